@@ -165,3 +165,14 @@ void BandedGrid::followSource(int row) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+GridColumn flagColumn(const QString& title, const QString& field, int width, const QString& on,
+                      const QString& off) {
+  return {{}, title, {}, width, [field, on, off](const GridSource& s, int row) -> QVariant {
+            return s.value(row, field).toInt() == 1 ? on : off;
+          }};
+}
+
+}  // namespace ui

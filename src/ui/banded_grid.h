@@ -27,6 +27,11 @@ struct GridColumn {
   std::function<QVariant(const GridSource&, int row)> calc;
 };
 
+// A calculated column showing `on` for a row whose `field` is 1, else `off`.
+[[nodiscard]] GridColumn flagColumn(const QString& title, const QString& field, int width,
+                                    const QString& on = QStringLiteral("Yes"),
+                                    const QString& off = QStringLiteral("No"));
+
 class GridModel;
 
 class BandedGrid : public QTableView {

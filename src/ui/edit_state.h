@@ -13,6 +13,10 @@
 // cancel refuse unless adding or editing. A save whose write returns false or throws stays where
 // it was, so the user can correct the input. The window (window.h) refuses to close while the
 // state is not browsing. modeChanged follows every change, for the window to set its buttons.
+//
+// Filling: while a window puts a row's values into its fields (or clears them for a new row), the
+// fields' change signals are not the user typing. A window holds `auto f = editState().filling();`
+// for that time, and its change handlers return early while isFilling().
 
 #include <QObject>
 #include <functional>
@@ -39,6 +43,20 @@ class EditState : public QObject {
   bool save(const std::function<bool()>& write);
   bool cancel();
 
+  // Marks the fields as being filled from a row for as long as it lives; nests.
+  class [[nodiscard]] Filling {
+   public:
+    explicit Filling(EditState& s) : s_(s) { ++s_.filling_; }
+    ~Filling() { --s_.filling_; }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+   private:
+    EditState& s_;
+  };
+  [[nodiscard]] Filling filling() { return Filling(*this); }
+  [[nodiscard]] bool isFilling() const { return filling_ > 0; }
+
  signals:
   void modeChanged(ui::EditMode mode);
 
@@ -46,6 +64,7 @@ class EditState : public QObject {
   void set(EditMode m);
 
   EditMode mode_ = EditMode::Browsing;
+  int filling_ = 0;
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -18,8 +19,22 @@ namespace ui {
 // Runs `body`; true when it finished without an exception. `window` parents the error box.
 bool guard(QWidget* window, const std::function<void()>& body);
 
-// Connects `button`'s clicked signal to `body`, guarded. `context` (usually the window) ends the
-// connection when it dies.
+// Connects any signal of `sender` to `body`, guarded. `body` takes the signal's arguments or
+// none. `context` (usually the window) ends the connection when it dies.
+template <class Sender, class Signal, class F>
+QMetaObject::Connection on(Sender* sender, Signal signal, QWidget* context, F body) {
+  return QObject::connect(sender, signal, context,
+                          [context, body = std::move(body)](const auto&... args) {
+                            guard(context, [&] {
+                              if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                                body(args...);
+                              else
+                                body();
+                            });
+                          });
+}
+
+// A button's clicked signal, guarded; the body takes no arguments.
 template <class F>
 QMetaObject::Connection onClicked(QAbstractButton* button, QWidget* context, F body) {
   return QObject::connect(button, &QAbstractButton::clicked, context,

@@ -15,6 +15,11 @@ void showMessage(QWidget* parent, const QString& text) {
   show(parent, MessageKind::Plain, text, Buttons::Ok);
 }
 
+void refuse(QWidget* parent, const QString& text, MessageKind kind) {
+  beep();
+  show(parent, kind, text, Buttons::Ok);
+}
+
 void information(QWidget* parent, const QString& text) {
   show(parent, MessageKind::Information, text, Buttons::Ok);
 }

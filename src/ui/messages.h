@@ -16,6 +16,9 @@ void beep();
 
 // The program's own plain message with OK (refusals and notes).
 void showMessage(QWidget* parent, const QString& text);
+// A refusal: the beep, then `text` in a box of `kind` (the plain message unless the window's
+// own texts call for a warning or an error box).
+void refuse(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Plain);
 void information(QWidget* parent, const QString& text);
 void warning(QWidget* parent, const QString& text);
 // An error box for a step that cannot go on, with the one button given: Buttons::Ok or
