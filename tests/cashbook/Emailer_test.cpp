@@ -17,7 +17,7 @@
 #include "data/table.h"
 #include "mail/message.h"
 #include "mail/smtp_client.h"
-#include "mail/test_smtp_server.h"
+#include "support/smtp_server.h"
 #include "support/data_folder.h"
 #include "ui/ui_script.h"
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "mail/test_smtp_server.h"
+#include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
 namespace mail {

@@ -1,5 +1,5 @@
 #pragma once
-// A real SMTP server (tests/mail/smtp_server.py on aiosmtpd) run as a child process on a free
+// A real SMTP server (tests/support/smtp_server.py on aiosmtpd) run as a child process on a free
 // loopback port for the life of the object, and the throw-away certificates it serves.
 
 #include <sys/types.h>

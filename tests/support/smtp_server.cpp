@@ -1,4 +1,4 @@
-#include "mail/test_smtp_server.h"
+#include "support/smtp_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
