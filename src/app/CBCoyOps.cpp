@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/CBSetup.h"
-#include "app/CBWiz.h"
+#include "cashbook/CBSetup.h"
+#include "cashbook/CBWiz.h"
 #include "common/folders.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -326,14 +326,14 @@ void TCBCoyOpsForm::formActivate() {
 }
 
 bool TCBCoyOpsForm::startWizard() {
-  TCBWizardForm wizard(this);
+  cashbook::TCBWizardForm wizard(this);
   ui::showModal(wizard);
   return wizard.bAgree;
 }
 
 void TCBCoyOpsForm::settingsClick() {
   {
-    TCBSetupForm setup(this);
+    cashbook::TCBSetupForm setup(this);
     setup.setWindowTitle(QStringLiteral("Tarvex system settings for  ") + NameEdit->text());
     setup.iCoyCode = iCoyCode;
     ui::showModal(setup);

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/CBSetup.h"
-#include "app/CBWiz.h"
+#include "cashbook/CBSetup.h"
+#include "cashbook/CBWiz.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
@@ -110,7 +110,8 @@ TEST_F(CoyOpsTest, TemplateCompanyAsksForSetUpOncePerStart) {
 
   // The next start asks again; Yes, then Cancel on the wizard's terms page, is reported.
   script.expectMessage({.text = kSetUpQuestion, .answer = ui::Answer::Yes, .beep = true});
-  script.expectWindow<TCBWizardForm>([](TCBWizardForm&, ui::Driver& d) { d.click("Button3"); });
+  script.expectWindow<cashbook::TCBWizardForm>(
+      [](cashbook::TCBWizardForm&, ui::Driver& d) { d.click("Button3"); });
   script.expectMessage({.text = "Korvin set up is not complete.", .beep = true});
   TCBCoyOpsForm again;
   start(again);
@@ -457,7 +458,7 @@ TEST_F(CoyOpsTest, BankAccountsChangedElsewhereShowAfterRefreshAndSettings) {
   EXPECT_EQ(now, QStringList({"ANZ", "BNZ", "TSB"}));
 
   // The hub's windows delete an account and deregister the company for GST.
-  script.expectWindow<TCBSetupForm>([&](TCBSetupForm&, ui::Driver& hub) {
+  script.expectWindow<cashbook::TCBSetupForm>([&](cashbook::TCBSetupForm&, ui::Driver& hub) {
     removeBank("BNZ");
     setCompany({{"GSTENABLED", 0}});
     hub.click("BackBtn");

@@ -1,16 +1,16 @@
-#include "app/CoyLogo.h"
+#include "cashbook/CoyLogo.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/folder_file.h"
 #include "clients/GetImage.h"
+#include "common/folder_file.h"
 #include "common/ini_file.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 
-namespace app {
+namespace cashbook {
 
 namespace {
 QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -63,7 +63,7 @@ void TCoyLogoForm::onActivate() {
   sImageLoc_ = ini.readString(sCoyCode, kLogoKey);
   if (sImageLoc_.isEmpty()) return;
   // The picture comes from the images folder, whatever path the file records.
-  const auto logo = findFileCaseBlind(images, QStringLiteral("logo.bmp"));
+  const auto logo = common::findFileCaseBlind(images, QStringLiteral("logo.bmp"));
   if (!logo || !showPicture(*logo)) {
     ui::beep();
     ui::showMessage(this, QStringLiteral("Could not find logo  ") + sDataPath_ +
@@ -92,7 +92,7 @@ void TCoyLogoForm::loadClicked() {
   }
   // The file is not copied: it must already be in the images folder.
   const std::filesystem::path images = imagesFolder(dataFolder_);
-  const auto logo = findFileCaseBlind(images, name);
+  const auto logo = common::findFileCaseBlind(images, name);
   if (!logo || !showPicture(*logo)) {
     ui::beep();
     ui::showMessage(this, QStringLiteral("Could not find logo  ") + sDataPath_ + name +
@@ -122,4 +122,4 @@ void TCoyLogoForm::clearClicked() {
   Image1_->hide();
 }
 
-}  // namespace app
+}  // namespace cashbook

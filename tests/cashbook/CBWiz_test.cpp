@@ -1,4 +1,4 @@
-#include "app/CBWiz.h"
+#include "cashbook/CBWiz.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,9 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/CBCoy.h"
-#include "app/CBCoyOps.h"
 #include "cashbook/CBAcDet.h"
 #include "cashbook/CBBank.h"
+#include "cashbook/CBCoy.h"
 #include "cashbook/CBVal.h"
 #include "data/connection.h"
 #include "data/table.h"
@@ -19,7 +18,7 @@
 #include "ui/ui_script.h"
 #include "ui/widgets.h"
 
-namespace app {
+namespace cashbook {
 namespace {
 
 using cashbook::TAcctDetForm;
@@ -33,10 +32,6 @@ class SetUpWizard : public ::testing::Test {
   static int page(Driver& d) { return d.find<ui::PageControl>("PageControl1")->currentIndex(); }
   static bool pageEnabled(Driver& d, int p) {
     return d.find<ui::PageControl>("PageControl1")->isPageEnabled(p);
-  }
-  static QString text(const QWidget& w, const char* name) {
-    const auto* c = w.findChild<QWidget*>(QString::fromLatin1(name));
-    return c ? c->property("text").toString() : QStringLiteral("<none>");
   }
   // The stored rows of `table`, each as the values of `fields` joined by "|".
   static QStringList rows(const char* table, const QStringList& fields) {
@@ -178,80 +173,5 @@ TEST_F(SetUpWizard, CancelledCompanyWindowKeepsTheWizardOnTheCompanyStep) {
   EXPECT_EQ(rows("CBCntrl", {"BUSNAME"}), QStringList{"Harbour Joinery"});
 }
 
-// From the template folder, through the set-up question and every step, to the company shown.
-TEST_F(SetUpWizard, WalkFromTheTemplateFolderToTheCompanyShown) {
-  GTestScript script;
-  script.expectMessage({.text = "Tarvex Korvin needs to be installed. Click 'Yes' to start the "
-                                "setup.",
-                        .answer = ui::Answer::Yes,
-                        .beep = true});
-  script.expectWindow<TCBWizardForm>([&script](TCBWizardForm&, Driver& d) {
-    d.click("Button4");
-    script.expectWindow<TCBCompanyForm>([](TCBCompanyForm&, Driver& cd) {
-      EXPECT_EQ(cd.text("NameEdit"), "Name");
-      cd.click("EditButton");
-      cd.setText("NameEdit", "Harbour Joinery");
-      cd.setText("CoyDescEdit", "Kitchens and stairs");
-      cd.setText("Address1Edit", "12 Wharf Road");
-      cd.setText("LastInvNoEdit", "1000");
-      cd.setChecked("CheckBox1", true);
-      cd.setText("GSTNumberMaskEdit", "123456789");
-      cd.setText("PercentEdit", "15");
-      cd.setValue("SpinEdit1", 2);
-      cd.setChecked("RadioButton2", true);
-      cd.click("SaveBitBtn");
-      cd.click("ExitButton");
-    });
-    d.click("Button1");
-    script.expectWindow<TCBValidationForm>([&script](TCBValidationForm&, Driver& vd) {
-      script.expectWindow<TAcctDetForm>([](TAcctDetForm&, Driver& ad) {
-        ad.setText("AcctEdit", "SALES");
-        ad.setText("AcctDescEdit", "Sales");
-        ad.setChecked("IncomeRadio", true);
-        ad.click("SaveBitBtn");
-      });
-      vd.click("NewBitBtn");
-      vd.click("ExitBitBtn");
-    });
-    d.click("Button2");
-    EXPECT_EQ(page(d), TCBWizardForm::kBankPage);
-    script.expectWindow<TBankMainForm>([](TBankMainForm& b, Driver& bd) {
-      EXPECT_EQ(b.windowTitle(), "Setting up bank(s) and bank account(s).");
-      bd.click("NewBitBtn");
-      bd.setText("BankCodeEdit", "010203");
-      bd.setText("BankNameEdit", "First Bank");
-      bd.click("SaveBitBtn");
-      bd.choosePage("PageControl1", TBankMainForm::kAcctPage);
-      bd.click("NewBitBtn");
-      bd.setText("AcctBankEdit", "010203");
-      bd.setText("AcctNoEdit", "1234567-00");
-      bd.setText("AcctDescEdit", "Cheque account");
-      bd.click("SaveBitBtn");
-      bd.click("ExitBitBtn");
-    });
-    d.click("Button5");
-    d.click("Button7");
-  });
-  TCBCoyOpsForm main;
-  main.formShow();
-  main.formActivate();
-  script.verify();
-
-  EXPECT_EQ(main.windowTitle(), "Tarvex Fieldwise V 7.0 company operations : Harbour Joinery");
-  EXPECT_EQ(text(main, "NameEdit"), "Harbour Joinery");
-  EXPECT_EQ(text(main, "lbGSTStatus"), "Enabled.");
-  EXPECT_EQ(text(main, "lbGSTBasis"), "Accounting basis is : Payment.");
-  EXPECT_TRUE(main.findChild<QPushButton*>("btSettings")->isEnabled());
-  EXPECT_EQ(rows("CBCntrl", {"COYCODE", "BUSNAME", "ADDRESS1", "LASTINV", "GSTENABLED", "GSTNUMBER",
-                             "GSTPERCENT", "GSTPERIOD", "GSTTYPE", "COUNTRY"}),
-            QStringList{"1|Harbour Joinery|12 Wharf Road|1000|1|123-456-789|15|2|P|NZ"});
-  EXPECT_EQ(rows("CBAccDet", {"COYCODE", "ACCTCODE", "FULLCODE", "TYPECODE"}),
-            QStringList{"1|SALES|0-SALES|INC"});
-  EXPECT_EQ(rows("CBBkHdr", {"BANKCODE", "NAME"}), QStringList{"010203|First Bank"});
-  EXPECT_EQ(rows("CBBnkAct", {"COYCODE", "BANKLINK", "DESC"}),
-            QStringList{"1|1-010203-1234567-00|Cheque account"});
-  main.close();
-}
-
 }  // namespace
-}  // namespace app
+}  // namespace cashbook

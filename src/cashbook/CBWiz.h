@@ -26,7 +26,7 @@ namespace ui {
 class PageControl;
 }
 
-namespace app {
+namespace cashbook {
 
 class TCBWizardForm : public ui::Window {
   Q_OBJECT
@@ -65,4 +65,4 @@ class TCBWizardForm : public ui::Window {
   QPlainTextEdit* terms_ = nullptr;
 };
 
-}  // namespace app
+}  // namespace cashbook

@@ -28,7 +28,7 @@ class SpinEdit;
 class StatusBar;
 }  // namespace ui
 
-namespace app {
+namespace cashbook {
 
 class TCBCompanyForm : public ui::Window {
   Q_OBJECT
@@ -97,4 +97,4 @@ class TCBCompanyForm : public ui::Window {
   ui::StatusBar* statusBar_ = nullptr;
 };
 
-}  // namespace app
+}  // namespace cashbook

@@ -1,4 +1,4 @@
-#include "app/CBCoy.h"
+#include "cashbook/CBCoy.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "app/CoyLogo.h"
-#include "app/folder_file.h"
+#include "cashbook/CoyLogo.h"
+#include "common/folder_file.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/error.h"
@@ -20,7 +20,7 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
-namespace app {
+namespace cashbook {
 
 namespace {
 const QString kWholeNumberHint = QStringLiteral("This must be a whole number eg 1000, or 1, or 0");
@@ -233,14 +233,15 @@ void TCBCompanyForm::drawFormContents() {
 void TCBCompanyForm::loadLogo() {
   const bool connected = conn_.isConnected();
   const bool hasReceipts =
-      connected && findFileCaseBlind(conn_.folder(), QStringLiteral("Receipt.dbf")).has_value();
+      connected &&
+      common::findFileCaseBlind(conn_.folder(), QStringLiteral("Receipt.dbf")).has_value();
   CheckBox3_->setVisible(!hasReceipts);
   CheckBox3_->setEnabled(!hasReceipts);
   Image1_->clear();
   const std::filesystem::path images =
       connected ? imagesFolder(conn_.folder()) : std::filesystem::path();
   const auto logo =
-      connected ? findFileCaseBlind(images, QStringLiteral("logo.bmp")) : std::nullopt;
+      connected ? common::findFileCaseBlind(images, QStringLiteral("logo.bmp")) : std::nullopt;
   if (!logo || !hasRow()) {
     Image1_->hide();
     return;
@@ -410,4 +411,4 @@ void TCBCompanyForm::onClose() {
   conn_.disconnect();
 }
 
-}  // namespace app
+}  // namespace cashbook

@@ -10,7 +10,7 @@
 
 class QPushButton;
 
-namespace app {
+namespace cashbook {
 
 class TCBSetupForm : public ui::Window {
   Q_OBJECT
@@ -27,4 +27,4 @@ class TCBSetupForm : public ui::Window {
   void banksClicked();
 };
 
-}  // namespace app
+}  // namespace cashbook

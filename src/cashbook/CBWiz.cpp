@@ -1,4 +1,4 @@
-#include "app/CBWiz.h"
+#include "cashbook/CBWiz.h"
 
 #include <QFile>
 #include <QLabel>
@@ -6,17 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CBCoy.h"
-#include "app/folder_file.h"
 #include "cashbook/CBBank.h"
+#include "cashbook/CBCoy.h"
 #include "cashbook/CBVal.h"
 #include "common/cp1252.h"
+#include "common/folder_file.h"
 #include "data/template_folder.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
-namespace app {
+namespace cashbook {
 
 TCBWizardForm::TCBWizardForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -123,7 +123,7 @@ void TCBWizardForm::openTables() {
 }
 
 void TCBWizardForm::loadTerms() {
-  const auto file = findFileCaseBlind(conn_.folder(), QStringLiteral("License.txt"));
+  const auto file = common::findFileCaseBlind(conn_.folder(), QStringLiteral("License.txt"));
   QFile f(file ? QString::fromStdString(file->string()) : QString());
   if (file && f.open(QIODevice::ReadOnly)) {
     terms_->setPlainText(
@@ -188,4 +188,4 @@ void TCBWizardForm::onClose() {
   conn_.disconnect();
 }
 
-}  // namespace app
+}  // namespace cashbook

@@ -1,15 +1,15 @@
-#include "app/CBSetup.h"
+#include "cashbook/CBSetup.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/CBCoy.h"
 #include "cashbook/CBBank.h"
+#include "cashbook/CBCoy.h"
 #include "cashbook/CBVal.h"
 #include "ui/guard.h"
 
-namespace app {
+namespace cashbook {
 
 TCBSetupForm::TCBSetupForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -83,4 +83,4 @@ void TCBSetupForm::banksClicked() {
   ui::showModal(banks);
 }
 
-}  // namespace app
+}  // namespace cashbook

@@ -14,7 +14,16 @@
 
 class QLabel;
 
-namespace app {
+namespace cashbook {
+
+// The images folder of a data folder: logo and photos live there.
+[[nodiscard]] inline std::filesystem::path imagesFolder(const std::filesystem::path& dataFolder) {
+  return dataFolder / "images";
+}
+
+// The key of `Imageloc.ini` under the company's section that records the loaded logo.
+inline constexpr const char16_t* kLogoKey = u"Logo";
+inline constexpr const char* kImageLocIni = "Imageloc.ini";
 
 class TCoyLogoForm : public ui::Window {
   Q_OBJECT
@@ -43,4 +52,4 @@ class TCoyLogoForm : public ui::Window {
 // The names a logo file may have, exactly as written.
 [[nodiscard]] bool isLogoFileName(const QString& name);
 
-}  // namespace app
+}  // namespace cashbook

@@ -1,4 +1,4 @@
-#include "app/CBCoy.h"
+#include "cashbook/CBCoy.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/CoyLogo.h"
+#include "cashbook/CoyLogo.h"
 #include "clients/GetImage.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
@@ -19,7 +19,7 @@
 #include "support/data_folder.h"
 #include "ui/ui_script.h"
 
-namespace app {
+namespace cashbook {
 namespace {
 
 using testsupport::FieldValues;
@@ -355,4 +355,4 @@ TEST_F(CompanyWindow, ClearForgetsTheLogoButKeepsTheFile) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace cashbook
