@@ -1,4 +1,5 @@
 #pragma once
+// clang-format off
 // The layout of a CDX compound index file, shared by its reader and writer.
 //
 // Layout (all integers little-endian unless marked BE):
@@ -9,8 +10,8 @@
 //     0x000 root u32 | 0x004 free list u32 (0 or 0xFFFFFFFF = none) | 0x008 reserved u32
 //     0x00C key length u16 | 0x00E options u8 | 0x00F signature u8 (1)
 //     0x1EE collation (5 bytes, zero = MACHINE) | 0x1F3 ignore case u8 | 0x1F6 descending u16 |
-//     0x1F8 FOR pos u16 | 0x1FA FOR len u16 (with NUL) 0x1FC key pos u16 | 0x1FE key len u16 (with
-//     NUL) | 0x200.. expression pool, key expression first.
+//     0x1F8 FOR pos u16 | 0x1FA FOR len u16 (with NUL) | 0x1FC key pos u16 |
+//     0x1FE key len u16 (with NUL) | 0x200.. expression pool, key expression first.
 //   Interior node, 512 bytes: attr u16, nkeys u16, left u32, right u32, then nkeys entries of
 //     key[keylen] + recno (BE u32) + child offset (BE u32).
 //   Leaf node, 512 bytes: attr u16, nkeys u16, left u32, right u32, free u16, recno mask u32,
@@ -18,8 +19,7 @@
 //     then nkeys packed entries (LE integer: recno | dup << recbits | trail << (recbits+dupbits));
 //     the key tails are stored from the page end backwards in entry order.
 //   The tag directory is a leaf tree of keylen 10 whose keys are tag names (upper case, blank
-//   padded)
-//     and whose record numbers are the offsets of the tag headers.
+//   padded) and whose record numbers are the offsets of the tag headers.
 //   Learnt from the published compact-index layout and from decoding files FoxPro wrote.
 //
 // Invariants (cited in code and tests as "(n)"):
@@ -29,13 +29,12 @@
 //   (4) An interior entry holds the last key and record number of the subtree of its child.
 //   (5) Nodes of one level are chained left/right in key order; the ends hold 0xFFFFFFFF.
 //   (6) The root node has attr bit 0 set; leaves have attr bit 1 set. Bit 2 may be set by others
-//   and
-//       means nothing to us.
+//       and means nothing to us.
 //   (7) A nullable-key tag (option 0x02) has keys of base length + 1: 0x80 then the value, or all
-//   zero
-//       bytes for a NULL, so NULLs sort first.
+//       zero bytes for a NULL, so NULLs sort first.
 //   (8) Freed pages are chained through their first 4 bytes from the bag header's free-list
-//   pointer.
+//       pointer.
+// clang-format on
 
 #include <cstddef>
 #include <cstdint>
