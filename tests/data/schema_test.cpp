@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cctype>
 #include <set>
 #include <string>
+
+#include "data/tables.h"
 
 namespace data::schema {
 namespace {
@@ -106,6 +109,52 @@ TEST(Schema, TablesTheToolsAlwaysOpenAreInTheTemplate) {
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->optional);
   }
+}
+
+// The name constants and the schema come from one declaration list; this catches a table whose
+// header data/tables.h misses (it would not compile) and a constant that disagrees with the schema
+// the template is made from.
+TEST(Schema, EveryTableHasNameConstantsAgreeingWithItsSchema) {
+  const TableSchema* t = nullptr;
+  size_t field = 0;
+  size_t tables = 0;
+  auto expectTable = [&](const TableName& constant) {
+    if (t) {
+      EXPECT_EQ(field, t->fields.size()) << t->name;
+    }
+    t = findTable(constant.view());
+    field = 0;
+    ++tables;
+    ASSERT_NE(t, nullptr) << constant.name;
+    EXPECT_EQ(QString(constant), QString::fromLatin1(t->name));
+  };
+  auto expectField = [&](const Field& constant) {
+    ASSERT_LT(field, t->fields.size()) << t->name;
+    const FieldSpec& spec = t->fields[field++];
+    SCOPED_TRACE(std::string(t->name) + "." + spec.name);
+    EXPECT_EQ(QString(constant), QString::fromLatin1(spec.name));
+    EXPECT_EQ(constant.type, spec.type);
+    EXPECT_EQ(constant.width, spec.width);
+    EXPECT_EQ(constant.decimals, spec.decimals);
+  };
+  // Each table's declarations run in a block of their own, naming the table's constants.
+  {
+#define FW_TABLE(table)                      \
+  }                                          \
+  {                                          \
+    namespace names = ::data::tables::table; \
+    expectTable(names::kTable);
+#define FW_OPTIONAL_TABLE(table) FW_TABLE(table)
+#define FW_FIELD(name, type, ...) expectField(names::name);
+#define FW_TAG(name)
+#include "data/schema/table_list.h"
+#undef FW_TABLE
+#undef FW_OPTIONAL_TABLE
+#undef FW_FIELD
+#undef FW_TAG
+  } ASSERT_NE(t, nullptr);
+  EXPECT_EQ(field, t->fields.size()) << t->name;
+  EXPECT_EQ(tables, allTables().size());
 }
 
 TEST(Schema, LookupIsCaseBlind) {

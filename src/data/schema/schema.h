@@ -13,8 +13,15 @@
 // Tables that only some data folders hold (the companion program's and the optional modules')
 // are marked optional: the template leaves them out, and the windows test for their files.
 //
-// Each table lives in its own file (schema/<Table>.cpp) defining `const TableSchema&
-// schema<Table>()`, and is listed once in schema/table_list.h.
+// Each table is declared once, in its declaration list schema/<Table>.def, and listed in
+// schema/table_list.h. The list is expanded twice: here into the TableSchema, and by
+// data/tables/<Table>.h into the name constants windows use (data/field.h):
+//
+//   // What the table holds, and what its fields mean where their names do not say.
+//   FW_TABLE(CBBkHdr)                 (FW_OPTIONAL_TABLE for an optional table)
+//   FW_FIELD(BANKCODE, C, 6)          name, type letter, width[, decimals], in on-disk order
+//   FW_FIELD(ODAMOUNT, N, 14, 2)
+//   FW_TAG(BANKCODE)                  a tag over that field, named after it
 
 #include <string_view>
 #include <vector>

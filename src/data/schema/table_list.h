@@ -1,82 +1,84 @@
-// The tables of the system, one FW_TABLE(name) each; included with FW_TABLE defined by the
-// includer. Keep in step with the files of this folder.
-FW_TABLE(BarCodes)
-FW_TABLE(CASHMAN)
-FW_TABLE(CBAccBud)
-FW_TABLE(CBAccDet)
-FW_TABLE(CBActTr)
-FW_TABLE(CBBkHdr)
-FW_TABLE(CBBnkAct)
-FW_TABLE(CBBnkTr)
-FW_TABLE(CBBudCntr)
-FW_TABLE(CBChhdr)
-FW_TABLE(CBChqDet)
-FW_TABLE(CBCntrl)
-FW_TABLE(CBCoy)
-FW_TABLE(CBCrDet)
-FW_TABLE(CBCustDisc)
-FW_TABLE(CBDepCntr)
-FW_TABLE(CBGst)
-FW_TABLE(CBHdrAct)
-FW_TABLE(CBInvCon)
-FW_TABLE(CBInvoice)
-FW_TABLE(CBInvRecTr)
-FW_TABLE(CBJouCntr)
-FW_TABLE(CBJournal)
-FW_TABLE(CBJouTran)
-FW_TABLE(CBLoyalty)
-FW_TABLE(CBNotes)
-FW_TABLE(CBQuotes)
-FW_TABLE(CBRecAcct)
-FW_TABLE(CBRecTr)
-FW_TABLE(CBRptHdr)
-FW_TABLE(CBSupp)
-FW_TABLE(CBXTabCol)
-FW_TABLE(CBXTabFm)
-FW_TABLE(CBXTabHD)
-FW_TABLE(CliContact)
-FW_TABLE(Clients)
-FW_TABLE(cliJobs)
-FW_TABLE(Cliledg)
-FW_TABLE(Cliwip)
-FW_TABLE(Contacts)
-FW_TABLE(Creditors)
-FW_TABLE(CshSales)
-FW_TABLE(Debtors)
-FW_TABLE(DepDetails)
-FW_TABLE(DepItem)
-FW_TABLE(DepPool)
-FW_TABLE(DepYrs)
-FW_TABLE(EmpRates)
-FW_TABLE(InvDetail)
-FW_TABLE(INVLINES)
-FW_TABLE(InvNotes)
-FW_TABLE(Jobtype)
-FW_TABLE(KNGlobal)
-FW_TABLE(KNLoyalty)
-FW_TABLE(Materials)
-FW_TABLE(Matledg)
-FW_TABLE(OrdDetail)
-FW_TABLE(PLTLedger)
-FW_TABLE(QNVPLANT)
-FW_TABLE(QuoteDet)
-FW_TABLE(SalesDet)
-FW_TABLE(StckGrp)
-FW_TABLE(StkCntrl)
-FW_TABLE(StkCust)
-FW_TABLE(StkItems)
-FW_TABLE(StkLine)
-FW_TABLE(StkOrder)
-FW_TABLE(StkTake)
-FW_TABLE(STOCK)
-FW_TABLE(TACdebt)
-FW_TABLE(Timcode)
-FW_TABLE(TQQuotes)
-FW_TABLE(Tranjou)
-FW_TABLE(Tsledger)
-FW_TABLE(VOLTAROSPL)
-FW_TABLE(Writeoff)
-FW_TABLE(XTab1Mth)
-FW_TABLE(XTab2Mth)
-FW_TABLE(XTab3mth)
-FW_TABLE(XtabAct1)
+// The declaration list of every table, in the order of data::schema::allTables(); included by
+// schema.cpp with the FW_ macros defined. Keep in step with data/tables.h.
+// clang-format off
+#include "data/schema/BarCodes.def"
+#include "data/schema/CASHMAN.def"
+#include "data/schema/CBAccBud.def"
+#include "data/schema/CBAccDet.def"
+#include "data/schema/CBActTr.def"
+#include "data/schema/CBBkHdr.def"
+#include "data/schema/CBBnkAct.def"
+#include "data/schema/CBBnkTr.def"
+#include "data/schema/CBBudCntr.def"
+#include "data/schema/CBChhdr.def"
+#include "data/schema/CBChqDet.def"
+#include "data/schema/CBCntrl.def"
+#include "data/schema/CBCoy.def"
+#include "data/schema/CBCrDet.def"
+#include "data/schema/CBCustDisc.def"
+#include "data/schema/CBDepCntr.def"
+#include "data/schema/CBGst.def"
+#include "data/schema/CBHdrAct.def"
+#include "data/schema/CBInvCon.def"
+#include "data/schema/CBInvoice.def"
+#include "data/schema/CBInvRecTr.def"
+#include "data/schema/CBJouCntr.def"
+#include "data/schema/CBJournal.def"
+#include "data/schema/CBJouTran.def"
+#include "data/schema/CBLoyalty.def"
+#include "data/schema/CBNotes.def"
+#include "data/schema/CBQuotes.def"
+#include "data/schema/CBRecAcct.def"
+#include "data/schema/CBRecTr.def"
+#include "data/schema/CBRptHdr.def"
+#include "data/schema/CBSupp.def"
+#include "data/schema/CBXTabCol.def"
+#include "data/schema/CBXTabFm.def"
+#include "data/schema/CBXTabHD.def"
+#include "data/schema/CliContact.def"
+#include "data/schema/Clients.def"
+#include "data/schema/cliJobs.def"
+#include "data/schema/Cliledg.def"
+#include "data/schema/Cliwip.def"
+#include "data/schema/Contacts.def"
+#include "data/schema/Creditors.def"
+#include "data/schema/CshSales.def"
+#include "data/schema/Debtors.def"
+#include "data/schema/DepDetails.def"
+#include "data/schema/DepItem.def"
+#include "data/schema/DepPool.def"
+#include "data/schema/DepYrs.def"
+#include "data/schema/EmpRates.def"
+#include "data/schema/InvDetail.def"
+#include "data/schema/INVLINES.def"
+#include "data/schema/InvNotes.def"
+#include "data/schema/Jobtype.def"
+#include "data/schema/KNGlobal.def"
+#include "data/schema/KNLoyalty.def"
+#include "data/schema/Materials.def"
+#include "data/schema/Matledg.def"
+#include "data/schema/OrdDetail.def"
+#include "data/schema/PLTLedger.def"
+#include "data/schema/QNVPLANT.def"
+#include "data/schema/QuoteDet.def"
+#include "data/schema/SalesDet.def"
+#include "data/schema/StckGrp.def"
+#include "data/schema/StkCntrl.def"
+#include "data/schema/StkCust.def"
+#include "data/schema/StkItems.def"
+#include "data/schema/StkLine.def"
+#include "data/schema/StkOrder.def"
+#include "data/schema/StkTake.def"
+#include "data/schema/STOCK.def"
+#include "data/schema/TACdebt.def"
+#include "data/schema/Timcode.def"
+#include "data/schema/TQQuotes.def"
+#include "data/schema/Tranjou.def"
+#include "data/schema/Tsledger.def"
+#include "data/schema/VOLTAROSPL.def"
+#include "data/schema/Writeoff.def"
+#include "data/schema/XTab1Mth.def"
+#include "data/schema/XTab2Mth.def"
+#include "data/schema/XTab3mth.def"
+#include "data/schema/XtabAct1.def"
+// clang-format on
