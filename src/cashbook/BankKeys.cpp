@@ -3,7 +3,6 @@
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/error.h"
-#include "data/schema/schema.h"
 #include "data/table.h"
 
 namespace cashbook {
@@ -11,15 +10,6 @@ namespace cashbook {
 QString bankLink(int coyCode, QStringView bankCode, QStringView acctNo) {
   const QString coy = common::coyText(coyCode);
   return common::joinKey({coy, bankCode.trimmed(), acctNo.trimmed()});
-}
-
-int bankLinkWidth() {
-  static const int width = [] {
-    const data::schema::TableSchema* t = data::schema::findTable("CBBnkAct");
-    const data::schema::FieldSpec* f = t ? data::schema::findField(*t, "BANKLINK") : nullptr;
-    return f ? f->width : 0;
-  }();
-  return width;
 }
 
 QString recurringBankLink(int coyCode, QStringView recBankCode) {

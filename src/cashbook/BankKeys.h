@@ -25,9 +25,6 @@ namespace cashbook {
 // 1234567-00. Bank code and account number are trimmed.
 [[nodiscard]] QString bankLink(int coyCode, QStringView bankCode, QStringView acctNo);
 
-// The width of `BANKLINK` in `CBBnkAct`: a longer link cannot be stored.
-[[nodiscard]] int bankLinkWidth();
-
 // The `BANKLINK` of the account a recurring definition posts to: company "-" the definition's
 // `BANKCODE` (bank code "-" account number, as typed or picked), trimmed.
 [[nodiscard]] QString recurringBankLink(int coyCode, QStringView recBankCode);

@@ -14,6 +14,7 @@
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/error.h"
+#include "data/tables/CBBnkAct.h"
 #include "ui/banded_grid.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -656,11 +657,11 @@ bool TBankMainForm::saveAccount() {
   const QString acctNo = adding ? number : AcctTable_.asString(QStringLiteral("ACCTNO")).trimmed();
   // The transactions find the account by its whole link; a cut one would lose them.
   const QString link = bankLink(coyCode_, code, acctNo);
-  if (link.size() > bankLinkWidth()) {
+  if (link.size() > data::tables::CBBnkAct::BANKLINK.width) {
     ui::beep();
     ui::showMessage(this, QStringLiteral("The bank code and account number are too long together: "
                                          "the account link holds %1 characters.")
-                              .arg(bankLinkWidth()));
+                              .arg(data::tables::CBBnkAct::BANKLINK.width));
     return false;
   }
   if (adding)
