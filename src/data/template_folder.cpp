@@ -6,6 +6,7 @@
 
 #include "common/cp1252.h"
 #include "data/error.h"
+#include "data/tables/CBCntrl.h"
 #include "dbf/cdx_index.h"
 #include "dbf/find_file.h"
 #include "dbf/record.h"
@@ -14,6 +15,8 @@
 namespace data {
 
 namespace {
+
+namespace CBCntrl = tables::CBCntrl;
 
 QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -46,10 +49,10 @@ std::unique_ptr<dbf::Table> makeTable(const std::filesystem::path& folder,
 
 void addTemplateCompany(dbf::Table& table) {
   dbf::RecordBuilder row(table);
-  throwIfError(row.set("COYCODE", dbf::Value(int64_t{1})), QStringLiteral("CBCntrl"));
-  throwIfError(row.set("BUSNAME", dbf::Value(std::string(kTemplateBusinessName))),
-               QStringLiteral("CBCntrl"));
-  throwIfError(table.append(row).status(), QStringLiteral("CBCntrl"),
+  throwIfError(row.set(CBCntrl::COYCODE.view(), dbf::Value(int64_t{1})), CBCntrl::kTable);
+  throwIfError(row.set(CBCntrl::BUSNAME.view(), dbf::Value(std::string(kTemplateBusinessName))),
+               CBCntrl::kTable);
+  throwIfError(table.append(row).status(), CBCntrl::kTable,
                QStringLiteral("cannot add the template company"));
 }
 
@@ -107,7 +110,7 @@ void createTemplateFolder(const std::filesystem::path& folder) {
   for (const schema::TableSchema* s : schema::allTables()) {
     if (s->optional) continue;
     auto table = makeTable(folder, *s);
-    if (std::string_view(s->name) == "CBCntrl") addTemplateCompany(*table);
+    if (std::string_view(s->name) == CBCntrl::kTable.view()) addTemplateCompany(*table);
     throwIfError(table->close(), QString::fromLatin1(s->name));
   }
   writeLicence(folder);
