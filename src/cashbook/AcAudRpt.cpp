@@ -1,8 +1,13 @@
 #include "cashbook/AcAudRpt.h"
 
 #include "common/link_key.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBCntrl.h"
 
 namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBCntrl = data::tables::CBCntrl;
 
 namespace {
 report::FontSpec bold(double size = 10) {
@@ -33,22 +38,21 @@ TAcctAudRptForm::TAcctAudRptForm() {
   columns.addText({170, 0, 20, 5}, QStringLiteral("G.S.T. Applies"), bold());
   columns.addLine({0, 6}, {190, 6});
 
-  addGroup(QStringLiteral("COYCODE"));
+  addGroup(CBAccDet::COYCODE);
 
   report::Band& detail = addDetail(5);
-  detail.addField({0, 0, 30, 5}, QStringLiteral("ACCTCODE"));
-  detail.addField({32, 0, 90, 5}, QStringLiteral("DESCR"));
+  detail.addField({0, 0, 30, 5}, CBAccDet::ACCTCODE);
+  detail.addField({32, 0, 90, 5}, CBAccDet::DESCR);
   detail.addComputed({124, 0, 22, 5}, [](const report::PrintContext& c) {
-    return c.text(QStringLiteral("TYPECODE")) == u"EXP" ? QStringLiteral("Expense")
-                                                        : QStringLiteral("Income");
+    return c.text(CBAccDet::TYPECODE) == u"EXP" ? QStringLiteral("Expense")
+                                                : QStringLiteral("Income");
   });
   detail.addComputed({148, 0, 22, 5}, [](const report::PrintContext& c) {
-    return c.number(QStringLiteral("ACTACTIVE")) == 1 ? QStringLiteral("Active")
-                                                      : QStringLiteral("Not Active");
+    return c.number(CBAccDet::ACTACTIVE) == 1 ? QStringLiteral("Active")
+                                              : QStringLiteral("Not Active");
   });
   detail.addComputed({170, 0, 20, 5}, [](const report::PrintContext& c) {
-    return c.number(QStringLiteral("GSTAPPLIES")) == 1 ? QStringLiteral("Yes")
-                                                       : QStringLiteral("No");
+    return c.number(CBAccDet::GSTAPPLIES) == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
   });
 }
 
@@ -58,8 +62,7 @@ void TAcctAudRptForm::openData() {
   conn_.setHideDeleted(true);
   conn_.connect();
   CBCntrlTable_.open();
-  busName_ =
-      CBCntrlTable_.seek(iCoyCode) ? CBCntrlTable_.asString(QStringLiteral("BUSNAME")) : QString();
+  busName_ = CBCntrlTable_.seek(iCoyCode) ? CBCntrlTable_.asString(CBCntrl::BUSNAME) : QString();
   CoyLevelQu_.close();
   CoyLevelQu_.sql().clear();
   CoyLevelQu_.sql().add(QStringLiteral("SELECT * FROM CBACCDET"));

@@ -8,6 +8,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBCntrl.h"
 #include "report/data_sources.h"
 #include "report/layout.h"
 
@@ -24,7 +25,7 @@ class TAcctAudRptForm : public report::Layout {
   void openData();
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
+  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   data::Query CoyLevelQu_{conn_};
   report::QueryDataSource source_{CoyLevelQu_};
   QString busName_;

@@ -4,6 +4,7 @@
 
 #include "cashbook/CBAcct.h"
 #include "common/link_key.h"
+#include "data/tables/CBAccDet.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -11,6 +12,8 @@
 #include "ui/table_source.h"
 
 namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
 
 TAcctsListForm::TAcctsListForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -45,7 +48,7 @@ void TAcctsListForm::buildLayout() {
   ui::onClicked(BitBtn1, this, [this] {
     if (CBAccDetQu_.isEmpty()) return;
     bSelected = true;
-    CodeHolder = CBAccDetQu_.asString(QStringLiteral("ACCTCODE"));
+    CodeHolder = CBAccDetQu_.asString(CBAccDet::ACCTCODE);
     accept();
   });
   ui::onClicked(newAcct, this, [this] { newAcctClicked(); });
@@ -61,9 +64,9 @@ void TAcctsListForm::onActivate() {
   (void)AcctLinksTable_.seek(iCoyCode);
   runQuery();
   grid_->setSource(source_.get(),
-                   {{QStringLiteral("ACCTCODE"), QStringLiteral("Account No."), {}, 120, {}},
-                    {QStringLiteral("DESCR"), QStringLiteral("Description"), {}, 300, {}},
-                    {QStringLiteral("TYPECODE"), QStringLiteral("Account Type"), {}, 90, {}}});
+                   {{CBAccDet::ACCTCODE, QStringLiteral("Account No."), {}, 120, {}},
+                    {CBAccDet::DESCR, QStringLiteral("Description"), {}, 300, {}},
+                    {CBAccDet::TYPECODE, QStringLiteral("Account Type"), {}, 90, {}}});
   if (CBAccDetQu_.isEmpty()) {
     ui::beep();
     ui::error(this, QStringLiteral("No accounts set up for the current company/department!"));

@@ -13,6 +13,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 class QPushButton;
@@ -48,7 +49,7 @@ class TAcctsListForm : public ui::Window {
   void newAcctClicked();
 
   data::Connection conn_;
-  data::Table AcctLinksTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
+  data::Table AcctLinksTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   data::Query CBAccDetQu_{conn_};
   std::unique_ptr<ui::QuerySource> source_;
   ui::BandedGrid* grid_ = nullptr;

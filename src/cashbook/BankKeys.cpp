@@ -4,8 +4,11 @@
 #include "common/rounding.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data/tables/CBBnkAct.h"
 
 namespace cashbook {
+
+namespace CBBnkAct = data::tables::CBBnkAct;
 
 QString bankLink(int coyCode, QStringView bankCode, QStringView acctNo) {
   const QString coy = common::coyText(coyCode);
@@ -28,12 +31,11 @@ qint64 takeNextRefNo(data::Table& accounts, const QString& link, double balanceC
   if (!accounts.seek(link)) return 0;
   accounts.edit();
   try {
-    const qint64 n = accounts.asInteger(QStringLiteral("LASTREFNO")) + 1;
-    accounts.setValue(QStringLiteral("LASTREFNO"), qlonglong(n));
+    const qint64 n = accounts.asInteger(CBBnkAct::LASTREFNO) + 1;
+    accounts.setValue(CBBnkAct::LASTREFNO, qlonglong(n));
     if (balanceChange != 0.0)
-      accounts.setValue(
-          QStringLiteral("CURRBAL"),
-          common::roundCents(accounts.asFloat(QStringLiteral("CURRBAL")) + balanceChange));
+      accounts.setValue(CBBnkAct::CURRBAL,
+                        common::roundCents(accounts.asFloat(CBBnkAct::CURRBAL) + balanceChange));
     accounts.post();
     return n;
   } catch (const data::Error&) {

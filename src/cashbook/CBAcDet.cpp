@@ -13,12 +13,15 @@
 #include "cashbook/DeptAcct.h"
 #include "common/link_key.h"
 #include "data/error.h"
+#include "data/tables/CBAccDet.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/table_source.h"
 
 namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
 
 TAcctDetForm::TAcctDetForm(TCBValidationForm& settings)
     : ui::Window(&settings), settings_(settings) {
@@ -126,15 +129,15 @@ void TAcctDetForm::onActivate() {
 void TAcctDetForm::showAccount() {
   data::Query& q = settings_.AccountsQu_;
   if (q.isEmpty()) return;
-  AcctEdit_->setText(q.asString(QStringLiteral("ACCTCODE")));
-  if (q.asString(QStringLiteral("TYPECODE")) == u"EXP")
+  AcctEdit_->setText(q.asString(CBAccDet::ACCTCODE));
+  if (q.asString(CBAccDet::TYPECODE) == u"EXP")
     ExpenseRadio_->setChecked(true);
   else
     IncomeRadio_->setChecked(true);
-  AcctDescEdit_->setText(q.asString(QStringLiteral("DESCR")));
-  InclPLCheckBox_->setChecked(q.asInteger(QStringLiteral("INCLPL")) == 1);
-  GSTCheckBox_->setChecked(q.asInteger(QStringLiteral("GSTAPPLIES")) == 1);
-  ActiveCheckBox_->setChecked(q.asInteger(QStringLiteral("ACTACTIVE")) == 1);
+  AcctDescEdit_->setText(q.asString(CBAccDet::DESCR));
+  InclPLCheckBox_->setChecked(q.asInteger(CBAccDet::INCLPL) == 1);
+  GSTCheckBox_->setChecked(q.asInteger(CBAccDet::GSTAPPLIES) == 1);
+  ActiveCheckBox_->setChecked(q.asInteger(CBAccDet::ACTACTIVE) == 1);
 }
 
 void TAcctDetForm::saveClicked() {
@@ -197,7 +200,7 @@ void TAcctDetForm::listClicked() {
   if (sAction != u"EDIT") return;
   data::Query& q = settings_.AccountsQu_;
   for (int r = 0; r < q.rowCount(); ++r) {
-    if (q.valueAt(r, QStringLiteral("ACCTCODE")).toString() == list.CodeHolder) {
+    if (q.valueAt(r, CBAccDet::ACCTCODE).toString() == list.CodeHolder) {
       settings_.source_->setCurrentRow(r);
       showAccount();
       return;

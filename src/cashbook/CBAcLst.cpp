@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "data/tables/CBBnkAct.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
 #include "ui/navigator.h"
@@ -10,10 +11,11 @@
 
 namespace cashbook {
 
+namespace CBBnkAct = data::tables::CBBnkAct;
+
 namespace {
-QVariant yesNo(const ui::GridSource& s, int row, const char* field) {
-  return s.value(row, QString::fromLatin1(field)).toInt() == 1 ? QStringLiteral("Yes")
-                                                               : QStringLiteral("No");
+QVariant yesNo(const ui::GridSource& s, int row, const QString& field) {
+  return s.value(row, field).toInt() == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 }  // namespace
 
@@ -59,24 +61,20 @@ void TAcctSelForm::onActivate() {
   CBBnkActQu_.open();
   grid_->setSource(
       source_.get(),
-      {{QStringLiteral("BANKLINK"), QStringLiteral("Account Number"), {}, 170, {}},
+      {{CBBnkAct::BANKLINK, QStringLiteral("Account Number"), {}, 170, {}},
        {{},
         QStringLiteral("Default"),
         {},
         55,
-        [](const ui::GridSource& s, int r) { return yesNo(s, r, "DEFAULT"); }},
-       {QStringLiteral("DESC"), QStringLiteral("Description"), {}, 160, {}},
+        [](const ui::GridSource& s, int r) { return yesNo(s, r, CBBnkAct::DEFAULT); }},
+       {CBBnkAct::DESC, QStringLiteral("Description"), {}, 160, {}},
        {{},
         QStringLiteral("O.D. Allowed"),
         {},
         85,
-        [](const ui::GridSource& s, int r) { return yesNo(s, r, "ALLOWOD"); }},
-       {QStringLiteral("ODAMOUNT"), QStringLiteral("O. D. Amount"), QStringLiteral("0.00"), 90, {}},
-       {QStringLiteral("OPENBAL"),
-        QStringLiteral("Opening Bal."),
-        QStringLiteral("0.00"),
-        90,
-        {}}});
+        [](const ui::GridSource& s, int r) { return yesNo(s, r, CBBnkAct::ALLOWOD); }},
+       {CBBnkAct::ODAMOUNT, QStringLiteral("O. D. Amount"), QStringLiteral("0.00"), 90, {}},
+       {CBBnkAct::OPENBAL, QStringLiteral("Opening Bal."), QStringLiteral("0.00"), 90, {}}});
   source_->reload();
 }
 
@@ -89,10 +87,10 @@ void TAcctSelForm::selectClicked() {
     return;
   }
   if (bUseBankLink) {
-    CodeHolder = CBBnkActQu_.asString(QStringLiteral("BANKLINK"));
+    CodeHolder = CBBnkActQu_.asString(CBBnkAct::BANKLINK);
   } else {
-    sBankCode = CBBnkActQu_.asString(QStringLiteral("BANKCODE"));
-    CodeHolder = CBBnkActQu_.asString(QStringLiteral("ACCTNO"));
+    sBankCode = CBBnkActQu_.asString(CBBnkAct::BANKCODE);
+    CodeHolder = CBBnkActQu_.asString(CBBnkAct::ACCTNO);
   }
   accept();
 }

@@ -11,6 +11,8 @@
 #include "cashbook/DeptAcct.h"
 #include "common/link_key.h"
 #include "data/error.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/banded_grid.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -20,6 +22,9 @@
 
 namespace cashbook {
 
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBCntrl = data::tables::CBCntrl;
+
 void storeLedgerAccount(data::Query& accounts, int coyCode, const LedgerAccountInput& in,
                         bool adding) {
   if (adding)
@@ -28,28 +33,29 @@ void storeLedgerAccount(data::Query& accounts, int coyCode, const LedgerAccountI
     accounts.edit();
   try {
     if (adding) {
-      accounts.setValue(QStringLiteral("COYCODE"), common::coyText(coyCode));
-      accounts.setValue(QStringLiteral("ACCTCODE"), in.code);
-      accounts.setValue(QStringLiteral("LINKCODE"), common::kCompanyLinkCode.toString());
-      accounts.setValue(QStringLiteral("FULLCODE"), common::companyFullCode(in.code));
-      accounts.setValue(QStringLiteral("ACTRANNO"), 1);
-      accounts.setValue(QStringLiteral("HASBUDGET"), 0);
+      accounts.setValue(CBAccDet::COYCODE, common::coyText(coyCode));
+      accounts.setValue(CBAccDet::ACCTCODE, in.code);
+      accounts.setValue(CBAccDet::LINKCODE, common::kCompanyLinkCode.toString());
+      accounts.setValue(CBAccDet::FULLCODE, common::companyFullCode(in.code));
+      accounts.setValue(CBAccDet::ACTRANNO, 1);
+      accounts.setValue(CBAccDet::HASBUDGET, 0);
       // The domestic split is set elsewhere; a new account starts without one. Saving an
       // existing account leaves it alone, since the postings read it.
-      accounts.setValue(QStringLiteral("ALLOCPER"), 0);
-      accounts.setValue(QStringLiteral("DOMESTIC"), 0);
-      for (const char* f : {"DOMLINK", "DOMACCT", "DOMDEPT", "DOMFULLCOD"})
-        accounts.setValue(QString::fromLatin1(f), QString());
+      accounts.setValue(CBAccDet::ALLOCPER, 0);
+      accounts.setValue(CBAccDet::DOMESTIC, 0);
+      for (const data::Field& f :
+           {CBAccDet::DOMLINK, CBAccDet::DOMACCT, CBAccDet::DOMDEPT, CBAccDet::DOMFULLCOD})
+        accounts.setValue(f, QString());
     }
     if (in.markCompanyLevel) {
-      accounts.setValue(QStringLiteral("BRANCH"), QStringLiteral("0"));
-      accounts.setValue(QStringLiteral("COYACCT"), 1);
+      accounts.setValue(CBAccDet::BRANCH, QStringLiteral("0"));
+      accounts.setValue(CBAccDet::COYACCT, 1);
     }
-    accounts.setValue(QStringLiteral("TYPECODE"), in.typeCode);
-    accounts.setValue(QStringLiteral("DESCR"), in.description);
-    accounts.setValue(QStringLiteral("INCLPL"), in.inclPL ? 1 : 0);
-    accounts.setValue(QStringLiteral("ACTACTIVE"), in.active ? 1 : 0);
-    accounts.setValue(QStringLiteral("GSTAPPLIES"), in.gstApplies ? 1 : 0);
+    accounts.setValue(CBAccDet::TYPECODE, in.typeCode);
+    accounts.setValue(CBAccDet::DESCR, in.description);
+    accounts.setValue(CBAccDet::INCLPL, in.inclPL ? 1 : 0);
+    accounts.setValue(CBAccDet::ACTACTIVE, in.active ? 1 : 0);
+    accounts.setValue(CBAccDet::GSTAPPLIES, in.gstApplies ? 1 : 0);
     accounts.post();
   } catch (const data::Error&) {
     accounts.cancel();
@@ -59,14 +65,14 @@ void storeLedgerAccount(data::Query& accounts, int coyCode, const LedgerAccountI
 
 bool ledgerAccountExists(data::Table& companyAccounts, const QString& code,
                          const QString& fullCode) {
-  if (companyAccounts.locate(QStringLiteral("ACCTCODE"), code)) return true;
-  return !fullCode.isEmpty() && companyAccounts.locate(QStringLiteral("FULLCODE"), fullCode);
+  if (companyAccounts.locate(CBAccDet::ACCTCODE, code)) return true;
+  return !fullCode.isEmpty() && companyAccounts.locate(CBAccDet::FULLCODE, fullCode);
 }
 
 namespace {
 QString statusText(const ui::GridSource& s, int row) {
-  return s.value(row, QStringLiteral("ACTACTIVE")).toInt() == 1 ? QStringLiteral("Active")
-                                                                : QStringLiteral("Inactive");
+  return s.value(row, CBAccDet::ACTACTIVE).toInt() == 1 ? QStringLiteral("Active")
+                                                        : QStringLiteral("Inactive");
 }
 }  // namespace
 
@@ -181,12 +187,11 @@ void TCBCashAccountForm::openTables() {
 void TCBCashAccountForm::getCoy() {
   QString name;
   if (AcctControlTable_.seek(iCoyCode)) {
-    name = AcctControlTable_.asString(QStringLiteral("BUSNAME"));
-    bGSTEnabled_ = AcctControlTable_.asInteger(QStringLiteral("GSTENABLED")) == 1;
+    name = AcctControlTable_.asString(CBCntrl::BUSNAME);
+    bGSTEnabled_ = AcctControlTable_.asInteger(CBCntrl::GSTENABLED) == 1;
   }
   setWindowTitle(QStringLiteral("Ledger accounts belonging to : ") + name);
-  AcctChkTable_.setFilter(
-      data::Filter().equal(QStringLiteral("COYCODE"), common::coyText(iCoyCode)));
+  AcctChkTable_.setFilter(data::Filter().equal(CBAccDet::COYCODE, common::coyText(iCoyCode)));
 }
 
 void TCBCashAccountForm::changeAcctRel() {
@@ -200,9 +205,9 @@ void TCBCashAccountForm::changeAcctRel() {
   if (!source_) {
     source_ = std::make_unique<ui::QuerySource>(AccountsQu_);
     grid_->setSource(source_.get(),
-                     {{QStringLiteral("ACCTCODE"), QStringLiteral("Account Code"), {}, 110, {}},
-                      {QStringLiteral("TYPECODE"), QStringLiteral("Type"), {}, 60, {}},
-                      {QStringLiteral("DESCR"), QStringLiteral("Description"), {}, 290, {}},
+                     {{CBAccDet::ACCTCODE, QStringLiteral("Account Code"), {}, 110, {}},
+                      {CBAccDet::TYPECODE, QStringLiteral("Type"), {}, 60, {}},
+                      {CBAccDet::DESCR, QStringLiteral("Description"), {}, 290, {}},
                       {{}, QStringLiteral("Status"), {}, 80, statusText}});
     nav_->setSource(source_.get());
     connect(source_.get(), &ui::GridSource::currentRowChanged, this, [this] {
@@ -216,21 +221,17 @@ void TCBCashAccountForm::changeAcctRel() {
 void TCBCashAccountForm::displayFields() {
   displaying_ = true;
   const bool any = !AccountsQu_.isEmpty();
-  auto text = [&](const char* f) {
-    return any ? AccountsQu_.asString(QString::fromLatin1(f)) : QString();
-  };
-  auto flag = [&](const char* f) {
-    return any && AccountsQu_.asInteger(QString::fromLatin1(f)) == 1;
-  };
-  AcctEdit_->setText(text("ACCTCODE"));
-  if (text("TYPECODE") == u"EXP")
+  auto text = [&](const QString& f) { return any ? AccountsQu_.asString(f) : QString(); };
+  auto flag = [&](const QString& f) { return any && AccountsQu_.asInteger(f) == 1; };
+  AcctEdit_->setText(text(CBAccDet::ACCTCODE));
+  if (text(CBAccDet::TYPECODE) == u"EXP")
     ExpenseRadio_->setChecked(true);
   else
     IncomeRadio_->setChecked(true);
-  AcctDescEdit_->setText(text("DESCR"));
-  InclPLCheckBox_->setChecked(flag("INCLPL"));
-  GSTCheckBox_->setChecked(flag("GSTAPPLIES"));
-  ActiveCheckBox_->setChecked(flag("ACTACTIVE"));
+  AcctDescEdit_->setText(text(CBAccDet::DESCR));
+  InclPLCheckBox_->setChecked(flag(CBAccDet::INCLPL));
+  GSTCheckBox_->setChecked(flag(CBAccDet::GSTAPPLIES));
+  ActiveCheckBox_->setChecked(flag(CBAccDet::ACTACTIVE));
   displaying_ = false;
 }
 
@@ -332,7 +333,7 @@ void TCBCashAccountForm::acctEditChange() {
 
 void TCBCashAccountForm::findAccount(const QString& code) {
   for (int r = 0; r < AccountsQu_.rowCount(); ++r) {
-    if (AccountsQu_.valueAt(r, QStringLiteral("ACCTCODE")).toString() == code) {
+    if (AccountsQu_.valueAt(r, CBAccDet::ACCTCODE).toString() == code) {
       source_->setCurrentRow(r);
       displayFields();
       return;

@@ -14,7 +14,6 @@
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/error.h"
-#include "data/tables/CBBnkAct.h"
 #include "ui/banded_grid.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -31,9 +30,16 @@ const QString kSaveFailed =
     QStringLiteral("Save did not succeed - make sure you have entered all the key fields!");
 const QString kDuplicateAccount = QStringLiteral("Duplicate Account!");
 
-QVariant yesNo(const ui::GridSource& s, int row, const char* field) {
-  return s.value(row, QString::fromLatin1(field)).toInt() == 1 ? QStringLiteral("Yes")
-                                                               : QStringLiteral("No");
+namespace CBBkHdr = data::tables::CBBkHdr;
+namespace CBBnkAct = data::tables::CBBnkAct;
+namespace CBCntrl = data::tables::CBCntrl;
+
+// The three lines of each address, in the order of their edits.
+constexpr data::Field kPostAddr[] = {CBBkHdr::POST_ADDR1, CBBkHdr::POST_ADDR2, CBBkHdr::POST_ADDR3};
+constexpr data::Field kPhyAddr[] = {CBBkHdr::PHY_ADDR1, CBBkHdr::PHY_ADDR2, CBBkHdr::PHY_ADDR3};
+
+QVariant yesNo(const ui::GridSource& s, int row, const QString& field) {
+  return s.value(row, field).toInt() == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
 // A counter typed as a number ("1000000", "1000000.0"); none unless it is a whole number.
@@ -242,15 +248,15 @@ void TBankMainForm::openTables() {
   conn_.setHideDeleted(true);
   conn_.connect();
   CBCntrlTable_.open();
-  coyCode_ = CBCntrlTable_.isEmpty() ? 0 : int(CBCntrlTable_.asInteger(QStringLiteral("COYCODE")));
+  coyCode_ = CBCntrlTable_.isEmpty() ? 0 : int(CBCntrlTable_.asInteger(CBCntrl::COYCODE));
   for (data::Table* t :
        {&BankTable_, &BankChkTable_, &AcctChkTable_, &BankAcctsTable_, &TranTable_})
     t->open();
   const QString coy = common::coyText(coyCode_);
-  AcctTable_.setFilter(data::Filter().equal(QStringLiteral("COYCODE"), coy));
+  AcctTable_.setFilter(data::Filter().equal(CBBnkAct::COYCODE, coy));
   AcctTable_.open();
   DefaultChkTable_.setFilter(
-      data::Filter().equal(QStringLiteral("COYCODE"), coy).equal(QStringLiteral("DEFAULT"), 1));
+      data::Filter().equal(CBBnkAct::COYCODE, coy).equal(CBBnkAct::DEFAULT, 1));
   DefaultChkTable_.open();
 
   bankSource_ = std::make_unique<ui::TableSource>(BankTable_);
@@ -261,16 +267,16 @@ void TBankMainForm::openTables() {
   acctSource_ = std::make_unique<ui::TableSource>(AcctTable_);
   AcctGrid_->setSource(
       acctSource_.get(),
-      {{QStringLiteral("ACCTNO"), QStringLiteral("Account No."), {}, 120, {}},
-       {QStringLiteral("DESC"), QStringLiteral("Description"), {}, 150, {}},
-       {QStringLiteral("ODAMOUNT"), QStringLiteral("O. D. Amount"), QStringLiteral("0.00"), 90, {}},
+      {{CBBnkAct::ACCTNO, QStringLiteral("Account No."), {}, 120, {}},
+       {CBBnkAct::DESC, QStringLiteral("Description"), {}, 150, {}},
+       {CBBnkAct::ODAMOUNT, QStringLiteral("O. D. Amount"), QStringLiteral("0.00"), 90, {}},
        {{},
         QStringLiteral("Set as default"),
         {},
         95,
-        [](const ui::GridSource& s, int r) { return yesNo(s, r, "DEFAULT"); }},
+        [](const ui::GridSource& s, int r) { return yesNo(s, r, CBBnkAct::DEFAULT); }},
        {{}, QStringLiteral("O.D. allowed"), {}, 95, [](const ui::GridSource& s, int r) {
-          return yesNo(s, r, "ALLOWOD");
+          return yesNo(s, r, CBBnkAct::ALLOWOD);
         }}});
   AcctNav_->setSource(acctSource_.get());
   connect(acctSource_.get(), &ui::GridSource::currentRowChanged, this, [this] {
@@ -426,23 +432,20 @@ void TBankMainForm::onClose() {
 void TBankMainForm::displayBank() {
   displaying_ = true;
   const bool any = !BankTable_.isEmpty();
-  auto text = [&](const char* f) {
-    return any ? BankTable_.asString(QString::fromLatin1(f)).trimmed() : QString();
-  };
-  BankCodeEdit_->setText(text("BANKCODE"));
-  BankNameEdit_->setText(text("NAME"));
-  BranchEdit_->setText(text("BRANCH"));
+  auto text = [&](const QString& f) { return any ? BankTable_.asString(f).trimmed() : QString(); };
+  BankCodeEdit_->setText(text(CBBkHdr::BANKCODE));
+  BankNameEdit_->setText(text(CBBkHdr::NAME));
+  BranchEdit_->setText(text(CBBkHdr::BRANCH));
   for (int i = 0; i < 3; ++i) {
-    const QByteArray n = QByteArray::number(i + 1);
-    PostAddrEdit_[i]->setText(text(("POST_ADDR" + n).constData()));
-    PhyAddrEdit_[i]->setText(text(("PHY_ADDR" + n).constData()));
+    PostAddrEdit_[i]->setText(text(kPostAddr[i]));
+    PhyAddrEdit_[i]->setText(text(kPhyAddr[i]));
   }
-  PostCodeEdit_->setText(text("POSTCODE"));
-  PhoneEdit_->setText(text("PHONENO"));
-  FaxEdit_->setText(text("FAXNO"));
-  EmailEdit_->setText(text("EMAIL"));
-  ContactEdit_->setText(text("CONTACT"));
-  const QString defAcct = text("DEFAULTACC");
+  PostCodeEdit_->setText(text(CBBkHdr::POSTCODE));
+  PhoneEdit_->setText(text(CBBkHdr::PHONENO));
+  FaxEdit_->setText(text(CBBkHdr::FAXNO));
+  EmailEdit_->setText(text(CBBkHdr::EMAIL));
+  ContactEdit_->setText(text(CBBkHdr::CONTACT));
+  const QString defAcct = text(CBBkHdr::DEFAULTACC);
   DefAcctEdit_->setText(defAcct);
   DefAcctLabel_->setVisible(!defAcct.isEmpty());
   DefAcctEdit_->setVisible(!defAcct.isEmpty());
@@ -494,19 +497,18 @@ bool TBankMainForm::saveBank() {
   else
     BankTable_.edit();
   try {
-    if (adding) BankTable_.setValue(QStringLiteral("BANKCODE"), code);
-    BankTable_.setValue(QStringLiteral("NAME"), BankNameEdit_->text());
-    BankTable_.setValue(QStringLiteral("BRANCH"), BranchEdit_->text());
+    if (adding) BankTable_.setValue(CBBkHdr::BANKCODE, code);
+    BankTable_.setValue(CBBkHdr::NAME, BankNameEdit_->text());
+    BankTable_.setValue(CBBkHdr::BRANCH, BranchEdit_->text());
     for (int i = 0; i < 3; ++i) {
-      const QString n = QString::number(i + 1);
-      BankTable_.setValue(QStringLiteral("POST_ADDR") + n, PostAddrEdit_[i]->text());
-      BankTable_.setValue(QStringLiteral("PHY_ADDR") + n, PhyAddrEdit_[i]->text());
+      BankTable_.setValue(kPostAddr[i], PostAddrEdit_[i]->text());
+      BankTable_.setValue(kPhyAddr[i], PhyAddrEdit_[i]->text());
     }
-    BankTable_.setValue(QStringLiteral("POSTCODE"), PostCodeEdit_->text());
-    BankTable_.setValue(QStringLiteral("PHONENO"), PhoneEdit_->text());
-    BankTable_.setValue(QStringLiteral("FAXNO"), FaxEdit_->text());
-    BankTable_.setValue(QStringLiteral("EMAIL"), EmailEdit_->text());
-    BankTable_.setValue(QStringLiteral("CONTACT"), ContactEdit_->text());
+    BankTable_.setValue(CBBkHdr::POSTCODE, PostCodeEdit_->text());
+    BankTable_.setValue(CBBkHdr::PHONENO, PhoneEdit_->text());
+    BankTable_.setValue(CBBkHdr::FAXNO, FaxEdit_->text());
+    BankTable_.setValue(CBBkHdr::EMAIL, EmailEdit_->text());
+    BankTable_.setValue(CBBkHdr::CONTACT, ContactEdit_->text());
     BankTable_.post();
   } catch (const data::Error&) {
     BankTable_.cancel();
@@ -523,9 +525,9 @@ void TBankMainForm::deleteBank() {
     ui::showMessage(this, QStringLiteral("There is no bank to delete."));
     return;
   }
-  const QString name = BankTable_.asString(QStringLiteral("NAME")).trimmed();
+  const QString name = BankTable_.asString(CBBkHdr::NAME).trimmed();
   if (!ui::askYesNo(this, QStringLiteral("Confirm deletion of Bank ") + name)) return;
-  const QString code = BankTable_.asString(QStringLiteral("BANKCODE")).trimmed();
+  const QString code = BankTable_.asString(CBBkHdr::BANKCODE).trimmed();
   if (BankAcctsTable_.seek(code)) {
     ui::warning(this, QStringLiteral("Delete bank accounts before deleting bank!"));
     return;
@@ -541,22 +543,18 @@ void TBankMainForm::deleteBank() {
 void TBankMainForm::displayAccount() {
   displaying_ = true;
   const bool any = !AcctTable_.isEmpty();
-  auto text = [&](const char* f) {
-    return any ? AcctTable_.asString(QString::fromLatin1(f)).trimmed() : QString();
-  };
-  auto number = [&](const char* f) {
-    return any ? AcctTable_.asInteger(QString::fromLatin1(f)) : 0;
-  };
-  AcctBankEdit_->setText(text("BANKCODE"));
-  AcctNoEdit_->setText(text("ACCTNO"));
-  AcctDescEdit_->setText(text("DESC"));
-  LastChqEdit_->setText(QString::number(number("LASTCHQ")));
-  LastTranEdit_->setText(QString::number(number("LASTREFNO")));
-  DefaultCheckBox_->setChecked(number("DEFAULT") == 1);
-  const bool od = number("ALLOWOD") == 1;
+  auto text = [&](const QString& f) { return any ? AcctTable_.asString(f).trimmed() : QString(); };
+  auto number = [&](const QString& f) { return any ? AcctTable_.asInteger(f) : 0; };
+  AcctBankEdit_->setText(text(CBBnkAct::BANKCODE));
+  AcctNoEdit_->setText(text(CBBnkAct::ACCTNO));
+  AcctDescEdit_->setText(text(CBBnkAct::DESC));
+  LastChqEdit_->setText(QString::number(number(CBBnkAct::LASTCHQ)));
+  LastTranEdit_->setText(QString::number(number(CBBnkAct::LASTREFNO)));
+  DefaultCheckBox_->setChecked(number(CBBnkAct::DEFAULT) == 1);
+  const bool od = number(CBBnkAct::ALLOWOD) == 1;
   ODCheckBox_->setChecked(od);
   ODAmountEdit_->setText(
-      common::formatFloat(u"0.00", od ? AcctTable_.asFloat(QStringLiteral("ODAMOUNT")) : 0.0));
+      common::formatFloat(u"0.00", od ? AcctTable_.asFloat(CBBnkAct::ODAMOUNT) : 0.0));
   ODAmountLabel_->setVisible(od);
   ODAmountEdit_->setVisible(od);
   displaying_ = false;
@@ -585,7 +583,7 @@ void TBankMainForm::acctBankChanged() {
     AcctBankNameLabel_->clear();
     acctBankOk_ = true;
   } else if (BankChkTable_.seek(code)) {
-    AcctBankNameLabel_->setText(BankChkTable_.asString(QStringLiteral("NAME")).trimmed());
+    AcctBankNameLabel_->setText(BankChkTable_.asString(CBBkHdr::NAME).trimmed());
     acctBankOk_ = true;
   } else {
     AcctBankNameLabel_->setText(QStringLiteral("Bank code not found!"));
@@ -609,7 +607,7 @@ void TBankMainForm::defaultClicked(bool on) {
   if (!on || editState().browsing()) return;
   const QString own = AcctNoEdit_->text().trimmed();
   for (DefaultChkTable_.first(); !DefaultChkTable_.eof(); DefaultChkTable_.next()) {
-    if (DefaultChkTable_.asString(QStringLiteral("ACCTNO")).trimmed() != own) {
+    if (DefaultChkTable_.asString(CBBnkAct::ACCTNO).trimmed() != own) {
       ui::warning(this, QStringLiteral("Default account already set!"));
       DefaultCheckBox_->setChecked(false);
       return;
@@ -644,24 +642,24 @@ bool TBankMainForm::saveAccount() {
   if (adding && AcctChkTable_.seek(number)) return false;
   if (!adding) {
     // The transactions carry the account's link; a new bank code would leave them behind.
-    const QString oldCode = AcctTable_.asString(QStringLiteral("BANKCODE")).trimmed();
-    const QString oldLink = AcctTable_.asString(QStringLiteral("BANKLINK")).trimmed();
+    const QString oldCode = AcctTable_.asString(CBBnkAct::BANKCODE).trimmed();
+    const QString oldLink = AcctTable_.asString(CBBnkAct::BANKLINK).trimmed();
     if (oldCode != code && !oldLink.isEmpty() && TranTable_.seek(oldLink)) {
       ui::beep();
       ui::showMessage(this, QStringLiteral("Cannot change the bank code!  Bank account ") +
-                                AcctTable_.asString(QStringLiteral("ACCTNO")).trimmed() +
+                                AcctTable_.asString(CBBnkAct::ACCTNO).trimmed() +
                                 QStringLiteral(" has transactions."));
       return false;
     }
   }
-  const QString acctNo = adding ? number : AcctTable_.asString(QStringLiteral("ACCTNO")).trimmed();
+  const QString acctNo = adding ? number : AcctTable_.asString(CBBnkAct::ACCTNO).trimmed();
   // The transactions find the account by its whole link; a cut one would lose them.
   const QString link = bankLink(coyCode_, code, acctNo);
-  if (link.size() > data::tables::CBBnkAct::BANKLINK.width) {
+  if (link.size() > CBBnkAct::BANKLINK.width) {
     ui::beep();
     ui::showMessage(this, QStringLiteral("The bank code and account number are too long together: "
                                          "the account link holds %1 characters.")
-                              .arg(data::tables::CBBnkAct::BANKLINK.width));
+                              .arg(CBBnkAct::BANKLINK.width));
     return false;
   }
   if (adding)
@@ -670,23 +668,24 @@ bool TBankMainForm::saveAccount() {
     AcctTable_.edit();
   try {
     if (adding) {
-      AcctTable_.setValue(QStringLiteral("ACCTNO"), acctNo);
-      AcctTable_.setValue(QStringLiteral("BUSCODE"), QString());
-      AcctTable_.setValue(QStringLiteral("COYCODE"), common::coyText(coyCode_));
-      for (const char* f : {"OPENBAL", "INITBAL", "CURRBAL", "RUNBAL"})
-        AcctTable_.setValue(QString::fromLatin1(f), 0.0);
+      AcctTable_.setValue(CBBnkAct::ACCTNO, acctNo);
+      AcctTable_.setValue(CBBnkAct::BUSCODE, QString());
+      AcctTable_.setValue(CBBnkAct::COYCODE, common::coyText(coyCode_));
+      for (const data::Field& f :
+           {CBBnkAct::OPENBAL, CBBnkAct::INITBAL, CBBnkAct::CURRBAL, CBBnkAct::RUNBAL})
+        AcctTable_.setValue(f, 0.0);
     }
-    AcctTable_.setValue(QStringLiteral("BANKCODE"), code);
-    AcctTable_.setValue(QStringLiteral("DESC"), AcctDescEdit_->text());
-    AcctTable_.setValue(QStringLiteral("LASTREFNO"), qlonglong(*lastTran));
-    AcctTable_.setValue(QStringLiteral("BANKLINK"), link);
-    AcctTable_.setValue(QStringLiteral("DEFAULT"), DefaultCheckBox_->isChecked() ? 1 : 0);
-    AcctTable_.setValue(QStringLiteral("BRALLOC"), 0);
-    AcctTable_.setValue(QStringLiteral("BRANCH"), QStringLiteral("0"));
-    AcctTable_.setValue(QStringLiteral("LINKCODE"), bankAccountLinkCode(coyCode_));
-    AcctTable_.setValue(QStringLiteral("LASTCHQ"), qlonglong(*lastChq));
-    AcctTable_.setValue(QStringLiteral("ALLOWOD"), ODCheckBox_->isChecked() ? 1 : 0);
-    AcctTable_.setValue(QStringLiteral("ODAMOUNT"), common::roundCents(odAmount));
+    AcctTable_.setValue(CBBnkAct::BANKCODE, code);
+    AcctTable_.setValue(CBBnkAct::DESC, AcctDescEdit_->text());
+    AcctTable_.setValue(CBBnkAct::LASTREFNO, qlonglong(*lastTran));
+    AcctTable_.setValue(CBBnkAct::BANKLINK, link);
+    AcctTable_.setValue(CBBnkAct::DEFAULT, DefaultCheckBox_->isChecked() ? 1 : 0);
+    AcctTable_.setValue(CBBnkAct::BRALLOC, 0);
+    AcctTable_.setValue(CBBnkAct::BRANCH, QStringLiteral("0"));
+    AcctTable_.setValue(CBBnkAct::LINKCODE, bankAccountLinkCode(coyCode_));
+    AcctTable_.setValue(CBBnkAct::LASTCHQ, qlonglong(*lastChq));
+    AcctTable_.setValue(CBBnkAct::ALLOWOD, ODCheckBox_->isChecked() ? 1 : 0);
+    AcctTable_.setValue(CBBnkAct::ODAMOUNT, common::roundCents(odAmount));
     AcctTable_.post();
   } catch (const data::Error&) {
     AcctTable_.cancel();
@@ -702,12 +701,12 @@ void TBankMainForm::deleteAccount() {
     ui::showMessage(this, QStringLiteral("There is no bank account to delete."));
     return;
   }
-  const QString number = AcctTable_.asString(QStringLiteral("ACCTNO")).trimmed();
+  const QString number = AcctTable_.asString(CBBnkAct::ACCTNO).trimmed();
   if (!ui::askYesNo(this, QStringLiteral("Confirm deletion of Bank account ") + number)) return;
-  const QString link = AcctTable_.asString(QStringLiteral("BANKLINK")).trimmed();
+  const QString link = AcctTable_.asString(CBBnkAct::BANKLINK).trimmed();
   if (!link.isEmpty() && TranTable_.seek(link)) {
     ui::warning(this, QStringLiteral("Cannot Delete!  Bank account ") +
-                          AcctTable_.asString(QStringLiteral("BANKCODE")).trimmed() +
+                          AcctTable_.asString(CBBnkAct::BANKCODE).trimmed() +
                           QStringLiteral(" is in use."));
     return;
   }

@@ -16,6 +16,10 @@
 
 #include "data/connection.h"
 #include "data/table.h"
+#include "data/tables/CBBkHdr.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBBnkTr.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -82,14 +86,16 @@ class TBankMainForm : public ui::Window {
   [[nodiscard]] bool entryValid() const;
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
-  data::Table BankTable_{conn_, QStringLiteral("CBBkHdr"), QStringLiteral("BANKCODE")};
-  data::Table BankChkTable_{conn_, QStringLiteral("CBBkHdr"), QStringLiteral("BANKCODE")};
-  data::Table AcctTable_{conn_, QStringLiteral("CBBnkAct"), QStringLiteral("COYCODE")};
-  data::Table AcctChkTable_{conn_, QStringLiteral("CBBnkAct"), QStringLiteral("ACCTNO")};
-  data::Table BankAcctsTable_{conn_, QStringLiteral("CBBnkAct"), QStringLiteral("BANKCODE")};
-  data::Table DefaultChkTable_{conn_, QStringLiteral("CBBnkAct"), QStringLiteral("COYCODE")};
-  data::Table TranTable_{conn_, QStringLiteral("CBBnkTr"), QStringLiteral("BANKLINK")};
+  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
+  data::Table BankTable_{conn_, data::tables::CBBkHdr::kTable, data::tables::CBBkHdr::BANKCODE};
+  data::Table BankChkTable_{conn_, data::tables::CBBkHdr::kTable, data::tables::CBBkHdr::BANKCODE};
+  data::Table AcctTable_{conn_, data::tables::CBBnkAct::kTable, data::tables::CBBnkAct::COYCODE};
+  data::Table AcctChkTable_{conn_, data::tables::CBBnkAct::kTable, data::tables::CBBnkAct::ACCTNO};
+  data::Table BankAcctsTable_{conn_, data::tables::CBBnkAct::kTable,
+                              data::tables::CBBnkAct::BANKCODE};
+  data::Table DefaultChkTable_{conn_, data::tables::CBBnkAct::kTable,
+                               data::tables::CBBnkAct::COYCODE};
+  data::Table TranTable_{conn_, data::tables::CBBnkTr::kTable, data::tables::CBBnkTr::BANKLINK};
   std::unique_ptr<ui::TableSource> bankSource_;
   std::unique_ptr<ui::TableSource> acctSource_;
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "data/tables/CBBkHdr.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -10,6 +11,8 @@
 #include "ui/table_source.h"
 
 namespace cashbook {
+
+namespace CBBkHdr = data::tables::CBBkHdr;
 
 TBankVuForm::TBankVuForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -46,10 +49,9 @@ void TBankVuForm::onActivate() {
   conn_.connect();
   CBBkHdrTable_.open();
   source_ = std::make_unique<ui::TableSource>(CBBkHdrTable_);
-  grid_->setSource(source_.get(),
-                   {{QStringLiteral("NAME"), QStringLiteral("Bank"), {}, 260, {}},
-                    {QStringLiteral("BRANCH"), QStringLiteral("Branch"), {}, 150, {}},
-                    {QStringLiteral("CONTACT"), QStringLiteral("Contact"), {}, 150, {}}});
+  grid_->setSource(source_.get(), {{CBBkHdr::NAME, QStringLiteral("Bank"), {}, 260, {}},
+                                   {CBBkHdr::BRANCH, QStringLiteral("Branch"), {}, 150, {}},
+                                   {CBBkHdr::CONTACT, QStringLiteral("Contact"), {}, 150, {}}});
   nav_->setSource(source_.get());
 }
 
@@ -59,7 +61,7 @@ void TBankVuForm::selectClicked() {
     ui::beep();
     return;
   }
-  CodeHolder = CBBkHdrTable_.asString(QStringLiteral("BANKCODE")).trimmed();
+  CodeHolder = CBBkHdrTable_.asString(CBBkHdr::BANKCODE).trimmed();
   bSelected = true;
   accept();
 }

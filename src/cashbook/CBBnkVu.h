@@ -11,6 +11,7 @@
 
 #include "data/connection.h"
 #include "data/table.h"
+#include "data/tables/CBBkHdr.h"
 #include "ui/window.h"
 
 class QPushButton;
@@ -44,7 +45,7 @@ class TBankVuForm : public ui::Window {
   void selectClicked();
 
   data::Connection conn_;
-  data::Table CBBkHdrTable_{conn_, QStringLiteral("CBBkHdr"), QStringLiteral("BANKCODE")};
+  data::Table CBBkHdrTable_{conn_, data::tables::CBBkHdr::kTable, data::tables::CBBkHdr::BANKCODE};
   std::unique_ptr<ui::TableSource> source_;
   ui::BandedGrid* grid_ = nullptr;
   ui::Navigator* nav_ = nullptr;

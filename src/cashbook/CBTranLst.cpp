@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "common/format.h"
+#include "data/tables/CBBnkTr.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/banded_grid.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -15,6 +17,9 @@
 #include "ui/table_source.h"
 
 namespace cashbook {
+
+namespace CBBnkTr = data::tables::CBBnkTr;
+namespace CBCntrl = data::tables::CBCntrl;
 
 TCBBnkTranListForm::TCBBnkTranListForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -62,17 +67,16 @@ void TCBBnkTranListForm::onActivate() {
   conn_.connect();
   CBCntrlTable_.open();
   const QString name = CBCntrlTable_.seek(iCoyCode.trimmed().toInt())
-                           ? CBCntrlTable_.asString(QStringLiteral("BUSNAME")).trimmed()
+                           ? CBCntrlTable_.asString(CBCntrl::BUSNAME).trimmed()
                            : QString();
   setWindowTitle(QStringLiteral("Bank transactions list for:  ") + name + QLatin1Char(' ') +
                  sAcctName);
   runQuery({});
-  grid_->setSource(
-      source_.get(),
-      {{QStringLiteral("TRANNUM"), QStringLiteral("Transaction No."), {}, 110, {}},
-       {QStringLiteral("REASON"), QStringLiteral("Description"), {}, 300, {}},
-       {QStringLiteral("TRANDATE"), QStringLiteral("Date"), {}, 90, {}},
-       {QStringLiteral("AMOUNT"), QStringLiteral("Amount"), QStringLiteral("0.00"), 90, {}}});
+  grid_->setSource(source_.get(),
+                   {{CBBnkTr::TRANNUM, QStringLiteral("Transaction No."), {}, 110, {}},
+                    {CBBnkTr::REASON, QStringLiteral("Description"), {}, 300, {}},
+                    {CBBnkTr::TRANDATE, QStringLiteral("Date"), {}, 90, {}},
+                    {CBBnkTr::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 90, {}}});
 }
 
 void TCBBnkTranListForm::runQuery(const QString& number) {
@@ -108,8 +112,7 @@ void TCBBnkTranListForm::searchChanged() {
 
 void TCBBnkTranListForm::selectClicked() {
   // An empty list answers 0, the number no transaction has.
-  const double n =
-      TransactionQu_.isEmpty() ? 0.0 : TransactionQu_.asFloat(QStringLiteral("TRANNUM"));
+  const double n = TransactionQu_.isEmpty() ? 0.0 : TransactionQu_.asFloat(CBBnkTr::TRANNUM);
   sNoHolder = common::formatFloat(u"", n);
   accept();
 }

@@ -12,6 +12,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 class QLineEdit;
@@ -51,7 +52,7 @@ class TCBBnkTranListForm : public ui::Window {
   void selectClicked();
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
+  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   data::Query TransactionQu_{conn_};
   std::unique_ptr<ui::QuerySource> source_;
   QString shownNumber_;  // the search the rows shown answer

@@ -6,6 +6,8 @@
 #include "cashbook/AcAudRpt.h"
 #include "cashbook/CBAcDet.h"
 #include "common/link_key.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBCntrl.h"
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "ui/banded_grid.h"
@@ -16,6 +18,9 @@
 #include "ui/widgets.h"
 
 namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBCntrl = data::tables::CBCntrl;
 
 namespace {
 // True when `sql` (one statement with the parameters below) finds a row.
@@ -123,9 +128,8 @@ void TCBValidationForm::onActivate() {
 void TCBValidationForm::getAcctCoy() {
   AcctControlTable_.first();
   iAcctCoyCode_ =
-      AcctControlTable_.isEmpty() ? 0 : int(AcctControlTable_.asInteger(QStringLiteral("COYCODE")));
-  CBAccDetTable_.setFilter(
-      data::Filter().equal(QStringLiteral("COYCODE"), common::coyText(iAcctCoyCode_)));
+      AcctControlTable_.isEmpty() ? 0 : int(AcctControlTable_.asInteger(CBCntrl::COYCODE));
+  CBAccDetTable_.setFilter(data::Filter().equal(CBAccDet::COYCODE, common::coyText(iAcctCoyCode_)));
 }
 
 void TCBValidationForm::getAccounts() {
@@ -137,11 +141,11 @@ void TCBValidationForm::getAccounts() {
   AccountsQu_.setLive(true);
   AccountsQu_.open();
   grid_->setSource(source_.get(),
-                   {{QStringLiteral("ACCTCODE"), QStringLiteral("Account Code"), {}, 110, {}},
-                    {QStringLiteral("TYPECODE"), QStringLiteral("Type"), {}, 60, {}},
-                    {QStringLiteral("DESCR"), QStringLiteral("Description"), {}, 300, {}},
+                   {{CBAccDet::ACCTCODE, QStringLiteral("Account Code"), {}, 110, {}},
+                    {CBAccDet::TYPECODE, QStringLiteral("Type"), {}, 60, {}},
+                    {CBAccDet::DESCR, QStringLiteral("Description"), {}, 300, {}},
                     {{}, QStringLiteral("Status"), {}, 80, [](const ui::GridSource& s, int r) {
-                       return s.value(r, QStringLiteral("ACTACTIVE")).toInt() == 1
+                       return s.value(r, CBAccDet::ACTACTIVE).toInt() == 1
                                   ? QStringLiteral("Active")
                                   : QStringLiteral("Inactive");
                      }}});
@@ -167,7 +171,7 @@ void TCBValidationForm::deleteClicked() {
     return;
   }
   if (!ui::askOkCancel(this, QStringLiteral("Please confirm deletion."))) return;
-  const QString code = AccountsQu_.asString(QStringLiteral("ACCTCODE"));
+  const QString code = AccountsQu_.asString(CBAccDet::ACCTCODE);
   if (ledgerAccountInUse(conn_, iAcctCoyCode_, code)) {
     ui::beep();
     ui::warning(this,

@@ -12,6 +12,8 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -50,8 +52,10 @@ class TCBValidationForm : public ui::Window {
   void auditClicked();
 
   data::Connection conn_;
-  data::Table AcctControlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
-  data::Table CBAccDetTable_{conn_, QStringLiteral("CBAccDet"), QStringLiteral("COYCODE")};
+  data::Table AcctControlTable_{conn_, data::tables::CBCntrl::kTable,
+                                data::tables::CBCntrl::COYCODE};
+  data::Table CBAccDetTable_{conn_, data::tables::CBAccDet::kTable,
+                             data::tables::CBAccDet::COYCODE};
   data::Query AccountsQu_{conn_};
   std::unique_ptr<ui::QuerySource> source_;
   ui::BandedGrid* grid_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "common/link_key.h"
+#include "data/tables/CBAccDet.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -10,6 +11,8 @@
 #include "ui/table_source.h"
 
 namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
 
 TDeptAcctListForm::TDeptAcctListForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -60,9 +63,8 @@ void TDeptAcctListForm::onActivate() {
   AccountQu_.open();
   AccountTable_.open();
   bSelected = false;
-  grid_->setSource(source_.get(),
-                   {{QStringLiteral("ACCTCODE"), QStringLiteral("Account No."), {}, 120, {}},
-                    {QStringLiteral("DESCR"), QStringLiteral("Description"), {}, 300, {}}});
+  grid_->setSource(source_.get(), {{CBAccDet::ACCTCODE, QStringLiteral("Account No."), {}, 120, {}},
+                                   {CBAccDet::DESCR, QStringLiteral("Description"), {}, 300, {}}});
   source_->reload();
   if (AccountQu_.isEmpty()) {
     ui::beep();
@@ -75,10 +77,10 @@ void TDeptAcctListForm::selectClicked() {
   if (AccountQu_.isEmpty()) return;
   // The list is read once; the account's type is checked as it is stored now, since another
   // user of the data folder may have changed it meanwhile.
-  QString type = AccountQu_.asString(QStringLiteral("TYPECODE"));
+  QString type = AccountQu_.asString(CBAccDet::TYPECODE);
   if (AccountQu_.recno() != 0) {
     AccountTable_.gotoBookmark({AccountQu_.recno()});
-    type = AccountTable_.asString(QStringLiteral("TYPECODE"));
+    type = AccountTable_.asString(CBAccDet::TYPECODE);
   }
   if (sTypeCode != u"BOTH" && type != sTypeCode) {
     ui::beep();
@@ -87,7 +89,7 @@ void TDeptAcctListForm::selectClicked() {
     return;
   }
   bSelected = true;
-  CodeHolder = AccountQu_.asString(QStringLiteral("ACCTCODE"));
+  CodeHolder = AccountQu_.asString(CBAccDet::ACCTCODE);
   accept();
 }
 

@@ -11,6 +11,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBAccDet.h"
 #include "ui/window.h"
 
 class QPushButton;
@@ -47,7 +48,7 @@ class TDeptAcctListForm : public ui::Window {
 
   data::Connection conn_;
   data::Query AccountQu_{conn_};
-  data::Table AccountTable_{conn_, QStringLiteral("CBAccDet")};
+  data::Table AccountTable_{conn_, data::tables::CBAccDet::kTable};
   std::unique_ptr<ui::QuerySource> source_;
   ui::BandedGrid* grid_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "common/folders.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "data/tables/CBCntrl.h"
 #include "mail/mail_settings.h"
 #include "mail/message.h"
 #include "mail/smtp_client.h"
@@ -27,6 +28,8 @@
 #include "ui/platform.h"
 
 namespace cashbook {
+
+namespace CBCntrl = data::tables::CBCntrl;
 namespace {
 
 std::filesystem::path toPath(const QString& s) {
@@ -188,13 +191,13 @@ void TEmailOrderForm::onActivate() {
   bMessageSent_ = false;
   data::Connection connection;
   connection.connect();
-  data::Table control(connection, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE"));
+  data::Table control(connection, CBCntrl::kTable, CBCntrl::COYCODE);
   control.open();
   // A company without its row gets no other company's name or sender.
   QString busName;
   if (control.seek(iCoyCode)) {
-    busName = control.asString(QStringLiteral("BUSNAME")).trimmed();
-    const QString sender = control.asString(QStringLiteral("SIGNAME")).trimmed();
+    busName = control.asString(CBCntrl::BUSNAME).trimmed();
+    const QString sender = control.asString(CBCntrl::SIGNAME).trimmed();
     if (!sender.isEmpty()) edFrom_->setText(sender);
   }
   control.close();
