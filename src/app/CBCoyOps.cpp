@@ -23,6 +23,13 @@
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/error.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBCntrl.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/Tranjou.h"
+#include "data/tables/Writeoff.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -31,6 +38,14 @@
 #include "ui/widgets.h"
 
 namespace app {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBBnkAct = data::tables::CBBnkAct;
+namespace CBCntrl = data::tables::CBCntrl;
+namespace Creditors = data::tables::Creditors;
+namespace Debtors = data::tables::Debtors;
+namespace Tranjou = data::tables::Tranjou;
+namespace Writeoff = data::tables::Writeoff;
 
 namespace {
 
@@ -90,8 +105,8 @@ TCBCoyOpsForm::TCBCoyOpsForm(QWidget* parent)
   // The company's rows: the integer COYCODE of the control row meets each detail's text key.
   for (data::Table* t : {&BranchTable, &CBBnkActTable, &CBAccDetTable, &TranjouTable, &DebtorsTable,
                          &CreditorsTable, &WriteOffsTable})
-    t->setMasterLink(ControlTable, QStringLiteral("COYCODE"));
-  CBActTrTable.setMasterLink(AccDetTable, QStringLiteral("ACCTCODE"));
+    t->setMasterLink(ControlTable, CBCntrl::COYCODE);
+  CBActTrTable.setMasterLink(AccDetTable, CBAccDet::ACCTCODE);
 }
 
 TCBCoyOpsForm::~TCBCoyOpsForm() {
@@ -295,7 +310,7 @@ void TCBCoyOpsForm::formActivate() {
     AdsConnection1.setHideDeleted(true);
     ControlTable.open();
     found = !ControlTable.isEmpty();
-    if (found) busName = ControlTable.asString(QStringLiteral("BUSNAME"));
+    if (found) busName = ControlTable.asString(CBCntrl::BUSNAME);
   } catch (const data::Error&) {
     found = false;
   }
@@ -385,22 +400,22 @@ void TCBCoyOpsForm::setEnvironment() {
   if (!bankSource_) {
     bankSource_ = std::make_unique<ui::TableSource>(CBBnkActTable);
     bankGrid_->setSource(bankSource_.get(),
-                         {{"BANKCODE", "Bank", {}, 55, {}},
-                          {"ACCTNO", "Account No", {}, 150, {}},
-                          {"DESC", "Description", {}, 120, {}},
-                          {"CURRBAL", "Current Bal.", "0.00", 85, {}},
-                          {"RECAMOUNT", "Rec. Amt.", "0.00", 80, {}},
-                          {"REC_DATE", "Rec. Date", {}, 80, {}},
+                         {{CBBnkAct::BANKCODE, "Bank", {}, 55, {}},
+                          {CBBnkAct::ACCTNO, "Account No", {}, 150, {}},
+                          {CBBnkAct::DESC, "Description", {}, 120, {}},
+                          {CBBnkAct::CURRBAL, "Current Bal.", "0.00", 85, {}},
+                          {CBBnkAct::RECAMOUNT, "Rec. Amt.", "0.00", 80, {}},
+                          {CBBnkAct::REC_DATE, "Rec. Date", {}, 80, {}},
                           {{},
                            "OD",
                            {},
                            35,
                            [](const ui::GridSource& s, int row) -> QVariant {
-                             return s.value(row, QStringLiteral("ALLOWOD")).toLongLong() != 0
+                             return s.value(row, CBBnkAct::ALLOWOD).toLongLong() != 0
                                         ? QStringLiteral("Yes")
                                         : QStringLiteral("No");
                            }},
-                          {"ODAMOUNT", "OD Limit", "0.00", 75, {}}});
+                          {CBBnkAct::ODAMOUNT, "OD Limit", "0.00", 75, {}}});
     navigator_->setSource(bankSource_.get());
   }
   upDatebankTotals();
@@ -411,29 +426,29 @@ void TCBCoyOpsForm::setEnvironment() {
 
 void TCBCoyOpsForm::displayCompany() {
   Labels& l = *labels_;
-  iCoyCode = int(ControlTable.asInteger(QStringLiteral("COYCODE")));
-  const QString name = ControlTable.asString(QStringLiteral("BUSNAME"));
+  iCoyCode = int(ControlTable.asInteger(CBCntrl::COYCODE));
+  const QString name = ControlTable.asString(CBCntrl::BUSNAME);
   NameEdit->setText(name);
   setWindowTitle(kTitle + QStringLiteral(" company operations : ") + name);
-  CoyDescEdit->setText(ControlTable.asString(QStringLiteral("COYDESC")));
-  bArchive = ControlTable.asInteger(QStringLiteral("RECAUTO")) == 1;
-  const QString number = ControlTable.asString(QStringLiteral("GSTNUMBER"));
-  if (ControlTable.asInteger(QStringLiteral("GSTENABLED")) == 1) {
+  CoyDescEdit->setText(ControlTable.asString(CBCntrl::COYDESC));
+  bArchive = ControlTable.asInteger(CBCntrl::RECAUTO) == 1;
+  const QString number = ControlTable.asString(CBCntrl::GSTNUMBER);
+  if (ControlTable.asInteger(CBCntrl::GSTENABLED) == 1) {
     bGSTReg = true;
-    dGSTPercent = ControlTable.asFloat(QStringLiteral("GSTPERCENT"));
+    dGSTPercent = ControlTable.asFloat(CBCntrl::GSTPERCENT);
     l.gstStatus->setText(QStringLiteral("Enabled."));
     l.gstNumber->setText(QStringLiteral("Number is: ") + number);
     l.gstPercent->setText(QStringLiteral("Percent is : ") + common::formatFloat(u"", dGSTPercent));
     l.gstPeriod->setText(QStringLiteral("Imputation period is every %1 month(s)")
-                             .arg(ControlTable.asInteger(QStringLiteral("GSTPERIOD"))));
-    const QString type = ControlTable.asString(QStringLiteral("GSTTYPE"));
+                             .arg(ControlTable.asInteger(CBCntrl::GSTPERIOD)));
+    const QString type = ControlTable.asString(CBCntrl::GSTTYPE);
     if (type == u"I")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Invoice."));
     else if (type == u"P")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Payment."));
     else if (type == u"H")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Hybrid."));
-    l.gstPrice->setText(ControlTable.asInteger(QStringLiteral("GSTEXCL")) == 1
+    l.gstPrice->setText(ControlTable.asInteger(CBCntrl::GSTEXCL) == 1
                             ? QStringLiteral("and is exclusive.")
                             : QStringLiteral("and is inclusive."));
   } else {
@@ -521,9 +536,9 @@ void TCBCoyOpsForm::upDatebankTotals() {
   double overdraft = 0;
   const data::Bookmark here = CBBnkActTable.bookmark();
   for (CBBnkActTable.first(); !CBBnkActTable.eof(); CBBnkActTable.next()) {
-    if (CBBnkActTable.asInteger(QStringLiteral("ALLOWOD")) != 0)
-      overdraft = common::roundCents(overdraft + CBBnkActTable.asFloat(QStringLiteral("ODAMOUNT")));
-    bank = common::roundCents(bank + CBBnkActTable.asFloat(QStringLiteral("CURRBAL")));
+    if (CBBnkActTable.asInteger(CBBnkAct::ALLOWOD) != 0)
+      overdraft = common::roundCents(overdraft + CBBnkActTable.asFloat(CBBnkAct::ODAMOUNT));
+    bank = common::roundCents(bank + CBBnkActTable.asFloat(CBBnkAct::CURRBAL));
   }
   if (here.valid()) CBBnkActTable.gotoBookmark(here);
   l.totalBank->setText(money(bank));
@@ -600,24 +615,23 @@ void TCBCoyOpsForm::upDateClientTotals() {
   if (!TranjouTable.isEmpty()) {
     double paid = 0;
     for (TranjouTable.first(); !TranjouTable.eof(); TranjouTable.next())
-      if (inRange(TranjouTable.asDate(QStringLiteral("PAY_DATE")), from, to))
-        paid = common::roundCents(paid + TranjouTable.asFloat(QStringLiteral("AMOUNT")));
+      if (inRange(TranjouTable.asDate(Tranjou::PAY_DATE), from, to))
+        paid = common::roundCents(paid + TranjouTable.asFloat(Tranjou::AMOUNT));
     l.cliPaid->setText(money(paid));
   }
 
   double owed = 0;
   for (DebtorsTable.first(); !DebtorsTable.eof(); DebtorsTable.next()) {
-    if (!inRange(DebtorsTable.asDate(QStringLiteral("ENTRYDATE")), from, to)) continue;
-    owed = common::roundCents(owed + DebtorsTable.asFloat(QStringLiteral("AMOUNT")) -
-                              (DebtorsTable.asFloat(QStringLiteral("AMTPAID")) +
-                               DebtorsTable.asFloat(QStringLiteral("REFUND"))));
+    if (!inRange(DebtorsTable.asDate(Debtors::ENTRYDATE), from, to)) continue;
+    owed = common::roundCents(
+        owed + DebtorsTable.asFloat(Debtors::AMOUNT) -
+        (DebtorsTable.asFloat(Debtors::AMTPAID) + DebtorsTable.asFloat(Debtors::REFUND)));
   }
   double writtenOff = 0;
   WriteOffsTable.open();
   for (WriteOffsTable.first(); !WriteOffsTable.eof(); WriteOffsTable.next())
-    if (inRange(WriteOffsTable.asDate(QStringLiteral("ENT_DATE")), from, to))
-      writtenOff =
-          common::roundCents(writtenOff + WriteOffsTable.asFloat(QStringLiteral("AMOUNT")));
+    if (inRange(WriteOffsTable.asDate(Writeoff::ENT_DATE), from, to))
+      writtenOff = common::roundCents(writtenOff + WriteOffsTable.asFloat(Writeoff::AMOUNT));
   WriteOffsTable.close();
   l.writtenOff->setText(money(writtenOff));
   l.outstanding->setText(money(owed - writtenOff));
@@ -634,11 +648,11 @@ void TCBCoyOpsForm::upDateSuppTotals() {
   double owing = 0;
   double paid = 0;
   for (CreditorsTable.first(); !CreditorsTable.eof(); CreditorsTable.next()) {
-    if (!inRange(CreditorsTable.asDate(QStringLiteral("ENTRYDATE")), from, to)) continue;
-    const double amount = CreditorsTable.asFloat(QStringLiteral("AMOUNT"));
-    const double amtPaid = CreditorsTable.asFloat(QStringLiteral("AMTPAID"));
-    const double credit = CreditorsTable.asFloat(QStringLiteral("TOTCREDIT"));
-    const double debit = CreditorsTable.asFloat(QStringLiteral("TOTDEBIT"));
+    if (!inRange(CreditorsTable.asDate(Creditors::ENTRYDATE), from, to)) continue;
+    const double amount = CreditorsTable.asFloat(Creditors::AMOUNT);
+    const double amtPaid = CreditorsTable.asFloat(Creditors::AMTPAID);
+    const double credit = CreditorsTable.asFloat(Creditors::TOTCREDIT);
+    const double debit = CreditorsTable.asFloat(Creditors::TOTDEBIT);
     owing = common::roundCents(owing + amount - (amtPaid + credit) + debit);
     paid = common::roundCents(paid + amtPaid + credit - debit);
   }

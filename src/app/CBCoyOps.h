@@ -34,6 +34,15 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBActTr.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBCntrl.h"
+#include "data/tables/CBCoy.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/Tranjou.h"
+#include "data/tables/Writeoff.h"
 
 class QCloseEvent;
 class QGroupBox;
@@ -107,18 +116,28 @@ class TCBCoyOpsForm : public QMainWindow {
   bool closed_ = false;
 
   data::Connection AdsConnection1;
-  data::Table ControlTable{AdsConnection1, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
-  data::Table BranchTable{AdsConnection1, QStringLiteral("CBCoy"), QStringLiteral("COYCODE")};
-  data::Table CBBnkActTable{AdsConnection1, QStringLiteral("CBBnkAct"), QStringLiteral("COYCODE")};
-  data::Table CBAccDetTable{AdsConnection1, QStringLiteral("CBAccDet"), QStringLiteral("COYCODE")};
-  data::Table BankActTable{AdsConnection1, QStringLiteral("CBBnkAct"), QStringLiteral("ACCTNO")};
-  data::Table AccDetTable{AdsConnection1, QStringLiteral("CBAccDet"), QStringLiteral("ACCTCODE")};
-  data::Table CBActTrTable{AdsConnection1, QStringLiteral("CBActTr"), QStringLiteral("ACCTCODE")};
-  data::Table TranjouTable{AdsConnection1, QStringLiteral("Tranjou"), QStringLiteral("COYCODE")};
-  data::Table DebtorsTable{AdsConnection1, QStringLiteral("Debtors"), QStringLiteral("COYCODE")};
-  data::Table CreditorsTable{AdsConnection1, QStringLiteral("Creditors"),
-                             QStringLiteral("COYCODE")};
-  data::Table WriteOffsTable{AdsConnection1, QStringLiteral("Writeoff"), QStringLiteral("COYCODE")};
+  data::Table ControlTable{AdsConnection1, data::tables::CBCntrl::kTable,
+                           data::tables::CBCntrl::COYCODE};
+  data::Table BranchTable{AdsConnection1, data::tables::CBCoy::kTable,
+                          data::tables::CBCoy::COYCODE};
+  data::Table CBBnkActTable{AdsConnection1, data::tables::CBBnkAct::kTable,
+                            data::tables::CBBnkAct::COYCODE};
+  data::Table CBAccDetTable{AdsConnection1, data::tables::CBAccDet::kTable,
+                            data::tables::CBAccDet::COYCODE};
+  data::Table BankActTable{AdsConnection1, data::tables::CBBnkAct::kTable,
+                           data::tables::CBBnkAct::ACCTNO};
+  data::Table AccDetTable{AdsConnection1, data::tables::CBAccDet::kTable,
+                          data::tables::CBAccDet::ACCTCODE};
+  data::Table CBActTrTable{AdsConnection1, data::tables::CBActTr::kTable,
+                           data::tables::CBActTr::ACCTCODE};
+  data::Table TranjouTable{AdsConnection1, data::tables::Tranjou::kTable,
+                           data::tables::Tranjou::COYCODE};
+  data::Table DebtorsTable{AdsConnection1, data::tables::Debtors::kTable,
+                           data::tables::Debtors::COYCODE};
+  data::Table CreditorsTable{AdsConnection1, data::tables::Creditors::kTable,
+                             data::tables::Creditors::COYCODE};
+  data::Table WriteOffsTable{AdsConnection1, data::tables::Writeoff::kTable,
+                             data::tables::Writeoff::COYCODE};
   data::Query TotalQu{AdsConnection1};
 
   // Widgets: children of this window.

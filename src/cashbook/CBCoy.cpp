@@ -14,6 +14,7 @@
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/error.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/masked_edit.h"
@@ -21,6 +22,8 @@
 #include "ui/widgets.h"
 
 namespace cashbook {
+
+namespace CBCntrl = data::tables::CBCntrl;
 
 namespace {
 const QString kWholeNumberHint = QStringLiteral("This must be a whole number eg 1000, or 1, or 0");
@@ -201,32 +204,31 @@ void TCBCompanyForm::drawFormContents() {
     return;
   }
   const data::Table& t = ControlTable_;
-  NameEdit_->setText(t.asString(QStringLiteral("BUSNAME")));
-  CoyDescEdit_->setText(t.asString(QStringLiteral("COYDESC")));
-  Address1Edit_->setText(t.asString(QStringLiteral("ADDRESS1")));
-  Address2Edit_->setText(t.asString(QStringLiteral("ADDRESS2")));
-  Address3Edit_->setText(t.asString(QStringLiteral("ADDRESS3")));
-  SignaturyEdit_->setText(t.asString(QStringLiteral("SIGNAME")));
-  PhoneEdit_->setText(t.asString(QStringLiteral("PHONENO")));
-  FaxEdit_->setText(t.asString(QStringLiteral("FAXNO")));
-  LastInvNoEdit_->setText(QString::number(t.asInteger(QStringLiteral("LASTINV"))));
-  CheckBox3_->setChecked(t.asInteger(QStringLiteral("USETABLE1")) == 1);
-  const bool autoCodes = t.asInteger(QStringLiteral("USETABLE2")) == 1;
+  NameEdit_->setText(t.asString(CBCntrl::BUSNAME));
+  CoyDescEdit_->setText(t.asString(CBCntrl::COYDESC));
+  Address1Edit_->setText(t.asString(CBCntrl::ADDRESS1));
+  Address2Edit_->setText(t.asString(CBCntrl::ADDRESS2));
+  Address3Edit_->setText(t.asString(CBCntrl::ADDRESS3));
+  SignaturyEdit_->setText(t.asString(CBCntrl::SIGNAME));
+  PhoneEdit_->setText(t.asString(CBCntrl::PHONENO));
+  FaxEdit_->setText(t.asString(CBCntrl::FAXNO));
+  LastInvNoEdit_->setText(QString::number(t.asInteger(CBCntrl::LASTINV)));
+  CheckBox3_->setChecked(t.asInteger(CBCntrl::USETABLE1) == 1);
+  const bool autoCodes = t.asInteger(CBCntrl::USETABLE2) == 1;
   CheckBox4_->setChecked(autoCodes);
   lastCodeLabel_->setVisible(autoCodes);
   edLastCode_->setVisible(autoCodes);
-  edLastCode_->setText(autoCodes ? QString::number(t.asInteger(QStringLiteral("SCHEDTABNO")))
-                                 : QString());
-  CheckBox1_->setChecked(t.asInteger(QStringLiteral("GSTENABLED")) == 1);
-  GSTNumberMaskEdit_->setText(t.asString(QStringLiteral("GSTNUMBER")));
-  PercentEdit_->setText(common::formatFloat(u"", t.asFloat(QStringLiteral("GSTPERCENT"))));
-  SpinEdit1_->setValue(int(t.asInteger(QStringLiteral("GSTPERIOD"))));
-  const QString type = t.asString(QStringLiteral("GSTTYPE"));
+  edLastCode_->setText(autoCodes ? QString::number(t.asInteger(CBCntrl::SCHEDTABNO)) : QString());
+  CheckBox1_->setChecked(t.asInteger(CBCntrl::GSTENABLED) == 1);
+  GSTNumberMaskEdit_->setText(t.asString(CBCntrl::GSTNUMBER));
+  PercentEdit_->setText(common::formatFloat(u"", t.asFloat(CBCntrl::GSTPERCENT)));
+  SpinEdit1_->setValue(int(t.asInteger(CBCntrl::GSTPERIOD)));
+  const QString type = t.asString(CBCntrl::GSTTYPE);
   if (type == u"I") basisClicked(RadioButton1_);
   if (type == u"P") basisClicked(RadioButton2_);
   if (type == u"H") basisClicked(RadioButton3_);
-  GSTCheckBox_->setChecked(t.asInteger(QStringLiteral("GSTEXCL")) == 1);
-  CheckBox2_->setChecked(t.asInteger(QStringLiteral("RECAUTO")) == 1);
+  GSTCheckBox_->setChecked(t.asInteger(CBCntrl::GSTEXCL) == 1);
+  CheckBox2_->setChecked(t.asInteger(CBCntrl::RECAUTO) == 1);
   loadLogo();
 }
 
@@ -249,7 +251,7 @@ void TCBCompanyForm::loadLogo() {
   Image1_->show();
   const common::IniFile ini(images / kImageLocIni);
   const QString stored =
-      ini.readString(QString::number(ControlTable_.asInteger(QStringLiteral("COYCODE"))), kLogoKey);
+      ini.readString(QString::number(ControlTable_.asInteger(CBCntrl::COYCODE)), kLogoKey);
   if (stored.isEmpty()) return;
   // Only the images folder's own logo is shown: the recorded path is not followed.
   QPixmap picture;
@@ -334,36 +336,35 @@ bool TCBCompanyForm::writeRow() {
   data::Table& t = ControlTable_;
   try {
     t.edit();
-    if (lastInv) t.setInteger(QStringLiteral("LASTINV"), *lastInv);
-    t.setString(QStringLiteral("BUSNAME"), NameEdit_->text());
-    t.setString(QStringLiteral("COYDESC"), CoyDescEdit_->text());
-    t.setString(QStringLiteral("ADDRESS1"), Address1Edit_->text());
-    t.setString(QStringLiteral("ADDRESS2"), Address2Edit_->text());
-    t.setString(QStringLiteral("ADDRESS3"), Address3Edit_->text());
-    t.setString(QStringLiteral("SIGNAME"), SignaturyEdit_->text());
-    t.setString(QStringLiteral("PHONENO"), PhoneEdit_->text());
-    t.setString(QStringLiteral("FAXNO"), FaxEdit_->text());
+    if (lastInv) t.setInteger(CBCntrl::LASTINV, *lastInv);
+    t.setString(CBCntrl::BUSNAME, NameEdit_->text());
+    t.setString(CBCntrl::COYDESC, CoyDescEdit_->text());
+    t.setString(CBCntrl::ADDRESS1, Address1Edit_->text());
+    t.setString(CBCntrl::ADDRESS2, Address2Edit_->text());
+    t.setString(CBCntrl::ADDRESS3, Address3Edit_->text());
+    t.setString(CBCntrl::SIGNAME, SignaturyEdit_->text());
+    t.setString(CBCntrl::PHONENO, PhoneEdit_->text());
+    t.setString(CBCntrl::FAXNO, FaxEdit_->text());
     const bool autoCodes = CheckBox4_->isChecked();
-    t.setInteger(QStringLiteral("USETABLE2"), autoCodes ? 1 : 0);
-    t.setInteger(QStringLiteral("SCHEDTABNO"), autoCodes ? lastCode : 0);
-    t.setInteger(QStringLiteral("RECAUTO"), CheckBox2_->isChecked() ? 1 : 0);
+    t.setInteger(CBCntrl::USETABLE2, autoCodes ? 1 : 0);
+    t.setInteger(CBCntrl::SCHEDTABNO, autoCodes ? lastCode : 0);
+    t.setInteger(CBCntrl::RECAUTO, CheckBox2_->isChecked() ? 1 : 0);
     // Hidden while the point-of-sale tables are present: theirs is the stored setting then.
-    if (!CheckBox3_->isHidden())
-      t.setInteger(QStringLiteral("USETABLE1"), CheckBox3_->isChecked() ? 1 : 0);
+    if (!CheckBox3_->isHidden()) t.setInteger(CBCntrl::USETABLE1, CheckBox3_->isChecked() ? 1 : 0);
     if (CheckBox1_->isChecked()) {
-      t.setInteger(QStringLiteral("GSTENABLED"), 1);
-      t.setString(QStringLiteral("GSTNUMBER"), GSTNumberMaskEdit_->value());
-      t.setFloat(QStringLiteral("GSTPERCENT"), PercentEdit_->text().trimmed().toDouble());
-      t.setInteger(QStringLiteral("GSTPERIOD"), SpinEdit1_->value());
+      t.setInteger(CBCntrl::GSTENABLED, 1);
+      t.setString(CBCntrl::GSTNUMBER, GSTNumberMaskEdit_->value());
+      t.setFloat(CBCntrl::GSTPERCENT, PercentEdit_->text().trimmed().toDouble());
+      t.setInteger(CBCntrl::GSTPERIOD, SpinEdit1_->value());
     } else {
       // The stored number, percent and period stay for a later registration.
-      t.setInteger(QStringLiteral("GSTENABLED"), 0);
+      t.setInteger(CBCntrl::GSTENABLED, 0);
     }
-    if (RadioButton1_->isChecked()) t.setString(QStringLiteral("GSTTYPE"), QStringLiteral("I"));
-    if (RadioButton2_->isChecked()) t.setString(QStringLiteral("GSTTYPE"), QStringLiteral("P"));
-    if (RadioButton3_->isChecked()) t.setString(QStringLiteral("GSTTYPE"), QStringLiteral("H"));
-    t.setInteger(QStringLiteral("GSTEXCL"), GSTCheckBox_->isChecked() ? 1 : 0);
-    t.setString(QStringLiteral("COUNTRY"), QStringLiteral("NZ"));
+    if (RadioButton1_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("I"));
+    if (RadioButton2_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("P"));
+    if (RadioButton3_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("H"));
+    t.setInteger(CBCntrl::GSTEXCL, GSTCheckBox_->isChecked() ? 1 : 0);
+    t.setString(CBCntrl::COUNTRY, QStringLiteral("NZ"));
     t.post();
   } catch (const data::Error& e) {
     if (t.state() != data::EditState::kBrowse) t.cancel();
@@ -384,7 +385,7 @@ void TCBCompanyForm::cancelClicked() {
 void TCBCompanyForm::logoClicked() {
   if (!hasRow() || !conn_.isConnected()) return;
   TCoyLogoForm logo(this, conn_.folder());
-  logo.sCoyCode = QString::number(ControlTable_.asInteger(QStringLiteral("COYCODE")));
+  logo.sCoyCode = QString::number(ControlTable_.asInteger(CBCntrl::COYCODE));
   ui::showModal(logo);
   loadLogo();
 }

@@ -13,6 +13,7 @@
 
 #include "data/connection.h"
 #include "data/table.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -62,7 +63,7 @@ class TCBCompanyForm : public ui::Window {
   [[nodiscard]] bool hasRow() const;
 
   data::Connection conn_;
-  data::Table ControlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
+  data::Table ControlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   bool bTablesOpen_ = false;
 
   QLineEdit* NameEdit_ = nullptr;

@@ -11,12 +11,15 @@
 #include "cashbook/CBVal.h"
 #include "common/cp1252.h"
 #include "common/folder_file.h"
+#include "data/tables/CBCntrl.h"
 #include "data/template_folder.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
 namespace cashbook {
+
+namespace CBCntrl = data::tables::CBCntrl;
 
 TCBWizardForm::TCBWizardForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
@@ -117,7 +120,7 @@ void TCBWizardForm::openTables() {
   conn_.connect();
   CBCntrlTable_.open();
   for (data::Table* t : {&CBAccDetTable_, &CBBnkActTable_}) {
-    t->setMasterLink(CBCntrlTable_, QStringLiteral("COYCODE"));
+    t->setMasterLink(CBCntrlTable_, CBCntrl::COYCODE);
     t->open();
   }
 }
@@ -152,7 +155,7 @@ void TCBWizardForm::setUpCompany() {
   CBCntrlTable_.reopen();
   CBCntrlTable_.first();
   // The template's company row is always there; the company exists once it has been named.
-  if (CBCntrlTable_.isEmpty() || CBCntrlTable_.asString(QStringLiteral("BUSNAME")).trimmed() ==
+  if (CBCntrlTable_.isEmpty() || CBCntrlTable_.asString(CBCntrl::BUSNAME).trimmed() ==
                                      QLatin1String(data::kTemplateBusinessName)) {
     ui::beep();
     ui::showMessage(this, QStringLiteral("No Company created!"));

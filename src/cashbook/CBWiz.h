@@ -18,6 +18,9 @@
 
 #include "data/connection.h"
 #include "data/table.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBCntrl.h"
 #include "ui/window.h"
 
 class QPlainTextEdit;
@@ -57,9 +60,11 @@ class TCBWizardForm : public ui::Window {
   void moveTo(Page p);
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, QStringLiteral("CBCntrl"), QStringLiteral("COYCODE")};
-  data::Table CBAccDetTable_{conn_, QStringLiteral("CBAccDet"), QStringLiteral("COYCODE")};
-  data::Table CBBnkActTable_{conn_, QStringLiteral("CBBnkAct"), QStringLiteral("COYCODE")};
+  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
+  data::Table CBAccDetTable_{conn_, data::tables::CBAccDet::kTable,
+                             data::tables::CBAccDet::COYCODE};
+  data::Table CBBnkActTable_{conn_, data::tables::CBBnkAct::kTable,
+                             data::tables::CBBnkAct::COYCODE};
 
   ui::PageControl* pages_ = nullptr;
   QPlainTextEdit* terms_ = nullptr;
