@@ -304,21 +304,40 @@ Status LiveTable::checkWritable() const {
   return Status::OK();
 }
 
+const FieldDef& LiveTable::field(int column) const {
+  return table_->table->schema().fields[static_cast<size_t>(columnField_[column])];
+}
+
+Result<size_t> LiveTable::settableField(int column) const {
+  if (column < 0 || column >= static_cast<int>(columnField_.size()))
+    return Status::InvalidArgument(table_->name + ": no result column " + std::to_string(column));
+  const int fi = columnField_[column];
+  if (fi < 0)
+    return Status::InvalidArgument(table_->name + ": result column " + std::to_string(column) +
+                                   " is computed and cannot be set");
+  return static_cast<size_t>(fi);
+}
+
 Status LiveTable::build(const std::vector<std::pair<int, SqlValue>>& values, RecordBuilder* b) {
   const TableSchema& s = table_->table->schema();
   for (const auto& [column, value] : values) {
-    if (column < 0 || column >= static_cast<int>(columnField_.size()))
-      return Status::InvalidArgument(table_->name + ": no result column " + std::to_string(column));
-    const int fi = columnField_[column];
-    if (fi < 0)
-      return Status::InvalidArgument(table_->name + ": result column " + std::to_string(column) +
-                                     " is computed and cannot be set");
-    auto v = sqlToValue(s.fields[fi], value);
+    auto fi = settableField(column);
+    if (!fi.ok()) return fi.status();
+    auto v = sqlToValue(s.fields[*fi], value);
     if (!v.ok()) return Status::InvalidArgument(table_->name + ": " + v.status().message());
     if (isNull(*v))
-      DBF_RETURN_IF_ERROR(b->setNull(static_cast<size_t>(fi)));
+      DBF_RETURN_IF_ERROR(b->setNull(*fi));
     else
-      DBF_RETURN_IF_ERROR(b->set(static_cast<size_t>(fi), *v));
+      DBF_RETURN_IF_ERROR(b->set(*fi, *v));
+  }
+  return Status::OK();
+}
+
+Status LiveTable::build(const std::vector<std::pair<int, Value>>& values, RecordBuilder* b) {
+  for (const auto& [column, value] : values) {
+    auto fi = settableField(column);
+    if (!fi.ok()) return fi.status();
+    DBF_RETURN_IF_ERROR(b->set(*fi, value));
   }
   return Status::OK();
 }
@@ -331,6 +350,20 @@ Status LiveTable::update(uint32_t recno, const std::vector<std::pair<int, SqlVal
 }
 
 Result<uint32_t> LiveTable::insert(const std::vector<std::pair<int, SqlValue>>& values) {
+  DBF_RETURN_IF_ERROR(checkWritable());
+  RecordBuilder b(*table_->table);
+  DBF_RETURN_IF_ERROR(build(values, &b));
+  return table_->table->append(b);
+}
+
+Status LiveTable::updateValues(uint32_t recno, const std::vector<std::pair<int, Value>>& changes) {
+  DBF_RETURN_IF_ERROR(checkWritable());
+  RecordBuilder b(*table_->table);
+  DBF_RETURN_IF_ERROR(build(changes, &b));
+  return table_->table->update(recno, b);
+}
+
+Result<uint32_t> LiveTable::insertValues(const std::vector<std::pair<int, Value>>& values) {
   DBF_RETURN_IF_ERROR(checkWritable());
   RecordBuilder b(*table_->table);
   DBF_RETURN_IF_ERROR(build(values, &b));

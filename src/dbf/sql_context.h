@@ -83,11 +83,20 @@ class LiveTable {
   // The field number behind result column `column`; -1 for a computed column, which cannot be set.
   int fieldOf(int column) const { return columnField_[column]; }
 
+  // The field behind result column `column`. REQUIRES: fieldOf(column) >= 0.
+  const FieldDef& field(int column) const;
+
   // Each change is (result column, value), converted as sql_value.h says. update() keeps the
   // fields not named; insert() leaves them blank. NotSupported when readOnlyReason() is set;
   // InvalidArgument for a computed column or a value the field refuses (nothing is written then).
   Status update(uint32_t recno, const std::vector<std::pair<int, SqlValue>>& changes);
   Result<uint32_t> insert(const std::vector<std::pair<int, SqlValue>>& values);
+  // As update() and insert(), for values already converted to each field's type by the caller
+  // (the data layer converts by its own rules, the same for its tables and its live queries), so
+  // sql_value.h's conversion and its refusals do not apply. A value the field cannot hold (text
+  // longer than the field, a number too wide) is still refused: InvalidArgument.
+  Status updateValues(uint32_t recno, const std::vector<std::pair<int, Value>>& changes);
+  Result<uint32_t> insertValues(const std::vector<std::pair<int, Value>>& values);
   Status remove(uint32_t recno);
   // The row as stored now, in result-column order; computed columns come back NULL.
   Result<std::vector<SqlValue>> row(uint32_t recno);
@@ -95,6 +104,9 @@ class LiveTable {
  private:
   friend class SqlContext;
   Status build(const std::vector<std::pair<int, SqlValue>>& values, class RecordBuilder* b);
+  Status build(const std::vector<std::pair<int, Value>>& values, class RecordBuilder* b);
+  // The field number behind `column`; InvalidArgument for no such column or a computed one.
+  Result<size_t> settableField(int column) const;
   Status checkWritable() const;
 
   SqlTable* table_ = nullptr;

@@ -87,6 +87,34 @@ TEST(SqlLive, EditsInsertsAndDeletesReachTheTableWithEveryTagCurrent) {
   }));
 }
 
+// The data layer converts values by its own rules and hands the engine values: they are written
+// as given, bypassing SQL's conversion, but a value the field cannot hold is still refused.
+TEST(SqlLive, EngineValuesAreWrittenAsGiven) {
+  testsupport::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(dir.path(), discounts()));
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok());
+  auto st = (*ctx)->prepareLive("SELECT GRPCODE, DISC, DISC * 2 FROM CBCUSTDISC");
+  ASSERT_TRUE(st.ok()) << st.status().toString();
+  LiveTable& live = *(*st)->liveTable();
+  EXPECT_EQ(live.field(1).name, "DISC");
+  ASSERT_OK(live.updateValues(1, {{0, Value(S("E"))}, {1, Value(9.25)}}));
+  auto added = live.insertValues({{0, Value(S("F"))}});
+  ASSERT_TRUE(added.ok()) << added.status().toString();
+  EXPECT_EQ(*added, 4u);
+  EXPECT_FALSE(live.updateValues(1, {{0, Value(S("Z"))}, {1, Value(123456.0)}}).ok())
+      << "too wide for N(6,2)";
+  EXPECT_FALSE(live.updateValues(1, {{2, Value(1.0)}}).ok()) << "computed column";
+
+  auto rows = (*ctx)->prepare("SELECT GRPCODE, DISC FROM CBCUSTDISC ORDER BY GRPCODE");
+  ASSERT_TRUE(rows.ok());
+  auto all = (*rows)->fetchAll();
+  ASSERT_TRUE(all.ok());
+  std::vector<std::string> shown;
+  for (const auto& r : *all) shown.push_back(sqltest::show(r[0]) + "|" + sqltest::show(r[1]));
+  EXPECT_EQ(shown, (std::vector<std::string>{"A|2", "B|7.5", "E|9.25", "F|0"}));
+}
+
 TEST(SqlLive, JoinsAndUnkeepableIndexesRefuseLiveEdits) {
   testsupport::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(dir.path(), discounts()));
@@ -120,6 +148,7 @@ TEST(SqlLive, JoinsAndUnkeepableIndexesRefuseLiveEdits) {
   const Status refused = live.update(1, {{0, S("JONES")}});
   EXPECT_EQ(refused.code(), Code::kNotSupported);
   EXPECT_NE(refused.message().find("UCODE"), std::string::npos);
+  EXPECT_EQ(live.updateValues(1, {{0, Value(S("JONES"))}}).code(), Code::kNotSupported);
   // Reading still works.
   auto rows = (*st)->fetchAll();
   ASSERT_TRUE(rows.ok());
