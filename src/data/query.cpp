@@ -5,6 +5,7 @@
 
 #include "data/connection.h"
 #include "data/error.h"
+#include "data/field_value.h"
 #include "dbf/date.h"
 #include "dbf/sql_context.h"
 #include "dbf/table.h"
@@ -14,6 +15,8 @@ namespace data {
 struct Query::Impl {
   std::unique_ptr<dbf::SqlStatement> stmt;
   std::vector<dbf::SqlColumnKind> kinds;  // by result column
+  // The values set on the row being edited or added, by result column, converted to the field.
+  std::vector<std::pair<int, dbf::Value>> pending;
 };
 
 namespace {
@@ -158,7 +161,6 @@ void Query::land(int row) {
 void Query::open() {
   if (impl_) return;
   state_ = EditState::kBrowse;
-  pending_.clear();
   run();
   land(0);
   bof_ = true;
@@ -245,8 +247,9 @@ QVariant Query::valueAt(int row, const QString& field) const {
 QVariant Query::value(const QString& field) const {
   const int c = column(field);
   if (state_ != EditState::kBrowse) {
-    for (const auto& [col, v] : pending_)
-      if (col == c) return v;
+    dbf::LiveTable* live = impl_->stmt->liveTable();
+    for (const auto& [col, v] : impl_->pending)
+      if (col == c) return fromSql(dbf::valueToSql(live->field(c), v), impl_->kinds[size_t(c)]);
     if (state_ == EditState::kInsert) return QVariant();
   }
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no current row"));
@@ -302,7 +305,7 @@ void Query::edit() {
   dbf::Status st = live.table().lockRecord(recno());
   if (st.isLocked()) throw Error(QString::fromStdString(live.name()), kLockedReason, st);
   throwIfError(st, QString::fromStdString(live.name()));
-  pending_.clear();
+  impl_->pending.clear();
   state_ = EditState::kEdit;
 }
 
@@ -310,7 +313,7 @@ void Query::append() {
   (void)liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
   if (state_ != EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
-  pending_.clear();
+  impl_->pending.clear();
   state_ = EditState::kInsert;
 }
 
@@ -321,8 +324,13 @@ void Query::setValue(const QString& field, const QVariant& value) {
   const int c = column(field);
   if (live.fieldOf(c) < 0)
     throw Error(sql_.text(), QStringLiteral("%1 is computed and cannot be set").arg(field));
-  std::erase_if(pending_, [c](const auto& p) { return p.first == c; });
-  pending_.emplace_back(c, value);
+  QString why;
+  auto converted = detail::fromVariant(value, live.field(c), &why);
+  if (!converted)
+    throw Error(QString::fromStdString(live.name()), QStringLiteral("%1: %2").arg(field, why));
+  auto& pending = impl_->pending;
+  std::erase_if(pending, [c](const auto& p) { return p.first == c; });
+  pending.emplace_back(c, std::move(*converted));
 }
 
 void Query::post() {
@@ -330,15 +338,14 @@ void Query::post() {
   const QString table = QString::fromStdString(live.name());
   if (state_ == EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("the row is not being edited or added"));
-  std::vector<std::pair<int, dbf::SqlValue>> changes;
-  for (const auto& [c, v] : pending_) changes.emplace_back(c, toSql(v));
+  const auto& changes = impl_->pending;
   uint32_t recno = this->recno();
   if (state_ == EditState::kInsert) {
-    auto added = live.insert(changes);
+    auto added = live.insertValues(changes);
     throwIfError(added.status(), table, QStringLiteral("cannot add the row"));
     recno = *added;
   } else {
-    dbf::Status st = live.update(recno, changes);
+    dbf::Status st = live.updateValues(recno, changes);
     if (st.isLocked()) throw Error(table, kLockedReason, st);
     throwIfError(st, table, QStringLiteral("cannot save record %1").arg(recno));
     throwIfError(live.table().unlockRecord(recno), table);
@@ -354,14 +361,14 @@ void Query::post() {
   } else {
     rows_[size_t(row_)] = std::move(r);
   }
-  pending_.clear();
+  impl_->pending.clear();
   state_ = EditState::kBrowse;
 }
 
 void Query::cancel() {
   if (state_ == EditState::kBrowse) return;
   const bool held = state_ == EditState::kEdit;
-  pending_.clear();
+  if (impl_) impl_->pending.clear();
   state_ = EditState::kBrowse;
   if (held) {
     dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
@@ -379,7 +386,7 @@ void Query::remove() {
   if (st.isLocked()) throw Error(table, kLockedReason, st);
   throwIfError(st, table, QStringLiteral("cannot delete record %1").arg(recno));
   if (state_ == EditState::kEdit) {
-    pending_.clear();
+    impl_->pending.clear();
     state_ = EditState::kBrowse;
     throwIfError(live.table().unlockRecord(recno), table);
   }

@@ -17,6 +17,9 @@
 // and reads the row back as stored; a failed post keeps the state. A row written here is seen by
 // a data::Table at its next first(), seek(), locate() or refresh().
 //
+// Values set on a live row are converted to the field's type as data::Table converts them
+// (field_value.h): 12.345 into an N(14,2) field is stored as 12.35 either way.
+//
 // Text and parameters may change while closed or open; they take effect at the next open() or
 // refresh(). The connection must outlive the query or be destroyed first (it then throws).
 
@@ -114,6 +117,9 @@ class Query {
   [[nodiscard]] EditState state() const { return state_; }
   void edit();
   void append();
+  // REQUIRES: edit or insert state. Error for an unknown or computed column or a value the field's
+  // type refuses (not a number, not a date); numbers are rounded to the field's decimals. A value
+  // too wide for the field is refused by post().
   void setValue(const QString& field, const QVariant& value);
   void post();
   void cancel();
@@ -139,7 +145,6 @@ class Query {
   bool eof_ = true;
   bool bof_ = true;
   EditState state_ = EditState::kBrowse;
-  std::vector<std::pair<int, QVariant>> pending_;
 };
 
 }  // namespace data
