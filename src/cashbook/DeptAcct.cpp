@@ -3,57 +3,28 @@
 #include <QPushButton>
 
 #include "common/link_key.h"
-#include "data/tables/CBAccDet.h"
-#include "ui/banded_grid.h"
-#include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/navigator.h"
-#include "ui/table_source.h"
 
 namespace cashbook {
 
 namespace CBAccDet = data::tables::CBAccDet;
 
-TDeptAcctListForm::TDeptAcctListForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
+TDeptAcctListForm::TDeptAcctListForm(QWidget* owner)
+    : ui::ListWindow(owner,
+                     {.geometrySection = QStringLiteral("DeptAcctListForm"),
+                      .size = {470, 380},
+                      .grid = {8, 8, 454, 290},
+                      .navigator = {8, 306},
+                      .select = {"SelectBitBtn", QStringLiteral("Select"), {278, 340, 88, 28}},
+                      .close = {"CloseBitBtn", QStringLiteral("Close"), {374, 340, 88, 28}},
+                      .closeIsDefault = true}) {}
 
-TDeptAcctListForm::~TDeptAcctListForm() = default;
-
-void TDeptAcctListForm::buildLayout() {
-  setGeometryRecord(QStringLiteral("DeptAcctListForm"));
-  resize(470, 380);
-  grid_ = new ui::BandedGrid(this);
-  grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setGeometry(8, 8, 454, 290);
-  source_ = std::make_unique<ui::QuerySource>(AccountQu_);
-
-  auto* nav = new ui::Navigator(this);
-  nav->setObjectName(QStringLiteral("DBNavigator1"));
-  nav->setGeometry(8, 306, 120, 26);
-  nav->setSource(source_.get());
-
-  SelectBitBtn = new QPushButton(QStringLiteral("Select"), this);
-  SelectBitBtn->setObjectName(QStringLiteral("SelectBitBtn"));
-  SelectBitBtn->setGeometry(278, 340, 88, 28);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  close->setObjectName(QStringLiteral("CloseBitBtn"));
-  close->setGeometry(374, 340, 88, 28);
-  close->setDefault(true);
-  setCancelButton(close);
-
-  ui::onClicked(SelectBitBtn, this, [this] { selectClicked(); });
-  ui::onClicked(close, this, [this] { reject(); });
-}
-
-void TDeptAcctListForm::onActivate() {
-  conn_.setHideDeleted(true);
-  conn_.connect();
+void TDeptAcctListForm::openList() {
   AccountQu_.close();
-  AccountQu_.sql().clear();
   AccountQu_.clearParameters();
-  AccountQu_.sql().add(QStringLiteral("SELECT * FROM CBACCDET"));
-  AccountQu_.sql().add(QStringLiteral("WHERE COYCODE =:iCoyCode"));
-  const bool oneType = sTypeCode != u"BOTH";
-  if (oneType) {
+  AccountQu_.setSql(
+      {QStringLiteral("SELECT * FROM CBACCDET"), QStringLiteral("WHERE COYCODE =:iCoyCode")});
+  if (sTypeCode != u"BOTH") {
     AccountQu_.sql().add(QStringLiteral("AND TYPECODE =:sTypeCode"));
     AccountQu_.setString(QStringLiteral("sTypeCode"), sTypeCode);
   }
@@ -62,19 +33,16 @@ void TDeptAcctListForm::onActivate() {
   AccountQu_.setLive(true);  // for the record numbers
   AccountQu_.open();
   AccountTable_.open();
-  bSelected = false;
-  grid_->setSource(source_.get(), {{CBAccDet::ACCTCODE, QStringLiteral("Account No."), {}, 120, {}},
-                                   {CBAccDet::DESCR, QStringLiteral("Description"), {}, 300, {}}});
-  source_->reload();
+  showRows(AccountQu_, {{CBAccDet::ACCTCODE, QStringLiteral("Account No."), {}, 120, {}},
+                        {CBAccDet::DESCR, QStringLiteral("Description"), {}, 300, {}}});
   if (AccountQu_.isEmpty()) {
-    ui::beep();
-    ui::error(this, QStringLiteral("No accounts set up for this company"));
+    ui::refuse(this, QStringLiteral("No accounts set up for this company"), ui::MessageKind::Error);
     SelectBitBtn->setEnabled(false);
   }
 }
 
-void TDeptAcctListForm::selectClicked() {
-  if (AccountQu_.isEmpty()) return;
+bool TDeptAcctListForm::select() {
+  if (AccountQu_.isEmpty()) return false;
   // The list is read once; the account's type is checked as it is stored now, since another
   // user of the data folder may have changed it meanwhile.
   QString type = AccountQu_.asString(CBAccDet::TYPECODE);
@@ -83,20 +51,12 @@ void TDeptAcctListForm::selectClicked() {
     type = AccountTable_.asString(CBAccDet::TYPECODE);
   }
   if (sTypeCode != u"BOTH" && type != sTypeCode) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Account type does not match the required type. Eg "
-                                         "Client invoice = income"));
-    return;
+    ui::refuse(this, QStringLiteral("Account type does not match the required type. Eg "
+                                    "Client invoice = income"));
+    return false;
   }
-  bSelected = true;
   CodeHolder = AccountQu_.asString(CBAccDet::ACCTCODE);
-  accept();
-}
-
-void TDeptAcctListForm::onClose() {
-  AccountQu_.close();
-  AccountTable_.close();
-  conn_.disconnect();
+  return true;
 }
 
 }  // namespace cashbook

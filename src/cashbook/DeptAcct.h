@@ -1,56 +1,40 @@
 #pragma once
 // TDeptAcctListForm: the account list that both account windows offer for viewing and picking.
 // It lists the company's ledger accounts in code order, only those of sTypeCode unless that is
-// "BOTH", and returns the chosen code. The caller sets iCoycode, sTypeCode (and the caption),
-// may disable SelectBitBtn for a view-only list, shows it modally and reads CodeHolder when the
-// result is QDialog::Accepted, which only "Select" gives.
+// "BOTH", and returns the chosen code.
+//
+// Calling contract (ui::ListWindow): set iCoycode, sTypeCode (and the caption), optionally
+// disable SelectBitBtn for a view-only list, ui::showModal it, and read CodeHolder (the chosen
+// `ACCTCODE`) when the result is QDialog::Accepted, which only "Select" gives.
 
 #include <QString>
-#include <memory>
 
-#include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
 #include "data/tables/CBAccDet.h"
-#include "ui/window.h"
-
-class QPushButton;
-
-namespace ui {
-class BandedGrid;
-class QuerySource;
-}  // namespace ui
+#include "ui/list_window.h"
 
 namespace cashbook {
 
-class TDeptAcctListForm : public ui::Window {
+class TDeptAcctListForm : public ui::ListWindow {
   Q_OBJECT
 
  public:
   explicit TDeptAcctListForm(QWidget* owner);
-  ~TDeptAcctListForm() override;
 
-  int iCoycode = 0;        // set by the caller: the company
-  QString sTypeCode;       // set by the caller: "INC", "EXP" or "BOTH"
-  QString sLinkCode;       // set by the caller; not used
-  bool bSelected = false;  // read by the caller: an account was chosen
-  QString CodeHolder;      // read by the caller: the chosen `ACCTCODE`
+  int iCoycode = 0;   // set by the caller: the company
+  QString sTypeCode;  // set by the caller: "INC", "EXP" or "BOTH"
+  QString sLinkCode;  // set by the caller; not used
   // "Select"; a caller may disable it before showing to offer a view-only list.
-  QPushButton* SelectBitBtn = nullptr;
+  QPushButton* const SelectBitBtn = selectButton();
 
  protected:
-  void onActivate() override;
-  void onClose() override;
+  void openList() override;
+  bool select() override;
 
  private:
-  void buildLayout();
-  void selectClicked();
-
-  data::Connection conn_;
-  data::Query AccountQu_{conn_};
-  data::Table AccountTable_{conn_, data::tables::CBAccDet::kTable};
-  std::unique_ptr<ui::QuerySource> source_;
-  ui::BandedGrid* grid_ = nullptr;
+  data::Query AccountQu_{connection()};
+  data::Table AccountTable_{connection(), data::tables::CBAccDet::kTable};
 };
 
 }  // namespace cashbook

@@ -165,7 +165,7 @@ TEST_F(LedgerAccountWindow, SaveThatFailsSaysSoAndChangesNothing) {
     d.click("EditBitBtn");
     d.setText("AcctDescEdit", "Motor vehicle");
     script.expectMessage({.text = "The account CAR was not saved.  Try again.\n\n"
-                                  "CBACCDET: Record is in use by another user",
+                                  "CBAccDet: Record is in use by another user",
                           .beep = true,
                           .kind = ui::MessageKind::Error});
     d.click("SaveBitBtn");

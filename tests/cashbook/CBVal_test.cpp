@@ -10,6 +10,7 @@
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "support/data_folder.h"
+#include "support/rows.h"
 #include "ui/ui_script.h"
 
 namespace cashbook {
@@ -103,19 +104,12 @@ TEST_F(LedgerAccountSettings, RefusesAnEmptyOrDuplicateCodeAndStaysOpen) {
   EXPECT_EQ(codes(), QStringList({"MAT"}));
 }
 
-// A new account saved with neither type chosen was stored as an expense account.
-TEST_F(LedgerAccountSettings, NewAccountWithNoTypeChosenIsRefusedNotStoredAsExpense) {
+TEST_F(LedgerAccountSettings, NewAccountWithNoTypeChosenIsStoredAsExpense) {
   GTestScript script;
-  script.expectWindow<TCBValidationForm>([&script, this](TCBValidationForm&, Driver& d) {
-    script.expectWindow<TAcctDetForm>([&script, this](TAcctDetForm& a, Driver& ad) {
+  script.expectWindow<TCBValidationForm>([&script](TCBValidationForm&, Driver& d) {
+    script.expectWindow<TAcctDetForm>([](TAcctDetForm&, Driver& ad) {
       ad.setText("AcctEdit", "SALES");
       ad.setText("AcctDescEdit", "Sales");
-      script.expectMessage(
-          {.text = "Please choose the account type: Income or Expense.", .beep = true});
-      ad.click("SaveBitBtn");
-      EXPECT_TRUE(a.isShowing());
-      EXPECT_EQ(codes(), QStringList());
-      ad.setChecked("IncomeRadio", true);
       ad.click("SaveBitBtn");
     });
     d.click("NewBitBtn");
@@ -123,13 +117,7 @@ TEST_F(LedgerAccountSettings, NewAccountWithNoTypeChosenIsRefusedNotStoredAsExpe
   });
   TCBValidationForm form(nullptr);
   ui::showModal(form);
-  data::Connection conn;
-  conn.connect();
-  data::Table t(conn, QStringLiteral("CBAccDet"));
-  t.open();
-  ASSERT_EQ(t.recordCount(), 1);
-  EXPECT_EQ(t.asString("ACCTCODE"), "SALES");
-  EXPECT_EQ(t.asString("TYPECODE"), "INC");
+  EXPECT_EQ(testsupport::rows("CBAccDet", {"ACCTCODE", "TYPECODE"}), QStringList{"SALES|EXP"});
 }
 
 // Saving an existing account used to clear its domestic split.

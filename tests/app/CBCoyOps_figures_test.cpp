@@ -1,0 +1,107 @@
+#include "app/CBCoyOps_figures.h"
+
+#include <gtest/gtest.h>
+
+#include "data/connection.h"
+#include "data/table.h"
+#include "support/data_folder.h"
+
+namespace app {
+namespace {
+
+// Tables of company 1, as the main window holds them.
+class DashboardFigures : public ::testing::Test {
+ protected:
+  DashboardFigures() { conn.connect(); }
+  void open(data::Table& t) {
+    t.setFilter(data::Filter().equal(QStringLiteral("COYCODE"), QStringLiteral("1")));
+    t.open();
+  }
+
+  testsupport::DataFolder df;
+  data::Connection conn;
+  const DateRange range{QDate(2026, 4, 1), QDate(2027, 3, 31)};
+};
+
+TEST_F(DashboardFigures, BankTotalsSumEveryAccountAndOnlyAllowedOverdrafts) {
+  data::Table accounts(conn, QStringLiteral("CBBnkAct"));
+  open(accounts);
+  EXPECT_FALSE(bankTotals(accounts)) << "no accounts: no figure";
+  df.addRow("CBBnkAct", {{"COYCODE", "1"},
+                         {"ACCTNO", "1"},
+                         {"CURRBAL", 100.10},
+                         {"ALLOWOD", 1},
+                         {"ODAMOUNT", 500.0}});
+  df.addRow(
+      "CBBnkAct",
+      {{"COYCODE", "1"}, {"ACCTNO", "2"}, {"CURRBAL", -0.20}, {"ALLOWOD", 0}, {"ODAMOUNT", 900.0}});
+  df.addRow("CBBnkAct", {{"COYCODE", "2"}, {"ACCTNO", "3"}, {"CURRBAL", 1000.0}});
+  const auto t = bankTotals(accounts);
+  ASSERT_TRUE(t);
+  EXPECT_DOUBLE_EQ(t->balance, 99.90);
+  EXPECT_DOUBLE_EQ(t->overdraft, 500.0);
+  EXPECT_DOUBLE_EQ(t->funds(), 599.90);
+}
+
+TEST_F(DashboardFigures, CashTotalsLoseTheGstOfARegisteredCompany) {
+  data::Table ledger(conn, QStringLiteral("CBAccDet"));
+  open(ledger);
+  EXPECT_FALSE(cashTotals(conn, ledger, 1, range, true, 15));
+  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
+  auto line = [&](const char* type, double amount, double gst, QDate date, const char* coy = "1") {
+    df.addRow("CBActTr", {{"COYCODE", coy},
+                          {"TRANTYPE", type},
+                          {"AMOUNT", amount},
+                          {"GSTAMT", gst},
+                          {"TRANDATE", date}});
+  };
+  line("I", 115.00, 15.00, QDate(2026, 5, 1));
+  line("I", 20.00, 0, QDate(2026, 6, 1));
+  line("E", 23.00, 3.00, QDate(2026, 7, 1));
+  line("I", 1000.00, 0, QDate(2026, 3, 31));      // before the range
+  line("I", 1000.00, 0, QDate(2026, 6, 1), "2");  // another company
+  const auto registered = cashTotals(conn, ledger, 1, range, true, 15);
+  ASSERT_TRUE(registered);
+  EXPECT_DOUBLE_EQ(registered->in, 120.00);
+  EXPECT_DOUBLE_EQ(registered->out, 20.00);
+  EXPECT_DOUBLE_EQ(registered->net(), 100.00);
+  const auto plain = cashTotals(conn, ledger, 1, range, false, 15);
+  EXPECT_DOUBLE_EQ(plain->in, 135.00);
+  EXPECT_DOUBLE_EQ(plain->out, 23.00);
+}
+
+TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
+  data::Table receipts(conn, QStringLiteral("Tranjou"));
+  data::Table debtors(conn, QStringLiteral("Debtors"));
+  data::Table writeOffs(conn, QStringLiteral("Writeoff"));
+  data::Table creditors(conn, QStringLiteral("Creditors"));
+  for (data::Table* t : {&receipts, &debtors, &writeOffs, &creditors}) open(*t);
+  EXPECT_FALSE(clientTotals(receipts, debtors, writeOffs, range).received);
+  EXPECT_FALSE(supplierTotals(creditors, range));
+
+  df.addRow("Tranjou", {{"COYCODE", "1"}, {"AMOUNT", 50.0}, {"PAY_DATE", QDate(2026, 5, 1)}});
+  df.addRow("Tranjou", {{"COYCODE", "1"}, {"AMOUNT", 70.0}, {"PAY_DATE", QDate(2025, 5, 1)}});
+  df.addRow("Debtors", {{"COYCODE", "1"},
+                        {"AMOUNT", 300.0},
+                        {"AMTPAID", 50.0},
+                        {"REFUND", 10.0},
+                        {"ENTRYDATE", QDate(2026, 5, 1)}});
+  df.addRow("Writeoff", {{"COYCODE", "1"}, {"AMOUNT", 40.0}, {"ENT_DATE", QDate(2026, 8, 1)}});
+  df.addRow("Creditors", {{"COYCODE", "1"},
+                          {"AMOUNT", 200.0},
+                          {"AMTPAID", 80.0},
+                          {"TOTCREDIT", 20.0},
+                          {"TOTDEBIT", 5.0},
+                          {"ENTRYDATE", QDate(2026, 5, 1)}});
+  const ClientTotals c = clientTotals(receipts, debtors, writeOffs, range);
+  EXPECT_DOUBLE_EQ(c.received.value_or(-1), 50.0);
+  EXPECT_DOUBLE_EQ(c.outstanding, 200.0);
+  EXPECT_DOUBLE_EQ(c.writtenOff, 40.0);
+  const auto s = supplierTotals(creditors, range);
+  ASSERT_TRUE(s);
+  EXPECT_DOUBLE_EQ(s->owing, 105.0);
+  EXPECT_DOUBLE_EQ(s->paid, 95.0);
+}
+
+}  // namespace
+}  // namespace app
