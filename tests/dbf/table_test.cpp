@@ -310,8 +310,10 @@ TEST_F(TableTest, DeleteRecallPackAndZap) {
   EXPECT_EQ(t->recordCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(dir_ / "t.dbf"), t->schema().headerLength + 1u);
   EXPECT_EQ(std::filesystem::file_size(dir_ / "t.fpt"), 512u);
-  ASSERT_OK(b.set("NOTES", std::string("after zap")));
-  ASSERT_EQ(t->append(b).value(), 1u);
+  // A builder borrows its table: the one made before the reopens died with the first table.
+  RecordBuilder afterZap(*t);
+  ASSERT_OK(afterZap.set("NOTES", std::string("after zap")));
+  ASSERT_EQ(t->append(afterZap).value(), 1u);
   EXPECT_EQ(t->read(1)->memoBlock(1).value(), 8u);
 }
 
