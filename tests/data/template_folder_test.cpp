@@ -8,6 +8,8 @@
 #include <QFile>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/error.h"
@@ -147,6 +149,41 @@ TEST(TemplateFolder, TheToolMakesAFolderOnceAndRefusesTheSecondRun) {
   std::ifstream out(dir / "out.txt");
   std::string said((std::istreambuf_iterator<char>(out)), {});
   EXPECT_NE(said.find("not overwritten"), std::string::npos) << said;
+}
+
+// `fieldwise-mkdata --help` used to make a data folder named "--help".
+TEST(TemplateFolder, TheToolAnswersOrRefusesOptionsAndNeverTakesThemForAFolder) {
+  struct Case {
+    const char* args;
+    int exit;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: fieldwise-mkdata <folder>"},
+      {"-h", 0, "usage: fieldwise-mkdata <folder>"},
+      {"--force", 2, "unknown option --force"},
+      {"-x", 2, "unknown option -x"},
+      {"-", 2, "unknown option -"},
+      {"", 2, "usage: fieldwise-mkdata <folder>"},
+      {"one two", 2, "usage: fieldwise-mkdata <folder>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    testsupport::TempDir dir;
+    // Run inside the empty folder, where a folder named after the option would appear.
+    const std::string run =
+        "cd \"" + dir.path().string() + "\" && \"" + FW_MKDATA + "\" " + c.args + " >out.txt 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit);
+    std::ifstream out(dir / "out.txt");
+    const std::string said((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    std::vector<std::string> made;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename() != "out.txt") made.push_back(e.path().filename().string());
+    EXPECT_TRUE(made.empty()) << "made " << made.front();
+  }
 }
 
 TEST(TemplateFolder, OptionalTablesAreMadeOnRequestOnly) {
