@@ -139,8 +139,16 @@ struct Table::Impl {
   }
 
   // --- the rows in sight ---
+  // Whether `recno` is counted, re-reading the count when it is past it. A tag names another
+  // user's new row a moment before its count is written (dbf/table.h); until then it is not in
+  // sight.
+  bool counted(uint32_t recno) const {
+    if (recno > table->recordCount()) throwIfError(table->refreshCount(), name);
+    return recno >= 1 && recno <= table->recordCount();
+  }
+
   bool visible(uint32_t recno) const {
-    if (linkNoRows) return false;
+    if (linkNoRows || !counted(recno)) return false;
     auto rec = table->read(recno);
     throwIfError(rec.status(), name);
     if (hidesDeleted() && rec->deleted()) return false;
@@ -201,7 +209,7 @@ struct Table::Impl {
 
   bool rawStep(Walker& w, bool forward) const {
     if (!tag) {
-      if (forward && w.recno < table->recordCount()) return ++w.recno, true;
+      if (forward && counted(w.recno + 1)) return ++w.recno, true;
       if (!forward && w.recno > 1) return --w.recno, true;
       return false;
     }
@@ -512,7 +520,7 @@ void Table::gotoBookmark(const Bookmark& bookmark) {
   Impl& d = *impl_;
   d.requireBrowse();
   d.refreshEngine();
-  if (!bookmark.valid() || bookmark.recno > d.table->recordCount() || !d.visible(bookmark.recno))
+  if (!bookmark.valid() || !d.visible(bookmark.recno))
     throw Error(
         d.name,
         QStringLiteral("the bookmarked row (record %1) is no longer in sight").arg(bookmark.recno));
@@ -593,7 +601,7 @@ void Table::refresh() {
   d.refreshEngine();
   d.recomputeLink();
   const uint32_t was = d.pos.recno;
-  if (was && was <= d.table->recordCount() && d.visible(was)) {
+  if (was && d.visible(was)) {
     d.land(d.walkerOn(was));
     d.notifyDetails();
   } else {

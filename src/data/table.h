@@ -10,7 +10,8 @@
 // Position. Exactly one of: on a row (recno() > 0), or no row in sight (isEmpty()). eof() is true
 // after next() found no further row and whenever no row is in sight; bof() after first() and after
 // prior() found no earlier row. A failed next() or prior() stays on the row it started from. Rows
-// written by others appear at first(), last(), seek(), locate() and refresh().
+// others add are seen by every move, in tag or record order; others' changes to rows already read
+// show at first(), last(), seek(), locate() and refresh().
 //
 // Edit state (a window's save and cancel follow it):
 //

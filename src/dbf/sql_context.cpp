@@ -377,7 +377,6 @@ Status LiveTable::remove(uint32_t recno) {
 
 Result<std::vector<SqlValue>> LiveTable::row(uint32_t recno) {
   Table& t = *table_->table;
-  if (recno > t.recordCount()) DBF_RETURN_IF_ERROR(t.refresh());
   RecordView view;
   DBF_RETURN_IF_ERROR(t.read(recno, &view));
   std::vector<uint8_t> rec(view.data(), view.data() + t.schema().recordLength);

@@ -205,7 +205,8 @@ Status Table::checkWritable() const {
   return Status::OK();
 }
 
-Status Table::checkRecno(uint32_t recno) const {
+Status Table::checkRecno(uint32_t recno) {
+  if (recno > count_) DBF_RETURN_IF_ERROR(refreshCount());
   if (recno == 0 || recno > count_)
     return Status::InvalidArgument(name() + ": record " + std::to_string(recno) +
                                    " is outside 1.." + std::to_string(count_));
@@ -226,6 +227,10 @@ Status Table::readCount(uint32_t* count) {
 Status Table::refresh() {
   cacheCount_ = 0;
   if (memo_) memo_->dropCache();
+  return refreshCount();
+}
+
+Status Table::refreshCount() {
   if (batch_) return Status::OK();  // we hold the header lock: nobody else has appended
   uint32_t n = 0;
   DBF_RETURN_IF_ERROR(readCount(&n));

@@ -12,8 +12,13 @@
 //     appending at once therefore never write the same slot, and each sees the other's rows.
 //   - Updates, delete and recall take the record's lock with tryLock (Locked at once when another
 //     process holds it) unless the caller holds it through lockRecord().
-//   - Readers take no lock; recordCount() is what was known at the last refresh() or write, so
-//     rows appended elsewhere appear after refresh().
+//   - Readers take no lock; recordCount() is what was known at the last refresh(), write or read
+//     past it. A record number past the known count re-reads the count before it is refused, so
+//     a row another process appended is readable as soon as anyone names it: its index keys show
+//     at once (cdx_file.h), and a move may land on it before this table's count has moved. An
+//     append writes its keys after its record and before the header's count, so for a moment a
+//     tag may name a record that is not counted yet: reading it then gives InvalidArgument, and
+//     the row shows a moment later. Cached records show others' changes after refresh().
 //   - pack() and zap() need an exclusive open.
 // In exclusive use no locks are taken beyond the open byte.
 //
@@ -91,15 +96,19 @@ class Table {
   // nullptr when the table has no memo fields.
   MemoFile* memoFile() { return memo_.get(); }
 
-  // Records whole on file as of the last refresh or write (a header count past the end of the file
-  // counts only the whole records).
+  // Records whole on file as of the last refresh, write or read past the count (a header count
+  // past the end of the file counts only the whole records).
   uint32_t recordCount() const { return count_; }
   // Re-reads the count from the header and forgets cached records, showing rows and changes made by
   // other processes.
   Status refresh();
+  // Re-reads the count from the header only, keeping cached records: rows others appended become
+  // readable. Every call given a record number past recordCount() does this itself. No-op in a
+  // batch (nobody else can append meanwhile).
+  Status refreshCount();
 
-  // Reads record `recno`. InvalidArgument when outside 1..recordCount(). The view is valid until
-  // the next call on this Table that reads or writes.
+  // Reads record `recno`. InvalidArgument when outside 1..recordCount() (re-read first when past
+  // it). The view is valid until the next call on this Table that reads or writes.
   Status read(uint32_t recno, RecordView* out);
   Result<RecordView> read(uint32_t recno);
 
@@ -147,7 +156,8 @@ class Table {
   Table(std::unique_ptr<File> file, TableSchema schema, const Codepage* codepage, bool readOnly,
         bool exclusive);
   Status checkWritable() const;
-  Status checkRecno(uint32_t recno) const;
+  // Refuses a record number outside 1..count, re-reading the count first when it is past it.
+  Status checkRecno(uint32_t recno);
   Status readCount(uint32_t* count);
   Status lockHeader();
   Status unlockHeader();

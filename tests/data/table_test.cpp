@@ -1,11 +1,16 @@
 // data::Table over a template data folder: seek and locate, navigation with deleted rows hidden or
 // shown, filters, master-detail links across integer and text company codes, the edit state with
-// every tag checked afterwards, record locks between connections and exclusive open.
+// every tag checked afterwards, record locks between connections and exclusive open, browsing
+// beside another connection or process that adds rows.
 
 #include "data/table.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
 
 #include "data/connection.h"
 #include "data/error.h"
@@ -388,6 +393,84 @@ TEST_F(TableTest, ExclusiveOpenIsRefusedWhileAnotherConnectionHoldsTheTable) {
   other.disconnect();
   EXPECT_FALSE(alone.isOpen()) << "disconnect closes the connection's tables";
   shared.open();
+}
+
+// next() and prior() threw "record 3 is outside 1..2" on a row another connection had added
+// (two windows of one program): only first(), last() and seeks re-read the record count.
+TEST_F(TableTest, EveryMoveSeesRowsAnotherConnectionAdded) {
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("BANK")}});
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("DRAW")}});
+  Table byTag(connection, S("CBAccDet"), S("ACCTCODE"));
+  Table byRecord(connection, S("CBAccDet"));
+  byTag.open();
+  byRecord.open();
+  byRecord.last();
+  {
+    Connection other;
+    other.connect();
+    Table writer(other, S("CBAccDet"));
+    writer.open();
+    for (const char* code : {"CASH", "ASSETS", "FUEL"}) {
+      writer.append();
+      writer.setString(S("ACCTCODE"), S(code));
+      writer.post();
+    }
+  }
+  QStringList seen{byTag.asString(S("ACCTCODE"))};
+  byTag.prior();
+  seen << byTag.asString(S("ACCTCODE"));
+  for (byTag.next(); !byTag.eof(); byTag.next()) seen << byTag.asString(S("ACCTCODE"));
+  EXPECT_EQ(seen,
+            (QStringList{S("BANK"), S("ASSETS"), S("BANK"), S("CASH"), S("DRAW"), S("FUEL")}));
+  seen = {byRecord.asString(S("ACCTCODE"))};
+  for (byRecord.next(); !byRecord.eof(); byRecord.next()) seen << byRecord.asString(S("ACCTCODE"));
+  EXPECT_EQ(seen, (QStringList{S("DRAW"), S("CASH"), S("ASSETS"), S("FUEL")}));
+}
+
+// Under load, 121 of 1,450 reads in tag order failed beside another process appending.
+TEST_F(TableTest, BrowsingBesideAnotherProcessAppendingNeverFails) {
+  constexpr int kRows = 400;
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("M")}});
+  Table t(connection, S("CBAccDet"), S("ACCTCODE"));
+  t.open();
+  const pid_t kid = fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) {
+    int code = 0;
+    try {
+      Connection c;
+      c.connect();
+      Table writer(c, S("CBAccDet"));
+      writer.open();
+      // New keys at both ends, so walks in either direction step onto them.
+      for (int i = 0; i < kRows; ++i) {
+        writer.append();
+        const QString code =
+            i % 2 ? S("Z%1").arg(i, 4, 10, QChar('0')) : S("A%1").arg(kRows - i, 4, 10, QChar('0'));
+        writer.setString(S("ACCTCODE"), code);
+        writer.post();
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "writer: %s\n", e.what());
+      code = 1;
+    }
+    _exit(code);
+  }
+  int walks = 0, failures = 0, status = 0;
+  std::string firstFailure;
+  for (pid_t done = 0; done == 0; ++walks) {
+    done = waitpid(kid, &status, WNOHANG);
+    try {
+      for (t.first(); !t.eof(); t.next()) (void)t.asString(S("ACCTCODE"));
+      for (t.last(); !t.bof(); t.prior()) (void)t.asString(S("ACCTCODE"));
+    } catch (const Error& e) {
+      if (failures++ == 0) firstFailure = e.message().toStdString();
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(failures, 0) << "of " << walks << " walks; first: " << firstFailure;
+  EXPECT_EQ(t.recordCount(), kRows + 1);
+  expectIndexConsistent("CBAccDet");
 }
 
 TEST_F(TableTest, ATableOutlivingItsConnectionThrowsInsteadOfCrashing) {
