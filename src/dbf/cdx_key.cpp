@@ -1,6 +1,7 @@
 #include "dbf/cdx_key.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace dbf {
@@ -94,6 +95,20 @@ std::string KeyField::keyOf(const uint8_t* record) const {
 }
 
 namespace cdxkey {
+
+std::string describe(std::string_view key) {
+  std::string out;
+  bool text = !key.empty();
+  for (unsigned char c : key) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    if (!out.empty()) out += ' ';
+    out += hex;
+    text = text && c >= 0x20 && c < 0x7F;
+  }
+  if (text) out += " (\"" + std::string(key) + "\")";
+  return out;
+}
 
 std::string character(std::string_view bytes, uint32_t keyLength) {
   std::string key(bytes.substr(0, keyLength));

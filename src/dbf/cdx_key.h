@@ -51,6 +51,10 @@ std::string dateTime(int64_t julianDay, int64_t msOfDay);
 std::string present(std::string_view valueKey);
 std::string null(uint32_t keyLength);
 
+// Key bytes for messages: two hex digits a byte ("80 00 00 01"), followed by the key quoted when
+// every byte is printable ASCII.
+std::string describe(std::string_view key);
+
 // The double an N or F field's ASCII holds; blanks and unreadable text give 0.
 double parseNumeric(std::string_view text);
 

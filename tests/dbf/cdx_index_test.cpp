@@ -1,5 +1,6 @@
 // A table with a tag on every field type, written, deleted, recalled, packed and reindexed through
-// dbf::Table, with the checker comparing every tag with a sort of the field values after each step.
+// dbf::Table, with the checker comparing every tag with a sort of the field values after each step,
+// and what the checker says about a fault.
 
 #include "dbf/cdx_index.h"
 
@@ -255,6 +256,31 @@ TEST(CdxIndex, ExpressionTagsMakeTheTableReadOnlyWithAReason) {
     }
     ASSERT_OK(check(**t));
   }
+}
+
+// The checker said "has record 2 at position 2 where record 2 belongs" when only the key differed.
+TEST(CdxIndex, CheckerNamesTheKeyBytesWhenOnlyTheKeyDiffers) {
+  testsupport::TempDir dir;
+  auto made = Table::create(dir / "codes.dbf", {{"CODE", 'C', 5}}, {.exclusive = true});
+  ASSERT_TRUE(made.ok()) << made.status().toString();
+  Table& t = **made;
+  ASSERT_TRUE(attachCdx(t, {"CODE"}).ok());
+  for (const char* code : {"AAA", "BBB", "CCC"}) {
+    RecordBuilder b(t);
+    ASSERT_OK(b.set("CODE", Value(std::string(code))));
+    ASSERT_TRUE(t.append(b).ok());
+  }
+  ASSERT_OK(t.index()->flush());
+  // Record 2 becomes "BBX" behind the index's back: it keeps its place, only its key is wrong.
+  ASSERT_OK(t.file().write(t.schema().headerLength + t.schema().recordLength + 3, "X", 1));
+  ASSERT_OK(t.refresh());
+  const Status st = check(t);
+  EXPECT_TRUE(st.isCorruption());
+  EXPECT_NE(st.message().find("codes.cdx, tag CODE: the tag holds the key 42 42 42 20 20 "
+                              "(\"BBB  \") for record 2 at position 2, where the record's key is "
+                              "42 42 58 20 20 (\"BBX  \"); reindex"),
+            std::string::npos)
+      << st.message();
 }
 
 }  // namespace
