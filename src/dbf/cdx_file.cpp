@@ -445,7 +445,8 @@ Result<CdxTag*> CdxFile::addTag(const CdxTagSpec& tagSpec) {
   auto rootOff = allocatePage();
   if (!rootOff.ok()) return rootOff.status();
   uint8_t h[kHeaderSize];
-  uint8_t options = kOptCompact | kOptCompound | (tagSpec.nullable ? kOptNullable : 0);
+  const uint8_t options = kOptCompact | kOptCompound | (tagSpec.nullable ? kOptNullable : 0) |
+                          (tagSpec.candidate ? kOptCandidate : 0);
   formatHeader(h, *rootOff, tagSpec.keyLength, options, tagSpec.expression);
   DBF_RETURN_IF_ERROR(file_->write(header, h, kHeaderSize));
   tags_.push_back(std::make_unique<CdxTag>(*this, header));

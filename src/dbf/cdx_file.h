@@ -37,8 +37,9 @@ struct CdxTagSpec {
   std::string name;        // up to 10 characters; stored upper case
   std::string expression;  // the key expression as typed, e.g. "coycode"
   uint32_t keyLength = 0;
-  bool nullable = false;  // option 0x02, keys per invariant (7)
-  uint8_t padByte = ' ';  // trailing-count pad: blank for character keys, 0 for binary
+  bool nullable = false;   // option 0x02, keys per invariant (7)
+  uint8_t padByte = ' ';   // trailing-count pad: blank for character keys, 0 for binary
+  bool candidate = false;  // option 0x04, keys per invariant (9)
 };
 
 class CdxFile {

@@ -34,6 +34,9 @@
 //       zero bytes for a NULL, so NULLs sort first.
 //   (8) Freed pages are chained through their first 4 bytes from the bag header's free-list
 //       pointer.
+//   (9) A candidate tag (option 0x04, which Visual FoxPro gives every primary and candidate key)
+//       holds each key at most once, deleted records included; a write that would add a key it
+//       already holds is refused before any byte is written.
 // clang-format on
 
 #include <cstddef>

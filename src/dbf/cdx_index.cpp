@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbf/cdx_cursor.h"
 #include "dbf/find_file.h"
 #include "dbf/schema.h"
 #include "dbf/table.h"
@@ -103,7 +104,9 @@ const KeyField* CdxIndex::tagField(const CdxTag& tag) const {
 
 void CdxIndex::classifyTags() {
   reason_.clear();
+  hasCandidates_ = false;
   for (CdxTag* t : file_->tags()) {
+    hasCandidates_ = hasCandidates_ || t->candidate();
     const KeyField* f = tagField(*t);
     t->setPadByte(f ? f->padByte() : looksCharacter(t->expression(), layout_.fields) ? ' ' : 0);
     std::string why;
@@ -156,10 +159,40 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& 
   return index;
 }
 
+Status CdxIndex::checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  if (!hasCandidates_) return Status::OK();
+  for (CdxTag* t : file_->tags()) {
+    const KeyField* f = t->candidate() ? tagField(*t) : nullptr;
+    if (!f) continue;
+    const std::string key = f->keyOf(after);
+    if (before && f->keyOf(before) == key) continue;
+    CdxCursor c(*t);
+    for (auto on = c.seek(key);; on = c.next()) {
+      if (!on.ok()) return on.status();
+      if (!*on || c.key() != key) break;
+      if (c.recno() != recno)
+        return Status::InvalidArgument(t->where() + ": the key " + f->textOf(after) +
+                                       " is already held by record " + std::to_string(c.recno()) +
+                                       ", and a candidate key is held once only; nothing was "
+                                       "written");
+    }
+  }
+  return Status::OK();
+}
+
+Status CdxIndex::admit(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  if (!hasCandidates_ || !maintainable()) return Status::OK();
+  DBF_RETURN_IF_ERROR(file_->beginRead());
+  Status st = checkCandidates(recno, before, after);
+  Status end = file_->endRead();
+  return st.ok() ? end : st;
+}
+
 Status CdxIndex::recordAppended(uint32_t recno, const uint8_t* record) {
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
+  if (Status st = checkCandidates(recno, nullptr, record); !st.ok()) return w.finish(st);
   for (CdxTag* t : file_->tags()) {
     const KeyField* f = tagField(*t);
     Status st = t->insert(f->keyOf(record), recno);
@@ -172,6 +205,7 @@ Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
+  if (Status st = checkCandidates(recno, before, after); !st.ok()) return w.finish(st);
   for (CdxTag* t : file_->tags()) {
     const KeyField* f = tagField(*t);
     std::string was = f->keyOf(before), now = f->keyOf(after);
@@ -222,7 +256,8 @@ Status CdxIndex::rebuild(uint32_t count, const RecordReader& read) {
   // Start from an empty file: a damaged tree's pages are not worth saving.
   std::vector<CdxTagSpec> specs;
   for (CdxTag* t : file_->tags())
-    specs.push_back({t->name(), t->expression(), t->keyLength(), t->nullable(), t->padByte()});
+    specs.push_back(
+        {t->name(), t->expression(), t->keyLength(), t->nullable(), t->padByte(), t->candidate()});
   DBF_RETURN_IF_ERROR(file_->reset());
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());

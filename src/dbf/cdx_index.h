@@ -5,6 +5,8 @@
 // may hold tags over other expressions (UPPER(name), FOR filters, descending or unique tags): they
 // are read, walked and sought, but cannot be kept current here, so such an index is not
 // maintainable() and its table opens read-only (unmaintainableReason() says which tag and why).
+// A candidate tag (Visual FoxPro's primary and candidate keys, cdx_format.h (9)) over one field is
+// kept current and refuses, through admit() and again under the CDX lock, a key it already holds.
 //
 // Writes run inside the CDX lock of cdx_file.h and are flushed before it is let go, unless the
 // table is held exclusively and setExclusive(true) was called; then flush() (or
@@ -58,6 +60,10 @@ class CdxIndex : public RecordIndex {
   // Empty when maintainable; else names the file, the tag and what is wrong with it.
   const std::string& unmaintainableReason() const { return reason_; }
 
+  // InvalidArgument naming the file, tag, key and the record holding it when a candidate tag
+  // already holds the key `after` would give it.
+  Status admit(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
+  bool hasKeyRules() const override { return hasCandidates_; }
   Status recordAppended(uint32_t recno, const uint8_t* record) override;
   Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   // Rewrites the whole file with the same tags, each built from records 1..count (pack, zap,
@@ -89,10 +95,13 @@ class CdxIndex : public RecordIndex {
   const IndexedField* fieldFor(const CdxTag& tag) const;
   void classifyTags();
   Status buildTags(const std::vector<CdxTag*>& tags, uint32_t count, const RecordReader& read);
+  // admit() inside a read or write bracket.
+  Status checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after);
 
   std::unique_ptr<CdxFile> file_;
   IndexLayout layout_;
   std::string reason_;
+  bool hasCandidates_ = false;
 };
 
 // The fields of `schema` as the index sees them.

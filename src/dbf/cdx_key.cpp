@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dbf/date.h"
+
 namespace dbf {
 
 bool KeyField::keyable() const {
@@ -92,6 +94,74 @@ std::string KeyField::keyOf(const uint8_t* record) const {
       break;
   }
   return nullable() ? cdxkey::present(key) : key;
+}
+
+std::string KeyField::textOf(const uint8_t* record) const {
+  const uint8_t* p = record + offset;
+  if (nullable() && (record[nullOffset + nullBit / 8] >> (nullBit % 8)) & 1) return "NULL";
+  auto printable = [](const uint8_t* b, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+      if (b[i] >= 0x20 && b[i] < 0x7F) {
+        out += static_cast<char>(b[i]);
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b[i]);
+        out += hex;
+      }
+    }
+    return out;
+  };
+  char buf[64];
+  switch (type) {
+    case 'C': {
+      size_t n = length;
+      while (n > 0 && p[n - 1] == ' ') --n;
+      std::string quoted(1, '"');
+      quoted += printable(p, n);
+      quoted += '"';
+      return quoted;
+    }
+    case 'N':
+    case 'F': {
+      size_t b = 0, e = length;
+      while (b < e && p[b] == ' ') ++b;
+      while (e > b && p[e - 1] == ' ') --e;
+      return b == e ? "blank" : printable(p + b, e - b);
+    }
+    case 'B': {
+      double v;
+      std::memcpy(&v, p, 8);
+      std::snprintf(buf, sizeof buf, "%.15g", v);
+      return buf;
+    }
+    case 'Y': {
+      int64_t v;
+      std::memcpy(&v, p, 8);
+      const uint64_t a = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+      std::snprintf(buf, sizeof buf, "%s%llu.%04llu", v < 0 ? "-" : "",
+                    static_cast<unsigned long long>(a / 10000),
+                    static_cast<unsigned long long>(a % 10000));
+      return buf;
+    }
+    case 'I':
+      return std::to_string(getI32(p));
+    case 'D':
+      if (dateFieldValue(p) == 0) return "the empty date";
+      return printable(p, 4) + "-" + printable(p + 4, 2) + "-" + printable(p + 6, 2);
+    case 'T': {
+      const int32_t jd = getI32(p), ms = getI32(p + 4);
+      if (jd <= 0) return "the empty datetime";
+      const Ymd d = ymdFromJulian(jd);
+      const int32_t s = ms / 1000;
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
+                    s / 3600 % 100, s / 60 % 60, s % 60);
+      return buf;
+    }
+    case 'L':
+      return printable(p, 1);
+  }
+  return printable(p, length);
 }
 
 namespace cdxkey {

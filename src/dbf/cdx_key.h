@@ -35,6 +35,9 @@ struct KeyField {
   uint8_t padByte() const { return type == 'C' ? 0x20 : 0x00; }
   // The key of this field in `record`. REQUIRES: keyable(); record holds offset+length bytes.
   std::string keyOf(const uint8_t* record) const;
+  // This field of `record` as text for messages: character values quoted without trailing blanks,
+  // numbers, dates (YYYY-MM-DD) and logicals as a person writes them, NULL for a null.
+  std::string textOf(const uint8_t* record) const;
 };
 
 namespace cdxkey {

@@ -34,6 +34,8 @@ class CdxTag {
   uint8_t options() const { return options_; }
   bool nullable() const { return options_ & 0x02; }
   bool unique() const { return options_ & 0x01; }
+  // A Visual FoxPro candidate (or primary) key: each key at most once (cdx_format.h (9)).
+  bool candidate() const { return options_ & 0x04; }
   bool descending() const { return descending_; }
   // False when the tag was built with a collation other than MACHINE, or to ignore case.
   bool machineCollation() const { return machineCollation_; }

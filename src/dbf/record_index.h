@@ -23,6 +23,19 @@ class RecordIndex {
   // False when the index holds tags this engine cannot maintain; the table then opens read-only.
   virtual bool maintainable() const = 0;
 
+  // Refuses, before anything is written, a write the index's rules forbid (a key that a candidate
+  // tag already holds for another record). `before` is nullptr for an append; `recno` is the
+  // number the record has or will get. The table calls it inside the locks of the write.
+  virtual Status admit(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    (void)recno, (void)before, (void)after;
+    return Status::OK();
+  }
+  // True when admit() may refuse. A batch then hands each record to the index before the next
+  // one is admitted, so two records of one batch cannot share a key.
+  virtual bool hasKeyRules() const { return false; }
+
+  // These refuse, changing nothing, a record admit() would refuse (another process may have
+  // taken the key since).
   virtual Status recordAppended(uint32_t recno, const uint8_t* record) = 0;
   // Delete and recall arrive here too: deleted rows stay in the index, so only changed keys move.
   virtual Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;

@@ -383,6 +383,8 @@ Result<uint32_t> Table::append(const RecordBuilder& rec) {
   if (count_ >= maxRecords_)
     return fail(Status::InvalidArgument(name() + ": the table is full (" +
                                         std::to_string(maxRecords_) + " records)"));
+  // The index admits each record against the ones before it, so a batch hands those over first.
+  if (!single && index_ && index_->hasKeyRules()) DBF_RETURN_IF_ERROR(writeBatchRecords());
   const uint32_t len = schema_.recordLength;
   std::vector<uint8_t>& image = single ? scratch_ : batchBuf_;
   const size_t at = single ? 0 : batchBuf_.size();
@@ -406,7 +408,9 @@ Result<uint32_t> Table::append(const RecordBuilder& rec) {
     for (FieldDef& f : schema_.fields)
       if (f.autoinc()) f.autoincNext = savedNext[k++];
   };
-  Status st = writeMemos(rec, image.data() + at, nullptr);
+  Status st = index_ ? withContext(index_->admit(count_ + 1, nullptr, image.data() + at), name())
+                     : Status::OK();
+  if (st.ok()) st = writeMemos(rec, image.data() + at, nullptr);
   if (!st.ok()) {
     undoAutoinc();
     image.resize(at);
@@ -533,7 +537,8 @@ Status Table::update(uint32_t recno, const RecordBuilder& rec) {
         setNullBit(schema_, f.varBit, after.data(), flags[f.varBit / 8] & (1u << (f.varBit % 8)));
       }
     }
-    st = writeMemos(rec, after.data(), before.data());
+    if (index_) st = withContext(index_->admit(recno, before.data(), after.data()), name());
+    if (st.ok()) st = writeMemos(rec, after.data(), before.data());
   }
   if (st.ok()) st = file_->overwrite(recordOffset(recno), after.data(), before.data(), len);
   if (st.ok() && index_) {

@@ -24,6 +24,11 @@
 //
 // Batches: beginBatch() holds the header lock (and memo lock) until endBatch(), buffering records
 // and memos and writing the count once; the way to load many rows. Other appenders wait meanwhile.
+// On a table whose index has key rules (a candidate tag) each record reaches file and index as it
+// is appended, so the next one is admitted against it.
+//
+// Key rules: an append or update the index refuses (RecordIndex::admit: a key a candidate tag
+// already holds) fails with InvalidArgument before any byte of table, memo or index is written.
 //
 // State of the header lock:
 //   unlocked --append()--> locked (one record) --> unlocked

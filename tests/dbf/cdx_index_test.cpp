@@ -1,13 +1,16 @@
 // A table with a tag on every field type, written, deleted, recalled, packed and reindexed through
-// dbf::Table, with the checker comparing every tag with a sort of the field values after each step,
-// and what the checker says about a fault.
+// dbf::Table, with the checker comparing every tag with a sort of the field values after each step;
+// what the checker says about a fault; candidate tags of Visual FoxPro tables refusing a key twice.
 
 #include "dbf/cdx_index.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "cdx_test_util.h"
 #include "dbf/cdx_cursor.h"
@@ -15,6 +18,7 @@
 #include "dbf/record.h"
 #include "dbf/table.h"
 #include "support/temp_dir.h"
+#include "table_test_util.h"
 
 namespace dbf {
 namespace {
@@ -281,6 +285,125 @@ TEST(CdxIndex, CheckerNamesTheKeyBytesWhenOnlyTheKeyDiffers) {
                               "42 42 58 20 20 (\"BBX  \"); reindex"),
             std::string::npos)
       << st.message();
+}
+
+class CandidateTag : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    samples_ = testsupport::sharedFixtures("vfp");
+    if (samples_.empty()) GTEST_SKIP() << "sample tables not found beside the checkout";
+  }
+  // A copy of a sample table with its companions, opened shared with its index.
+  std::unique_ptr<Table> open(const std::string& table, OpenOptions options = {}) {
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) {
+      auto src = findFileCaseBlind(samples_, table + ext);
+      if (src.ok() && !std::filesystem::exists(dir_ / src->filename()))
+        std::filesystem::copy_file(*src, dir_ / src->filename());
+    }
+    auto t = Table::open(dir_ / (table + ".dbf"), options);
+    EXPECT_TRUE(t.ok()) << t.status().toString();
+    if (!t.ok()) return nullptr;
+    auto idx = attachCdx(**t);
+    EXPECT_TRUE(idx.ok() && *idx) << idx.status().toString();
+    return std::move(*t);
+  }
+  // Every file of the folder, byte for byte.
+  std::map<std::string, std::vector<uint8_t>> snapshot() const {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[e.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+  }
+
+  std::filesystem::path samples_;
+  testsupport::TempDir dir_;
+};
+
+// Visual FoxPro's primary and candidate keys (tag option 0x04) took duplicate keys.
+TEST_F(CandidateTag, RefusesAKeyItHoldsNamingTableTagAndKeyAndWritesNothing) {
+  auto t = open("calls");
+  ASSERT_TRUE(t);
+  ASSERT_FALSE(t->readOnly());
+  ASSERT_TRUE(static_cast<CdxIndex*>(t->index())->tag("CALL_ID")->candidate());
+  const int64_t taken = std::get<int64_t>(dbftest::fieldOf(*t, 1, "CALL_ID"));
+  const int64_t other = std::get<int64_t>(dbftest::fieldOf(*t, 2, "CALL_ID"));
+  const std::string refusal = "calls.dbf: calls.CDX, tag CALL_ID: the key " +
+                              std::to_string(taken) + " is already held by record 1";
+  struct Case {
+    const char* what;
+    uint32_t recno;  // 0: append
+    int64_t callId;
+    const char* notes;  // nullptr: not set
+  };
+  const Case refused[] = {
+      {"append", 0, taken, nullptr},
+      {"append with a memo", 0, taken, "would take memo space"},
+      {"update with a memo", 2, taken, "would overwrite record 2's memo"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    const auto before = snapshot();
+    RecordBuilder b(*t);
+    ASSERT_OK(b.set("CALL_ID", Value(c.callId)));
+    ASSERT_OK(b.set("CONTACT_ID", Value(int64_t{77})));
+    if (c.notes) ASSERT_OK(b.set("NOTES", Value(std::string(c.notes))));
+    const Status st = c.recno ? t->update(c.recno, b) : t->append(b).status();
+    EXPECT_EQ(st.code(), Code::kInvalidArgument);
+    EXPECT_NE(st.message().find(refusal), std::string::npos) << st.message();
+    EXPECT_EQ(snapshot(), before) << "table, memo and every tag as they were";
+  }
+  EXPECT_EQ(dbftest::fieldOf(*t, 2, "CALL_ID"), Value(other));
+
+  // A record keeps its own key; a key let go of can be taken.
+  RecordBuilder b(*t);
+  ASSERT_OK(b.set("CALL_ID", Value(taken)));
+  ASSERT_OK(b.set("NOTES", Value(std::string("same key, new notes"))));
+  ASSERT_OK(t->update(1, b));
+  b.clear();
+  ASSERT_OK(b.set("CALL_ID", Value(int64_t{90001})));
+  ASSERT_OK(t->update(1, b));
+  b.clear();
+  ASSERT_OK(b.set("CALL_ID", Value(taken)));
+  ASSERT_TRUE(t->append(b).ok());
+
+  // Two records of one batch cannot share a key either.
+  ASSERT_OK(t->beginBatch());
+  b.clear();
+  ASSERT_OK(b.set("CALL_ID", Value(int64_t{90002})));
+  ASSERT_TRUE(t->append(b).ok());
+  EXPECT_EQ(t->append(b).status().code(), Code::kInvalidArgument);
+  ASSERT_OK(t->endBatch());
+  EXPECT_EQ(t->recordCount(), 18u);
+  ASSERT_OK(check(*t));
+
+  // Pack rebuilds the tags: the candidate tag stays one.
+  ASSERT_OK(t->close());
+  t.reset();
+  t = open("calls", {.exclusive = true});
+  ASSERT_TRUE(t);
+  ASSERT_OK(t->setDeleted(2, true));
+  ASSERT_OK(t->pack());
+  EXPECT_TRUE(static_cast<CdxIndex*>(t->index())->tag("CALL_ID")->candidate());
+  RecordBuilder again(*t);
+  ASSERT_OK(again.set("CALL_ID", Value(int64_t{90002})));
+  const Status st = t->append(again).status();
+  EXPECT_NE(st.message().find("already held by record 17"), std::string::npos) << st.message();
+  ASSERT_OK(check(*t));
+}
+
+TEST_F(CandidateTag, ACharacterKeyIsQuotedInTheRefusal) {
+  auto t = open("setup");
+  ASSERT_TRUE(t);
+  const auto name = std::get<std::string>(dbftest::fieldOf(*t, 1, "KEY_NAME"));
+  RecordBuilder b(*t);
+  ASSERT_OK(b.set("KEY_NAME", Value(name)));
+  const Status st = t->append(b).status();
+  EXPECT_NE(st.message().find("tag KEY_NAME: the key \"" + name + "\" is already held by record 1"),
+            std::string::npos)
+      << st.message();
+  EXPECT_EQ(t->recordCount(), 3u);
 }
 
 }  // namespace
