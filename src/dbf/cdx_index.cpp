@@ -373,10 +373,15 @@ Result<CdxIndex*> attachCdx(Table& table, const std::vector<std::string>& tags) 
   auto found = findCompanion(table.path(), ".cdx");
   std::unique_ptr<CdxIndex> index;
   if (found.ok()) {
-    const OpenMode mode = table.file().writable() ? OpenMode::kReadWrite : OpenMode::kReadOnly;
+    const OpenMode mode = !table.file().writable() ? OpenMode::kReadOnly
+                          : table.exclusive()      ? OpenMode::kReadWrite
+                                                   : OpenMode::kReadWriteIfAllowed;
     auto opened = CdxIndex::open(*found, indexLayout(table.schema()), mode);
     if (!opened.ok()) return opened.status();
     index = std::move(*opened);
+    if (table.file().writable() && !index->file().writable())
+      table.refuseWrites(table.name() + ": you may only read its index " + index->file().name() +
+                         ", so the table is open for viewing and cannot be changed");
   } else if (!found.status().isNotFound()) {
     return found.status();
   } else if (tags.empty()) {

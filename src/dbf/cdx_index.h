@@ -110,8 +110,8 @@ IndexLayout indexLayout(const TableSchema& schema);
 // Opens the CDX of `table` (same name, found case-blind) and installs it as the table's index; when
 // there is none and `tags` is not empty, creates it by reindex with those tags (field names) and
 // sets the table's structural-index flag. Returns the index, owned by the table. A table without a
-// CDX and without tags gets no index (nullptr). With an index that is not maintainable() the table
-// refuses writes from then on.
+// CDX and without tags gets no index (nullptr). With an index that is not maintainable(), or one
+// the user may only read, the table refuses writes from then on.
 Result<CdxIndex*> attachCdx(Table& table, const std::vector<std::string>& tags = {});
 
 }  // namespace dbf

@@ -32,8 +32,13 @@ File::~File() {
 }
 
 Result<std::unique_ptr<File>> File::open(const std::filesystem::path& path, OpenMode mode) {
-  const bool rw = mode == OpenMode::kReadWrite;
+  bool rw = mode != OpenMode::kReadOnly;
   int fd = ::open(path.c_str(), (rw ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0 && mode == OpenMode::kReadWriteIfAllowed &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    rw = false;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) return Status::NotFound(path.string() + ": no such file");

@@ -79,7 +79,9 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-enum class OpenMode { kReadOnly, kReadWrite };
+// kReadWriteIfAllowed: read-write when the user may write the file, else (permissions, read-only
+// media) read-only; writable() says which.
+enum class OpenMode { kReadOnly, kReadWrite, kReadWriteIfAllowed };
 enum class LockKind { kShared, kExclusive };
 
 class File {

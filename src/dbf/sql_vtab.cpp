@@ -141,14 +141,9 @@ SqlTable* SqlFolder::find(const std::string& name) {
 
 Status SqlFolder::open(SqlTable& t) {
   if (t.table) return Status::OK();
+  // Files the user may only read open read-only, saying why (readOnlyReason below).
   auto opened = Table::open(t.path);
   std::string reason;
-  if (!opened.ok() && !opened.status().isLocked() && !opened.status().isNotFound() &&
-      !opened.status().isCorruption()) {
-    // A file we may not write (permissions, read-only media) is still worth reading.
-    reason = opened.status().message();
-    opened = Table::open(t.path, {.readOnly = true});
-  }
   if (!opened.ok()) return opened.status();
   std::unique_ptr<Table> table = std::move(*opened);
   CdxIndex* index = nullptr;
@@ -163,7 +158,7 @@ Status SqlFolder::open(SqlTable& t) {
     table = std::move(*again);
   }
   if (reason.empty() && index && !index->maintainable()) reason = index->unmaintainableReason();
-  if (reason.empty() && table->readOnly()) reason = table->name() + " is open read-only";
+  if (reason.empty() && table->readOnly()) reason = table->readOnlyReason();
 
   t.columnField.clear();
   t.columnTag.clear();

@@ -30,6 +30,11 @@ std::vector<Table*>& openTables() {
   return tables;
 }
 
+std::string viewOnly(const std::string& table, const std::string& file) {
+  return table + ": you may only read " + file +
+         ", so the table is open for viewing and cannot be changed";
+}
+
 uint32_t memoTypeFor(const FieldDef& f) {
   if (f.type == 'G') return kMemoTypeObject;
   if (f.type == 'P') return kMemoTypePicture;
@@ -82,11 +87,15 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
     if (!found.ok()) return found.status();
     p = *found;
   }
-  // A write lock needs a descriptor open for writing, so an exclusive open always has one.
-  const bool rw = !options.readOnly || options.exclusive;
-  auto file = File::open(p, rw ? OpenMode::kReadWrite : OpenMode::kReadOnly);
+  // A write lock needs a descriptor open for writing, so an exclusive open always has one; a
+  // shared open takes one when the user may write the file.
+  const OpenMode mode = options.exclusive  ? OpenMode::kReadWrite
+                        : options.readOnly ? OpenMode::kReadOnly
+                                           : OpenMode::kReadWriteIfAllowed;
+  auto file = File::open(p, mode);
   if (!file.ok()) return file.status();
   File& f = **file;
+  const bool rw = f.writable();
   Status st =
       f.tryLock(kOpenLockOffset, 1, options.exclusive ? LockKind::kExclusive : LockKind::kShared);
   if (st.isLocked())
@@ -115,6 +124,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
 
   std::unique_ptr<Table> table(new Table(std::move(*file), std::move(*schema), *codepage,
                                          options.readOnly, options.exclusive));
+  if (!rw) table->refuseWrites(viewOnly(table->name(), table->name()));
   if (table->schema_.hasMemoFields()) {
     const bool dbt = !table->schema_.isVfp() && table->schema_.version != kVersionFoxPro2Memo;
     const char* ext = dbt ? ".dbt" : ".fpt";
@@ -125,9 +135,11 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
                               companionPathFor(table->path(), ext).filename().string() +
                               " is missing");
     }
-    auto memo = MemoFile::open(*memoPath, rw ? OpenMode::kReadWrite : OpenMode::kReadOnly,
+    auto memo = MemoFile::open(*memoPath, rw ? mode : OpenMode::kReadOnly,
                                dbt ? MemoFormat::kDbt : MemoFormat::kFpt);
     if (!memo.ok()) return memo.status();
+    if (rw && !(*memo)->file().writable())
+      table->refuseWrites(viewOnly(table->name(), (*memo)->file().name()));
     table->memo_ = std::move(*memo);
     table->memo_->setShared(!options.exclusive);
   }
@@ -191,7 +203,9 @@ Status Table::close() {
 
 Status Table::checkWritable() const {
   if (closed_) return Status::InvalidArgument(name() + ": table is closed");
-  if (readOnly_) return Status::InvalidArgument(name() + ": opened read-only");
+  if (readOnly_)
+    return Status::InvalidArgument(readOnlyWhy_.empty() ? name() + ": opened read-only"
+                                                        : readOnlyWhy_);
   if (index_ && !index_->maintainable())
     return Status::NotSupported(name() +
                                 ": its index has tags this engine cannot keep current, so the "
@@ -203,6 +217,16 @@ Status Table::checkWritable() const {
                                    ": the header says it has a structural index, but none is "
                                    "attached to keep it current; writes refused");
   return Status::OK();
+}
+
+std::string Table::readOnlyReason() const {
+  Status st = checkWritable();
+  return st.ok() ? std::string() : st.message();
+}
+
+void Table::refuseWrites(std::string why) {
+  if (!readOnly_) readOnlyWhy_ = std::move(why);
+  readOnly_ = true;
 }
 
 Status Table::checkRecno(uint32_t recno) {
@@ -589,6 +613,8 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
 
 Status Table::lockRecord(uint32_t recno) {
   DBF_RETURN_IF_ERROR(checkRecno(recno));
+  // The lock is taken to change the record: a table that refuses writes says why at once.
+  if (readOnly()) return Status::InvalidArgument(readOnlyReason());
   if (lockedRecords_.count(recno)) return Status::OK();
   if (!exclusive_) {
     Status st = file_->tryLock(recordLockOffset(recno), 1, LockKind::kExclusive);

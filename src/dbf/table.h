@@ -70,8 +70,10 @@ struct CreateOptions {
 class Table {
  public:
   // Opens `path`; when it does not exist as spelt, a case-blind match in its folder is used. The
-  // memo file is found case-blind beside it. Errors: NotFound, Locked (exclusive conflicts),
-  // Corruption (bad header, missing memo header), NotSupported (version, code page).
+  // memo file is found case-blind beside it. A shared open of files the user may only read
+  // (permissions, read-only media) is read-only, for viewing; writes then say why. Errors:
+  // NotFound, Locked (exclusive conflicts), IOError (an exclusive open of files the user may not
+  // write), Corruption (bad header, missing memo header), NotSupported (version, code page).
   static Result<std::unique_ptr<Table>> open(const std::filesystem::path& path,
                                              const OpenOptions& options = {});
   // Creates a table with `fields` (plus _NullFlags when needed) and, when it has memo fields, its
@@ -97,6 +99,10 @@ class Table {
     return readOnly_ || (index_ && !index_->maintainable()) ||
            (!index_ && (schema_.tableFlags & kTableFlagCdx));
   }
+  // Why writes are refused, for messages; empty while they are not.
+  std::string readOnlyReason() const;
+  // Refuses writes from now on, saying `why` (attachCdx: an index the user may only read).
+  void refuseWrites(std::string why);
   File& file() { return *file_; }
   // nullptr when the table has no memo fields.
   MemoFile* memoFile() { return memo_.get(); }
@@ -139,6 +145,7 @@ class Table {
 
   // Holds record `recno`'s lock until unlockRecord (Locked at once if another holds it). While
   // held, read() of that record bypasses the cache, so a read-modify-write sees the latest bytes.
+  // A readOnly() table refuses it with readOnlyReason(): the lock is taken to change the record.
   Status lockRecord(uint32_t recno);
   Status unlockRecord(uint32_t recno);
 
@@ -184,6 +191,7 @@ class Table {
   TableSchema schema_;
   const Codepage* codepage_;
   bool readOnly_;
+  std::string readOnlyWhy_;  // when readOnly_ was not asked for
   bool exclusive_;
   bool closed_ = false;
 

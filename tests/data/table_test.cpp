@@ -1,7 +1,7 @@
 // data::Table over a template data folder: seek and locate, navigation with deleted rows hidden or
 // shown, filters, master-detail links across integer and text company codes, the edit state with
 // every tag checked afterwards, record locks between connections and exclusive open, browsing
-// beside another connection or process that adds rows.
+// beside another connection or process that adds rows, a folder the user may only read.
 
 #include "data/table.h"
 
@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "data/connection.h"
 #include "data/error.h"
 #include "dbf/table.h"
 #include "support/data_folder.h"
+#include "support/read_only_user.h"
 
 namespace data {
 namespace {
@@ -470,6 +472,43 @@ TEST_F(TableTest, BrowsingBesideAnotherProcessAppendingNeverFails) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(failures, 0) << "of " << walks << " walks; first: " << firstFailure;
   EXPECT_EQ(t.recordCount(), kRows + 1);
+  expectIndexConsistent("CBAccDet");
+}
+
+// A data folder the user may only read gave "Permission denied" even to look.
+TEST_F(TableTest, AFolderTheUserMayOnlyReadIsBrowsedAndEveryChangeIsRefusedSayingWhy) {
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("MAT")}});
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("FUEL")}});
+  const auto run = testsupport::runAsReadOnlyUser(folder.path(), [] {
+    Connection reader;
+    reader.connect();
+    Table t(reader, S("CBAccDet"), S("ACCTCODE"));
+    t.open();
+    EXPECT_EQ(walk(t), (QStringList{S("FUEL"), S("MAT")}));
+    const auto refused = [&t](const char* what, const std::function<void()>& change) {
+      SCOPED_TRACE(what);
+      try {
+        change();
+        ADD_FAILURE() << "the change was taken";
+      } catch (const Error& e) {
+        EXPECT_TRUE(
+            e.message().contains(S("you may only read CBAccDet.dbf, so the table is open "
+                                   "for viewing and cannot be changed")))
+            << e.message().toStdString();
+      }
+      t.cancel();
+    };
+    refused("edit", [&t] { t.edit(); });
+    refused("add", [&t] {
+      t.append();
+      t.setString(S("ACCTCODE"), S("WAGES"));
+      t.post();
+    });
+    refused("delete", [&t] { t.remove(); });
+    EXPECT_EQ(walk(t), (QStringList{S("FUEL"), S("MAT")}));
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_TRUE(run.passed) << run.why;
   expectIndexConsistent("CBAccDet");
 }
 
