@@ -57,6 +57,14 @@ const QString kReset = QStringLiteral("00.00");
 
 QString money(double v) { return common::formatFloat(u"0.00", v); }
 
+// The start-up failure: which table, then the engine's reason (a journal it cannot undo, a file
+// it may not read), so that a user or support can act on it.
+QString openFailure(const QString& description, const QString& reason) {
+  QString text = QStringLiteral("Unable to open all tables! Failed on  ") + description;
+  if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+  return text;
+}
+
 bool inRange(const QDate& d, const QDate& from, const QDate& to) {
   return d.isValid() && from <= d && d <= to;
 }
@@ -304,6 +312,7 @@ void TCBCoyOpsForm::formActivate() {
   if (activated_ || bTablesOpen) return;
   activated_ = true;
   QString busName;
+  QString reason;
   bool found = false;
   try {
     AdsConnection1.connect();
@@ -311,14 +320,14 @@ void TCBCoyOpsForm::formActivate() {
     ControlTable.open();
     found = !ControlTable.isEmpty();
     if (found) busName = ControlTable.asString(CBCntrl::BUSNAME);
-  } catch (const data::Error&) {
+  } catch (const data::Error& e) {
     found = false;
+    reason = e.message();
   }
   if (!found) {
     // Without a company row nothing can be shown; treated as the control table failing to open.
     ui::beep();
-    ui::error(this, QStringLiteral("Unable to open all tables! Failed on  ControlTable"),
-              ui::Buttons::Cancel);
+    ui::error(this, openFailure(QStringLiteral("ControlTable"), reason), ui::Buttons::Cancel);
     close();
     return;
   }
@@ -377,11 +386,9 @@ bool TCBCoyOpsForm::openTables() {
   for (const auto& [table, description] : order) {
     try {
       table->open();
-    } catch (const data::Error&) {
+    } catch (const data::Error& e) {
       ui::beep();
-      ui::error(this,
-                QStringLiteral("Unable to open all tables! Failed on  ") +
-                    QString::fromLatin1(description),
+      ui::error(this, openFailure(QString::fromLatin1(description), e.message()),
                 ui::Buttons::Cancel);
       close();
       return false;

@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
@@ -14,6 +16,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "dbf/journal_format.h"
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
@@ -238,13 +241,15 @@ TEST_F(CoyOpsTest, WorksOnTheCompanyWithTheLowestCode) {
   form.close();
 }
 
-TEST_F(CoyOpsTest, TableThatFailsToOpenIsNamedAndEndsTheProgram) {
+TEST_F(CoyOpsTest, TableThatFailsToOpenIsNamedWithTheReasonAndEndsTheProgram) {
   setUpCompany({{"RECAUTO", 1}});
   std::filesystem::remove(df.path() / "CBCoy.dbf");
   std::filesystem::remove(df.path() / "CBCoy.cdx");
   GTestScript script;
   // No backup question: the company was never shown.
-  script.expectMessage({.text = "Unable to open all tables! Failed on  Departments/divisions",
+  script.expectMessage({.text = "Unable to open all tables! Failed on  Departments/divisions\n\n"
+                                "CBCoy: no such table in the data folder " +
+                                QString::fromStdString(df.path().string()),
                         .answer = ui::Answer::Cancel,
                         .beep = true,
                         .kind = ui::MessageKind::Error,
@@ -255,6 +260,37 @@ TEST_F(CoyOpsTest, TableThatFailsToOpenIsNamedAndEndsTheProgram) {
   EXPECT_TRUE(common::programIni("TQXCash.ini").hasKey(u"CBCoyOpsForm", u"BegDate"))
       << "closed through shut-down";
   for (const QString& b : kHubButtons) EXPECT_FALSE(form.findChild<QPushButton*>(b)->isEnabled());
+}
+
+// A save that cannot be undone stopped the start with nothing but "Failed on  ControlTable".
+TEST_F(CoyOpsTest, AJournalThatCannotBeUndoneIsNamedAfterTheControlTable) {
+  setUpCompany();
+  {
+    // A journal of a format this program does not know: recovery refuses it and leaves it there.
+    uint8_t header[32] = {'F', 'W', 'J', 'R', 'N', 'L', '\r', '\n', 2};
+    const uint32_t crc = dbf::journal::crc32(header, 24);
+    std::memcpy(header + 24, &crc, 4);
+    std::ofstream(df.path() / "~txn-1-1.fwj", std::ios::binary)
+        .write(reinterpret_cast<const char*>(header), sizeof header);
+  }
+  QString reason;
+  try {
+    data::Connection probe;
+    probe.connect();
+  } catch (const data::Error& e) {
+    reason = e.message();
+  }
+  EXPECT_TRUE(reason.contains("~txn-1-1.fwj")) << reason.toStdString();
+  GTestScript script;
+  script.expectMessage({.text = "Unable to open all tables! Failed on  ControlTable\n\n" + reason,
+                        .answer = ui::Answer::Cancel,
+                        .beep = true,
+                        .kind = ui::MessageKind::Error,
+                        .buttons = ui::Buttons::Cancel});
+  TCBCoyOpsForm form;
+  start(form);
+  script.verify();
+  EXPECT_FALSE(form.findChild<QPushButton*>("btRefresh")->isEnabled());
 }
 
 TEST_F(CoyOpsTest, NoCompanyRowIsReportedAsTheControlTableFailing) {
