@@ -28,10 +28,15 @@ bool seekTrimmed(data::Table& t, const QString& key) {
 
 }  // namespace
 
-bool bankExists(data::Connection& conn, const QString& code) {
+std::optional<QString> bankName(data::Connection& conn, const QString& code) {
   data::Table banks(conn, CBBkHdr::kTable, CBBkHdr::BANKCODE);
   banks.open();
-  return seekTrimmed(banks, code);
+  if (!seekTrimmed(banks, code)) return std::nullopt;
+  return banks.asString(CBBkHdr::NAME).trimmed();
+}
+
+bool bankExists(data::Connection& conn, const QString& code) {
+  return bankName(conn, code).has_value();
 }
 
 BankRefusal storeBank(data::Connection& conn, const BankValues& bank, bool adding) {

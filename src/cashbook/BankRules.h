@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 
 namespace data {
 class Connection;
@@ -42,6 +43,8 @@ enum class BankRefusal {
 [[nodiscard]] BankRefusal deleteBank(data::Connection& conn, const QString& code);
 // True when a bank has `code` (trimmed).
 [[nodiscard]] bool bankExists(data::Connection& conn, const QString& code);
+// The name of the bank `code` (trimmed); none when no bank has it.
+[[nodiscard]] std::optional<QString> bankName(data::Connection& conn, const QString& code);
 
 // A bank account of a company as the banks window edits it.
 struct BankAccountValues {

@@ -528,6 +528,22 @@ void Table::gotoBookmark(const Bookmark& bookmark) {
   d.notifyDetails();
 }
 
+Bookmark Table::neighbour() {
+  const Bookmark here = bookmark();
+  if (!here.valid()) return {};
+  Bookmark other;
+  next();
+  if (!eof() && recno() != here.recno) {
+    other = bookmark();
+  } else {
+    gotoBookmark(here);
+    prior();
+    if (!bof() && recno() != here.recno) other = bookmark();
+  }
+  gotoBookmark(here);
+  return other;
+}
+
 bool Table::seek(const QVariant& key, SeekMode mode) {
   Impl& d = *impl_;
   d.requireBrowse();

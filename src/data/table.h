@@ -131,6 +131,9 @@ class Table {
   [[nodiscard]] Bookmark bookmark() const;
   // Back to a bookmarked row. Error when it is gone from sight (deleted, filtered out).
   void gotoBookmark(const Bookmark& bookmark);
+  // The row remove() would move to: the next row in sight, else the prior one; invalid when the
+  // current row is the only one. The position stays. For a window that deletes through a rule.
+  [[nodiscard]] Bookmark neighbour();
   // Seeks `key` on the current tag, the value converted to the tag's type (1 meets a C(3) tag as
   // "1", "1" meets a numeric tag as 1). REQUIRES: a tag is set. Returns true when positioned on a
   // matching row (kNearest: on any row). kExact and kPartial leave the position unchanged when

@@ -12,10 +12,18 @@ RecordPage::RecordPage(Window& window, const char* name) : window_(window) {
 
 EditState& RecordPage::editState() const { return window_.editState(); }
 
+void RecordPage::display() {
+  const auto filling = editState().filling();
+  showRecord();
+}
+
 RecordPages::RecordPages(PageControl& pages, RecordButtons& buttons)
     : QObject(&buttons), pages_(pages), buttons_(buttons) {
-  for (int i = 0; i < pages.count(); ++i)
-    available_.push_back(qobject_cast<RecordPage*>(pages.widget(i)) || pages.isTabEnabled(i));
+  for (int i = 0; i < pages.count(); ++i) {
+    auto* page = qobject_cast<RecordPage*>(pages.widget(i));
+    available_.push_back(page || pages.isTabEnabled(i));
+    if (page) connect(page, &RecordPage::entryChanged, &buttons, &RecordButtons::update);
+  }
   Window& w = buttons.window();
   on(&pages, &QTabWidget::currentChanged, &w, [this] { pageChanged(); });
   connect(&w.editState(), &EditState::modeChanged, this, [this] { update(); });

@@ -28,8 +28,15 @@ class RecordPage : public QWidget, public RecordEditor {
   // `name` is the page's object name ("BankPage").
   RecordPage(Window& window, const char* name);
 
-  [[nodiscard]] Window& window() const { return window_; }
+  [[nodiscard]] Window& form() const { return window_; }
   [[nodiscard]] EditState& editState() const;
+
+  // Shows the current row while filling (a move of the page's grid or navigator).
+  void display();
+
+ signals:
+  // What entryValid() reads has changed: the buttons are set again.
+  void entryChanged();
 
  private:
   Window& window_;
