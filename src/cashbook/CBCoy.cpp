@@ -9,12 +9,14 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "cashbook/CompanyRules.h"
 #include "cashbook/CoyLogo.h"
 #include "common/folder_file.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/error.h"
 #include "data/tables/CBCntrl.h"
+#include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/masked_edit.h"
@@ -29,18 +31,12 @@ namespace {
 const QString kWholeNumberHint = QStringLiteral("This must be a whole number eg 1000, or 1, or 0");
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 120) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 22);
-  return l;
+  return ui::makeLabel(parent, text, {x, y, w, 22});
 }
 
 // The field widths of `CBCntrl` bound the edits: a longer text would not fit the row.
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, int x, int y, int w) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromLatin1(name));
-  e->setMaxLength(maxLength);
-  e->setGeometry(x, y, w, 24);
-  return e;
+  return ui::makeEdit(parent, name, {x, y, w, 24}, maxLength);
 }
 
 // A whole number as typed (blanks around it allowed); empty when the text is not one.
@@ -64,19 +60,19 @@ void TCBCompanyForm::buildLayout() {
 
   const int lx = 8, ex = 130;
   caption(this, QStringLiteral("Company Name :"), lx, 10);
-  NameEdit_ = lineEdit(this, "NameEdit", 45, ex, 8, 330);
+  NameEdit_ = lineEdit(this, "NameEdit", CBCntrl::BUSNAME.width, ex, 8, 330);
   caption(this, QStringLiteral("Description"), lx, 40);
-  CoyDescEdit_ = lineEdit(this, "CoyDescEdit", 100, ex, 38, 580);
+  CoyDescEdit_ = lineEdit(this, "CoyDescEdit", CBCntrl::COYDESC.width, ex, 38, 580);
   caption(this, QStringLiteral("Address :"), lx, 70);
-  Address1Edit_ = lineEdit(this, "Address1Edit", 25, ex, 68, 220);
-  Address2Edit_ = lineEdit(this, "Address2Edit", 25, ex, 96, 220);
-  Address3Edit_ = lineEdit(this, "Address3Edit", 25, ex, 124, 220);
+  Address1Edit_ = lineEdit(this, "Address1Edit", CBCntrl::ADDRESS1.width, ex, 68, 220);
+  Address2Edit_ = lineEdit(this, "Address2Edit", CBCntrl::ADDRESS2.width, ex, 96, 220);
+  Address3Edit_ = lineEdit(this, "Address3Edit", CBCntrl::ADDRESS3.width, ex, 124, 220);
   caption(this, QStringLiteral("Email/web site :"), lx, 156);
-  SignaturyEdit_ = lineEdit(this, "SignaturyEdit", 45, ex, 154, 236);
+  SignaturyEdit_ = lineEdit(this, "SignaturyEdit", CBCntrl::SIGNAME.width, ex, 154, 236);
   caption(this, QStringLiteral("Phone Number :"), lx, 186);
-  PhoneEdit_ = lineEdit(this, "PhoneEdit", 25, ex, 184, 220);
+  PhoneEdit_ = lineEdit(this, "PhoneEdit", CBCntrl::PHONENO.width, ex, 184, 220);
   caption(this, QStringLiteral("Fax/Mobile :"), lx, 216);
-  FaxEdit_ = lineEdit(this, "FaxEdit", 25, ex, 214, 220);
+  FaxEdit_ = lineEdit(this, "FaxEdit", CBCntrl::FAXNO.width, ex, 214, 220);
   caption(this, QStringLiteral("Last Invoice No. :"), lx, 246);
   LastInvNoEdit_ = lineEdit(this, "LastInvNoEdit", 12, ex, 244, 120);
   LastInvNoEdit_->setToolTip(kWholeNumberHint);
@@ -138,37 +134,31 @@ void TCBCompanyForm::buildLayout() {
   Image1_->setScaledContents(false);
   Image1_->hide();
 
-  struct B {
-    QPushButton*& button;
-    const char* name;
-    const char* text;
-  };
-  const B buttons[] = {{editButton_, "EditButton", "Edit"},
-                       {saveButton_, "SaveBitBtn", "Save"},
-                       {cancelButton_, "CancelBitBtn", "Cancel"},
-                       {logoButton_, "BitBtn1", "Logo"},
-                       {exitButton_, "ExitButton", "E&xit"}};
-  int bx = 230;
-  for (const B& b : buttons) {
-    b.button = new QPushButton(QString::fromLatin1(b.text), this);
-    b.button->setObjectName(QString::fromLatin1(b.name));
-    b.button->setGeometry(bx, 440, 90, 28);
-    bx += 96;
-  }
-  saveButton_->setDefault(true);
+  buttons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::Edit, "EditButton", QStringLiteral("Edit")},
+                             {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
+                             {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
+                             {ui::RecordAction::Exit, "ExitButton", QStringLiteral("E&xit")}},
+                            {230, 440, 90, 28}, {96, 0});
+  // "Logo" stands between Cancel and Exit.
+  buttons_->button(ui::RecordAction::Exit)->move(614, 440);
+  buttons_->button(ui::RecordAction::Save)->setDefault(true);
+  logoButton_ = ui::makeButton(this, "BitBtn1", QStringLiteral("Logo"), {518, 440, 90, 28});
   logoButton_->setToolTip(
       QStringLiteral("Load a company logo - bmp file format. Must be named 'logo.bmp'"));
+  entryFields({NameEdit_, CoyDescEdit_, Address1Edit_, Address2Edit_, Address3Edit_, SignaturyEdit_,
+               PhoneEdit_, FaxEdit_, GSTGroup_, LastInvNoEdit_, CheckBox2_, CheckBox4_,
+               edLastCode_});
+  browseControls({logoButton_});
 
   statusBar_ = new ui::StatusBar(this, {300, 0});
   statusBar_->setObjectName(QStringLiteral("StatusBar1"));
   statusBar_->setGeometry(0, 496, 720, 24);
 
-  ui::onClicked(editButton_, this, [this] { editClicked(); });
-  ui::onClicked(saveButton_, this, [this] { saveClicked(); });
-  ui::onClicked(cancelButton_, this, [this] { cancelClicked(); });
   ui::onClicked(logoButton_, this, [this] { logoClicked(); });
-  connect(exitButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(CheckBox4_, &QCheckBox::clicked, this, [this] { autoCodesClicked(); });
+  buttons_->setEditor(this);
   ui::installFocusHighlight(*this);
 }
 
@@ -177,58 +167,46 @@ void TCBCompanyForm::onActivate() {
   try {
     conn_.setHideDeleted(true);
     conn_.connect();
-    ControlTable_.open();
+    company_ = data::readActiveCompany(conn_);
   } catch (const data::Error&) {
-    ui::beep();
-    ui::error(this, QStringLiteral("Unable to open company table!"));
+    ui::refuse(this, QStringLiteral("Unable to open company table!"), ui::MessageKind::Error);
   }
-  setEnvironment();
+  editState().cancel();
+  statusBar_->setPanelText(1, common::formatDate(u"d mmmm yyyy", QDate::currentDate()));
+  buttons_->showRecord();
   bTablesOpen_ = true;
 }
 
-bool TCBCompanyForm::hasRow() const { return ControlTable_.isOpen() && !ControlTable_.isEmpty(); }
-
-void TCBCompanyForm::setEnvironment() {
-  editState().cancel();
-  changeEdits(false);
-  bUpDated = false;
-  statusBar_->setPanelText(1, common::formatDate(u"d mmmm yyyy", QDate::currentDate()));
-  drawFormContents();
-  displayStatus();
-}
-
-void TCBCompanyForm::drawFormContents() {
-  if (!hasRow()) {
+void TCBCompanyForm::showRecord() {
+  if (!company_) {
     // Without a row there is nothing to show or edit.
     loadLogo();
     return;
   }
-  const data::Table& t = ControlTable_;
-  NameEdit_->setText(t.asString(CBCntrl::BUSNAME));
-  CoyDescEdit_->setText(t.asString(CBCntrl::COYDESC));
-  Address1Edit_->setText(t.asString(CBCntrl::ADDRESS1));
-  Address2Edit_->setText(t.asString(CBCntrl::ADDRESS2));
-  Address3Edit_->setText(t.asString(CBCntrl::ADDRESS3));
-  SignaturyEdit_->setText(t.asString(CBCntrl::SIGNAME));
-  PhoneEdit_->setText(t.asString(CBCntrl::PHONENO));
-  FaxEdit_->setText(t.asString(CBCntrl::FAXNO));
-  LastInvNoEdit_->setText(QString::number(t.asInteger(CBCntrl::LASTINV)));
-  CheckBox3_->setChecked(t.asInteger(CBCntrl::USETABLE1) == 1);
-  const bool autoCodes = t.asInteger(CBCntrl::USETABLE2) == 1;
-  CheckBox4_->setChecked(autoCodes);
-  lastCodeLabel_->setVisible(autoCodes);
-  edLastCode_->setVisible(autoCodes);
-  edLastCode_->setText(autoCodes ? QString::number(t.asInteger(CBCntrl::SCHEDTABNO)) : QString());
-  CheckBox1_->setChecked(t.asInteger(CBCntrl::GSTENABLED) == 1);
-  GSTNumberMaskEdit_->setText(t.asString(CBCntrl::GSTNUMBER));
-  PercentEdit_->setText(common::formatFloat(u"", t.asFloat(CBCntrl::GSTPERCENT)));
-  SpinEdit1_->setValue(int(t.asInteger(CBCntrl::GSTPERIOD)));
-  const QString type = t.asString(CBCntrl::GSTTYPE);
-  if (type == u"I") basisClicked(RadioButton1_);
-  if (type == u"P") basisClicked(RadioButton2_);
-  if (type == u"H") basisClicked(RadioButton3_);
-  GSTCheckBox_->setChecked(t.asInteger(CBCntrl::GSTEXCL) == 1);
-  CheckBox2_->setChecked(t.asInteger(CBCntrl::RECAUTO) == 1);
+  const data::Company& c = *company_;
+  NameEdit_->setText(c.busName);
+  CoyDescEdit_->setText(c.coyDesc);
+  Address1Edit_->setText(c.address1);
+  Address2Edit_->setText(c.address2);
+  Address3Edit_->setText(c.address3);
+  SignaturyEdit_->setText(c.sigName);
+  PhoneEdit_->setText(c.phoneNo);
+  FaxEdit_->setText(c.faxNo);
+  LastInvNoEdit_->setText(QString::number(c.lastInv));
+  CheckBox3_->setChecked(c.useTable1);
+  CheckBox4_->setChecked(c.useTable2);
+  lastCodeLabel_->setVisible(c.useTable2);
+  edLastCode_->setVisible(c.useTable2);
+  edLastCode_->setText(c.useTable2 ? QString::number(c.schedTabNo) : QString());
+  CheckBox1_->setChecked(c.gstEnabled);
+  GSTNumberMaskEdit_->setText(c.gstNumber);
+  PercentEdit_->setText(common::formatFloat(u"", c.gstPercent));
+  SpinEdit1_->setValue(c.gstPeriod);
+  if (c.gstType == u"I") basisClicked(RadioButton1_);
+  if (c.gstType == u"P") basisClicked(RadioButton2_);
+  if (c.gstType == u"H") basisClicked(RadioButton3_);
+  GSTCheckBox_->setChecked(c.gstExclusive);
+  CheckBox2_->setChecked(c.recAuto);
   loadLogo();
 }
 
@@ -244,148 +222,95 @@ void TCBCompanyForm::loadLogo() {
       connected ? imagesFolder(conn_.folder()) : std::filesystem::path();
   const auto logo =
       connected ? common::findFileCaseBlind(images, QStringLiteral("logo.bmp")) : std::nullopt;
-  if (!logo || !hasRow()) {
+  if (!logo || !company_) {
     Image1_->hide();
     return;
   }
   Image1_->show();
   const common::IniFile ini(images / kImageLocIni);
-  const QString stored =
-      ini.readString(QString::number(ControlTable_.asInteger(CBCntrl::COYCODE)), kLogoKey);
+  const QString stored = ini.readString(QString::number(company_->coyCode), kLogoKey);
   if (stored.isEmpty()) return;
   // Only the images folder's own logo is shown: the recorded path is not followed.
   QPixmap picture;
   if (picture.load(QString::fromStdString(logo->string()))) {
     Image1_->setPixmap(picture.scaled(Image1_->size(), Qt::KeepAspectRatio));
   } else {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Could not find logo  ") +
-                              QString::fromStdString(logo->string()) + QStringLiteral(".") +
-                              QStringLiteral(" ") + QStringLiteral("You need to reload!"));
+    ui::refuse(this, QStringLiteral("Could not find logo  ") +
+                         QString::fromStdString(logo->string()) + QStringLiteral(".") +
+                         QStringLiteral(" ") + QStringLiteral("You need to reload!"));
   }
 }
 
-void TCBCompanyForm::changeEdits(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           NameEdit_, CoyDescEdit_, Address1Edit_, Address2Edit_, Address3Edit_, SignaturyEdit_,
-           PhoneEdit_, FaxEdit_, GSTGroup_, LastInvNoEdit_, CheckBox2_, CheckBox4_, edLastCode_})
-    w->setEnabled(enabled);
-  if (enabled) NameEdit_->setFocus();
-}
+QWidget* TCBCompanyForm::firstField(ui::EditMode) { return NameEdit_; }
 
-void TCBCompanyForm::displayStatus() {
-  const bool editing = !editState().browsing();
+void TCBCompanyForm::controlsChanged(ui::EditMode mode) {
+  const bool editing = mode != ui::EditMode::Browsing;
   statusBar_->setPanelText(0, editing ? QStringLiteral("Editing company control.")
                                       : QStringLiteral("Browsing company control."));
-  editButton_->setEnabled(!editing && hasRow());
-  exitButton_->setEnabled(!editing);
-  logoButton_->setEnabled(!editing && hasRow());
-  saveButton_->setEnabled(editing);
-  cancelButton_->setEnabled(editing);
+  buttons_->button(ui::RecordAction::Edit)->setEnabled(!editing && company_);
+  logoButton_->setEnabled(!editing && company_);
 }
 
-void TCBCompanyForm::editClicked() {
-  if (!hasRow() || !editState().startEdit()) return;
-  displayStatus();
-  changeEdits(true);
-}
-
-void TCBCompanyForm::saveClicked() {
-  if (editState().browsing()) return;
-  if (CheckBox1_->isChecked()) {
+bool TCBCompanyForm::saveRecord(bool) {
+  CompanyValues v;
+  v.gstRegistered = CheckBox1_->isChecked();
+  if (v.gstRegistered) {
     // A percent that is not a number is no percent.
     bool ok = false;
-    const double percent = PercentEdit_->text().trimmed().toDouble(&ok);
-    if (!ok || percent <= 0) {
-      ui::beep();
-      ui::showMessage(this,
-                      QStringLiteral("You have registered for G.S.T. Please enter a tax percent."));
-      return;
+    v.gstPercent = PercentEdit_->text().trimmed().toDouble(&ok);
+    if (!ok || v.gstPercent <= 0) {
+      ui::refuse(this,
+                 QStringLiteral("You have registered for G.S.T. Please enter a tax percent."));
+      return false;
     }
   }
-  if (!editState().save([this] { return writeRow(); })) return;
-  bUpDated = true;
-  changeEdits(false);
-  drawFormContents();
-  displayStatus();
-}
-
-bool TCBCompanyForm::writeRow() {
-  // Numbers are checked before the row is touched, so a refusal leaves it as it was.
-  std::optional<qint64> lastInv;
+  // Numbers are checked before anything is written, so a refusal leaves the row as it was.
+  auto badNumber = [this](QLineEdit* e) {
+    ui::refuse(this, kWholeNumberHint);
+    e->setFocus();
+    return false;
+  };
   if (!LastInvNoEdit_->text().trimmed().isEmpty()) {
-    lastInv = wholeNumber(LastInvNoEdit_->text());
-    if (!lastInv) {
-      ui::beep();
-      ui::showMessage(this, kWholeNumberHint);
-      LastInvNoEdit_->setFocus();
-      return false;
-    }
+    v.lastInv = wholeNumber(LastInvNoEdit_->text());
+    if (!v.lastInv) return badNumber(LastInvNoEdit_);
   }
-  qint64 lastCode = 0;
-  if (CheckBox4_->isChecked() && !edLastCode_->text().trimmed().isEmpty()) {
+  v.autoClientCodes = CheckBox4_->isChecked();
+  if (v.autoClientCodes) {
+    // An emptied field is no number either.
     const auto n = wholeNumber(edLastCode_->text());
-    if (!n) {
-      ui::beep();
-      ui::showMessage(this, kWholeNumberHint);
-      edLastCode_->setFocus();
-      return false;
-    }
-    lastCode = *n;
+    if (!n) return badNumber(edLastCode_);
+    v.lastClientNo = *n;
   }
-  data::Table& t = ControlTable_;
+  v.busName = NameEdit_->text();
+  v.coyDesc = CoyDescEdit_->text();
+  v.address = {Address1Edit_->text(), Address2Edit_->text(), Address3Edit_->text()};
+  v.sigName = SignaturyEdit_->text();
+  v.phoneNo = PhoneEdit_->text();
+  v.faxNo = FaxEdit_->text();
+  v.recAuto = CheckBox2_->isChecked();
+  // Hidden while the point-of-sale tables are present: theirs is the stored setting then.
+  if (!CheckBox3_->isHidden()) v.stockPricesExcludeTax = CheckBox3_->isChecked();
+  v.gstNumber = GSTNumberMaskEdit_->value();
+  v.gstPeriod = SpinEdit1_->value();
+  if (RadioButton1_->isChecked()) v.gstType = QStringLiteral("I");
+  if (RadioButton2_->isChecked()) v.gstType = QStringLiteral("P");
+  if (RadioButton3_->isChecked()) v.gstType = QStringLiteral("H");
+  v.gstExclusive = GSTCheckBox_->isChecked();
   try {
-    t.edit();
-    if (lastInv) t.setInteger(CBCntrl::LASTINV, *lastInv);
-    t.setString(CBCntrl::BUSNAME, NameEdit_->text());
-    t.setString(CBCntrl::COYDESC, CoyDescEdit_->text());
-    t.setString(CBCntrl::ADDRESS1, Address1Edit_->text());
-    t.setString(CBCntrl::ADDRESS2, Address2Edit_->text());
-    t.setString(CBCntrl::ADDRESS3, Address3Edit_->text());
-    t.setString(CBCntrl::SIGNAME, SignaturyEdit_->text());
-    t.setString(CBCntrl::PHONENO, PhoneEdit_->text());
-    t.setString(CBCntrl::FAXNO, FaxEdit_->text());
-    const bool autoCodes = CheckBox4_->isChecked();
-    t.setInteger(CBCntrl::USETABLE2, autoCodes ? 1 : 0);
-    t.setInteger(CBCntrl::SCHEDTABNO, autoCodes ? lastCode : 0);
-    t.setInteger(CBCntrl::RECAUTO, CheckBox2_->isChecked() ? 1 : 0);
-    // Hidden while the point-of-sale tables are present: theirs is the stored setting then.
-    if (!CheckBox3_->isHidden()) t.setInteger(CBCntrl::USETABLE1, CheckBox3_->isChecked() ? 1 : 0);
-    if (CheckBox1_->isChecked()) {
-      t.setInteger(CBCntrl::GSTENABLED, 1);
-      t.setString(CBCntrl::GSTNUMBER, GSTNumberMaskEdit_->value());
-      t.setFloat(CBCntrl::GSTPERCENT, PercentEdit_->text().trimmed().toDouble());
-      t.setInteger(CBCntrl::GSTPERIOD, SpinEdit1_->value());
-    } else {
-      // The stored number, percent and period stay for a later registration.
-      t.setInteger(CBCntrl::GSTENABLED, 0);
-    }
-    if (RadioButton1_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("I"));
-    if (RadioButton2_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("P"));
-    if (RadioButton3_->isChecked()) t.setString(CBCntrl::GSTTYPE, QStringLiteral("H"));
-    t.setInteger(CBCntrl::GSTEXCL, GSTCheckBox_->isChecked() ? 1 : 0);
-    t.setString(CBCntrl::COUNTRY, QStringLiteral("NZ"));
-    t.post();
+    if (storeCompany(conn_, v) != CompanyRefusal::kNone) return false;
   } catch (const data::Error& e) {
-    if (t.state() != data::EditState::kBrowse) t.cancel();
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Save did not succeed.  Try again.\n") + e.message());
+    ui::refuse(this, QStringLiteral("Save did not succeed.  Try again.\n") + e.message());
     return false;
   }
+  bUpDated = true;
+  company_ = data::readActiveCompany(conn_);
   return true;
 }
 
-void TCBCompanyForm::cancelClicked() {
-  if (!editState().cancel()) return;
-  drawFormContents();
-  displayStatus();
-  changeEdits(false);
-}
-
 void TCBCompanyForm::logoClicked() {
-  if (!hasRow() || !conn_.isConnected()) return;
+  if (!company_ || !conn_.isConnected()) return;
   TCoyLogoForm logo(this, conn_.folder());
-  logo.sCoyCode = QString::number(ControlTable_.asInteger(CBCntrl::COYCODE));
+  logo.sCoyCode = QString::number(company_->coyCode);
   ui::showModal(logo);
   loadLogo();
 }
@@ -407,9 +332,6 @@ bool TCBCompanyForm::canClose() {
   return false;
 }
 
-void TCBCompanyForm::onClose() {
-  ControlTable_.close();
-  conn_.disconnect();
-}
+void TCBCompanyForm::onClose() { conn_.disconnect(); }
 
 }  // namespace cashbook

@@ -10,10 +10,11 @@
 // that passes its checks; a refused or failed Save says why and stays in editing.
 
 #include <QString>
+#include <optional>
 
+#include "data/company.h"
 #include "data/connection.h"
-#include "data/table.h"
-#include "data/tables/CBCntrl.h"
+#include "ui/record_buttons.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ class StatusBar;
 
 namespace cashbook {
 
-class TCBCompanyForm : public ui::Window {
+class TCBCompanyForm : public ui::Window, private ui::RecordEditor {
   Q_OBJECT
 
  public:
@@ -47,24 +48,22 @@ class TCBCompanyForm : public ui::Window {
 
  private:
   void buildLayout();
-  void setEnvironment();
-  void drawFormContents();
-  void changeEdits(bool enabled);
-  void displayStatus();
   void loadLogo();
-  void editClicked();
-  void saveClicked();
-  void cancelClicked();
   void logoClicked();
   void autoCodesClicked();
   void basisClicked(QRadioButton* ticked);
-  // Writes the row from the controls; false (after telling the user) when it was not written.
-  bool writeRow();
-  [[nodiscard]] bool hasRow() const;
+
+  // ui::RecordEditor
+  void showRecord() override;
+  bool mayEdit() override { return company_.has_value(); }
+  bool saveRecord(bool adding) override;
+  QWidget* firstField(ui::EditMode mode) override;
+  void controlsChanged(ui::EditMode mode) override;
 
   data::Connection conn_;
-  data::Table ControlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
+  std::optional<data::Company> company_;  // the active company as last read
   bool bTablesOpen_ = false;
+  ui::RecordButtons* buttons_ = nullptr;
 
   QLineEdit* NameEdit_ = nullptr;
   QLineEdit* CoyDescEdit_ = nullptr;
@@ -90,10 +89,6 @@ class TCBCompanyForm : public ui::Window {
   QCheckBox* GSTCheckBox_ = nullptr;
   QCheckBox* CheckBox3_ = nullptr;  // stock prices exclude tax
   QLabel* Image1_ = nullptr;
-  QPushButton* editButton_ = nullptr;
-  QPushButton* saveButton_ = nullptr;
-  QPushButton* cancelButton_ = nullptr;
-  QPushButton* exitButton_ = nullptr;
   QPushButton* logoButton_ = nullptr;
   ui::StatusBar* statusBar_ = nullptr;
 };

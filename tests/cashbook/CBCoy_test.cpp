@@ -174,6 +174,27 @@ TEST_F(CompanyWindow, AutoNumberingOnAnEmptyFieldStartsAtZero) {
   EXPECT_EQ(stored("USETABLE2").toInt(), 0);
 }
 
+// With client numbering on, an emptied "Last number :" used to be stored as 0.
+TEST_F(CompanyWindow, LastClientNumberMustBeWholeWhileNumberingIsOn) {
+  struct Case {
+    const char* typed;
+    bool refused;
+  } cases[] = {{"", true}, {"  ", true}, {"12x", true}, {" 40 ", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    setCompany({{"BUSNAME", "Harbour Joinery"}, {"USETABLE2", 1}, {"SCHEDTABNO", 7}});
+    editAndSave(
+        [&](Driver& d) {
+          d.setText("NameEdit", "Changed");
+          d.setText("edLastCode", QString::fromLatin1(c.typed));
+        },
+        c.refused ? std::optional<QString>("This must be a whole number eg 1000, or 1, or 0")
+                  : std::nullopt);
+    EXPECT_EQ(stored("BUSNAME").toString(), c.refused ? "Harbour Joinery" : "Changed");
+    EXPECT_EQ(stored("SCHEDTABNO").toLongLong(), c.refused ? 7 : 40);
+  }
+}
+
 TEST_F(CompanyWindow, StockPricesBoxIsHiddenAndKeptWhileReceiptTableExists) {
   setCompany({{"BUSNAME", "Harbour Joinery"}, {"USETABLE1", 1}});
   {
