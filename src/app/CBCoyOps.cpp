@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/CBCoyOps_figures.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
 #include "common/folders.h"
@@ -22,6 +23,7 @@
 #include "common/ini_file.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
+#include "data/company.h"
 #include "data/error.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBBnkAct.h"
@@ -63,10 +65,6 @@ QString openFailure(const QString& description, const QString& reason) {
   QString text = QStringLiteral("Unable to open all tables! Failed on  ") + description;
   if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
   return text;
-}
-
-bool inRange(const QDate& d, const QDate& from, const QDate& to) {
-  return d.isValid() && from <= d && d <= to;
 }
 
 QLabel* figure(QWidget* parent, const char* name) {
@@ -433,36 +431,36 @@ void TCBCoyOpsForm::setEnvironment() {
 
 void TCBCoyOpsForm::displayCompany() {
   Labels& l = *labels_;
-  iCoyCode = int(ControlTable.asInteger(CBCntrl::COYCODE));
-  const QString name = ControlTable.asString(CBCntrl::BUSNAME);
-  NameEdit->setText(name);
-  setWindowTitle(kTitle + QStringLiteral(" company operations : ") + name);
-  CoyDescEdit->setText(ControlTable.asString(CBCntrl::COYDESC));
-  bArchive = ControlTable.asInteger(CBCntrl::RECAUTO) == 1;
-  const QString number = ControlTable.asString(CBCntrl::GSTNUMBER);
-  if (ControlTable.asInteger(CBCntrl::GSTENABLED) == 1) {
-    bGSTReg = true;
-    dGSTPercent = ControlTable.asFloat(CBCntrl::GSTPERCENT);
+  // The control table's current row is the active company: the first in `COYCODE` order.
+  const auto company =
+      data::readCompany(AdsConnection1, int(ControlTable.asInteger(CBCntrl::COYCODE)));
+  if (!company) return;
+  const data::Company& c = *company;
+  iCoyCode = c.coyCode;
+  NameEdit->setText(c.busName);
+  setWindowTitle(kTitle + QStringLiteral(" company operations : ") + c.busName);
+  CoyDescEdit->setText(c.coyDesc);
+  bArchive = c.recAuto;
+  bGSTReg = c.gstEnabled;
+  if (c.gstEnabled) {
+    dGSTPercent = c.gstPercent;
     l.gstStatus->setText(QStringLiteral("Enabled."));
-    l.gstNumber->setText(QStringLiteral("Number is: ") + number);
+    l.gstNumber->setText(QStringLiteral("Number is: ") + c.gstNumber);
     l.gstPercent->setText(QStringLiteral("Percent is : ") + common::formatFloat(u"", dGSTPercent));
-    l.gstPeriod->setText(QStringLiteral("Imputation period is every %1 month(s)")
-                             .arg(ControlTable.asInteger(CBCntrl::GSTPERIOD)));
-    const QString type = ControlTable.asString(CBCntrl::GSTTYPE);
-    if (type == u"I")
+    l.gstPeriod->setText(QStringLiteral("Imputation period is every %1 month(s)").arg(c.gstPeriod));
+    if (c.gstType == u"I")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Invoice."));
-    else if (type == u"P")
+    else if (c.gstType == u"P")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Payment."));
-    else if (type == u"H")
+    else if (c.gstType == u"H")
       l.gstBasis->setText(QStringLiteral("Accounting basis is : Hybrid."));
-    l.gstPrice->setText(ControlTable.asInteger(CBCntrl::GSTEXCL) == 1
-                            ? QStringLiteral("and is exclusive.")
-                            : QStringLiteral("and is inclusive."));
+    l.gstPrice->setText(c.gstExclusive ? QStringLiteral("and is exclusive.")
+                                       : QStringLiteral("and is inclusive."));
   } else {
-    bGSTReg = false;
     l.gstStatus->setText(QStringLiteral("Disabled."));
-    l.gstNumber->setText(number.trimmed().isEmpty() ? QStringLiteral("No tax number.")
-                                                    : QStringLiteral("Number is: ") + number);
+    l.gstNumber->setText(c.gstNumber.trimmed().isEmpty()
+                             ? QStringLiteral("No tax number.")
+                             : QStringLiteral("Number is: ") + c.gstNumber);
     l.gstPercent->setText(QStringLiteral("0.00"));
     l.gstPeriod->setText(QStringLiteral("Imputation period not set."));
     l.gstBasis->setText(QStringLiteral("Accounting basis not defined."));
@@ -484,7 +482,6 @@ void TCBCoyOpsForm::closeAllTables() {
        {&ControlTable, &BranchTable, &CBBnkActTable, &CBAccDetTable, &BankActTable, &AccDetTable,
         &CBActTrTable, &TranjouTable, &DebtorsTable, &CreditorsTable, &WriteOffsTable})
     t->close();
-  TotalQu.close();
   AdsConnection1.disconnect();
 }
 
@@ -519,6 +516,7 @@ void TCBCoyOpsForm::formClose() {
 
 // --- dashboard --------------------------------------------------------------------------------
 
+DateRange TCBCoyOpsForm::range() const { return {startDate(), endDate()}; }
 QDate TCBCoyOpsForm::startDate() const { return DateTimePicker1->date(); }
 QDate TCBCoyOpsForm::endDate() const { return DateTimePicker2->date(); }
 
@@ -532,139 +530,38 @@ void TCBCoyOpsForm::refreshClick() {
 
 void TCBCoyOpsForm::upDatebankTotals() {
   Labels& l = *labels_;
-  l.totalBank->setText(kReset);
-  l.totalOD->setText(kReset);
-  l.totalFunds->setText(kReset);
   if (bankSource_) bankSource_->reload();
-  CBBnkActTable.first();  // rows others wrote show from first() on
-  if (CBBnkActTable.isEmpty()) return;
-  // Each running figure is kept to the cent, as it is shown.
-  double bank = 0;
-  double overdraft = 0;
-  const data::Bookmark here = CBBnkActTable.bookmark();
-  for (CBBnkActTable.first(); !CBBnkActTable.eof(); CBBnkActTable.next()) {
-    if (CBBnkActTable.asInteger(CBBnkAct::ALLOWOD) != 0)
-      overdraft = common::roundCents(overdraft + CBBnkActTable.asFloat(CBBnkAct::ODAMOUNT));
-    bank = common::roundCents(bank + CBBnkActTable.asFloat(CBBnkAct::CURRBAL));
-  }
-  if (here.valid()) CBBnkActTable.gotoBookmark(here);
-  l.totalBank->setText(money(bank));
-  l.totalOD->setText(money(overdraft));
-  l.totalFunds->setText(money(overdraft + bank));
+  const auto t = bankTotals(CBBnkActTable);
+  l.totalBank->setText(t ? money(t->balance) : kReset);
+  l.totalOD->setText(t ? money(t->overdraft) : kReset);
+  l.totalFunds->setText(t ? money(t->funds()) : kReset);
 }
 
 void TCBCoyOpsForm::upDateAcctTotals() {
   Labels& l = *labels_;
-  l.cashIn->setText(kReset);
-  l.cashOut->setText(kReset);
-  l.netCash->setText(kReset);
   l.range->setText(QStringLiteral("Cash situation between : ") + common::shortDate(startDate()) +
                    QStringLiteral(" and ") + common::shortDate(endDate()));
-  CBAccDetTable.first();
-  if (CBAccDetTable.isEmpty()) return;
-  printAcctTotals();
-  const double in = l.cashIn->text().toDouble();
-  const double out = l.cashOut->text().toDouble();
-  l.netCash->setText(money(in - out));
-}
-
-double TCBCoyOpsForm::journalSum(const QString& tranType, bool withGst) {
-  const QString param =
-      tranType == u"I" ? QStringLiteral("dIncNoGST") : QStringLiteral("dExpNoGST");
-  TotalQu.close();
-  TotalQu.clearParameters();
-  TotalQu.sql().clear();
-  TotalQu.sql()
-      .add(QStringLiteral("SELECT SUM(AMOUNT) FROM CBACTTR"))
-      .add(QStringLiteral("WHERE COYCODE =:sCoyCode"))
-      .add(QStringLiteral("AND TRANTYPE =:sTranType"))
-      .add((withGst ? QStringLiteral("AND GSTAMT <>:") : QStringLiteral("AND GSTAMT =:")) + param)
-      .add(QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"));
-  TotalQu.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-  TotalQu.setString(QStringLiteral("sTranType"), tranType);
-  TotalQu.setFloat(param, 0);
-  TotalQu.setDate(QStringLiteral("StartDate"), startDate());
-  TotalQu.setDate(QStringLiteral("EndDate"), endDate());
-  TotalQu.open();
-  double sum = 0;
-  if (!TotalQu.isEmpty()) {
-    const QVariant v = TotalQu.valueAt(0, TotalQu.fieldNames().value(0));
-    if (!v.isNull()) sum = common::roundCents(v.toDouble());
-  }
-  TotalQu.close();
-  return sum;
-}
-
-void TCBCoyOpsForm::printAcctTotals() {
-  const double incGst = journalSum(QStringLiteral("I"), true);
-  const double incNoGst = journalSum(QStringLiteral("I"), false);
-  const double expGst = journalSum(QStringLiteral("E"), true);
-  const double expNoGst = journalSum(QStringLiteral("E"), false);
-  double in = incGst + incNoGst;
-  double out = expGst + expNoGst;
-  if (bGSTReg) {
-    // The figures are shown without the GST the registered company passes on.
-    in = incGst - common::gstFromInclusive(incGst, dGSTPercent) + incNoGst;
-    out = expGst - common::gstFromInclusive(expGst, dGSTPercent) + expNoGst;
-  }
-  labels_->cashIn->setText(money(in));
-  labels_->cashOut->setText(money(out));
+  const auto t = cashTotals(AdsConnection1, CBAccDetTable, iCoyCode, range(), bGSTReg, dGSTPercent);
+  l.cashIn->setText(t ? money(t->in) : kReset);
+  l.cashOut->setText(t ? money(t->out) : kReset);
+  l.netCash->setText(t ? money(t->net()) : kReset);
 }
 
 void TCBCoyOpsForm::upDateClientTotals() {
   Labels& l = *labels_;
-  l.outstanding->setText(kReset);
-  l.cliPaid->setText(kReset);
-  const QDate from = startDate();
-  const QDate to = endDate();
-
-  TranjouTable.first();
-  if (!TranjouTable.isEmpty()) {
-    double paid = 0;
-    for (TranjouTable.first(); !TranjouTable.eof(); TranjouTable.next())
-      if (inRange(TranjouTable.asDate(Tranjou::PAY_DATE), from, to))
-        paid = common::roundCents(paid + TranjouTable.asFloat(Tranjou::AMOUNT));
-    l.cliPaid->setText(money(paid));
-  }
-
-  double owed = 0;
-  for (DebtorsTable.first(); !DebtorsTable.eof(); DebtorsTable.next()) {
-    if (!inRange(DebtorsTable.asDate(Debtors::ENTRYDATE), from, to)) continue;
-    owed = common::roundCents(
-        owed + DebtorsTable.asFloat(Debtors::AMOUNT) -
-        (DebtorsTable.asFloat(Debtors::AMTPAID) + DebtorsTable.asFloat(Debtors::REFUND)));
-  }
-  double writtenOff = 0;
   WriteOffsTable.open();
-  for (WriteOffsTable.first(); !WriteOffsTable.eof(); WriteOffsTable.next())
-    if (inRange(WriteOffsTable.asDate(Writeoff::ENT_DATE), from, to))
-      writtenOff = common::roundCents(writtenOff + WriteOffsTable.asFloat(Writeoff::AMOUNT));
+  const ClientTotals t = clientTotals(TranjouTable, DebtorsTable, WriteOffsTable, range());
   WriteOffsTable.close();
-  l.writtenOff->setText(money(writtenOff));
-  l.outstanding->setText(money(owed - writtenOff));
+  l.cliPaid->setText(t.received ? money(*t.received) : kReset);
+  l.writtenOff->setText(money(t.writtenOff));
+  l.outstanding->setText(money(t.outstanding));
 }
 
 void TCBCoyOpsForm::upDateSuppTotals() {
   Labels& l = *labels_;
-  l.owing->setText(kReset);
-  l.suppPaid->setText(kReset);
-  CreditorsTable.first();
-  if (CreditorsTable.isEmpty()) return;
-  const QDate from = startDate();
-  const QDate to = endDate();
-  double owing = 0;
-  double paid = 0;
-  for (CreditorsTable.first(); !CreditorsTable.eof(); CreditorsTable.next()) {
-    if (!inRange(CreditorsTable.asDate(Creditors::ENTRYDATE), from, to)) continue;
-    const double amount = CreditorsTable.asFloat(Creditors::AMOUNT);
-    const double amtPaid = CreditorsTable.asFloat(Creditors::AMTPAID);
-    const double credit = CreditorsTable.asFloat(Creditors::TOTCREDIT);
-    const double debit = CreditorsTable.asFloat(Creditors::TOTDEBIT);
-    owing = common::roundCents(owing + amount - (amtPaid + credit) + debit);
-    paid = common::roundCents(paid + amtPaid + credit - debit);
-  }
-  l.owing->setText(money(owing));
-  l.suppPaid->setText(money(paid));
+  const auto t = supplierTotals(CreditorsTable, range());
+  l.owing->setText(t ? money(t->owing) : kReset);
+  l.suppPaid->setText(t ? money(t->paid) : kReset);
 }
 
 }  // namespace app

@@ -60,6 +60,8 @@ class TableSource;
 
 namespace app {
 
+struct DateRange;
+
 class TCBCoyOpsForm : public QMainWindow {
   Q_OBJECT
 
@@ -96,13 +98,12 @@ class TCBCoyOpsForm : public QMainWindow {
   // Dashboard figures.
   void upDatebankTotals();
   void upDateAcctTotals();
-  void printAcctTotals();
-  [[nodiscard]] double journalSum(const QString& tranType, bool withGst);
   void upDateClientTotals();
   void upDateSuppTotals();
   void refreshClick();
   void settingsClick();
 
+  [[nodiscard]] DateRange range() const;
   [[nodiscard]] QDate startDate() const;
   [[nodiscard]] QDate endDate() const;
 
@@ -138,7 +139,6 @@ class TCBCoyOpsForm : public QMainWindow {
                              data::tables::Creditors::COYCODE};
   data::Table WriteOffsTable{AdsConnection1, data::tables::Writeoff::kTable,
                              data::tables::Writeoff::COYCODE};
-  data::Query TotalQu{AdsConnection1};
 
   // Widgets: children of this window.
   QLineEdit* NameEdit = nullptr;
