@@ -342,8 +342,7 @@ void TCBCoyOpsForm::formActivate() {
     ui::guard(this, [this] { ControlTable.first(); });
     if (openTables()) ui::guard(this, [this] { setEnvironment(); });
   } else {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Korvin set up is not complete."));
+    ui::refuse(this, QStringLiteral("Korvin set up is not complete."));
   }
 }
 

@@ -1,13 +1,12 @@
 #include "cashbook/AcAudRpt.h"
 
 #include "common/link_key.h"
+#include "data/company.h"
 #include "data/tables/CBAccDet.h"
-#include "data/tables/CBCntrl.h"
 
 namespace cashbook {
 
 namespace CBAccDet = data::tables::CBAccDet;
-namespace CBCntrl = data::tables::CBCntrl;
 
 namespace {
 report::FontSpec bold(double size = 10) {
@@ -61,8 +60,8 @@ TAcctAudRptForm::~TAcctAudRptForm() = default;
 void TAcctAudRptForm::openData() {
   conn_.setHideDeleted(true);
   conn_.connect();
-  CBCntrlTable_.open();
-  busName_ = CBCntrlTable_.seek(iCoyCode) ? CBCntrlTable_.asString(CBCntrl::BUSNAME) : QString();
+  const auto company = data::readCompany(conn_, iCoyCode);
+  busName_ = company ? company->busName : QString();
   CoyLevelQu_.close();
   CoyLevelQu_.sql().clear();
   CoyLevelQu_.sql().add(QStringLiteral("SELECT * FROM CBACCDET"));

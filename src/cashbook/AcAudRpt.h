@@ -8,7 +8,6 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
-#include "data/tables/CBCntrl.h"
 #include "report/data_sources.h"
 #include "report/layout.h"
 
@@ -25,7 +24,6 @@ class TAcctAudRptForm : public report::Layout {
   void openData();
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   data::Query CoyLevelQu_{conn_};
   report::QueryDataSource source_{CoyLevelQu_};
   QString busName_;

@@ -11,6 +11,7 @@
 #include "cashbook/CBVal.h"
 #include "common/cp1252.h"
 #include "common/folder_file.h"
+#include "data/company.h"
 #include "data/tables/CBCntrl.h"
 #include "data/template_folder.h"
 #include "ui/guard.h"
@@ -155,10 +156,9 @@ void TCBWizardForm::setUpCompany() {
   CBCntrlTable_.reopen();
   CBCntrlTable_.first();
   // The template's company row is always there; the company exists once it has been named.
-  if (CBCntrlTable_.isEmpty() || CBCntrlTable_.asString(CBCntrl::BUSNAME).trimmed() ==
-                                     QLatin1String(data::kTemplateBusinessName)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("No Company created!"));
+  const auto company = data::readActiveCompany(conn_);
+  if (!company || company->busName.trimmed() == QLatin1String(data::kTemplateBusinessName)) {
+    ui::refuse(this, QStringLiteral("No Company created!"));
     return;
   }
   moveTo(kLedgerPage);
@@ -172,8 +172,7 @@ void TCBWizardForm::setupDepartment() {
   CBAccDetTable_.reopen();
   CBAccDetTable_.first();
   if (CBAccDetTable_.isEmpty()) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("No ledger accounts created!"));
+    ui::refuse(this, QStringLiteral("No ledger accounts created!"));
     return;
   }
   moveTo(kBankPage);

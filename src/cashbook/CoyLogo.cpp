@@ -65,10 +65,9 @@ void TCoyLogoForm::onActivate() {
   // The picture comes from the images folder, whatever path the file records.
   const auto logo = common::findFileCaseBlind(images, QStringLiteral("logo.bmp"));
   if (!logo || !showPicture(*logo)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Could not find logo  ") + sDataPath_ +
-                              QStringLiteral("logo.bmp") + QStringLiteral(".") +
-                              QStringLiteral(" ") + QStringLiteral("You need to reload!"));
+    ui::refuse(this, QStringLiteral("Could not find logo  ") + sDataPath_ +
+                         QStringLiteral("logo.bmp") + QStringLiteral(".") + QStringLiteral(" ") +
+                         QStringLiteral("You need to reload!"));
   }
 }
 
@@ -86,24 +85,21 @@ void TCoyLogoForm::loadClicked() {
   if (!finder.bFileSel) return;
   const QString name = finder.sFileName;
   if (!isLogoFileName(name)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Logo file must be 'logo.bmp'!"));
+    ui::refuse(this, QStringLiteral("Logo file must be 'logo.bmp'!"));
     return;
   }
   // The file is not copied: it must already be in the images folder.
   const std::filesystem::path images = imagesFolder(dataFolder_);
   const auto logo = common::findFileCaseBlind(images, name);
   if (!logo || !showPicture(*logo)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Could not find logo  ") + sDataPath_ + name +
-                              QStringLiteral(". You need to reload!"));
+    ui::refuse(this, QStringLiteral("Could not find logo  ") + sDataPath_ + name +
+                         QStringLiteral(". You need to reload!"));
     return;
   }
   common::IniFile ini(images / kImageLocIni);
   if (!ini.writeString(sCoyCode, kLogoKey, sDataPath_ + name)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Could not record the logo in ") +
-                              pathText(images / kImageLocIni) + QStringLiteral("."));
+    ui::refuse(this, QStringLiteral("Could not record the logo in ") +
+                         pathText(images / kImageLocIni) + QStringLiteral("."));
     return;
   }
   sImageLoc_ = sDataPath_ + name;
@@ -112,9 +108,8 @@ void TCoyLogoForm::loadClicked() {
 void TCoyLogoForm::clearClicked() {
   common::IniFile ini(imagesFolder(dataFolder_) / kImageLocIni);
   if (!ini.eraseKey(sCoyCode, kLogoKey)) {
-    ui::beep();
-    ui::showMessage(this, QStringLiteral("Could not clear the logo in ") + pathText(ini.path()) +
-                              QStringLiteral("."));
+    ui::refuse(this, QStringLiteral("Could not clear the logo in ") + pathText(ini.path()) +
+                         QStringLiteral("."));
     return;
   }
   sImageLoc_.clear();

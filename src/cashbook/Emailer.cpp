@@ -16,9 +16,9 @@
 
 #include "common/cp1252.h"
 #include "common/folders.h"
+#include "data/company.h"
 #include "data/connection.h"
 #include "data/table.h"
-#include "data/tables/CBCntrl.h"
 #include "mail/mail_settings.h"
 #include "mail/message.h"
 #include "mail/smtp_client.h"
@@ -29,7 +29,6 @@
 
 namespace cashbook {
 
-namespace CBCntrl = data::tables::CBCntrl;
 namespace {
 
 std::filesystem::path toPath(const QString& s) {
@@ -191,16 +190,11 @@ void TEmailOrderForm::onActivate() {
   bMessageSent_ = false;
   data::Connection connection;
   connection.connect();
-  data::Table control(connection, CBCntrl::kTable, CBCntrl::COYCODE);
-  control.open();
   // A company without its row gets no other company's name or sender.
-  QString busName;
-  if (control.seek(iCoyCode)) {
-    busName = control.asString(CBCntrl::BUSNAME).trimmed();
-    const QString sender = control.asString(CBCntrl::SIGNAME).trimmed();
-    if (!sender.isEmpty()) edFrom_->setText(sender);
-  }
-  control.close();
+  const auto company = data::readCompany(connection, iCoyCode);
+  const QString busName = company ? company->busName.trimmed() : QString();
+  if (company && !company->sigName.trimmed().isEmpty())
+    edFrom_->setText(company->sigName.trimmed());
   setWindowTitle(QStringLiteral("Sending emails for : ") + busName);
   if (!sEmailAddress.isEmpty()) edTo_->setText(sEmailAddress);
   edPassword_->setFocus();
@@ -244,8 +238,7 @@ void TEmailOrderForm::sendClicked() {
 
 bool TEmailOrderForm::sendMail() {
   const auto refuse = [this](const QString& text) {
-    ui::beep();
-    ui::showMessage(this, text);
+    ui::refuse(this, text);
     return false;
   };
   if (edPassword_->text().isEmpty()) return refuse(QStringLiteral("Please enter your password."));
@@ -309,9 +302,10 @@ void TEmailOrderForm::onClose() {
   if (!file) return;
   QString why;
   if (!writeStandardText(*file, bodyLines(), &why)) {
-    ui::beep();
-    ui::error(this, QStringLiteral("The message was not retained: ") + fromPath(*file) +
-                        QStringLiteral(" could not be written (") + why + QStringLiteral(")."));
+    ui::refuse(this,
+               QStringLiteral("The message was not retained: ") + fromPath(*file) +
+                   QStringLiteral(" could not be written (") + why + QStringLiteral(")."),
+               ui::MessageKind::Error);
   }
 }
 
