@@ -32,7 +32,7 @@ void TAcctDetForm::buildLayout() {
   ui::makeLabel(panel_, QStringLiteral("Account Code :"), {16, 16, 100, 22});
   AcctEdit_ = ui::makeEdit(panel_, "AcctEdit", {120, 16, 150, 22}, CBAccDet::ACCTCODE.width);
   AcctEdit_->setToolTip(QStringLiteral("Use a unique id = eg MAT+ Deptcode"));
-  SpeedButton1_ = ui::makeButton(panel_, "SpeedButton1", QStringLiteral("..."), {274, 16, 26, 22});
+  SpeedButton1_ = ui::makeLookupButton(panel_, "SpeedButton1", {274, 16, 26, 22});
   ui::makeLabel(panel_, QStringLiteral("Description :"), {16, 46, 100, 22});
   AcctDescEdit_ = ui::makeEdit(panel_, "AcctDescEdit", {120, 46, 360, 22}, CBAccDet::DESCR.width);
   ActiveCheckBox_ =

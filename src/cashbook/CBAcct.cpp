@@ -39,7 +39,7 @@ void TCBCashAccountForm::buildLayout() {
   ui::makeLabel(this, QStringLiteral("Account Code :"), {16, 16, 100, 22});
   AcctEdit_ = ui::makeEdit(this, "AcctEdit", {120, 16, 150, 22}, CBAccDet::ACCTCODE.width);
   AcctEdit_->setToolTip(QStringLiteral("Use a unique id = eg MAT+ Deptcode"));
-  auto* list = ui::makeButton(this, "SpeedButton1", QStringLiteral("..."), {274, 16, 26, 22});
+  auto* list = ui::makeLookupButton(this, "SpeedButton1", {274, 16, 26, 22});
   ui::makeLabel(this, QStringLiteral("Description :"), {16, 46, 100, 22});
   AcctDescEdit_ = ui::makeEdit(this, "AcctDescEdit", {120, 46, 330, 22}, CBAccDet::DESCR.width);
 

@@ -56,7 +56,7 @@ void TBankAcctPage::buildLayout() {
   // A bank's code is at most 6 characters, the width of `CBBkHdr`'s.
   AcctBankEdit_ = ui::makeEdit(this, "AcctBankEdit", {150, 14, 90, 22}, 6);
   AcctBankEdit_->setToolTip(QStringLiteral("Enter an existing bank code"));
-  BankLookupBtn_ = ui::makeButton(this, "BankLookupBtn", QStringLiteral("..."), {244, 14, 26, 22});
+  BankLookupBtn_ = ui::makeLookupButton(this, "BankLookupBtn", {244, 14, 26, 22});
   AcctBankNameLabel_ = ui::makeLabel(this, QString(), {280, 14, 290, 22}, "AcctBankNameLabel");
   caption(this, QStringLiteral("Account Number :"), 12, 44);
   AcctNoEdit_ = ui::makeEdit(this, "AcctNoEdit", {150, 44, 180, 22}, CBBnkAct::ACCTNO.width);

@@ -33,6 +33,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
   return place(new QPushButton(caption, parent), name, r);
 }
 
+QPushButton* makeLookupButton(QWidget* parent, const char* name, const QRect& r) {
+  auto* b = makeButton(parent, name, QStringLiteral("..."), r);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& r) {
   return place(new QCheckBox(caption, parent), name, r);
 }

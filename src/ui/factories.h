@@ -22,6 +22,9 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& r, int maxLe
 // A caption; `name` may be null for a label no one looks up.
 QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& r, const char* name = nullptr);
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& r);
+// The "..." button beside a code field that opens its list. Like the platform's speed buttons it
+// takes no focus, so Tab goes from the code to the next field.
+QPushButton* makeLookupButton(QWidget* parent, const char* name, const QRect& r);
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& r);
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QRect& r);
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, const QRect& r);
