@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/table.h"
 #include "support/data_folder.h"
+#include "support/rows.h"
 #include "ui/ui_script.h"
 
 namespace cashbook {
@@ -149,6 +150,29 @@ TEST_F(LedgerAccountWindow, EditKeepsTheCodeAndTheDomesticSplit) {
     EXPECT_EQ(t.asString("DOMFULLCOD"), "0-DRAW");
   });
   EXPECT_EQ(accountCount(), 1);
+}
+
+// An edited department account kept its department keys while it was marked company level.
+TEST_F(LedgerAccountWindow, EditedAccountIsStoredAtCompanyLevel) {
+  df.addRow("CBAccDet", {{"COYCODE", "1"},
+                         {"ACCTCODE", "DEP"},
+                         {"BRANCH", "3"},
+                         {"LINKCODE", "3"},
+                         {"FULLCODE", "3-DEP"},
+                         {"TYPECODE", "EXP"}});
+  GTestScript script;
+  script.expectWindow<TCBCashAccountForm>([](TCBCashAccountForm&, Driver& d) {
+    d.click("EditBitBtn");
+    d.setText("AcctDescEdit", "Department costs");
+    d.click("SaveBitBtn");
+    d.click("ExitBitBtn");
+  });
+  TCBCashAccountForm form(nullptr);
+  form.iCoyCode = 1;
+  ui::showModal(form);
+  EXPECT_EQ(testsupport::rows("CBAccDet",
+                              {"ACCTCODE", "BRANCH", "COYACCT", "LINKCODE", "FULLCODE", "DESCR"}),
+            QStringList{"DEP|0|1|0|0-DEP|Department costs"});
 }
 
 // A save the table refused used to end silently, the window still editing.

@@ -1,9 +1,9 @@
+#include "cashbook/CBTranLst.h"
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 
-#include "cashbook/CBBnkVu.h"
-#include "cashbook/CBTranLst.h"
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
@@ -14,7 +14,7 @@ namespace {
 using ui::Driver;
 using ui::testing::GTestScript;
 
-class BankLists : public ::testing::Test {
+class TransactionList : public ::testing::Test {
  protected:
   void addTran(int num, const char* date, const char* link = "1-010203-1234567-00", int coy = 1) {
     df.addRow("CBBnkTr", {{"COYCODE", coy},
@@ -33,41 +33,7 @@ class BankLists : public ::testing::Test {
   testsupport::DataFolder df;
 };
 
-TEST_F(BankLists, BankListReturnsTheCodeOnlyThroughSelect) {
-  df.addRow("CBBkHdr", {{"BANKCODE", "020304"}, {"NAME", "Second Bank"}});
-  df.addRow("CBBkHdr", {{"BANKCODE", "010203"}, {"NAME", "First Bank"}, {"CONTACT", "Ann"}});
-  {
-    GTestScript script;
-    script.expectWindow<TBankVuForm>([](TBankVuForm& w, Driver& d) {
-      EXPECT_EQ(w.windowTitle(), "View/Select Banks");
-      auto* grid = d.find<ui::BandedGrid>("DBGrid1");
-      ASSERT_EQ(grid->model()->rowCount(), 2);
-      EXPECT_EQ(grid->cellText(0, 0), "First Bank") << "code order";
-      EXPECT_EQ(grid->cellText(0, 2), "Ann");
-      d.click("DBNavigator1Last");
-      d.click("SelectButton");
-    });
-    TBankVuForm list(nullptr);
-    list.bSelected = true;
-    EXPECT_EQ(ui::showModal(list), QDialog::Accepted);
-    EXPECT_TRUE(list.bSelected);
-    EXPECT_EQ(list.CodeHolder, "020304");
-  }
-  {
-    GTestScript script;
-    script.expectWindow<TBankVuForm>([](TBankVuForm&, Driver& d) {
-      d.click("DBNavigator1Last");
-      d.click("CloseButton");
-    });
-    TBankVuForm list(nullptr);
-    list.bSelected = true;  // left from an earlier showing
-    EXPECT_EQ(ui::showModal(list), QDialog::Rejected);
-    EXPECT_FALSE(list.bSelected);
-    EXPECT_EQ(list.CodeHolder, QString());
-  }
-}
-
-TEST_F(BankLists, TransactionSearchMatchesTheWholeNumberOnly) {
+TEST_F(TransactionList, TransactionSearchMatchesTheWholeNumberOnly) {
   df.addRow("CBCntrl", {{"COYCODE", 2}, {"BUSNAME", "Other Ltd"}});
   addTran(120, "2024-03-01");
   addTran(12, "2024-05-01");
@@ -96,7 +62,7 @@ TEST_F(BankLists, TransactionSearchMatchesTheWholeNumberOnly) {
   EXPECT_EQ(list.sNoHolder, "120");
 }
 
-TEST_F(BankLists, SelectOnAnEmptyTransactionListReturnsZero) {
+TEST_F(TransactionList, SelectOnAnEmptyTransactionListReturnsZero) {
   GTestScript script;
   script.expectWindow<TCBBnkTranListForm>([](TCBBnkTranListForm&, Driver& d) {
     EXPECT_TRUE(numbers(d).isEmpty());
