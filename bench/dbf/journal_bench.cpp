@@ -2,8 +2,8 @@
 // row, invoice with a memo note, lines, stock items, debtor, ledger; each with its CDX), posted
 // without a journal, with a journal that does not sync, with a journal that syncs (journal once
 // before the first write, journal and changed files at commit), and without a journal but with
-// the same data-file syncs, the fair durable baseline. Run on the disk to be judged:
-// FW_BENCH_DIR=/path/on/that/disk.
+// the same data-file syncs, the fair durable baseline; and a one-row post outside any save. Run on
+// the disk to be judged: FW_BENCH_DIR=/path/on/that/disk.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -154,5 +154,39 @@ BENCHMARK(BM_PostTenLineInvoice)
     ->Arg(kJournalSync)
     ->Arg(kNoJournalDataSync)
     ->Unit(benchmark::kMicrosecond);
+
+// A one-row post outside any save, as a window saves an edited row: an invoice header appended
+// (memo note, two tags), or an existing one changed (a tag key moves, the memo is rewritten in
+// place).
+void BM_PostOneRow(benchmark::State& state) {
+  const bool append = state.range(0) == 0;
+  Books b = makeBooks(kNoJournal);
+  for (int i = 0; i < 200; ++i) {
+    dbf::RecordBuilder h(*b.inv);
+    check(h.set("INVOICENO", std::to_string(i)));
+    check(h.set("CLICODE", std::string("C").append(std::to_string(i % 17))));
+    check(h.set("NOTE", std::string("Thank you for your custom.")));
+    check(b.inv->append(h).status());
+  }
+  int64_t number = 1000;
+  for (auto _ : state) {
+    ++number;
+    dbf::RecordBuilder h(*b.inv);
+    check(h.set("CLICODE", std::string("C").append(std::to_string(number % 17))));
+    check(h.set("AMOUNT", double(number)));
+    check(h.set("NOTE", std::string("Thanks, ").append(std::to_string(number))));
+    if (append) {
+      check(h.set("INVOICENO", std::to_string(number)));
+      check(b.inv->append(h).status());
+    } else {
+      check(b.inv->update(static_cast<uint32_t>(number % 200 + 1), h));
+    }
+  }
+  state.SetLabel(append ? "append" : "update");
+  const fs::path dir = b.dir;
+  b = Books();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_PostOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
