@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
 
 #include "dbf/journal_format.h"
 #include "dbf/table.h"
@@ -78,6 +79,9 @@ int lockByte0(int fd, short type) {
   fl.l_len = 1;
   return ::fcntl(fd, F_OFD_SETLK, &fl);
 }
+
+// Seconds after which an unlocked ".fwj-new" is taken as abandoned.
+constexpr time_t kNewFileAge = 60;
 
 bool endsWith(std::string_view s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
@@ -214,7 +218,7 @@ Status recoverOne(const std::filesystem::path& path, bool* undone) {
   }
   // Another process may have undone and removed it between our listing and our lock.
   struct stat byPath, byFd;
-  if (::stat(path.c_str(), &byPath) != 0 || ::fstat(fd, &byFd) != 0 ||
+  if (::lstat(path.c_str(), &byPath) != 0 || ::fstat(fd, &byFd) != 0 ||
       byPath.st_ino != byFd.st_ino || byPath.st_dev != byFd.st_dev) {
     ::close(fd);
     return Status::OK();
@@ -223,6 +227,11 @@ Status recoverOne(const std::filesystem::path& path, bool* undone) {
   if (endsWith(path.filename().string(), kExtension)) {
     st = undo(path.parent_path(), fd, path.filename().string(), true);
     *undone = true;
+  } else if (byFd.st_mtime + kNewFileAge > ::time(nullptr)) {
+    // A ".fwj-new" of an older build, which locks it only after making it: one this young may
+    // belong to a save still beginning (7).
+    ::close(fd);
+    return Status::OK();
   }
   if (st.ok() && ::unlink(path.c_str()) != 0 && errno != ENOENT)
     st = Status::FromErrno("remove " + path.string(), errno);
@@ -306,33 +315,48 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
 Status Journal::openFile() {
   // Not cached across calls: a forked child must not take its parent's journal names.
   const pid_t pid = ::getpid();
-  const std::string stem = "~txn-" + std::to_string(pid) + "-" + std::to_string(++g_sequence);
-  const std::filesystem::path fresh = folder_ / (stem + kNewExtension);
-  path_ = folder_ / (stem + kExtension);
-  int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Status::FromErrno("create journal " + fresh.string(), errno);
   std::string h(kMagic, sizeof kMagic);
   putLe32(&h, kVersion);
   putLe32(&h, static_cast<uint32_t>(pid));
   putLe64(&h, 0);
   putLe32(&h, crc32(h.data(), h.size()));
   putLe32(&h, 0);
-  Status st;
-  if (lockByte0(fd, F_WRLCK) != 0) st = Status::FromErrno("lock " + fresh.string(), errno);
-  if (st.ok() && ::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()))
-    st = Status::FromErrno("write " + fresh.string(), errno);
-  if (st.ok() && ::rename(fresh.c_str(), path_.c_str()) != 0)  // (7)
-    st = Status::FromErrno("rename " + fresh.string(), errno);
-  if (!st.ok()) {
-    ::unlink(fresh.c_str());
-    ::close(fd);
-    return st;
+  // (7): another process's recovery may open the new file before we lock it, find no header and
+  // remove it; once we hold the lock it can no longer, so the name is checked then, and a lost
+  // race starts over under the next name.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string stem = "~txn-" + std::to_string(pid) + "-" + std::to_string(++g_sequence);
+    const std::filesystem::path path = folder_ / (stem + kExtension);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;  // left by a dead process of the same id
+    if (fd < 0) return Status::FromErrno("create journal " + path.string(), errno);
+    if (lockByte0(fd, F_WRLCK) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err == EAGAIN || err == EACCES) continue;  // a recovery holds it and will remove it
+      return Status::FromErrno("lock " + path.string(), err);
+    }
+    struct stat byPath, byFd;
+    if (::lstat(path.c_str(), &byPath) != 0 || ::fstat(fd, &byFd) != 0 ||
+        byPath.st_ino != byFd.st_ino || byPath.st_dev != byFd.st_dev) {
+      ::close(fd);  // removed by a recovery before our lock
+      continue;
+    }
+    if (::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size())) {
+      Status st = Status::FromErrno("write " + path.string(), errno);
+      ::unlink(path.c_str());
+      ::close(fd);
+      return st;
+    }
+    path_ = path;
+    fd_ = fd;
+    end_ = h.size();
+    tag_ = ++g_saveTag;
+    synced_ = dirty_ = false;
+    return Status::OK();
   }
-  fd_ = fd;
-  end_ = h.size();
-  tag_ = ++g_saveTag;
-  synced_ = dirty_ = false;
-  return Status::OK();
+  return Status::IOError("create journal in " + folder_.string() +
+                         ": every name tried was taken or removed at once");
 }
 
 Journal::Seen& Journal::seen(File& file) {

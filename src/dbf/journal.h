@@ -127,10 +127,10 @@ class Journal final : public TransactionHook {
   std::vector<int> adopted_;  // descriptors taken over from closed Files; closed at the end
 };
 
-// Undoes every journal in `folder` whose save is dead (no lock held on it), oldest first,
-// removing each once undone, and removes abandoned ".fwj-new" files. Tables of this process see
-// the restored bytes afterwards. Errors: IOError, Corruption (a journal names a missing file);
-// the first is returned after trying every journal.
+// Undoes every journal in `folder` whose save is dead (no lock held on it), newest first,
+// removing each once undone, and removes ".fwj-new" files older builds abandoned. Tables of this
+// process see the restored bytes afterwards. Errors: IOError, Corruption (a journal names a
+// missing file); the first is returned after trying every journal.
 Status recoverJournals(const std::filesystem::path& folder);
 
 // Bumped by every rollback and recovery of this process; caches over file bytes compare it with

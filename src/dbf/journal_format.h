@@ -33,9 +33,13 @@
 //       it unlinks the journal; undoing syncs the restored files before it unlinks it.
 //   (6) A live save holds an OFD write lock on byte 0 of its journal. A journal no descriptor locks
 //       belongs to a save whose process died, and is undone by the next one to look.
-//   (7) A journal is made as "<name>.fwj-new", locked and given its header, and only then renamed
-//       to "<name>.fwj", so a recovering process never finds a live save's journal unlocked. A
-//       ".fwj-new" file nobody locks protected no write and is removed.
+//   (7) A journal is made under its own name (O_EXCL), locked, and only then given its header; a
+//       journal with no whole header protected no write, and recovery removes it. A recovery may
+//       open a new journal before its maker locks it and remove it so; the maker therefore checks,
+//       once it holds the lock, that the name still leads to its file, and else starts again
+//       under the next name. Older builds made "<name>.fwj-new" first and renamed it once locked:
+//       an unlocked ".fwj-new" protected no write and is removed once a minute old (younger, its
+//       maker may be about to lock it).
 
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -384,6 +385,48 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   ASSERT_OK(recoverJournals(dir.path()));
   EXPECT_EQ(snapshot(dir.path()), before);
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
+}
+
+// Two saves beginning at once: the recovery run by each begin must never take the other's fresh,
+// not yet locked journal for an abandoned one (it did, failing about one begin in 340).
+TEST(JournalRecovery, TwoProcessesBeginningSavesAtOnceNeverFail) {
+  testsupport::TempDir dir;
+  constexpr int kBegins = 2500;
+  pid_t kids[2];
+  for (pid_t& kid : kids) {
+    kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      for (int i = 0; i < kBegins; ++i) {
+        auto j = Journal::begin(dir.path(), {.sync = false});
+        if (!j.ok()) {
+          std::fprintf(stderr, "begin %d: %s\n", i, j.status().toString().c_str());
+          _exit(1);
+        }
+        if (!(*j)->commit().ok()) _exit(2);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t kid : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// An older build made its journal as ".fwj-new" and locked it a moment later: a young one may be a
+// live save's, an old unlocked one is abandoned.
+TEST(JournalRecovery, AnUnlockedNewFileOfAnOlderBuildIsRemovedOnlyOnceOld) {
+  testsupport::TempDir dir;
+  const fs::path fresh = dir.path() / "~txn-1-1.fwj-new";
+  dbftest::writeBytes(fresh, {});
+  ASSERT_OK(recoverJournals(dir.path()));
+  EXPECT_TRUE(fs::exists(fresh));
+  fs::last_write_time(fresh, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  ASSERT_OK(recoverJournals(dir.path()));
+  EXPECT_FALSE(fs::exists(fresh));
 }
 
 // A process forked before the save begins (a child forked later would inherit the save), running
