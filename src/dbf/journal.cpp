@@ -10,6 +10,8 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <string_view>
+#include <utility>
 
 #include "dbf/journal_format.h"
 #include "dbf/table.h"
@@ -103,8 +105,85 @@ bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& nor
   return !ec && same;
 }
 
+// A descriptor closed with its owner.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd, o.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// A name a journal may use: an entry of the folder itself, never a path leading elsewhere.
+bool plainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == name.npos &&
+         name.find('\0') == name.npos;
+}
+
+// `name` for a message, control bytes escaped.
+std::string shown(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      out += "\\x";
+      out += "0123456789abcdef"[(c >> 4) & 0xF];
+      out += "0123456789abcdef"[c & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Opens entry `name` of the folder open as `dir` for writing, never leaving the folder: a symbolic
+// link is followed only to another plain entry of the folder that is no link itself (folders
+// shared with FoxPro may hold lower-case links to their files). NotFound when there is no such
+// entry; Corruption for a link leading elsewhere or anything but a plain file.
+Result<Fd> openEntry(int dir, const std::string& name) {
+  const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd f(::openat(dir, name.c_str(), flags));
+  if (f.fd < 0 && errno == ELOOP) {
+    char target[4096];
+    const ssize_t n = ::readlinkat(dir, name.c_str(), target, sizeof target);
+    if (n < 0) return Status::FromErrno("read the link", errno);
+    const std::string_view to(target, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) == sizeof target || !plainName(to))
+      return Status::Corruption("a symbolic link leading out of the data folder");
+    f = Fd(::openat(dir, std::string(to).c_str(), flags));
+    if (f.fd < 0 && errno == ELOOP) return Status::Corruption("a symbolic link to another link");
+  }
+  if (f.fd < 0) {
+    if (errno == ENOENT) return Status::NotFound("no such file");
+    return Status::FromErrno("open", errno);
+  }
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) return Status::FromErrno("stat", errno);
+  if (!S_ISREG(st.st_mode)) return Status::Corruption("not a plain file");
+  return f;
+}
+
+Status writeAll(int fd, const char* p, size_t n, uint64_t offset) {
+  for (size_t done = 0; done < n;) {
+    const ssize_t w = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return Status::FromErrno("write", errno);
+    done += static_cast<size_t>(w);
+  }
+  return Status::OK();
+}
+
 // Undoes the journal read from `fd` over the files of `folder`: images in reverse order, then
 // every recorded size, then files the save made are removed, then (sync) the rest synced.
+// Anyone who may write the folder may have made the journal, so it is trusted with that folder
+// and nothing else (8): every name is checked and every file opened before a byte is put back.
 Status undo(const std::filesystem::path& folder, int fd, const std::string& journalName,
             bool sync) {
   struct stat st;
@@ -131,8 +210,9 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
     std::string name;
     bool created = false;
     bool sized = false;
+    bool imaged = false;
     uint64_t size = 0;
-    std::unique_ptr<File> file;
+    Fd file;
   };
   struct Image {
     uint32_t id;
@@ -157,6 +237,7 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
       files[id].sized = true;
       files[id].size = le64(p + 4);
     } else if (type == kRecImage && n >= 12 && files.count(id)) {
+      files[id].imaged = true;
       images.push_back({id, le64(p + 4), at + kRecordHead + 12, n - 12});
     } else {
       return Status::Corruption(journalName + ": record of type " + std::to_string(type) +
@@ -165,38 +246,38 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
     at = end + kRecordTail;
   }
 
-  auto fileOf = [&](FileEntry& e) -> Result<File*> {
-    if (!e.file) {
-      const std::filesystem::path path = folder / e.name;
-      auto f = File::open(path, OpenMode::kReadWrite);
-      if (!f.ok()) {
-        if (e.created && f.status().isNotFound()) return static_cast<File*>(nullptr);
-        return Status::Corruption(journalName + " cannot put back " + e.name + ": " +
-                                  f.status().message());
-      }
-      e.file = std::move(*f);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return Status::FromErrno("open folder " + folder.string(), errno);
+  for (auto& [id, e] : files) {
+    if (!plainName(e.name))
+      return Status::Corruption(journalName + " names " + shown(e.name) +
+                                ", which is not a file of the data folder; nothing was undone");
+    if (e.created || (!e.sized && !e.imaged)) continue;
+    auto f = openEntry(dir.fd, e.name);
+    if (!f.ok()) {
+      const std::string why = journalName + " cannot put back " + shown(e.name) + ": " +
+                              f.status().message() + "; nothing was undone";
+      return f.status().code() == Code::kIOError ? Status::IOError(why) : Status::Corruption(why);
     }
-    return e.file.get();
-  };
+    e.file = std::move(*f);
+  }
   for (auto it = images.rbegin(); it != images.rend(); ++it) {
     FileEntry& e = files[it->id];
     if (e.created) continue;  // removed below
-    auto f = fileOf(e);
-    if (!f.ok()) return f.status();
-    DBF_RETURN_IF_ERROR((*f)->write(it->offset, bytes.data() + it->at, it->length));
+    Status w = writeAll(e.file.fd, bytes.data() + it->at, it->length, it->offset);
+    if (!w.ok()) return Status::IOError(journalName + ": put back " + e.name + ": " + w.message());
   }
   for (auto& [id, e] : files) {
     if (e.created) {
-      std::error_code ec;
-      std::filesystem::remove(folder / e.name, ec);
-      if (ec) return Status::IOError("remove " + e.name + ": " + ec.message());
+      if (::unlinkat(dir.fd, e.name.c_str(), 0) != 0 && errno != ENOENT)
+        return Status::FromErrno(journalName + ": remove " + e.name, errno);
       continue;
     }
-    if (!e.sized && !e.file) continue;
-    auto f = fileOf(e);
-    if (!f.ok()) return f.status();
-    if (e.sized) DBF_RETURN_IF_ERROR((*f)->truncate(e.size));
-    if (sync) DBF_RETURN_IF_ERROR((*f)->sync());
+    if (e.file.fd < 0) continue;
+    if (e.sized && ::ftruncate(e.file.fd, static_cast<off_t>(e.size)) != 0)
+      return Status::FromErrno(journalName + ": cut " + e.name + " back", errno);
+    if (sync && ::fdatasync(e.file.fd) != 0)
+      return Status::FromErrno(journalName + ": sync " + e.name, errno);
   }
   return Status::OK();
 }
@@ -205,10 +286,17 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
 // was one to undo.
 Status recoverOne(const std::filesystem::path& path, bool* undone) {
   *undone = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Status::OK();  // another process finished it
+    if (errno == ELOOP)
+      return Status::Corruption(path.string() + ": a journal that is a symbolic link; not undone");
     return Status::FromErrno("open " + path.string(), errno);
+  }
+  struct stat byFd;
+  if (::fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode)) {
+    ::close(fd);
+    return Status::Corruption(path.string() + ": a journal that is not a plain file; not undone");
   }
   if (lockByte0(fd, F_WRLCK) != 0) {
     const int err = errno;
@@ -217,9 +305,9 @@ Status recoverOne(const std::filesystem::path& path, bool* undone) {
     return Status::FromErrno("lock " + path.string(), err);
   }
   // Another process may have undone and removed it between our listing and our lock.
-  struct stat byPath, byFd;
-  if (::lstat(path.c_str(), &byPath) != 0 || ::fstat(fd, &byFd) != 0 ||
-      byPath.st_ino != byFd.st_ino || byPath.st_dev != byFd.st_dev) {
+  struct stat byPath;
+  if (::lstat(path.c_str(), &byPath) != 0 || byPath.st_ino != byFd.st_ino ||
+      byPath.st_dev != byFd.st_dev) {
     ::close(fd);
     return Status::OK();
   }

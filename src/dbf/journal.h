@@ -130,7 +130,8 @@ class Journal final : public TransactionHook {
 // Undoes every journal in `folder` whose save is dead (no lock held on it), newest first,
 // removing each once undone, and removes ".fwj-new" files older builds abandoned. Tables of this
 // process see the restored bytes afterwards. Errors: IOError, Corruption (a journal names a
-// missing file); the first is returned after trying every journal.
+// missing file, or anything but a plain file of `folder` itself: it is then left in place with
+// nothing of it undone); the first is returned after trying every journal.
 Status recoverJournals(const std::filesystem::path& folder);
 
 // Bumped by every rollback and recovery of this process; caches over file bytes compare it with

@@ -40,6 +40,10 @@
 //       under the next name. Older builds made "<name>.fwj-new" first and renamed it once locked:
 //       an unlocked ".fwj-new" protected no write and is removed once a minute old (younger, its
 //       maker may be about to lock it).
+//   (8) Every name in a journal is a plain entry of the journal's folder: no separator, not "." or
+//       "..", and no symbolic link but one to another such entry that is no link. Recovery checks
+//       every name and opens every file before it puts back a byte, and refuses the whole journal
+//       otherwise: it is a file anyone who may write the folder may have made.
 
 #include <cstddef>
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_index.h"
 #include "dbf/dbf_format.h"
+#include "dbf/journal_format.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
 #include "support/temp_dir.h"
@@ -427,6 +428,132 @@ TEST(JournalRecovery, AnUnlockedNewFileOfAnOlderBuildIsRemovedOnlyOnceOld) {
   fs::last_write_time(fresh, fs::file_time_type::clock::now() - std::chrono::minutes(2));
   ASSERT_OK(recoverJournals(dir.path()));
   EXPECT_FALSE(fs::exists(fresh));
+}
+
+// The bytes of a journal as a save would leave them, for recovery to read.
+class CraftedJournal {
+ public:
+  CraftedJournal() {
+    bytes_.assign(journal::kMagic, sizeof journal::kMagic);
+    le32(journal::kVersion);
+    le32(99);
+    bytes_.append(8, '\0');
+    le32(journal::crc32(bytes_.data(), bytes_.size()));
+    le32(0);
+  }
+  CraftedJournal& file(uint32_t id, bool created, const std::string& name) {
+    return record(journal::kRecFile, idBytes(id) + std::string(1, created ? 1 : 0) + name);
+  }
+  CraftedJournal& size(uint32_t id, uint64_t size) {
+    return record(journal::kRecSize, idBytes(id) + le64Bytes(size));
+  }
+  CraftedJournal& image(uint32_t id, uint64_t offset, const std::string& before) {
+    return record(journal::kRecImage, idBytes(id) + le64Bytes(offset) + before);
+  }
+  void writeTo(const fs::path& path) const {
+    dbftest::writeBytes(path, std::vector<uint8_t>(bytes_.begin(), bytes_.end()));
+  }
+
+ private:
+  static std::string idBytes(uint32_t v) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    return out;
+  }
+  static std::string le64Bytes(uint64_t v) {
+    std::string out;
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    return out;
+  }
+  void le32(uint32_t v) { bytes_ += idBytes(v); }
+  CraftedJournal& record(uint8_t type, const std::string& payload) {
+    const size_t at = bytes_.size();
+    le32(static_cast<uint32_t>(payload.size()));
+    bytes_.push_back(static_cast<char>(type));
+    bytes_ += payload;
+    le32(journal::crc32(bytes_.data() + at, bytes_.size() - at));
+    return *this;
+  }
+  std::string bytes_;
+};
+
+// A journal left in a shared folder by anyone who may write there: recovery must not let it write,
+// cut or remove anything outside the folder (it did, by absolute and "../" names), and refuses
+// it whole, before putting back any byte, naming the journal.
+TEST(JournalRecovery, AJournalNamingAFileOutsideTheFolderIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* label;
+    std::string name;  // "@" stands for the victim's absolute path
+    bool created;
+  };
+  const Case cases[] = {
+      {"absolute name", "@", false},
+      {"absolute name, made by the save", "@", true},
+      {"parent folder", "../outside/victim.txt", false},
+      {"parent folder, made by the save", "../outside/victim.txt", true},
+      {"link leading out", "link.txt", false},
+      {"separator through a linked folder", "sub/victim.txt", false},
+      {"separator, made by the save", "sub/victim.txt", true},
+      {"the folder itself", "..", false},
+  };
+  const std::vector<uint8_t> victimBytes = {'k', 'e', 'e', 'p', ' ', 'm', 'e', '\n'};
+  const std::vector<uint8_t> goodBytes = {'g', 'o', 'o', 'd'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::TempDir root;
+    const fs::path folder = root / "data", outside = root / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    const fs::path victim = outside / "victim.txt";
+    dbftest::writeBytes(victim, victimBytes);
+    dbftest::writeBytes(folder / "good.dbf", goodBytes);
+    fs::create_symlink(victim, folder / "link.txt");
+    fs::create_directory_symlink(outside, folder / "sub");
+    const std::string name = c.name == "@" ? victim.string() : c.name;
+    // The good file's image comes last, so it would be put back first.
+    CraftedJournal j;
+    j.file(1, c.created, name).size(1, 2).image(1, 0, "PWNED!").file(2, false, "good.dbf");
+    j.image(2, 0, "EVIL").writeTo(folder / "~txn-99-1.fwj");
+
+    Status st = recoverJournals(folder);
+    EXPECT_FALSE(st.ok());
+    EXPECT_NE(st.message().find("~txn-99-1.fwj"), std::string::npos) << st.toString();
+    EXPECT_EQ(dbftest::readBytes(victim), victimBytes);
+    EXPECT_EQ(dbftest::readBytes(folder / "good.dbf"), goodBytes);
+    EXPECT_TRUE(fs::exists(folder / "~txn-99-1.fwj")) << "kept for a person to look at";
+    EXPECT_FALSE(Journal::begin(folder).ok()) << "no save while it is there";
+  }
+}
+
+TEST(JournalRecovery, AJournalThatIsALinkIsRefusedAndItsTargetLeftAlone) {
+  testsupport::TempDir root;
+  const fs::path folder = root / "data";
+  fs::create_directories(folder);
+  CraftedJournal j;
+  j.file(1, false, "good.dbf").image(1, 0, "EVIL");
+  j.writeTo(root / "elsewhere.fwj");
+  const auto before = dbftest::readBytes(root / "elsewhere.fwj");
+  dbftest::writeBytes(folder / "good.dbf", {'g', 'o', 'o', 'd'});
+  fs::create_symlink(root / "elsewhere.fwj", folder / "~txn-99-1.fwj");
+  Status st = recoverJournals(folder);
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.message().find("~txn-99-1.fwj"), std::string::npos) << st.toString();
+  EXPECT_EQ(dbftest::readBytes(folder / "good.dbf"), std::vector<uint8_t>({'g', 'o', 'o', 'd'}));
+  EXPECT_EQ(dbftest::readBytes(root / "elsewhere.fwj"), before);
+}
+
+// Folders shared with FoxPro programs may hold lower-case links to their files; a journal naming
+// one puts the bytes back into the file it links to, inside the folder.
+TEST(JournalRecovery, ALinkToAnotherFileOfTheFolderIsFollowed) {
+  testsupport::TempDir dir;
+  dbftest::writeBytes(dir / "CALLS.FPT", {'n', 'e', 'w', '!', '!'});
+  fs::create_symlink("CALLS.FPT", dir / "calls.fpt");
+  CraftedJournal j;
+  j.file(1, false, "calls.fpt").size(1, 3).image(1, 0, "old").writeTo(dir / "~txn-99-1.fwj");
+  ASSERT_OK(recoverJournals(dir.path()));
+  EXPECT_EQ(dbftest::readBytes(dir / "CALLS.FPT"), std::vector<uint8_t>({'o', 'l', 'd'}));
+  EXPECT_TRUE(fs::is_symlink(dir / "calls.fpt"));
+  EXPECT_FALSE(fs::exists(dir / "~txn-99-1.fwj"));
 }
 
 // A process forked before the save begins (a child forked later would inherit the save), running
