@@ -263,6 +263,12 @@ Status CdxFile::endWrite(bool ok) {
   Status st;
   if (ok) {
     if (!exclusive_) st = flush();
+    if (!st.ok()) {
+      // Nodes whose write failed must not stay cached as if on file, for the next change to
+      // write: the save puts back what reached the file, and the tree is read afresh.
+      dropCache();
+      loaded_ = false;
+    }
   } else if (exclusive_) {
     // Unflushed changes of earlier calls are mixed with the half-done one: keep none of it and
     // refuse further writes, so the stale file is reindexed rather than patched.

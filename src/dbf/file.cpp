@@ -14,10 +14,12 @@ namespace {
 
 // One GUI thread runs saves; the pointer is only read and written on it.
 TransactionHook* g_active = nullptr;
+FaultInjector* g_faults = nullptr;
 
 }  // namespace
 
 void setActiveTransaction(TransactionHook* hook) { g_active = hook; }
+void setFaultInjector(FaultInjector* faults) { g_faults = faults; }
 TransactionHook* activeTransaction() { return g_active; }
 
 File::File(std::filesystem::path path, int fd, bool writable)
@@ -100,6 +102,7 @@ Status File::overwrite(uint64_t offset, const void* buf, const void* before, siz
 }
 
 Status File::writeBytes(uint64_t offset, const void* buf, size_t n) {
+  if (g_faults) DBF_RETURN_IF_ERROR(g_faults->beforeChange(*this));
   size_t done = 0;
   const auto* p = static_cast<const char*>(buf);
   while (done < n) {
@@ -118,6 +121,7 @@ Status File::truncate(uint64_t newSize) {
   if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
   if (WriteHook* h = hook_ ? hook_ : g_active)
     DBF_RETURN_IF_ERROR(h->beforeTruncate(*this, newSize));
+  if (g_faults) DBF_RETURN_IF_ERROR(g_faults->beforeChange(*this));
   while (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
     if (errno != EINTR) return Status::FromErrno("truncate " + name(), errno);
   }

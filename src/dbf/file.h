@@ -72,6 +72,16 @@ class TransactionHook : public WriteHook {
 void setActiveTransaction(TransactionHook* hook);
 TransactionHook* activeTransaction();
 
+// A stand-in for a failing disk or a process killed between two writes, for tests: called just
+// before each write or truncate of a File reaches the kernel (after the hooks above); a failing
+// Status stops it as the kernel's error would. Borrowed; nullptr (the default) removes it.
+class FaultInjector {
+ public:
+  virtual ~FaultInjector() = default;
+  virtual Status beforeChange(const File& file) = 0;
+};
+void setFaultInjector(FaultInjector* faults);
+
 // Which file a descriptor is open on, for matching two Files of one file.
 struct FileIdentity {
   uint64_t device = 0;
