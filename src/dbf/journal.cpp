@@ -98,6 +98,7 @@ bool endsWith(std::string_view s, std::string_view tail) {
 // `normalB` is already lexically normal.
 bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& normalB) {
   // Tables are opened as folder / name, so the spelling nearly always matches; stat only when not.
+  if (a.empty()) return sameFolder(".", normalB);
   if (a.lexically_normal() == normalB) return true;
   const std::filesystem::path& b = normalB;
   std::error_code ec;
@@ -440,7 +441,7 @@ Status Journal::openFile() {
     fd_ = fd;
     end_ = h.size();
     tag_ = ++g_saveTag;
-    synced_ = dirty_ = false;
+    synced_ = dirty_ = touched_ = false;
     return Status::OK();
   }
   return Status::IOError("create journal in " + folder_.string() +
@@ -572,6 +573,7 @@ Status Journal::append(const std::string& records) {
 Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
+  touched_ = true;
   std::string& records = out_;
   records.clear();
   declare(*t, file.path(), false, &records);
@@ -594,6 +596,7 @@ Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
 Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
+  touched_ = true;
   std::string& records = out_;
   records.clear();
   declare(*t, file.path(), false, &records);
@@ -609,6 +612,7 @@ Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, co
 Status Journal::beforeTruncate(File& file, uint64_t newSize) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
+  touched_ = true;
   std::string& records = out_;
   records.clear();
   declare(*t, file.path(), false, &records);
@@ -627,6 +631,7 @@ Status Journal::beforeCreate(const std::filesystem::path& path) {
   std::error_code ec;
   // A name already taken makes File::create fail; the save must not remove that file.
   if (std::filesystem::exists(path, ec)) return Status::OK();
+  touched_ = true;
   auto& t = tracked_[path.lexically_normal().string()];
   if (!t) {
     t = std::make_unique<Tracked>();
@@ -718,8 +723,11 @@ Status Journal::rollback() {
   Status st = undo(folder_, fd_, path_.filename().string(), options_.sync);
   if (st.ok() && ::unlink(path_.c_str()) != 0)
     st = Status::FromErrno("remove " + path_.string(), errno);
-  ++g_epoch;
-  Table::reloadAfterRollback();
+  // A save refused before its first write changed no byte: the caches still hold.
+  if (touched_) {
+    ++g_epoch;
+    Table::reloadAfterRollback();
+  }
   finish();
   return st;
 }

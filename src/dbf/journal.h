@@ -4,7 +4,8 @@
 // before the save began or after) first copies the bytes it replaces into a journal file
 // (journal_format.h); commit() syncs the files and removes the journal, rollback() puts every byte
 // back, cuts grown files to their old size and removes files the save made. A process that dies
-// mid-save leaves its journal behind, unlocked; recoverJournals() undoes it.
+// mid-save leaves its journal behind, unlocked; recoverJournals() undoes it. A row write of
+// dbf::Table made while no save is open runs in a save of its own, unsynced (table.h).
 //
 // Locks. An exclusive lock the save's process lets go of while the save is open (a record lock,
 // the header lock of an append, the memo and index locks) is kept until the save ends, so no other
@@ -119,6 +120,7 @@ class Journal final : public TransactionHook {
   uint64_t tag_ = 0;     // names this save in File::saveState
   bool synced_ = false;  // the journal and its directory entry are on disk
   bool dirty_ = false;   // records written since the last sync
+  bool touched_ = false;  // a file of the folder was about to change
   uint32_t nextId_ = 1;
   std::string out_;                                          // records of one write, reused
   std::map<std::string, std::unique_ptr<Tracked>> tracked_;  // by normalised path
@@ -134,8 +136,8 @@ class Journal final : public TransactionHook {
 // nothing of it undone); the first is returned after trying every journal.
 Status recoverJournals(const std::filesystem::path& folder);
 
-// Bumped by every rollback and recovery of this process; caches over file bytes compare it with
-// the value they last saw and drop themselves when it moved.
+// Bumped by every rollback and recovery of this process that put bytes back; caches over file bytes
+// compare it with the value they last saw and drop themselves when it moved.
 uint64_t rollbackEpoch();
 
 }  // namespace dbf

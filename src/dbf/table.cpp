@@ -9,6 +9,7 @@
 #include "dbf/dbf_format.h"
 #include "dbf/field_codec.h"
 #include "dbf/find_file.h"
+#include "dbf/journal.h"
 
 namespace dbf {
 namespace {
@@ -39,6 +40,33 @@ uint32_t memoTypeFor(const FieldDef& f) {
   if (f.type == 'G') return kMemoTypeObject;
   if (f.type == 'P') return kMemoTypePicture;
   return kMemoTypeText;
+}
+
+Status statusOf(const Status& st) { return st; }
+template <class T>
+Status statusOf(const Result<T>& r) {
+  return r.status();
+}
+
+// Runs `write`, one row's write, as a save of its own on `folder` (journal.h): committed when it
+// succeeds, rolled back when it fails, undone by the next save when the process dies half-way. So
+// a failed write leaves table, memo and index as they were, and can be tried again. No sync: a
+// one-row save survives the death of the process, as the writes it guards survive it; a power
+// cut is left to the operating system, as before.
+template <class Write>
+auto wholeWrite(const std::filesystem::path& folder, Write write) -> decltype(write()) {
+  auto save = Journal::begin(folder, {.sync = false});
+  if (!save.ok()) return save.status();
+  auto result = write();
+  const Status st = statusOf(result);
+  if (st.ok()) {
+    DBF_RETURN_IF_ERROR((*save)->commit());
+    return result;
+  }
+  Status undone = (*save)->rollback();
+  if (!undone.ok())
+    return Status::IOError(st.message() + "; putting it back failed: " + undone.message());
+  return result;
 }
 
 }  // namespace
@@ -384,10 +412,22 @@ Status Table::writeMemos(const RecordBuilder& rec, uint8_t* image, const uint8_t
   return st.ok() ? end : withContext(st, name());
 }
 
+bool Table::ownSave() const { return !batch_ && !activeTransaction(); }
+
+std::filesystem::path Table::folder() const {
+  std::filesystem::path dir = path().parent_path();
+  return dir.empty() ? "." : dir;
+}
+
 Result<uint32_t> Table::append(const RecordBuilder& rec) {
   DBF_RETURN_IF_ERROR(checkWritable());
   if (rec.table_ != this)
     return Status::InvalidArgument(name() + ": record built for another table");
+  if (!ownSave()) return appendRecord(rec);
+  return wholeWrite(folder(), [&] { return appendRecord(rec); });
+}
+
+Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   const bool single = !batch_;
   if (single) {
     DBF_RETURN_IF_ERROR(lockHeader());
@@ -537,6 +577,11 @@ Status Table::update(uint32_t recno, const RecordBuilder& rec) {
     if (rec.touched_[i] && schema_.fields[i].autoinc())
       return Status::InvalidArgument(name() + ": field " + schema_.fields[i].name +
                                      " is numbered automatically and cannot be set");
+  if (!ownSave()) return updateRecord(recno, rec);
+  return wholeWrite(folder(), [&] { return updateRecord(recno, rec); });
+}
+
+Status Table::updateRecord(uint32_t recno, const RecordBuilder& rec) {
   if (recno > diskCount_) DBF_RETURN_IF_ERROR(writeBatchRecords());
   const bool takeLock = !exclusive_ && !lockedRecords_.count(recno);
   if (takeLock) {
@@ -581,6 +626,11 @@ Status Table::update(uint32_t recno, const RecordBuilder& rec) {
 Status Table::setDeleted(uint32_t recno, bool deleted) {
   DBF_RETURN_IF_ERROR(checkWritable());
   DBF_RETURN_IF_ERROR(checkRecno(recno));
+  if (!ownSave()) return setDeletedFlag(recno, deleted);
+  return wholeWrite(folder(), [&] { return setDeletedFlag(recno, deleted); });
+}
+
+Status Table::setDeletedFlag(uint32_t recno, bool deleted) {
   if (recno > diskCount_) DBF_RETURN_IF_ERROR(writeBatchRecords());
   const bool takeLock = !exclusive_ && !lockedRecords_.count(recno);
   if (takeLock) {

@@ -22,6 +22,12 @@
 //   - pack() and zap() need an exclusive open.
 // In exclusive use no locks are taken beyond the open byte.
 //
+// All or nothing: append, update and setDeleted outside a batch and outside an open save
+// (journal.h) run as a save of their own, whose locks are kept to its end. A failed write leaves
+// table, memo and index as they were and may be tried again; one cut short by the death of the
+// process is undone by the next save begun in the folder. Batches, pack and zap run outside any
+// save, as before.
+//
 // Batches: beginBatch() holds the header lock (and memo lock) until endBatch(), buffering records
 // and memos and writing the count once; the way to load many rows. Other appenders wait meanwhile.
 // On a table whose index has key rules (a candidate tag) each record reaches file and index as it
@@ -170,6 +176,13 @@ class Table {
   Status checkWritable() const;
   // Refuses a record number outside 1..count, re-reading the count first when it is past it.
   Status checkRecno(uint32_t recno);
+  // Whether a row write runs as a save of its own: not inside an open save (which already makes
+  // it whole) nor a batch (whose buffers no save covers).
+  bool ownSave() const;
+  std::filesystem::path folder() const;
+  Result<uint32_t> appendRecord(const RecordBuilder& record);
+  Status updateRecord(uint32_t recno, const RecordBuilder& record);
+  Status setDeletedFlag(uint32_t recno, bool deleted);
   Status readCount(uint32_t* count);
   Status lockHeader();
   Status unlockHeader();

@@ -1,4 +1,7 @@
-// A row write that fails leaves nothing of itself behind for a later write to carry on.
+// A row write outside any open save is all or nothing: killed or failing at any write of the
+// table, memo or index, it leaves every file as it was (or the whole row written), and the same
+// write then succeeds. It did not: tags fell out of step with the records, a retried append found
+// "record 21 is already in the tag", and a refused append changed a half-written last record.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -66,14 +69,59 @@ Result<std::unique_ptr<Table>> openTable(const fs::path& dir) {
 
 Status checkIndex(Table& t) {
   const uint32_t len = t.schema().recordLength;
-  return static_cast<CdxIndex*>(t.index())->checkIndex(t.recordCount(),
-                                                       [&t, len](uint32_t recno, uint8_t* buf) {
-                                                         auto rec = t.read(recno);
-                                                         if (!rec.ok()) return rec.status();
-                                                         std::memcpy(buf, rec->data(), len);
-                                                         return Status::OK();
-                                                       });
+  return static_cast<CdxIndex*>(t.index())
+      ->checkIndex(t.recordCount(), [&t, len](uint32_t recno, uint8_t* buf) {
+        auto rec = t.read(recno);
+        if (!rec.ok()) return rec.status();
+        std::memcpy(buf, rec->data(), len);
+        return Status::OK();
+      });
 }
+
+// One row write and how to tell it was made whole.
+struct Write {
+  const char* label;
+  std::function<Status(Table&)> run;
+  std::function<void(Table&)> expectDone;
+};
+
+const Write kWrites[] = {
+    {"append",
+     [](Table& t) {
+       RecordBuilder b(t);
+       DBF_RETURN_IF_ERROR(b.set("NUM", int64_t(1001)));
+       DBF_RETURN_IF_ERROR(b.set("CLIENT", std::string("NEWCLIENT")));
+       DBF_RETURN_IF_ERROR(b.set("CODE", std::string("ZZ01")));
+       DBF_RETURN_IF_ERROR(b.set("NOTE", std::string(300, 'x')));
+       DBF_RETURN_IF_ERROR(b.set("TOTAL", 123.45));
+       return t.append(b).status();
+     },
+     [](Table& t) {
+       ASSERT_EQ(t.recordCount(), 41u);
+       EXPECT_EQ(fieldOf(t, 41, "CLIENT"), Value(std::string("NEWCLIENT")));
+       EXPECT_EQ(fieldOf(t, 41, "NOTE"), Value(std::string(300, 'x')));
+     }},
+    {"update moving two keys and outgrowing its memo",
+     [](Table& t) {
+       RecordBuilder b(t);
+       DBF_RETURN_IF_ERROR(b.set("CLIENT", std::string("AAMOVED")));
+       DBF_RETURN_IF_ERROR(b.set("CODE", std::string("A0")));
+       DBF_RETURN_IF_ERROR(b.set("NOTE", std::string(900, 'y')));
+       DBF_RETURN_IF_ERROR(b.set("TOTAL", 7.0));
+       return t.update(7, b);
+     },
+     [](Table& t) {
+       EXPECT_EQ(fieldOf(t, 7, "CLIENT"), Value(std::string("AAMOVED")));
+       EXPECT_EQ(fieldOf(t, 7, "CODE"), Value(std::string("A0")));
+       EXPECT_EQ(fieldOf(t, 7, "NOTE"), Value(std::string(900, 'y')));
+     }},
+    {"delete", [](Table& t) { return t.setDeleted(9, true); },
+     [](Table& t) {
+       auto rec = t.read(9);
+       ASSERT_TRUE(rec.ok());
+       EXPECT_TRUE(rec->deleted());
+     }},
+};
 
 // Fails the `at`-th change of a file with an I/O error, or kills the process there.
 class Fault : public FaultInjector {
@@ -102,12 +150,86 @@ class TableWholeWrite : public ::testing::Test {
     fs::remove_all(work_.path());
     fs::copy(pristine_.path(), work_.path());
   }
+  // After the write failed or its process died: the folder as before; then the same write, on
+  // `table` (the failing one's, caches and all) or a fresh open, succeeds and the tags agree.
+  void expectUntouchedThenRetried(const Write& w, std::unique_ptr<Table> table) {
+    EXPECT_EQ(snapshot(work_.path()), before_);
+    if (!table) {
+      auto t = openTable(work_.path());
+      ASSERT_TRUE(t.ok()) << t.status().toString();
+      table = std::move(*t);
+    }
+    ASSERT_OK(w.run(*table));
+    w.expectDone(*table);
+    EXPECT_OK(checkIndex(*table));
+  }
   testsupport::TempDir pristine_, work_;
   std::map<std::string, std::vector<uint8_t>> before_;
 };
 
-// Outside any save (as a batch writes its index), nodes whose write failed were kept in the cache
-// as if on file, and the next change wrote them too: the tag gained a record the table never had.
+TEST_F(TableWholeWrite, AWriteErrorAtAnyPointLeavesEveryFileAsItWasAndTheWriteCanBeRetried) {
+  for (const Write& w : kWrites) {
+    bool done = false;
+    int at = 1;
+    for (; !done && at < 200; ++at) {
+      SCOPED_TRACE(std::string(w.label) + ", failing change " + std::to_string(at));
+      freshCopy();
+      auto t = openTable(work_.path());
+      ASSERT_TRUE(t.ok()) << t.status().toString();
+      Status st;
+      {
+        Fault fault(at, false);
+        st = w.run(**t);
+      }
+      if (st.ok()) {
+        done = true;
+        w.expectDone(**t);
+        EXPECT_OK(checkIndex(**t));
+        continue;
+      }
+      EXPECT_NE(st.message().find("injected write error"), std::string::npos) << st.toString();
+      expectUntouchedThenRetried(w, std::move(*t));
+    }
+    EXPECT_TRUE(done) << w.label;
+    EXPECT_GT(at, 2) << w.label << ": the faults reached no write";
+  }
+}
+
+TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetried) {
+  for (const Write& w : kWrites) {
+    bool done = false;
+    for (int at = 1; !done && at < 200; ++at) {
+      SCOPED_TRACE(std::string(w.label) + ", killed before change " + std::to_string(at));
+      freshCopy();
+      const pid_t kid = fork();
+      ASSERT_GE(kid, 0);
+      if (kid == 0) {
+        auto t = openTable(work_.path());
+        if (!t.ok()) _exit(2);
+        Fault fault(at, true);
+        _exit(w.run(**t).ok() ? 0 : 3);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(kid, &status, 0), kid);
+      if (WIFEXITED(status)) {
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        done = true;
+        auto t = openTable(work_.path());
+        ASSERT_TRUE(t.ok()) << t.status().toString();
+        w.expectDone(**t);
+        EXPECT_OK(checkIndex(**t));
+        continue;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      ASSERT_OK(recoverJournals(work_.path()));
+      expectUntouchedThenRetried(w, nullptr);
+    }
+    EXPECT_TRUE(done) << w.label;
+  }
+}
+
+// Outside any save (as a batch writes its index), nodes whose write failed were kept in the cache as
+// if on file, and the next change wrote them too: the tag gained a record the table never had.
 TEST_F(TableWholeWrite, AnIndexWriteThatFailedIsNotWrittenByTheNextChange) {
   freshCopy();
   auto t = openTable(work_.path());
@@ -123,6 +245,20 @@ TEST_F(TableWholeWrite, AnIndexWriteThatFailedIsNotWrittenByTheNextChange) {
   ASSERT_OK(b.set("CLIENT", std::string("AAMOVED")));
   ASSERT_OK((*t)->update(2, b));
   EXPECT_OK(checkIndex(**t));
+}
+
+// Inside an open save the save makes the write whole: no save of its own is begun.
+TEST_F(TableWholeWrite, InsideAnOpenSaveTheSaveDecides) {
+  freshCopy();
+  auto t = openTable(work_.path());
+  ASSERT_TRUE(t.ok());
+  auto j = Journal::begin(work_.path());
+  ASSERT_TRUE(j.ok());
+  ASSERT_OK(kWrites[0].run(**t));
+  ASSERT_OK(kWrites[1].run(**t));
+  EXPECT_EQ(Journal::active(), j->get());
+  ASSERT_OK((*j)->rollback());
+  EXPECT_EQ(snapshot(work_.path()), before_);
 }
 
 }  // namespace
