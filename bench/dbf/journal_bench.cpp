@@ -157,10 +157,15 @@ BENCHMARK(BM_PostTenLineInvoice)
 
 // A one-row post outside any save, as a window saves an edited row: an invoice header appended
 // (memo note, two tags), or an existing one changed (a tag key moves, the memo is rewritten in
-// place).
+// place). The second argument adds files to the folder, as the other tables of a data folder
+// (about 200 files) would be.
 void BM_PostOneRow(benchmark::State& state) {
   const bool append = state.range(0) == 0;
   Books b = makeBooks(kNoJournal);
+  for (int i = 0; i < state.range(1); ++i) {
+    const std::string name = "other" + std::to_string(i) + ".dbf";
+    std::fclose(std::fopen((b.dir / name).c_str(), "w"));
+  }
   for (int i = 0; i < 200; ++i) {
     dbf::RecordBuilder h(*b.inv);
     check(h.set("INVOICENO", std::to_string(i)));
@@ -187,6 +192,11 @@ void BM_PostOneRow(benchmark::State& state) {
   b = Books();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_PostOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostOneRow)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 200})
+    ->Args({1, 200})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
