@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dbf/folder_watch.h"
 #include "dbf/journal_format.h"
 #include "dbf/table.h"
 
@@ -283,10 +284,14 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
   return Status::OK();
 }
 
+// Undoes every dead journal in `folder` (recoverJournals); *held gets the names of those a live
+// save holds, when given.
+Status recoverFolder(const std::filesystem::path& folder, std::vector<std::string>* held);
+
 // Undoes and removes the journal at `path` when no live save holds it. *undone says whether it
-// was one to undo.
-Status recoverOne(const std::filesystem::path& path, bool* undone) {
-  *undone = false;
+// was one to undo, *held whether a live save holds it.
+Status recoverOne(const std::filesystem::path& path, bool* undone, bool* held) {
+  *undone = *held = false;
   int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Status::OK();  // another process finished it
@@ -302,7 +307,8 @@ Status recoverOne(const std::filesystem::path& path, bool* undone) {
   if (lockByte0(fd, F_WRLCK) != 0) {
     const int err = errno;
     ::close(fd);
-    if (err == EAGAIN || err == EACCES) return Status::OK();  // a live save (6)
+    *held = err == EAGAIN || err == EACCES;
+    if (*held) return Status::OK();  // a live save (6)
     return Status::FromErrno("lock " + path.string(), err);
   }
   // Another process may have undone and removed it between our listing and our lock.
@@ -318,7 +324,7 @@ Status recoverOne(const std::filesystem::path& path, bool* undone) {
     *undone = true;
   } else if (byFd.st_mtime + kNewFileAge > ::time(nullptr)) {
     // A ".fwj-new" of an older build, which locks it only after making it: one this young may
-    // belong to a save still beginning (7).
+    // belong to a save still beginning (7). Its rename to ".fwj" will show in a FolderWatch.
     ::close(fd);
     return Status::OK();
   }
@@ -393,7 +399,17 @@ Journal* Journal::active() { return g_journal; }
 Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& folder,
                                                 const JournalOptions& options) {
   if (g_journal) return Status::InvalidArgument(folder.string() + ": a save is already under way");
-  DBF_RETURN_IF_ERROR(recoverJournals(folder));
+  FolderWatch& watch = FolderWatch::instance();
+  if (!watch.unchanged(folder)) {
+    watch.beforeListing(folder);
+    std::vector<std::string> held;
+    Status st = recoverFolder(folder, &held);
+    if (!st.ok()) {
+      watch.forget();
+      return st;
+    }
+    watch.listed(std::move(held));
+  }
   std::unique_ptr<Journal> j(new Journal(folder, options));
   DBF_RETURN_IF_ERROR(j->openFile());
   g_journal = j.get();
@@ -703,7 +719,10 @@ Status Journal::commit() {
   }
   // (5): the files are durable; without the journal the save stands. The folder is synced by the
   // next save's first sync, before any write of that save can reach the disk.
-  if (::unlink(path_.c_str()) != 0) st = Status::FromErrno("remove " + path_.string(), errno);
+  if (::unlink(path_.c_str()) != 0) {
+    st = Status::FromErrno("remove " + path_.string(), errno);
+    FolderWatch::instance().forget();  // left behind, for recovery
+  }
   finish();
   return st;
 }
@@ -723,6 +742,7 @@ Status Journal::rollback() {
   Status st = undo(folder_, fd_, path_.filename().string(), options_.sync);
   if (st.ok() && ::unlink(path_.c_str()) != 0)
     st = Status::FromErrno("remove " + path_.string(), errno);
+  if (!st.ok()) FolderWatch::instance().forget();  // left behind, for recovery to finish
   // A save refused before its first write changed no byte: the caches still hold.
   if (touched_) {
     ++g_epoch;
@@ -760,8 +780,14 @@ void Journal::finish() {
 }
 
 Status recoverJournals(const std::filesystem::path& folder) {
-  // Runs at the start of every save: the folder read straight into a buffer on the stack, fewer
-  // calls and no allocation, as against opendir or a directory_iterator.
+  return recoverFolder(folder, nullptr);
+}
+
+namespace {
+
+Status recoverFolder(const std::filesystem::path& folder, std::vector<std::string>* held) {
+  // Runs at the start of saves: the folder read straight into a buffer on the stack, fewer calls
+  // and no allocation, as against opendir or a directory_iterator.
   std::vector<std::filesystem::path> found;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return Status::FromErrno("list " + folder.string(), errno);
@@ -794,9 +820,10 @@ Status recoverJournals(const std::filesystem::path& folder) {
   Status first;
   bool any = false;
   for (const auto& path : found) {
-    bool undone = false;
-    Status st = recoverOne(path, &undone);
+    bool undone = false, live = false;
+    Status st = recoverOne(path, &undone, &live);
     any = any || undone;
+    if (live && held) held->push_back(path.filename().string());
     if (!st.ok() && first.ok()) first = st;
   }
   if (any) {
@@ -805,5 +832,7 @@ Status recoverJournals(const std::filesystem::path& folder) {
   }
   return first;
 }
+
+}  // namespace
 
 }  // namespace dbf

@@ -54,9 +54,10 @@ struct JournalOptions {
 
 class Journal final : public TransactionHook {
  public:
-  // Undoes any journal in `folder` left by a dead process, then opens a new save and makes it the
-  // active one. InvalidArgument when this process already has an active save; IOError when the
-  // journal cannot be made.
+  // Undoes any journal in `folder` left by a dead process (the folder is listed unless its
+  // FolderWatch shows nothing changed), then opens a new save and makes it the active one.
+  // InvalidArgument when this process already has an active save; IOError when the journal cannot
+  // be made.
   static Result<std::unique_ptr<Journal>> begin(const std::filesystem::path& folder,
                                                 const JournalOptions& options = {});
   // Rolls back a save still open, losing the error; call rollback() to see it.

@@ -430,6 +430,61 @@ TEST(JournalRecovery, AnUnlockedNewFileOfAnOlderBuildIsRemovedOnlyOnceOld) {
   EXPECT_FALSE(fs::exists(fresh));
 }
 
+// A process may skip listing the folder at a save while nothing changed in it (FolderWatch); a
+// save of another process that died since must still be undone before the next write here,
+// whether its journal was made after the last listing or was held by a live save then.
+TEST(JournalRecovery, ASaveThatDiedSinceTheLastListingIsUndoneBeforeTheNextWrite) {
+  for (bool liveAtListing : {false, true}) {
+    SCOPED_TRACE(liveAtListing ? "live at the listing" : "made after the listing");
+    testsupport::TempDir dir;
+    makeBooks(dir.path());
+    const auto before = snapshot(dir.path());
+    Books b;
+    ASSERT_OK(b.open(dir.path()));
+    auto bumpControl = [&](int64_t value) {
+      RecordBuilder c(*b.ctl);
+      EXPECT_OK(c.set("LASTINV", value));
+      EXPECT_OK(b.ctl->update(1, c));
+    };
+    bumpControl(1001);  // a save of its own: the folder listed
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      Books mine;
+      auto j = Journal::begin(dir.path());
+      if (!mine.open(dir.path()).ok() || !j.ok()) _exit(2);
+      RecordBuilder s(*mine.item);
+      if (!s.set("STOCK", int64_t(1)).ok() || !mine.item->update(1, s).ok()) _exit(3);
+      if (!liveAtListing) raise(SIGKILL);
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(4);
+      pause();
+      _exit(5);
+    }
+    if (liveAtListing) {
+      char c = 0;
+      ASSERT_EQ(read(ready[0], &c, 1), 1);
+      bumpControl(1002);  // lists the folder: the journal is held
+      kill(kid, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    bumpControl(1003);
+    EXPECT_EQ(fieldOf(*b.item, 1, "STOCK"), Value(int64_t(100)));
+    EXPECT_EQ(fieldOf(*b.ctl, 1, "LASTINV"), Value(int64_t(1003)));
+    EXPECT_OK(b.checkIndexes());
+    auto now = snapshot(dir.path());
+    EXPECT_EQ(now.erase("ctl.dbf"), 1u);
+    auto was = before;
+    was.erase("ctl.dbf");
+    EXPECT_EQ(now, was);
+    for (int fd : ready) close(fd);
+  }
+}
+
 // The bytes of a journal as a save would leave them, for recovery to read.
 class CraftedJournal {
  public:
