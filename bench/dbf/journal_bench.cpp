@@ -1,9 +1,9 @@
 // The cost of the all-or-nothing save: an invoice-like save of ten lines over six tables (control
 // row, invoice with a memo note, lines, stock items, debtor, ledger; each with its CDX), posted
-// without a journal, with a journal that does not sync, with a journal that syncs (journal once
-// before the first write, journal and changed files at commit), and without a journal but with
-// the same data-file syncs, the fair durable baseline; and a one-row post outside any save. Run on
-// the disk to be judged: FW_BENCH_DIR=/path/on/that/disk.
+// outside a save (each row write then a save of its own, unsynced), in a save that does not sync,
+// in a save that syncs (journal once before the first write, journal and changed files at
+// commit), and outside a save with the data files synced at the end; and a one-row post outside
+// any save. Run on the disk to be judged: FW_BENCH_DIR=/path/on/that/disk.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -140,10 +140,10 @@ void BM_PostTenLineInvoice(benchmark::State& state) {
     postInvoice(b, number);
     check((*j)->commit());
   }
-  state.SetLabel(mode == kNoJournal       ? "no journal, no sync"
-                 : mode == kJournalNoSync ? "journal, no sync"
-                 : mode == kJournalSync   ? "journal, synced"
-                                          : "no journal, data files synced");
+  state.SetLabel(mode == kNoJournal       ? "row by row, no sync"
+                 : mode == kJournalNoSync ? "one save, no sync"
+                 : mode == kJournalSync   ? "one save, synced"
+                                          : "row by row, data files synced");
   const fs::path dir = b.dir;
   b = Books();
   fs::remove_all(dir);
