@@ -1,4 +1,5 @@
 #pragma once
+// clang-format off
 // The journal of an all-or-nothing save (journal.h): one file per open save in the data folder,
 // named "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace.
 //
@@ -17,8 +18,9 @@
 //    5+n  4  CRC-32 of bytes 0..5+n-1
 //   record types and payloads:
 //     kRecFile    u32 id, u8 created (1: the save made this file), then the file's name in the
-//     folder kRecSize    u32 id, u64 the file's size before the save first grew or cut it kRecImage
-//     u32 id, u64 offset, then the bytes that were there before the save
+//                 folder
+//     kRecSize    u32 id, u64 the file's size before the save first grew or cut it
+//     kRecImage   u32 id, u64 offset, then the bytes that were there before the save
 //
 // Invariants:
 //   (1) A kRecFile record precedes every other record of its id.
@@ -44,6 +46,7 @@
 //       "..", and no symbolic link but one to another such entry that is no link. Recovery checks
 //       every name and opens every file before it puts back a byte, and refuses the whole journal
 //       otherwise: it is a file anyone who may write the folder may have made.
+// clang-format on
 
 #include <cstddef>
 #include <cstdint>
