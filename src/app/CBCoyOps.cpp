@@ -37,6 +37,7 @@
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "ui/table_source.h"
+#include "ui/date_picker.h"
 #include "ui/widgets.h"
 
 namespace app {

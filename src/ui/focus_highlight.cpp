@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -35,6 +36,12 @@ bool isEdit(QWidget* w) {
 bool FocusHighlight::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
     auto* w = static_cast<QWidget*>(watched);
+    // A field a window puts the focus on is entered as by Tab: its text selected, so typing
+    // replaces it (Qt selects on Tab but not on a programmatic focus).
+    if (auto* line = qobject_cast<QLineEdit*>(w);
+        line && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+      line->selectAll();
     paintBase(w, event->type() == QEvent::FocusIn
                      ? kSkyBlue
                      : QApplication::palette(w).color(QPalette::Active, QPalette::Base));

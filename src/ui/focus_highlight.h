@@ -1,6 +1,7 @@
 #pragma once
 // The focus highlight: an edit field turns sky blue while it has the focus and back to the
-// window colour when it loses it. One filter serves a whole window.
+// window colour when it loses it. One filter serves a whole window. A line edit the window puts
+// the focus on selects its text, as Tab does, so typing replaces what it showed.
 
 #include <QColor>
 #include <QObject>

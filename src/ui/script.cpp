@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/format.h"
+#include "ui/date_picker.h"
+
 namespace ui {
 namespace {
 
@@ -135,9 +138,19 @@ void Driver::setText(const QString& name, const QString& text) {
 }
 
 void Driver::setDate(const QString& name, const QDate& date) {
-  if (auto* e = find<QDateEdit>(name)) {
+  QWidget* w = findWidget(name, &QWidget::staticMetaObject);
+  if (auto* p = qobject_cast<DatePicker*>(w)) {
+    // Typed over the whole field and left, as a user would.
+    setText(name, common::shortDate(date));
+    if (focused_ == p) {
+      sendFocus(p, QEvent::FocusOut);
+      focused_ = nullptr;
+    }
+  } else if (auto* e = qobject_cast<QDateEdit*>(w)) {
     focus(name);
     e->setDate(date);
+  } else if (w) {
+    fail(QStringLiteral("\"%1\" takes no date").arg(name));
   }
 }
 

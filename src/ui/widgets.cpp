@@ -7,11 +7,6 @@
 
 namespace ui {
 
-DatePicker::DatePicker(QWidget* parent, const QDate& date) : QDateEdit(date, parent) {
-  setCalendarPopup(true);
-  setDisplayFormat(QStringLiteral("d/MM/yyyy"));
-}
-
 SpinEdit::SpinEdit(QWidget* parent, int min, int max, int value, int step) : QSpinBox(parent) {
   if (min == 0 && max == 0) {
     min = std::numeric_limits<int>::min();

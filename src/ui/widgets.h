@@ -1,9 +1,8 @@
 #pragma once
-// Small widgets with the system's conventions: the date picker, the spin edit, the page control,
+// Small widgets with the system's conventions: the spin edit, the page control,
 // the status bar of panels, the progress bar and the hourglass cursor. Each is a thin layer on
 // its Qt widget; windows use the Qt API for everything else.
 
-#include <QDateEdit>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -13,14 +12,6 @@
 class QLabel;
 
 namespace ui {
-
-// A date field with a calendar popup, showing the short date "d/mm/yyyy".
-class DatePicker : public QDateEdit {
-  Q_OBJECT
-
- public:
-  explicit DatePicker(QWidget* parent = nullptr, const QDate& date = QDate::currentDate());
-};
 
 // A whole-number field with up/down buttons. min == max == 0 means no bounds, as the platform's
 // spin edit had it.

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <algorithm>
 
 #include "common/geometry.h"
 #include "common/ini_file.h"
@@ -48,6 +50,25 @@ void Window::done(int r) {
   }
   closing_ = false;
   if (may) QDialog::done(r);
+}
+
+void Window::setVisible(bool visible) {
+  if (!visible) {
+    QDialog::setVisible(false);
+    return;
+  }
+  const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+  const bool chosen = std::any_of(buttons.begin(), buttons.end(),
+                                  [](const QPushButton* b) { return b->isDefault(); });
+  QList<QPushButton*> held;
+  if (!chosen)
+    for (QPushButton* b : buttons)
+      if (b->autoDefault()) {
+        b->setAutoDefault(false);
+        held << b;
+      }
+  QDialog::setVisible(true);
+  for (QPushButton* b : held) b->setAutoDefault(true);
 }
 
 bool Window::canClose() {

@@ -60,6 +60,11 @@ class Window : public QDialog {
   // True between the start of a showing and its close.
   [[nodiscard]] bool isShowing() const { return showing_; }
 
+  // Enter in a field presses the button the window made default (setDefault), or nothing: Qt
+  // would otherwise make the first button in the tab order the default when the window shows. A
+  // button that has the focus still answers Enter.
+  void setVisible(bool visible) override;
+
  protected:
   // FormShow: after the geometry record was applied, before the window appears.
   virtual void onShow() {}

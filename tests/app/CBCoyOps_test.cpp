@@ -20,6 +20,7 @@
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
+#include "ui/date_picker.h"
 #include "ui/widgets.h"
 
 namespace app {

@@ -3,6 +3,7 @@
 // public fields in and out, a banded grid with a navigator, an edit state with its own refusal,
 // a confirmation, a child window, a slot that throws.
 
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "common/ini_file.h"
 #include "sample_window.h"
 #include "support/temp_dir.h"
+#include "ui/factories.h"
 #include "ui/messages.h"
 #include "ui/script.h"
 #include "ui_script.h"
@@ -184,6 +188,40 @@ TEST_F(WindowTest, FocusHighlightFollowsTheFocus) {
   });
   TSampleForm form(nullptr);
   showModal(form);
+}
+
+// The company window's template "Name" was not selected when the window put the focus on it, so
+// typing over it gave "NameKowhai Plumbing Ltd".
+TEST_F(WindowTest, AFieldTheWindowFocusesSelectsItsText) {
+  GTestScript script;
+  script.expectWindow<TSampleForm>(QDialog::Rejected, [](TSampleForm& w) {
+    auto* e = w.findChild<QLineEdit*>("NameEdit");
+    e->setText(QStringLiteral("Name"));
+    e->deselect();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(e, &in);
+    EXPECT_EQ(e->selectedText(), "Name");
+  });
+  TSampleForm form(nullptr);
+  showModal(form);
+}
+
+// Enter in a field of the ledger-account settings pressed "Audit", the first button in the tab
+// order, which Qt had made the default as the window showed.
+TEST_F(WindowTest, EnterPressesOnlyTheDefaultTheWindowChose) {
+  Window w(nullptr);
+  makeEdit(&w, "CodeEdit", {8, 8, 100, 22});
+  auto* audit = makeButton(&w, "AuditBtn", QStringLiteral("Audit"), {8, 40, 80, 26});
+  auto* save = makeButton(&w, "SaveBtn", QStringLiteral("Save"), {96, 40, 80, 26});
+  w.show();
+  EXPECT_FALSE(audit->isDefault());
+  EXPECT_FALSE(save->isDefault());
+  w.hide();
+  save->setDefault(true);
+  w.show();
+  EXPECT_TRUE(save->isDefault());
+  EXPECT_FALSE(audit->isDefault());
+  w.hide();
 }
 
 }  // namespace
