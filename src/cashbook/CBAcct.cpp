@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +41,8 @@ void TCBCashAccountForm::buildLayout() {
   AcctEdit_ = ui::makeEdit(this, "AcctEdit", {120, 16, 150, 22}, CBAccDet::ACCTCODE.width);
   AcctEdit_->setToolTip(QStringLiteral("Use a unique id = eg MAT+ Deptcode"));
   auto* list = ui::makeLookupButton(this, "SpeedButton1", {274, 16, 26, 22});
+  DupCodeLabel_ = ui::makeLabel(this, QString(), {306, 16, 300, 22}, "DupCodeLabel");
+  DupCodeLabel_->setStyleSheet(QStringLiteral("color: red"));
   ui::makeLabel(this, QStringLiteral("Description :"), {16, 46, 100, 22});
   AcctDescEdit_ = ui::makeEdit(this, "AcctDescEdit", {120, 46, 330, 22}, CBAccDet::DESCR.width);
 
@@ -118,6 +121,7 @@ void TCBCashAccountForm::changeAcctRel() {
 }
 
 void TCBCashAccountForm::showRecord() {
+  DupCodeLabel_->clear();
   const bool any = !AccountsQu_.isEmpty();
   auto flag = [&](const data::Field& f) { return any && AccountsQu_.asInteger(f) == 1; };
   AcctEdit_->setText(any ? AccountsQu_.asString(CBAccDet::ACCTCODE) : QString());
@@ -134,6 +138,7 @@ void TCBCashAccountForm::showRecord() {
 void TCBCashAccountForm::clearRecord() {
   // "Apply G.S.T." keeps the state shown for the previous account.
   bValidCode_ = false;
+  DupCodeLabel_->clear();
   IncomeRadio_->setChecked(true);
   AcctEdit_->clear();
   AcctDescEdit_->clear();
@@ -184,14 +189,11 @@ bool TCBCashAccountForm::saveRecord(bool adding) {
 void TCBCashAccountForm::acctEditChange() {
   if (editState().isFilling()) return;
   if (editState().adding()) {
-    bValidCode_ = false;
     const QString code = AcctEdit_->text().trimmed();
-    if (!code.isEmpty()) {
-      if (ledgerAccountExists(conn_, iCoyCode, code))
-        ui::showMessage(this, QStringLiteral("This code is a duplicate of an existing one."));
-      else
-        bValidCode_ = true;
-    }
+    const bool duplicate = !code.isEmpty() && ledgerAccountExists(conn_, iCoyCode, code);
+    bValidCode_ = !code.isEmpty() && !duplicate;
+    DupCodeLabel_->setText(duplicate ? QStringLiteral("This code is a duplicate of an existing one.")
+                                     : QString());
     buttons_->update();
   } else if (editState().browsing()) {
     findAccount(AcctEdit_->text().trimmed());

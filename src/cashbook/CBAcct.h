@@ -13,6 +13,7 @@
 #include "ui/window.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -63,6 +64,7 @@ class TCBCashAccountForm : public ui::Window, private ui::RecordEditor {
   bool bGSTEnabled_ = false;
 
   QLineEdit* AcctEdit_ = nullptr;
+  QLabel* DupCodeLabel_ = nullptr;  // the duplicate-code notice while adding
   QLineEdit* AcctDescEdit_ = nullptr;
   QRadioButton* IncomeRadio_ = nullptr;
   QRadioButton* ExpenseRadio_ = nullptr;

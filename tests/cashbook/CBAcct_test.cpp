@@ -82,15 +82,18 @@ TEST_F(LedgerAccountWindow, DuplicateCodeIsCaughtWhileTypingAndExactly) {
   df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "MA"}, {"FULLCODE", "0-MA"}});
   df.addRow("CBAccDet", {{"COYCODE", "2"}, {"ACCTCODE", "mat"}, {"FULLCODE", "0-mat"}});
   GTestScript script;
-  script.expectWindow<TCBCashAccountForm>([&script](TCBCashAccountForm& w, Driver& d) {
+  script.expectWindow<TCBCashAccountForm>([](TCBCashAccountForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Ledger accounts belonging to : Name");
     d.click("NewBitBtn");
     d.setText("AcctEdit", "M");
     EXPECT_TRUE(d.isEnabled("SaveBitBtn"));
-    script.expectMessage({.text = "This code is a duplicate of an existing one.", .beep = false});
+    EXPECT_EQ(d.text("DupCodeLabel"), "");
     d.setText("AcctEdit", "MA");
+    // Shown beside the field: a box at each key would take the keys typed next.
+    EXPECT_EQ(d.text("DupCodeLabel"), "This code is a duplicate of an existing one.");
     EXPECT_FALSE(d.isEnabled("SaveBitBtn")) << "a duplicate cannot be saved";
     d.setText("AcctEdit", "MAT");
+    EXPECT_EQ(d.text("DupCodeLabel"), "");
     EXPECT_TRUE(d.isEnabled("SaveBitBtn"));
     d.click("SaveBitBtn");
     d.click("NewBitBtn");
