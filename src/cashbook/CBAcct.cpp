@@ -192,8 +192,8 @@ void TCBCashAccountForm::acctEditChange() {
     const QString code = AcctEdit_->text().trimmed();
     const bool duplicate = !code.isEmpty() && ledgerAccountExists(conn_, iCoyCode, code);
     bValidCode_ = !code.isEmpty() && !duplicate;
-    DupCodeLabel_->setText(duplicate ? QStringLiteral("This code is a duplicate of an existing one.")
-                                     : QString());
+    DupCodeLabel_->setText(
+        duplicate ? QStringLiteral("This code is a duplicate of an existing one.") : QString());
     buttons_->update();
   } else if (editState().browsing()) {
     findAccount(AcctEdit_->text().trimmed());

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 #include <optional>
 
 #include "cashbook/BankRules.h"
 #include "cashbook/CBBnkVu.h"
 #include "common/format.h"
 #include "common/link_key.h"
+#include "common/number_text.h"
 #include "data/tables/CBBnkAct.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -27,14 +27,6 @@ namespace CBBnkAct = data::tables::CBBnkAct;
 namespace {
 
 const QString kDuplicateAccount = QStringLiteral("Duplicate Account!");
-
-// A counter typed as a number ("1000000", "1000000.0"); none unless it is a whole number.
-std::optional<qint64> wholeNumber(const QString& text) {
-  bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v) || std::floor(v) != v || std::fabs(v) > 1e12) return std::nullopt;
-  return static_cast<qint64>(v);
-}
 
 QLabel* caption(QWidget* page, const QString& text, int x, int y, int w = 130) {
   return ui::makeLabel(page, text, {x, y, w, 22});
@@ -212,11 +204,20 @@ bool TBankAcctPage::saveRecord(bool adding) {
     ui::showMessage(this, QStringLiteral("Please enter a bank or account code."));
     return false;
   }
-  const std::optional<qint64> lastTran = wholeNumber(LastTranEdit_->text());
-  const std::optional<qint64> lastChq = wholeNumber(LastChqEdit_->text());
-  bool odOk = true;
-  a.odAmount = a.allowOd ? ODAmountEdit_->text().trimmed().toDouble(&odOk) : 0.0;
-  if (!lastTran || !lastChq || !odOk || !std::isfinite(a.odAmount)) return false;
+  // The refusal names a field that does not read as a number.
+  auto notANumber = [this](const QString& caption) {
+    nameInRefusal(caption);
+    return false;
+  };
+  // Counters are compared as numbers: "1000000" and "1000000.0" are one value.
+  const std::optional<qint64> lastChq = common::readWholeNumber(LastChqEdit_->text());
+  if (!lastChq) return notANumber(QStringLiteral("Last Cheque No."));
+  const std::optional<qint64> lastTran = common::readWholeNumber(LastTranEdit_->text());
+  if (!lastTran) return notANumber(QStringLiteral("Last Transaction No."));
+  const std::optional<double> od =
+      a.allowOd ? common::readNumber(ODAmountEdit_->text()) : std::optional<double>(0.0);
+  if (!od) return notANumber(QStringLiteral("Overdraft amount"));
+  a.odAmount = *od;
   a.lastRefNo = *lastTran;
   a.lastChq = *lastChq;
 

@@ -14,6 +14,7 @@
 #include "common/folder_file.h"
 #include "common/format.h"
 #include "common/ini_file.h"
+#include "common/number_text.h"
 #include "data/error.h"
 #include "data/tables/CBCntrl.h"
 #include "ui/factories.h"
@@ -39,13 +40,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, int x, int
   return ui::makeEdit(parent, name, {x, y, w, 24}, maxLength);
 }
 
-// A whole number as typed (blanks around it allowed); empty when the text is not one.
-std::optional<qint64> wholeNumber(const QString& text) {
-  bool ok = false;
-  const qint64 v = text.trimmed().toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return v;
-}
 }  // namespace
 
 TCBCompanyForm::TCBCompanyForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
@@ -254,31 +248,33 @@ void TCBCompanyForm::controlsChanged(ui::EditMode mode) {
 bool TCBCompanyForm::saveRecord(bool) {
   CompanyValues v;
   v.gstRegistered = CheckBox1_->isChecked();
-  if (v.gstRegistered) {
-    // A percent that is not a number is no percent.
-    bool ok = false;
-    v.gstPercent = PercentEdit_->text().trimmed().toDouble(&ok);
-    if (!ok || v.gstPercent <= 0) {
-      ui::refuse(this,
-                 QStringLiteral("You have registered for G.S.T. Please enter a tax percent."));
-      return false;
-    }
-  }
-  // Numbers are checked before anything is written, so a refusal leaves the row as it was.
-  auto badNumber = [this](QLineEdit* e) {
-    ui::refuse(this, kWholeNumberHint);
+  // Numbers are checked before anything is written, so a refusal leaves the row as it was; one
+  // that does not read as a number names its field after the window's text.
+  auto refuseNumber = [this](const QString& text, QLineEdit* e, const QString& caption) {
+    ui::refuse(this, caption.isEmpty() ? text : text + u'\n' + caption);
     e->setFocus();
     return false;
   };
+  if (v.gstRegistered) {
+    const QString noPercent =
+        QStringLiteral("You have registered for G.S.T. Please enter a tax percent.");
+    const bool typed = !PercentEdit_->text().trimmed().isEmpty();
+    const auto percent = common::readNumber(PercentEdit_->text());
+    if (!percent || *percent <= 0)
+      return refuseNumber(noPercent, PercentEdit_,
+                          typed && !percent ? QStringLiteral("Percent") : QString());
+    v.gstPercent = *percent;
+  }
   if (!LastInvNoEdit_->text().trimmed().isEmpty()) {
-    v.lastInv = wholeNumber(LastInvNoEdit_->text());
-    if (!v.lastInv) return badNumber(LastInvNoEdit_);
+    v.lastInv = common::readWholeNumber(LastInvNoEdit_->text());
+    if (!v.lastInv)
+      return refuseNumber(kWholeNumberHint, LastInvNoEdit_, QStringLiteral("Last Invoice No."));
   }
   v.autoClientCodes = CheckBox4_->isChecked();
   if (v.autoClientCodes) {
     // An emptied field is no number either.
-    const auto n = wholeNumber(edLastCode_->text());
-    if (!n) return badNumber(edLastCode_);
+    const auto n = common::readWholeNumber(edLastCode_->text());
+    if (!n) return refuseNumber(kWholeNumberHint, edLastCode_, QStringLiteral("Last number"));
     v.lastClientNo = *n;
   }
   v.busName = NameEdit_->text();

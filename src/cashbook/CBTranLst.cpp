@@ -2,9 +2,10 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <cmath>
+#include <optional>
 
 #include "common/format.h"
+#include "common/number_text.h"
 #include "data/company.h"
 #include "data/tables/CBBnkTr.h"
 #include "ui/factories.h"
@@ -40,9 +41,9 @@ void TCBBnkTranListForm::openList() {
 }
 
 void TCBBnkTranListForm::runQuery(const QString& number) {
-  bool isNumber = true;
-  const double refNum = number.isEmpty() ? 0.0 : number.toDouble(&isNumber);
-  if (!isNumber || !std::isfinite(refNum)) {
+  const std::optional<double> typed = number.isEmpty() ? 0.0 : common::readNumber(number);
+  const double refNum = typed.value_or(0.0);
+  if (!typed) {
     // The rows of the last good search stay; the user hears why.
     ui::refuse(this, QStringLiteral("'%1' is not a transaction number.").arg(number));
     return;

@@ -100,8 +100,12 @@ void RecordButtons::act(RecordAction a) {
       return;
     case RecordAction::Save: {
       const bool adding = state.adding();
+      e->refusalDetail_.clear();
       if (!state.save([e, adding] { return e->saveRecord(adding); })) {
-        if (!state.browsing() && !saveRefusal_.isEmpty()) showMessage(&window_, saveRefusal_);
+        QString text = saveRefusal_;
+        if (!e->refusalDetail_.isEmpty())
+          text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + e->refusalDetail_;
+        if (!state.browsing() && !text.isEmpty()) showMessage(&window_, text);
         update();
         return;
       }

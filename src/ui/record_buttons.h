@@ -64,6 +64,10 @@ class RecordEditor {
   // After the buttons set every registered widget: enabling that is the editor's own.
   virtual void controlsChanged(EditMode mode) { (void)mode; }
 
+  // From saveRecord, before it returns false: what the window's save refusal names after its own
+  // text (the caption of a field that does not read as a number).
+  void nameInRefusal(const QString& detail) { refusalDetail_ = detail; }
+
   // Usable only while adding or editing this editor's record.
   void entryFields(std::initializer_list<QWidget*> w) { entry_.insert(entry_.end(), w); }
   // Usable only while adding (the key of a row already stored stays).
@@ -76,6 +80,7 @@ class RecordEditor {
   std::vector<QWidget*> entry_;  // borrowed: children of the window
   std::vector<QWidget*> key_;
   std::vector<QWidget*> browse_;
+  QString refusalDetail_;
 };
 
 class RecordButtons : public QObject {
@@ -102,7 +107,8 @@ class RecordButtons : public QObject {
   void setEditor(RecordEditor* editor);
   [[nodiscard]] RecordEditor* editor() const { return editor_; }
 
-  // Shown after a refused save when not empty (without a beep).
+  // Shown after a refused save when not empty (without a beep), followed on a line of its own by
+  // what the editor named (RecordEditor::nameInRefusal).
   void setSaveRefusal(const QString& text) { saveRefusal_ = text; }
 
   // Enables every button and registered widget for the mode and the editor's entryValid().

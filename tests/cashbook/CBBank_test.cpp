@@ -233,12 +233,13 @@ TEST_F(BanksWindow, SameLastTransactionAndChequeNumberIsRefusedAsNumbers) {
   struct Case {
     const char* lastTran;
     const char* lastChq;
-    bool sameMessage;  // else only the save failure
+    bool sameMessage;  // else the save failure naming the field that is no whole number
+    const char* field;
   } cases[] = {
-      {"1000000", "1000000", true},
-      {"1000000", "1000000.0", true},
-      {"1000000", "12x", false},
-      {"1000000.5", "0", false},
+      {"1000000", "1000000", true, nullptr},
+      {"1000000", "1,000,000.0", true, nullptr},
+      {"1000000", "12x", false, "Last Cheque No."},
+      {"1000000.5", "0", false, "Last Transaction No."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lastTran) + " / " + c.lastChq);
@@ -253,7 +254,9 @@ TEST_F(BanksWindow, SameLastTransactionAndChequeNumberIsRefusedAsNumbers) {
         script.expectMessage(
             {.text = "Last transaction number must not be the same as the last cheque number.",
              .beep = true});
-      script.expectMessage({.text = kSaveFailed, .beep = false});
+      script.expectMessage({.text = QString::fromLatin1(kSaveFailed) +
+                                    (c.field ? "\n" + QString::fromLatin1(c.field) : QString()),
+                            .beep = false});
       d.click("SaveBitBtn");
       EXPECT_TRUE(d.isEnabled("CancelBitBtn")) << "still adding";
       d.click("CancelBitBtn");

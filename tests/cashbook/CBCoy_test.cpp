@@ -86,15 +86,22 @@ class CompanyWindow : public ::testing::Test {
 
 TEST_F(CompanyWindow, RegisteredNeedsAPositivePercentAndNothingIsWritten) {
   setCompany({{"BUSNAME", "Harbour Joinery"}, {"GSTPERCENT", 15.0}});
-  for (const char* percent : {"", "0", "-5", "fifteen"}) {
-    SCOPED_TRACE(percent);
+  struct Case {
+    const char* percent;
+    QString refusal;  // a percent that is no number is named after the window's text
+  } cases[] = {{"", kPercentRefusal},
+               {"0", kPercentRefusal},
+               {"-5", kPercentRefusal},
+               {"fifteen", kPercentRefusal + "\nPercent"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
     editAndSave(
         [&](Driver& d) {
           d.setText("NameEdit", "Changed");
           d.setChecked("CheckBox1", true);
-          d.setText("PercentEdit", QString::fromLatin1(percent));
+          d.setText("PercentEdit", QString::fromLatin1(c.percent));
         },
-        kPercentRefusal);
+        c.refusal);
     EXPECT_EQ(stored("BUSNAME").toString(), "Harbour Joinery");
     EXPECT_EQ(stored("GSTENABLED").toInt(), 0);
   }
@@ -116,7 +123,7 @@ TEST_F(CompanyWindow, RegistrationStoresTheGstSettings) {
     d.setText("NameEdit", "Harbour Joinery");
     d.setChecked("CheckBox1", true);
     d.setText("GSTNumberMaskEdit", "987654321");
-    d.setText("PercentEdit", "12.5");
+    d.setText("PercentEdit", "12.5%");
     d.setValue("SpinEdit1", 6);
     d.setChecked("RadioButton3", true);
     d.setChecked("GSTCheckBox", true);
@@ -139,15 +146,16 @@ TEST_F(CompanyWindow, LastInvoiceNumberOnlyWhenTypedAndWhole) {
     const char* typed;
     qint64 expected;
     bool refused;
-  } cases[] = {{"", 41, false},         {"   ", 41, false}, {"0", 0, false},
-               {" 1000 ", 1000, false}, {"12x", 41, true},  {"1.5", 41, true}};
+  } cases[] = {{"", 41, false},         {"   ", 41, false},       {"0", 0, false},
+               {" 1000 ", 1000, false}, {"1,000.0", 1000, false}, {"12x", 41, true},
+               {"1.5", 41, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     setCompany(registered);
     editAndSave([&](Driver& d) { d.setText("LastInvNoEdit", QString::fromLatin1(c.typed)); },
-                c.refused
-                    ? std::optional<QString>("This must be a whole number eg 1000, or 1, or 0")
-                    : std::nullopt);
+                c.refused ? std::optional<QString>(
+                                "This must be a whole number eg 1000, or 1, or 0\nLast Invoice No.")
+                          : std::nullopt);
     EXPECT_EQ(stored("LASTINV").toLongLong(), c.expected);
     EXPECT_EQ(stored("COUNTRY").toString(), c.refused ? "AU" : "NZ");
   }
@@ -188,8 +196,9 @@ TEST_F(CompanyWindow, LastClientNumberMustBeWholeWhileNumberingIsOn) {
           d.setText("NameEdit", "Changed");
           d.setText("edLastCode", QString::fromLatin1(c.typed));
         },
-        c.refused ? std::optional<QString>("This must be a whole number eg 1000, or 1, or 0")
-                  : std::nullopt);
+        c.refused
+            ? std::optional<QString>("This must be a whole number eg 1000, or 1, or 0\nLast number")
+            : std::nullopt);
     EXPECT_EQ(stored("BUSNAME").toString(), c.refused ? "Harbour Joinery" : "Changed");
     EXPECT_EQ(stored("SCHEDTABNO").toLongLong(), c.refused ? 7 : 40);
   }
