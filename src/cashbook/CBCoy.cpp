@@ -13,6 +13,7 @@
 #include "cashbook/CoyLogo.h"
 #include "common/folder_file.h"
 #include "common/format.h"
+#include "common/gst.h"
 #include "common/ini_file.h"
 #include "common/number_text.h"
 #include "data/error.h"
@@ -193,7 +194,7 @@ void TCBCompanyForm::showRecord() {
   edLastCode_->setVisible(c.useTable2);
   edLastCode_->setText(c.useTable2 ? QString::number(c.schedTabNo) : QString());
   CheckBox1_->setChecked(c.gstEnabled);
-  GSTNumberMaskEdit_->setText(c.gstNumber);
+  GSTNumberMaskEdit_->setValue(c.gstNumber);
   PercentEdit_->setText(common::formatFloat(u"", c.gstPercent));
   SpinEdit1_->setValue(c.gstPeriod);
   if (c.gstType == u"I") basisClicked(RadioButton1_);
@@ -286,7 +287,7 @@ bool TCBCompanyForm::saveRecord(bool) {
   v.recAuto = CheckBox2_->isChecked();
   // Hidden while the point-of-sale tables are present: theirs is the stored setting then.
   if (!CheckBox3_->isHidden()) v.stockPricesExcludeTax = CheckBox3_->isChecked();
-  v.gstNumber = GSTNumberMaskEdit_->value();
+  v.gstNumber = common::gstNumberText(GSTNumberMaskEdit_->value());
   v.gstPeriod = SpinEdit1_->value();
   if (RadioButton1_->isChecked()) v.gstType = QStringLiteral("I");
   if (RadioButton2_->isChecked()) v.gstType = QStringLiteral("P");

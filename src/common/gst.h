@@ -4,6 +4,9 @@
 // zero, negative or not a number gives no GST, so a company row with an unset rate cannot produce
 // nonsense figures.
 
+#include <QString>
+#include <QStringView>
+
 namespace common {
 
 // Whether a line carries GST at all: the company is registered, the ledger account carries GST
@@ -24,6 +27,11 @@ struct GstFlags {
 
 // The same, zero unless `flags.applies()`.
 [[nodiscard]] double gstFromInclusive(double amount, double ratePercent, const GstFlags& flags);
+
+// A GST number as it is stored: its 8 or 9 digits in the usual groups ("49-091-850",
+// "123-456-789") whatever blanks or dashes were typed between them; anything else as typed,
+// trimmed.
+[[nodiscard]] QString gstNumberText(QStringView typed);
 [[nodiscard]] double gstOnExclusive(double amount, double ratePercent, const GstFlags& flags);
 
 }  // namespace common

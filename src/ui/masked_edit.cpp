@@ -1,5 +1,7 @@
 #include "ui/masked_edit.h"
 
+#include <QKeyEvent>
+
 namespace ui {
 namespace {
 
@@ -25,6 +27,8 @@ void addLiteral(EditMask& m, QChar c) {
   m.inputMask += c;
   m.literal.push_back(true);
 }
+
+QChar charAt(const QString& s, qsizetype i) { return i >= 0 && i < s.size() ? s[i] : QChar(); }
 
 void addInput(EditMask& m, QChar qt) {
   m.inputMask += qt;
@@ -118,6 +122,76 @@ QString MaskedEdit::value() const {
   }
   while (out.endsWith(u' ')) out.chop(1);
   return out;
+}
+
+void MaskedEdit::setValue(const QString& value) {
+  if (mask_.literal.empty()) {
+    setText(value);
+    return;
+  }
+  // The blocks of input positions between literals, and the literal after each.
+  struct Block {
+    qsizetype start = 0;
+    qsizetype size = 0;
+  };
+  std::vector<Block> blocks(1);
+  QString literals;
+  for (size_t i = 0; i < mask_.literal.size(); ++i) {
+    if (mask_.literal[i]) {
+      literals += charAt(displayText(), qsizetype(i));
+      blocks.push_back({qsizetype(i) + 1, 0});
+    } else {
+      ++blocks.back().size;
+    }
+  }
+  // Split the value at the mask's literals, in order; a value without them fills the mask as typed.
+  QStringList parts;
+  qsizetype from = 0;
+  for (QChar lit : literals) {
+    const qsizetype at = value.indexOf(lit, from);
+    if (at < 0) break;
+    parts << value.mid(from, at - from);
+    from = at + 1;
+  }
+  parts << value.mid(from);
+  if (parts.size() != qsizetype(blocks.size())) {
+    setText(value);
+    return;
+  }
+  QString shown(qsizetype(mask_.literal.size()), mask_.blank);
+  for (size_t i = 0; i < mask_.literal.size(); ++i)
+    if (mask_.literal[i]) shown[qsizetype(i)] = charAt(displayText(), qsizetype(i));
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const QString part = parts[qsizetype(b)].left(blocks[b].size);
+    for (qsizetype k = 0; k < part.size(); ++k) shown[blocks[b].start + k] = part[k];
+  }
+  setText(shown);
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* e) {
+  const QString typed = e->text();
+  if (!mask_.literal.empty() && typed.size() == 1 && !hasSelectedText()) {
+    const QString shown = displayText();
+    const qsizetype at = cursorPosition();
+    // The literal the cursor has just passed (a full block moves past it on its own).
+    if (at > 0 && mask_.literal[size_t(at - 1)] && charAt(shown, at - 1) == typed[0]) {
+      e->accept();
+      return;
+    }
+    // The next literal after the cursor, with only blank input positions before it.
+    for (qsizetype i = at; i < qsizetype(mask_.literal.size()); ++i) {
+      if (mask_.literal[size_t(i)]) {
+        if (charAt(shown, i) == typed[0]) {
+          setCursorPosition(i + 1);
+          e->accept();
+          return;
+        }
+        break;
+      }
+      if (charAt(shown, i) != mask_.blank) break;
+    }
+  }
+  QLineEdit::keyPressEvent(e);
 }
 
 }  // namespace ui

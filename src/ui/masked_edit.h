@@ -40,6 +40,14 @@ class MaskedEdit : public QLineEdit {
   // The text as the field stores it: empty positions as blanks, literals only when the mask
   // saves them (2), trailing blanks removed.
   [[nodiscard]] QString value() const;
+  // Shows a stored value: where it holds the mask's literals, each part between them goes into its
+  // own block of the mask, so "49-091-850" in ccc-ccc-ccc shows as "49 -091-850", not cut.
+  void setValue(const QString& value);
+
+ protected:
+  // A literal of the mask typed where the mask has it moves past it ("-" in ccc-ccc-ccc), instead
+  // of being taken as the character of an optional position.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   EditMask mask_;

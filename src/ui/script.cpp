@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -18,6 +19,7 @@
 
 #include "common/format.h"
 #include "ui/date_picker.h"
+#include "ui/masked_edit.h"
 
 namespace ui {
 namespace {
@@ -116,7 +118,16 @@ void Driver::setText(const QString& name, const QString& text) {
   if (!w) return;
   if (!w->isEnabled()) return fail(QStringLiteral("\"%1\" is disabled").arg(name));
   focus(name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+  if (auto* m = qobject_cast<MaskedEdit*>(w)) {
+    if (m->isReadOnly()) return fail(QStringLiteral("\"%1\" is read-only").arg(name));
+    // Key by key: the mask acts on each one, as it does for a user.
+    m->selectAll();
+    m->del();
+    for (QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(m, &key);
+    }
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->isReadOnly()) return fail(QStringLiteral("\"%1\" is read-only").arg(name));
     e->selectAll();
     e->insert(text);  // as typed: mask, validator and maximum length apply

@@ -140,6 +140,18 @@ TEST_F(CompanyWindow, RegistrationStoresTheGstSettings) {
   EXPECT_EQ(stored("COUNTRY").toString(), "NZ");
 }
 
+// An 8-digit GST number typed with its dashes was stored "49--091--85".
+TEST_F(CompanyWindow, EightDigitGstNumberIsStoredWholeAndSavedAgainUnchanged) {
+  editAndSave([](Driver& d) {
+    d.setChecked("CheckBox1", true);
+    d.setText("GSTNumberMaskEdit", "49-091-850");
+    d.setText("PercentEdit", "15");
+  });
+  EXPECT_EQ(stored("GSTNUMBER").toString(), "49-091-850");
+  editAndSave([](Driver& d) { d.setText("NameEdit", "Kowhai Plumbing Ltd"); });
+  EXPECT_EQ(stored("GSTNUMBER").toString(), "49-091-850");
+}
+
 // A bad number used to cancel the save without a word; the user is now told what to type.
 TEST_F(CompanyWindow, LastInvoiceNumberOnlyWhenTypedAndWhole) {
   struct Case {

@@ -52,5 +52,20 @@ TEST(Gst, OnlyWhenRegisteredAccountCarriesGstAndNotZeroRated) {
   }
 }
 
+TEST(Gst, NumbersAreStoredInTheirUsualGroups) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"49 -091-850", "49-091-850"},  {"49091850", "49-091-850"}, {"123-456-789", "123-456-789"},
+      {" 123456789 ", "123-456-789"}, {"1234567", "1234567"},     {"  -   -", "-   -"},
+      {"GST 123", "GST 123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(gstNumberText(QString::fromLatin1(c.typed)), c.stored);
+  }
+}
+
 }  // namespace
 }  // namespace common

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace ui {
 namespace {
 
@@ -55,6 +58,30 @@ TEST(MaskedEdit, RequiredDigitsRefuseLetters) {
   e.insert("1a2");
   EXPECT_EQ(e.value(), "12");
   EXPECT_FALSE(e.hasAcceptableInput());
+}
+
+// Typing "49-091-850" into ccc-ccc-ccc gave "49--091--85": each '-' was taken as a character.
+TEST(MaskedEdit, TypedLiteralsMovePastTheMasksAndStoredValuesFitItsBlocks) {
+  MaskedEdit e(nullptr, QStringLiteral("ccc-ccc-ccc;1; "));
+  for (QChar c : QStringLiteral("49-091-850")) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&e, &key);
+  }
+  EXPECT_EQ(e.value(), "49 -091-850");
+  struct Case {
+    const char* stored;
+    const char* value;
+  } cases[] = {
+      {"49-091-850", "49 -091-850"},
+      {"123-456-789", "123-456-789"},
+      {"123456789", "123-456-789"},  // no literals: filled as typed
+      {"", "   -   -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    e.setValue(QString::fromLatin1(c.stored));
+    EXPECT_EQ(e.value(), c.value);
+  }
 }
 
 }  // namespace
