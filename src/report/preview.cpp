@@ -1,11 +1,13 @@
 #include "report/preview.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -139,7 +141,24 @@ void PreviewWindow::buildLayout() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(scroll_, 1);
-  resize(900, 1000);
+  fitToScreen();
+}
+
+void PreviewWindow::fitToScreen() {
+  // Never taller or wider than the screen the owner is on, its title bar included.
+  QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  QSize size(900, 1000);
+  if (screen) {
+    const QRect avail = screen->availableGeometry();
+    size = size.boundedTo(avail.size() - QSize(40, 80));
+    move(avail.topLeft() + QPoint((avail.width() - size.width()) / 2, 20));
+  }
+  resize(size);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (zoom_ == 0) updatePage();
 }
 
 double PreviewWindow::pixelsPerMm() const {

@@ -42,8 +42,13 @@ class PreviewWindow : public QDialog {
   // Writes the report and tells the outcome in the window's status line.
   bool exportTo(ExportFormat format, const QString& path);
 
+ protected:
+  // At "Whole page" the page follows the window's size.
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   void buildLayout();
+  void fitToScreen();
   void exportChosen();
   void updatePage();
 

@@ -30,7 +30,7 @@ class DesktopSeam final : public Seam {
     box.setText(m.text);
     switch (m.kind) {
       case MessageKind::Plain:
-        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setWindowTitle(QString::fromUtf16(kProgramTitle));
         break;
       case MessageKind::Information:
         box.setWindowTitle(QStringLiteral("Information"));

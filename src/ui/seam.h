@@ -19,6 +19,9 @@ namespace ui {
 
 class Window;
 
+// The caption of the program's own plain messages.
+inline constexpr char16_t kProgramTitle[] = u"Tarvex Fieldwise V 7.0";
+
 // The buttons of a message box; the answer is one of them.
 enum class Buttons { Ok, Cancel, YesNo, OkCancel };
 enum class Answer { Ok, Cancel, Yes, No };

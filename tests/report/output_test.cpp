@@ -2,10 +2,13 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QXmlStreamReader>
 
 #include "common/cp1252.h"
@@ -295,6 +298,21 @@ TEST_F(Output, PreviewPagesAndExportsThroughItsButtons) {
   };
   press("ExportButton");
   EXPECT_TRUE(common::fromCp1252(readAll(path("from-preview.csv"))).contains("Stationery"));
+}
+
+// The preview opened 1000 pixels tall whatever the screen, and "Whole page" showed a corner.
+TEST_F(Output, PreviewFitsTheScreenAndWholePageShowsTheWholePage) {
+  PreviewWindow preview(doc);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(preview.height(), screen.height());
+  EXPECT_LE(preview.width(), screen.width());
+  preview.show();
+  preview.zoomToFit();
+  const QWidget* view = preview.findChild<QScrollArea*>()->widget();
+  const QSize area = preview.findChild<QScrollArea*>()->viewport()->size();
+  EXPECT_LE(view->height(), area.height());
+  EXPECT_LE(view->width(), area.width());
+  preview.hide();
 }
 
 // The preview and its save dialog go through the window seam, so a window's report button can be

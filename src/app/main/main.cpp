@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  // No application display name: X11 desktops append it to every window's own caption.
   QApplication::setApplicationName("fieldwise");
-  QApplication::setApplicationDisplayName("Tarvex Fieldwise V 7.0");
   app::TCBCoyOpsForm window;
   window.formShow();
   window.show();
