@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "common/format.h"
 #include "ui/focus_highlight.h"
@@ -97,6 +98,10 @@ BandedGrid::BandedGrid(QWidget* parent)
   setSelectionMode(SingleSelection);
   setSelectionBehavior(SelectItems);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setStretchLastSection(true);
+  // A text too long for its column shows its start.
+  setTextElideMode(Qt::ElideRight);
+  setWordWrap(false);
   QPalette p = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive}) {
     p.setColor(group, QPalette::Highlight, kSelectedBlue);
@@ -118,8 +123,13 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
   if (source && columns.empty())
     for (const QString& f : source->fields()) columns.push_back(GridColumn{f, {}, {}, 0, {}});
   model_->reset(source, std::move(columns));
-  for (int c = 0; c < model_->columnCount(); ++c)
-    if (const int w = model_->columns[static_cast<size_t>(c)].width; w > 0) setColumnWidth(c, w);
+  // Every heading fits its column; the last column takes the width left over.
+  const QFontMetrics heading = horizontalHeader()->fontMetrics();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const GridColumn& col = model_->columns[static_cast<size_t>(c)];
+    const QString title = col.title.isEmpty() ? col.field : col.title;
+    setColumnWidth(c, std::max(col.width, heading.horizontalAdvance(title) + 16));
+  }
   if (!source) return;
   connect(source, &GridSource::rowsChanged, this, [this] {
     model_->reset();

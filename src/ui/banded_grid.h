@@ -22,7 +22,7 @@ struct GridColumn {
   QString title;   // the heading; the field name when empty
   QString format;  // numbers: a common::formatFloat picture ("0.00"); dates: a
                    // common::formatDate picture ("d mmmm yyyy"); empty: shortest / short date
-  int width = 0;   // pixels; 0 sizes the column to its heading
+  int width = 0;   // pixels, widened to fit the heading; 0 sizes the column to its heading
   // A calculated column: its value for a row ("Yes" when ALLOWOD is not 0).
   std::function<QVariant(const GridSource&, int row)> calc;
 };

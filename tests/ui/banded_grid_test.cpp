@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+
 #include <QAbstractButton>
 #include <QDate>
 
@@ -151,6 +153,17 @@ TEST_F(BandedGridTest, TableFaultOnAMoveIsShownNotThrownIntoTheEventLoop) {
   EXPECT_NO_THROW(nav->button(NavButton::Next)->click());
   script.verify();
   EXPECT_TRUE(clicked.empty()) << "the window does not hear of a move that failed";
+}
+
+// "Set as default" and "O.D. allowed" were cut in the banks window's account grid.
+TEST(BandedGrid, ColumnsAreWideEnoughForTheirHeadings) {
+  MemorySource rows({"CODE", "FLAG"}, {{"A", 1}});
+  BandedGrid grid;
+  grid.setSource(&rows, {{"CODE", "Code", {}, 200, {}}, {"FLAG", "Set as default", {}, 10, {}}});
+  EXPECT_EQ(grid.columnWidth(0), 200) << "a wider column keeps its width";
+  EXPECT_GE(grid.columnWidth(1),
+            grid.horizontalHeader()->fontMetrics().horizontalAdvance("Set as default"));
+  grid.setSource(nullptr);
 }
 
 }  // namespace
