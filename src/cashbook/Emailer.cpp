@@ -183,6 +183,7 @@ void TEmailOrderForm::buildLayout() {
   ui::onClicked(btMsg_, this, [this] { sendClicked(); });
   ui::onClicked(browse, this, [this] { browseClicked(); });
   ui::onClicked(exit, this, [this] { exitClicked(); });
+  setExitButton(exit);
   ui::installFocusHighlight(*this);
 }
 

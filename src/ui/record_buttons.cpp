@@ -21,6 +21,7 @@ RecordButtons::RecordButtons(Window& window, std::initializer_list<Button> butto
     buttons_[b.action] = button;
     const RecordAction a = b.action;
     onClicked(button, &window, [this, a] { act(a); });
+    if (a == RecordAction::Exit) window.setExitButton(button);
   }
   connect(&window.editState(), &EditState::modeChanged, this, [this] { update(); });
   setEditor(editor);

@@ -88,11 +88,12 @@ void Window::keyPressEvent(QKeyEvent* e) {
 }
 
 void Window::closeEvent(QCloseEvent* e) {
-  if (!hasCloseBox()) {
-    e->ignore();
-    return;
-  }
-  QDialog::closeEvent(e);
+  // The window closes itself, through done(), or stays.
+  e->ignore();
+  if (exitButton_ && exitButton_->isEnabled() && exitButton_->isVisible())
+    exitButton_->click();
+  else
+    reject();
 }
 
 void Window::beginShowing() {

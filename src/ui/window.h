@@ -17,7 +17,8 @@
 // Activation runs once per showing and again only through reactivate(): a message, question or
 // modal window shown above this one does not raise it again. canClose() refuses while the edit
 // state is adding or editing, with the window's own message (setCloseRefusal). Escape does
-// nothing unless a cancel button is set; a window without close box ignores the close box too.
+// nothing unless a cancel button is set. The close box does what the window's Exit does (a
+// desktop draws one even where the window asks for none).
 
 #include <QDialog>
 #include <QString>
@@ -48,6 +49,9 @@ class Window : public QDialog {
 
   // The button Escape presses; none by default.
   void setCancelButton(QAbstractButton* b) { cancelButton_ = b; }
+  // The button the close box presses ("Exit"); without one the close box closes the window as
+  // reject() does. Either way a window adding or editing refuses with its own message.
+  void setExitButton(QAbstractButton* b) { exitButton_ = b; }
 
   [[nodiscard]] EditState& editState() { return editState_; }
   [[nodiscard]] const EditState& editState() const { return editState_; }
@@ -93,6 +97,7 @@ class Window : public QDialog {
   bool keepsState_ = false;
   int borderIcons_ = CloseBox | Minimize | Maximize;
   QAbstractButton* cancelButton_ = nullptr;  // a child of this window
+  QAbstractButton* exitButton_ = nullptr;    // a child of this window
   EditState editState_;
   QString closeRefusal_;
   bool showing_ = false;

@@ -155,20 +155,32 @@ TEST_F(WindowTest, GeometryRecordIsWrittenAtCloseAndReadAtShow) {
   showModal(form);
 }
 
-TEST_F(WindowTest, WithoutCloseBoxOnlyItsOwnButtonsCloseIt) {
+// A window the platform gives no close box ignored the close box a desktop draws anyway.
+TEST_F(WindowTest, CloseBoxDoesWhatExitDoesAndEscapeOnlyWithACancelButton) {
   GTestScript script;
-  script.expectWindow<TSampleForm>([](TSampleForm& w, Driver& d) {
-    QCloseEvent close;
-    QApplication::sendEvent(&w, &close);
+  script.expectWindow<TSampleForm>([](TSampleForm& w) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &escape);
-    EXPECT_TRUE(w.isShowing());
+    EXPECT_TRUE(w.isShowing()) << "no cancel button: Escape does nothing";
+    w.findChild<QPushButton*>("NewBtn")->click();
+    QCloseEvent refused;
+    QApplication::sendEvent(&w, &refused);
+    EXPECT_TRUE(w.isShowing()) << "refused while adding";
+    w.findChild<QPushButton*>("CancelBtn")->click();
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_FALSE(w.isShowing());
+  });
+  script.expectMessage({.text = "Save or cancel the item first.", .beep = true});
+  TSampleForm form(nullptr);
+  EXPECT_EQ(showModal(form), QDialog::Rejected);
+
+  script.expectWindow<TSampleForm>([](TSampleForm& w) {
     w.setCancelButton(w.findChild<QPushButton*>("ExitBtn"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &escape);
     EXPECT_FALSE(w.isShowing()) << "Escape presses the cancel button";
-    (void)d;
   });
-  TSampleForm form(nullptr);
   EXPECT_EQ(showModal(form), QDialog::Rejected);
 }
 
