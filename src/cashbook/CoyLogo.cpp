@@ -34,11 +34,11 @@ void TCoyLogoForm::buildLayout() {
   Image1_->setGeometry(8, 8, 300, 260);
   Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Image1_->hide();
-  auto* note = new QLabel(
+  note_ = new QLabel(
       QStringLiteral("The logo file must be named logo.bmp and be in the images folder."), this);
-  note->setObjectName(QStringLiteral("Label1"));
-  note->setWordWrap(true);
-  note->setGeometry(8, 276, 440, 40);
+  note_->setObjectName(QStringLiteral("Label1"));
+  note_->setWordWrap(true);
+  note_->setGeometry(8, 276, 440, 48);
 
   const char* names[] = {"LoadBtn", "ClearBtn", "ExitBtn"};
   const char* captions[] = {"Load", "Clear", "Exit"};
@@ -58,6 +58,9 @@ void TCoyLogoForm::onActivate() {
   std::error_code ec;
   std::filesystem::create_directories(images, ec);
   sDataPath_ = pathText(images / "");
+  note_->setText(
+      QStringLiteral("The logo file must be named logo.bmp and be in the images folder:\n") +
+      sDataPath_);
   setWindowTitle(QStringLiteral("Load company logo into the Company Control record.."));
   const common::IniFile ini(images / kImageLocIni);
   sImageLoc_ = ini.readString(sCoyCode, kLogoKey);
@@ -81,6 +84,7 @@ bool TCoyLogoForm::showPicture(const std::filesystem::path& file) {
 
 void TCoyLogoForm::loadClicked() {
   clients::TGetImageFile finder(this);
+  finder.sStartFolder = sDataPath_;
   ui::showModal(finder);
   if (!finder.bFileSel) return;
   const QString name = finder.sFileName;

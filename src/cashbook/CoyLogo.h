@@ -47,6 +47,7 @@ class TCoyLogoForm : public ui::Window {
   QString sDataPath_;  // the images folder with a closing separator
   QString sImageLoc_;  // what `Imageloc.ini` records for the company
   QLabel* Image1_ = nullptr;
+  QLabel* note_ = nullptr;  // where the logo must be
 };
 
 // The names a logo file may have, exactly as written.

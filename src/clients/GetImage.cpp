@@ -1,5 +1,6 @@
 #include "clients/GetImage.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,7 +72,8 @@ void TGetImageFile::buildLayout() {
 void TGetImageFile::onShow() {
   bFileSel = false;
   driveBox_->refresh();
-  folderList_->setFolder(driveBox_->drive());
+  const bool start = !sStartFolder.isEmpty() && QFileInfo(sStartFolder).isDir();
+  folderList_->setFolder(start ? sStartFolder : driveBox_->drive());
 }
 
 void TGetImageFile::browseClicked() {
@@ -79,7 +81,8 @@ void TGetImageFile::browseClicked() {
   // copy the finder once showed would name another file, or none.
   const auto chosen = ui::openFileName(
       this, QString(),
-      QStringLiteral("PNG files (*.png)|*.PNG|Jpeg files(*.jpg)|*.JPG|Bit map files(*.bmp)|*.BMP"));
+      QStringLiteral("PNG files (*.png)|*.PNG|Jpeg files(*.jpg)|*.JPG|Bit map files(*.bmp)|*.BMP"),
+      folderList_->folder());
   if (chosen) pathEdit_->setText(*chosen);
 }
 

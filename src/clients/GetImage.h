@@ -3,9 +3,9 @@
 // A drive box, a folder list and a file list fill a path field; "Browse" offers the open-file
 // dialog; "Confirm" hands the path back.
 //
-// Calling contract: no inputs; show it through ui::showModal; then read bFileSel and, when it is
-// true, sFileLoc and sFileName; destroy it. A folder confirmed without a file comes back as it
-// is: sFileLoc is the folder and sFileName its last name.
+// Calling contract: optionally set sStartFolder; show it through ui::showModal; then read bFileSel
+// and, when it is true, sFileLoc and sFileName; destroy it. A folder confirmed without a file comes
+// back as it is: sFileLoc is the folder and sFileName its last name.
 
 #include <QString>
 
@@ -27,6 +27,7 @@ class TGetImageFile : public ui::Window {
  public:
   explicit TGetImageFile(QWidget* owner);
 
+  QString sStartFolder;  // set by the caller: the folder the lists open in (empty: the first drive)
   bool bFileSel = false;  // read by the caller: a path was confirmed
   QString sFileLoc;       // read by the caller: the confirmed path, trimmed
   QString sFileName;      // read by the caller: the part of sFileLoc after its last separator

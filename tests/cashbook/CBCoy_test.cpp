@@ -17,6 +17,7 @@
 #include "data/connection.h"
 #include "data/table.h"
 #include "support/data_folder.h"
+#include "ui/file_lists.h"
 #include "ui/ui_script.h"
 
 namespace cashbook {
@@ -313,8 +314,13 @@ TEST_F(CompanyWindow, LogoNameMustBeOneOfTheFourSpellings) {
     script.expectWindow<TCBCompanyForm>([&](TCBCompanyForm&, Driver& d) {
       script.expectWindow<TCoyLogoForm>([&](TCoyLogoForm& logo, Driver& ld) {
         EXPECT_EQ(logo.windowTitle(), "Load company logo into the Company Control record..");
+        const QString images = QString::fromStdString((df.path() / "images/").string());
+        EXPECT_TRUE(ld.text("Label1").endsWith(images)) << "the window says where the logo goes";
         script.expectWindow<clients::TGetImageFile>(
-            QDialog::Accepted, [&](clients::TGetImageFile& f) {
+            QDialog::Accepted, [&](clients::TGetImageFile& f, Driver& fd) {
+              EXPECT_EQ(fd.find<ui::FolderList>("DirectoryListBox1")->folder(),
+                        QString::fromStdString((df.path() / "images").string()))
+                  << "the finder opens in the images folder";
               f.bFileSel = true;
               f.sFileLoc = QStringLiteral("/media/usb/") + name;
               f.sFileName = name;
