@@ -33,11 +33,11 @@
 #include "data/tables/Tranjou.h"
 #include "data/tables/Writeoff.h"
 #include "ui/banded_grid.h"
+#include "ui/date_picker.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "ui/table_source.h"
-#include "ui/date_picker.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -256,6 +256,7 @@ void TCBCoyOpsForm::buildLayout() {
   for (const auto& [name, text] : hubs) {
     auto* b = new QPushButton(QString::fromLatin1(text), buttonBox);
     b->setObjectName(QString::fromLatin1(name));
+    b->installEventFilter(this);
     buttons->addWidget(b);
     hubButtons_.push_back(b);
   }
@@ -272,6 +273,19 @@ void TCBCoyOpsForm::buildLayout() {
   ui::onClicked(refreshButton_, this, [this] { refreshClick(); });
   ui::onClicked(hubButtons_.front(), this, [this] { settingsClick(); });
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
+  // A hub button whose window is still to come says so while the pointer is over it.
+  if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
+    const auto* b = qobject_cast<QPushButton*>(watched);
+    if (b && !b->isEnabled() && bTablesOpen)
+      statusBar_->setPanelText(
+          0, e->type() == QEvent::Enter ? QStringLiteral("Not available yet") : QString());
+    else if (b)
+      statusBar_->setPanelText(0, QString());
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void TCBCoyOpsForm::updateButtons() {
@@ -496,11 +510,8 @@ void TCBCoyOpsForm::closeEvent(QCloseEvent* e) {
 void TCBCoyOpsForm::formClose() {
   const QString begDate = common::shortDate(DateTimePicker1->date());
   closeAllTables();
-  if (bArchive && ui::askOkCancel(this, QStringLiteral("Connect backup media. Click 'Ok' when "
-                                                       "ready."))) {
-    // The backup window comes with the tools.
-    ui::showMessage(this, QStringLiteral("The backup is not available yet."));
-  }
+  // The backup at shut-down (bArchive) is offered once the tools bring the backup window; until
+  // then a question whose answer could do nothing is not asked.
   // A maximised or minimised window keeps the size it will return to.
   const bool shrunk = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
   const QRect normal =

@@ -80,6 +80,7 @@ class TCBCoyOpsForm : public QMainWindow {
  protected:
   // Shut-down; runs once.
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   struct Labels;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
@@ -19,8 +20,8 @@
 #include "dbf/journal_format.h"
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
-#include "ui/ui_script.h"
 #include "ui/date_picker.h"
+#include "ui/ui_script.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -508,64 +509,43 @@ TEST_F(CoyOpsTest, BankAccountsChangedElsewhereShowAfterRefreshAndSettings) {
   form.close();
 }
 
+TEST_F(CoyOpsTest, AWorkingAreaStillToComeSaysSoUnderThePointer) {
+  setUpCompany({});
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  auto* banking = form.findChild<QPushButton*>("btBanking");
+  ASSERT_FALSE(banking->isEnabled());
+  auto* status = form.findChild<ui::StatusBar*>();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(banking, &enter);
+  EXPECT_EQ(status->panelText(0), "Not available yet");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(banking, &leave);
+  EXPECT_EQ(status->panelText(0), "");
+  form.close();
+}
+
 // --- shut-down --------------------------------------------------------------------------------
 
-// Checks, when the backup question comes, that no table is held and no geometry written yet.
-class ShutdownScript : public GTestScript {
- public:
-  ui::Answer message(QWidget* parent, const ui::Message& m) override {
-    if (m.text.startsWith(QStringLiteral("Connect backup media"))) {
-      data::Connection conn;
-      conn.connect();
-      for (const char* name : {"CBCntrl", "CBCoy", "CBBnkAct", "CBAccDet", "CBActTr", "Tranjou",
-                               "Debtors", "Creditors", "Writeoff"}) {
-        data::Table t(conn, name);
-        t.setExclusive(true);
-        try {
-          t.open();
-        } catch (const data::Error&) {
-          heldTables << QString::fromLatin1(name);
-        }
-      }
-      iniHadSection = common::programIni("TQXCash.ini").hasSection(u"CBCoyOpsForm");
-    }
-    return GTestScript::message(parent, m);
-  }
-  QStringList heldTables;
-  bool iniHadSection = true;
-};
-
-TEST_F(CoyOpsTest, ShutdownOffersBackupAfterClosingTablesAndWritesGeometryLast) {
+// The backup question was asked and answered "The backup is not available yet.": a question whose
+// answer could do nothing. Until the backup window exists nothing is asked.
+TEST_F(CoyOpsTest, ShutdownAsksNoBackupQuestionAndWritesGeometryAndStartDate) {
   setUpCompany({{"RECAUTO", 1}});
   std::filesystem::remove(df.home() / "TQXCash.ini");
-  struct Case {
-    ui::Answer answer;
-    bool reportsBackup;
-  };
-  for (const Case& c : {Case{ui::Answer::Ok, true}, Case{ui::Answer::Cancel, false}}) {
-    SCOPED_TRACE(c.reportsBackup);
-    std::filesystem::remove(df.home() / "TQXCash.ini");
-    ShutdownScript script;
-    TCBCoyOpsForm form;
-    start(form);
-    form.findChild<ui::DatePicker*>("DateTimePicker1")->setDate(QDate(2024, 4, 1));
-    form.resize(900, 640);
-    script.expectMessage({.text = "Connect backup media. Click 'Ok' when ready.",
-                          .answer = c.answer,
-                          .kind = ui::MessageKind::Question,
-                          .buttons = ui::Buttons::OkCancel});
-    if (c.reportsBackup) script.expectMessage({.text = "The backup is not available yet."});
-    ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
-    d.click("btShutdown");
-    script.verify();
-    EXPECT_TRUE(script.heldTables.isEmpty()) << script.heldTables.join(' ').toStdString();
-    EXPECT_FALSE(script.iniHadSection);
-    const common::IniFile ini = common::programIni("TQXCash.ini");
-    EXPECT_EQ(ini.readString(u"CBCoyOpsForm", u"BegDate"), "1/04/2024");
-    EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Width", 0), 900);
-    EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Height", 0), 640);
-    EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"State", -1), 0);
-  }
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  form.findChild<ui::DatePicker*>("DateTimePicker1")->setDate(QDate(2024, 4, 1));
+  form.resize(900, 640);
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btShutdown");
+  script.verify();
+  const common::IniFile ini = common::programIni("TQXCash.ini");
+  EXPECT_EQ(ini.readString(u"CBCoyOpsForm", u"BegDate"), "1/04/2024");
+  EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Width", 0), 900);
+  EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Height", 0), 640);
+  EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"State", -1), 0);
 }
 
 TEST_F(CoyOpsTest, ShutdownWithoutSaveFlagAsksNothing) {
