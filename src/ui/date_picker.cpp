@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QValidator>
 
@@ -66,15 +67,27 @@ void DatePicker::commit() {
   if (const auto typed = common::parseShortDate(text())) setDate(*typed);
 }
 
+void DatePicker::keyPressEvent(QKeyEvent* e) {
+  // Alt+Down and F4 open the calendar, as a combo box's list opens.
+  if ((e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) || e->key() == Qt::Key_F4) {
+    showCalendar();
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
 void DatePicker::showCalendar() {
   if (!calendar_) {
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setGridVisible(true);
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+    auto pick = [this](const QDate& d) {
       calendar_->hide();
       setDate(d);
-    });
+      setFocus(Qt::PopupFocusReason);
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, pick);
+    connect(calendar_, &QCalendarWidget::activated, this, pick);
   }
   calendar_->setSelectedDate(date_.isValid() ? date_ : QDate::currentDate());
   calendar_->move(mapToGlobal(QPoint(0, height())));

@@ -4,7 +4,7 @@
 // the field is plain text read when it is left or Enter is pressed, not a spin box of sections.
 // What cannot become a date is refused as it is typed (a day past 31, a month past 12, a letter);
 // a date that does not exist (31/02/2026) or is left unfinished is refused when the field is left:
-// the beep, and the field shows its date again. Two-digit years are read as common's
+// the beep, and the field shows its date again. Alt+Down or F4 opens the calendar. Two-digit years are read as common's
 // parseShortDate reads them.
 
 #include <QDate>
@@ -29,6 +29,9 @@ class DatePicker : public QLineEdit {
 
  signals:
   void dateChanged(const QDate& date);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void commit();
