@@ -29,28 +29,29 @@ TAcctAudRptForm::TAcctAudRptForm() {
   header.addPrintDate({0, 17, 90, 5}, QStringLiteral("Printed : "));
   header.addPageNumber({150, 17, 40, 5}, QStringLiteral("Page : "), {}, Qt::AlignRight);
 
+  // Each heading fits its column ("G.S.T. Applies" in bold needs about 26 mm).
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 30, 5}, QStringLiteral("Code"), bold());
-  columns.addText({32, 0, 90, 5}, QStringLiteral("Description"), bold());
-  columns.addText({124, 0, 22, 5}, QStringLiteral("Type"), bold());
-  columns.addText({148, 0, 22, 5}, QStringLiteral("Status"), bold());
-  columns.addText({170, 0, 20, 5}, QStringLiteral("G.S.T. Applies"), bold());
+  columns.addText({0, 0, 28, 5}, QStringLiteral("Code"), bold());
+  columns.addText({30, 0, 82, 5}, QStringLiteral("Description"), bold());
+  columns.addText({114, 0, 22, 5}, QStringLiteral("Type"), bold());
+  columns.addText({138, 0, 22, 5}, QStringLiteral("Status"), bold());
+  columns.addText({162, 0, 28, 5}, QStringLiteral("G.S.T. Applies"), bold());
   columns.addLine({0, 6}, {190, 6});
 
   addGroup(CBAccDet::COYCODE);
 
   report::Band& detail = addDetail(5);
-  detail.addField({0, 0, 30, 5}, CBAccDet::ACCTCODE);
-  detail.addField({32, 0, 90, 5}, CBAccDet::DESCR);
-  detail.addComputed({124, 0, 22, 5}, [](const report::PrintContext& c) {
+  detail.addField({0, 0, 28, 5}, CBAccDet::ACCTCODE);
+  detail.addField({30, 0, 82, 5}, CBAccDet::DESCR);
+  detail.addComputed({114, 0, 22, 5}, [](const report::PrintContext& c) {
     return c.text(CBAccDet::TYPECODE) == u"EXP" ? QStringLiteral("Expense")
                                                 : QStringLiteral("Income");
   });
-  detail.addComputed({148, 0, 22, 5}, [](const report::PrintContext& c) {
+  detail.addComputed({138, 0, 22, 5}, [](const report::PrintContext& c) {
     return c.number(CBAccDet::ACTACTIVE) == 1 ? QStringLiteral("Active")
                                               : QStringLiteral("Not Active");
   });
-  detail.addComputed({170, 0, 20, 5}, [](const report::PrintContext& c) {
+  detail.addComputed({162, 0, 28, 5}, [](const report::PrintContext& c) {
     return c.number(CBAccDet::GSTAPPLIES) == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
   });
 }

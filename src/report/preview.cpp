@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -137,6 +136,7 @@ void PreviewWindow::buildLayout() {
   scroll_->setAlignment(Qt::AlignCenter);
   view_ = new PageView(this);
   scroll_->setWidget(view_);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
@@ -156,9 +156,9 @@ void PreviewWindow::fitToScreen() {
   resize(size);
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  if (zoom_ == 0) updatePage();
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == scroll_->viewport() && e->type() == QEvent::Resize && zoom_ == 0) updatePage();
+  return QDialog::eventFilter(watched, e);
 }
 
 double PreviewWindow::pixelsPerMm() const {

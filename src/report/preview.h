@@ -43,8 +43,8 @@ class PreviewWindow : public QDialog {
   bool exportTo(ExportFormat format, const QString& path);
 
  protected:
-  // At "Whole page" the page follows the window's size.
-  void resizeEvent(QResizeEvent* e) override;
+  // At "Whole page" the page follows the size of the area it is shown in.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void buildLayout();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include "cashbook/AcAudRpt.h"
 #include "cashbook/CBAcDet.h"
 #include "cashbook/DeptAcct.h"
@@ -9,6 +11,7 @@
 #include "data/table.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "report/text_metrics.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -238,6 +241,13 @@ TEST_F(LedgerAccountSettings, ChartOfAccountsReportShowsTypeStatusAndGst) {
                          "Printed : 3 July 2024", "Page : 1", "Code", "Description", "Type",
                          "Status", "G.S.T. Applies", "SALES", "About SALES", "Income", "Active",
                          "Yes", "WAGES", "About WAGES", "Expense", "Not Active", "No"}));
+  // "G.S.T. Applies" was cut at the page's edge.
+  for (const report::PlacedItem& i : doc.pages[0].items) {
+    if (i.kind != report::ItemKind::Text || i.wordWrap) continue;
+    const QFontMetricsF m(report::qtFont(i.font));
+    EXPECT_LE(m.horizontalAdvance(i.text) / report::kUnitsPerMm, i.rect.width() + 0.01)
+        << i.text.toStdString();
+  }
 }
 
 TEST_F(LedgerAccountSettings, AuditButtonPreviewsTheChartOfAccounts) {
