@@ -15,11 +15,18 @@
 //      programs that read the same files could not hold such a character either, so storing the
 //      nearest thing keeps the files shared. A caller storing a path it must find again can check
 //      fitsCp1252() first.
-//  (4) Lines end in CR LF when written; LF alone is read too.
+//  (4) Lines end in CR LF when written; LF or CR alone is read too.
 //  (5) Integers and booleans are decimal text; a boolean is written 1 or 0 and reads 0 or 1 (any
 //      other integer: true) or True/False in any case. Floats use a full stop, up to 15
 //      significant digits. Dates are the short date "d/mm/yyyy" (format.h); an empty date is
 //      written as an empty value.
+//  (6) A write changes the one line its key is read from (the last, when a key is there twice),
+//      or adds one; erasing removes every line of the key. Every other line stays as it was:
+//      comments, blank lines, lines without '=' and lines this class does not read.
+//  (7) A file that cannot be read whole is unreadable: one that cannot be opened, that starts
+//      with a UTF-16 byte order mark or that holds a NUL byte (the parser stops at it). It reads
+//      as empty and is never written, since writing it back would drop whatever was not read;
+//      lastError() says so. A UTF-8 byte order mark is kept and skipped.
 //
 // The file is read again whenever it changed on disk since this object last saw it, so two
 // objects on one file (or another process) never see stale settings or undo each other's writes.
@@ -56,9 +63,10 @@ class IniFile {
   [[nodiscard]] QDate readDate(QStringView section, QStringView key,
                                const QDate& def = QDate()) const;
 
-  // Each returns false, leaving the file as it was, when the file cannot be written or when the
-  // names or value cannot be stored in one line: a section holding ']' or a line break, an empty
-  // key or one holding '=' or a line break, a value holding a line break, a NUL anywhere.
+  // Each returns false, leaving the file as it was, when the file is unreadable (7) or cannot be
+  // written, or when the names or value cannot be stored in one line: a section holding ']' or a
+  // line break, an empty key or one holding '=' or a line break, a value holding a line break, a
+  // NUL anywhere.
   bool writeString(QStringView section, QStringView key, QStringView value);
   bool writeInteger(QStringView section, QStringView key, int value);
   bool writeFloat(QStringView section, QStringView key, double value);
@@ -66,8 +74,13 @@ class IniFile {
   bool writeDate(QStringView section, QStringView key, const QDate& value);
 
   // Removes the key; its section stays, if only as a header. True when the key is absent
-  // afterwards, also when it never was there; false when the file could not be written.
+  // afterwards, also when it never was there; false when the file is unreadable (7) or could not
+  // be written.
   bool eraseKey(QStringView section, QStringView key);
+
+  // Why the last write or erase on this object failed: one sentence for the user that names the
+  // file and, for an unreadable one, what is wrong with it. Empty after one that succeeded.
+  [[nodiscard]] const QString& lastError() const;
 
  private:
   struct Impl;
@@ -77,5 +90,10 @@ class IniFile {
 
 // The ini file `name` in the program folder (folders.h), such as "TQXCash.ini" or "TQXRpts.ini".
 [[nodiscard]] IniFile programIni(const char* name);
+
+// True the first time it is asked about `file` in this run, false afterwards. Settings written at
+// every close (window positions) fail at every close once their file is unreadable; a window
+// asks this before telling the user, so the message comes once per file per run.
+[[nodiscard]] bool firstFaultOf(const std::filesystem::path& file);
 
 }  // namespace common

@@ -20,6 +20,12 @@ void spit(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// The whole literal, NUL bytes included.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 class IniFileTest : public testing::Test {
  protected:
   testsupport::TempDir dir_;
@@ -183,7 +189,107 @@ TEST_F(IniFileTest, UnwritableFolderReportsFailure) {
   spit(dir_ / "plainfile", "x");
   IniFile ini(dir_ / "plainfile" / "Settings.ini");
   EXPECT_FALSE(ini.writeString(u"S", u"K", u"v"));
+  EXPECT_TRUE(ini.lastError().contains(u"plainfile/Settings.ini")) << ini.lastError().toStdString();
   EXPECT_EQ(ini.readString(u"S", u"K", QStringLiteral("dflt")), u"dflt");
+}
+
+// SimpleIni stops reading at a NUL byte and finds nothing in a UTF-16 file, so writing such a file
+// back kept only what it had read: every other section of TQXCash.ini was lost at the next close.
+TEST_F(IniFileTest, FileThatDoesNotReadWholeIsNeverWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"NUL byte in a value", bytes("[A]\r\nX=1\r\n[S]\r\nK=v\0zz\r\n[B]\r\nY=2\r\n"),
+       "NUL byte (at byte 18)"},
+      {"UTF-16 LE with BOM", bytes("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0v\0\r\0\n\0"), "UTF-16"},
+      {"UTF-16 BE with BOM", bytes("\xFE\xFF\0[\0S\0]\0\r\0\n\0K\0=\0v"), "UTF-16"},
+      {"UTF-16 LE without BOM", bytes("[\0S\0]\0\r\0\n\0K\0=\0v\0"), "NUL byte (at byte 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit(path_, c.bytes);
+    IniFile ini(path_);
+    EXPECT_EQ(ini.readString(u"A", u"X", QStringLiteral("dflt")), u"dflt") << "reads as empty";
+    EXPECT_FALSE(ini.hasSection(u"S"));
+    EXPECT_FALSE(ini.writeInteger(u"S", u"K", 1));
+    EXPECT_TRUE(ini.lastError().contains(QString::fromStdString(path_.string())))
+        << ini.lastError().toStdString();
+    EXPECT_TRUE(ini.lastError().contains(QLatin1StringView(c.reason)))
+        << ini.lastError().toStdString();
+    EXPECT_FALSE(ini.eraseKey(u"A", u"X"));
+    EXPECT_FALSE(IniFile(path_).writeString(u"New", u"K", u"v")) << "nor by another object";
+    EXPECT_EQ(slurp(path_), c.bytes);
+  }
+
+  spit(path_, "[S]\r\nK=mended\r\n");
+  IniFile ini(path_);
+  EXPECT_TRUE(ini.writeInteger(u"S", u"L", 2)) << "a mended file is written again";
+  EXPECT_TRUE(ini.lastError().isEmpty());
+  EXPECT_EQ(ini.readString(u"S", u"K"), u"mended");
+}
+
+// SimpleIni skips lines it cannot read as a key (a name without '=', an empty name, a broken
+// header) and writes back only what it read; a write here changes one line and keeps the others,
+// line ends made CR LF (4). The value read afterwards is the one written, so the line edited is
+// the one SimpleIni reads: the last copy of a key named twice, in any block of its section.
+TEST_F(IniFileTest, WriteChangesOneLineAndKeepsEveryOther) {
+  struct Case {
+    const char* name;
+    std::string before;
+    const char16_t *section, *key, *value;  // value nullptr: erase
+    std::string after;
+  } cases[] = {
+      {"lines the parser skips stay, a new key goes after them",
+       "; head\r\n\r\n[S]\r\nK=v\r\nbare\r\n  spaced line  \r\n=noval\r\n\r\n[broken\r\nX=1\r\n"
+       "[T]\r\nA=1\r\n; tail\r\n",
+       u"S", u"New", u"w",
+       "; head\r\n\r\n[S]\r\nK=v\r\nbare\r\n  spaced line  \r\n=noval\r\nNew=w\r\n\r\n[broken\r\n"
+       "X=1\r\n[T]\r\nA=1\r\n; tail\r\n"},
+      {"a key's value changes in place, in the file's spelling", "[S]\r\n  Key = old \r\nbare\r\n",
+       u"s", u"KEY", u"new", "[S]\r\nKey=new\r\nbare\r\n"},
+      {"the last copy of a key is the one read and written",
+       "[S]\r\nK=1\r\nk=2\r\n[T]\r\nK=t\r\n[s]\r\nK=3\r\nL=4\r\n", u"S", u"K", u"9",
+       "[S]\r\nK=1\r\nk=2\r\n[T]\r\nK=t\r\n[s]\r\nK=9\r\nL=4\r\n"},
+      {"a new key goes into the section's last block",
+       "[S]\r\nK=1\r\n\r\n[T]\r\n[S]\r\nL=2\r\n\r\n", u"S", u"M", u"3",
+       "[S]\r\nK=1\r\n\r\n[T]\r\n[S]\r\nL=2\r\nM=3\r\n\r\n"},
+      {"erasing removes every copy", "[S]\r\nK=1\r\nk=2\r\n[T]\r\nK=t\r\n[s]\r\nK=3\r\n", u"S",
+       u"K", nullptr, "[S]\r\n[T]\r\nK=t\r\n[s]\r\n"},
+      {"LF and CR alone end lines too", "[S]\nK=1\rbare\n", u"S", u"K", u"2",
+       "[S]\r\nK=2\r\nbare\r\n"},
+      {"a UTF-8 byte order mark stays", "\xEF\xBB\xBF[S]\r\nK=1\r\n", u"S", u"K", u"2",
+       "\xEF\xBB\xBF[S]\r\nK=2\r\n"},
+      {"keys before the first header", "; c\r\nTop=1\r\n[S]\r\nK=1\r\n", u"", u"New", u"2",
+       "; c\r\nTop=1\r\nNew=2\r\n[S]\r\nK=1\r\n"},
+      {"a new section after a last line without its break", "[S]\r\nK=1", u"T", u"A", u"1",
+       "[S]\r\nK=1\r\n\r\n[T]\r\nA=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spit(path_, c.before);
+    IniFile ini(path_);
+    if (c.value) {
+      ASSERT_TRUE(ini.writeString(c.section, c.key, c.value)) << ini.lastError().toStdString();
+    } else {
+      ASSERT_TRUE(ini.eraseKey(c.section, c.key)) << ini.lastError().toStdString();
+    }
+    EXPECT_EQ(slurp(path_), c.after);
+    const IniFile again(path_);
+    EXPECT_EQ(again.hasKey(c.section, c.key), c.value != nullptr);
+    if (c.value) {
+      EXPECT_EQ(again.readString(c.section, c.key), QString::fromUtf16(c.value));
+    }
+  }
+}
+
+TEST(IniFileFaults, FirstFaultOfAFileIsToldOncePerRun) {
+  testsupport::TempDir dir;
+  EXPECT_TRUE(firstFaultOf(dir / "a.ini"));
+  EXPECT_FALSE(firstFaultOf(dir / "a.ini"));
+  EXPECT_FALSE(firstFaultOf(dir / "." / "a.ini"));
+  EXPECT_TRUE(firstFaultOf(dir / "b.ini"));
 }
 
 }  // namespace
