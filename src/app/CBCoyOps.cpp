@@ -516,13 +516,18 @@ void TCBCoyOpsForm::formClose() {
   const bool shrunk = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
   const QRect normal =
       shrunk && normalGeometry().isValid() ? normalGeometry() : QRect(pos(), size());
-  common::writeGeometry(kSection, {normal.x(), normal.y(), normal.width(), normal.height()});
   common::IniFile ini = common::programIni(common::kGeometryIni);
   const int state = windowState() & Qt::WindowMaximized   ? 2
                     : windowState() & Qt::WindowMinimized ? 1
                                                           : 0;
-  ini.writeInteger(kSection, u"State", state);
-  ini.writeString(kSection, u"BegDate", begDate);
+  QString error;
+  const bool stored =
+      common::writeGeometry(kSection, {normal.x(), normal.y(), normal.width(), normal.height()},
+                            &error) &&
+      ini.writeInteger(kSection, u"State", state) && ini.writeString(kSection, u"BegDate", begDate);
+  // Other windows may have told of this file already in this run.
+  if (!stored && common::firstFaultOf(ini.path()))
+    ui::warning(this, error.isEmpty() ? ini.lastError() : error);
 }
 
 // --- dashboard --------------------------------------------------------------------------------

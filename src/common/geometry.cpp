@@ -15,11 +15,13 @@ std::optional<WindowGeometry> readGeometry(QStringView window, const WindowGeome
                         ini.readInteger(window, u"Height", current.Height)};
 }
 
-bool writeGeometry(QStringView window, const WindowGeometry& g) {
+bool writeGeometry(QStringView window, const WindowGeometry& g, QString* error) {
   IniFile ini = programIni(kGeometryIni);
-  return ini.writeInteger(window, u"Left", g.Left) && ini.writeInteger(window, u"Top", g.Top) &&
-         ini.writeInteger(window, u"Width", g.Width) &&
-         ini.writeInteger(window, u"Height", g.Height);
+  const bool ok =
+      ini.writeInteger(window, u"Left", g.Left) && ini.writeInteger(window, u"Top", g.Top) &&
+      ini.writeInteger(window, u"Width", g.Width) && ini.writeInteger(window, u"Height", g.Height);
+  if (!ok && error) *error = ini.lastError();
+  return ok;
 }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 // layer's work. A window may keep more keys in the same section (`State`, `BegDate`) through
 // programIni(kGeometryIni).
 
+#include <QString>
 #include <QStringView>
 #include <optional>
 
@@ -28,7 +29,8 @@ struct WindowGeometry {
 [[nodiscard]] std::optional<WindowGeometry> readGeometry(QStringView window,
                                                          const WindowGeometry& current);
 
-// Writes the four keys of `window`; false when the file could not be written.
-bool writeGeometry(QStringView window, const WindowGeometry& g);
+// Writes the four keys of `window`; false when the file could not be written, with the reason
+// for the user (IniFile::lastError) in `*error` when given.
+bool writeGeometry(QStringView window, const WindowGeometry& g, QString* error = nullptr);
 
 }  // namespace common

@@ -129,13 +129,20 @@ void Window::storeGeometryRecord() {
   const bool shrunk = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
   const QRect normal =
       shrunk && normalGeometry().isValid() ? normalGeometry() : QRect(pos(), size());
-  common::writeGeometry(geometrySection_,
-                        {normal.x(), normal.y(), normal.width(), normal.height()});
-  if (!keepsState_) return;
-  const int state = windowState() & Qt::WindowMaximized   ? 2
-                    : windowState() & Qt::WindowMinimized ? 1
-                                                          : 0;
-  common::programIni(common::kGeometryIni).writeInteger(geometrySection_, u"State", state);
+  QString error;
+  bool stored = common::writeGeometry(
+      geometrySection_, {normal.x(), normal.y(), normal.width(), normal.height()}, &error);
+  if (stored && keepsState_) {
+    const int state = windowState() & Qt::WindowMaximized   ? 2
+                      : windowState() & Qt::WindowMinimized ? 1
+                                                            : 0;
+    common::IniFile ini = common::programIni(common::kGeometryIni);
+    stored = ini.writeInteger(geometrySection_, u"State", state);
+    error = ini.lastError();
+  }
+  // Every window writes here at every close; a file that refuses is told of once.
+  if (!stored && common::firstFaultOf(common::programIni(common::kGeometryIni).path()))
+    warning(this, error);
 }
 
 int showModal(Window& w) { return seam().showModal(w); }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
@@ -159,6 +161,30 @@ TEST_F(CoyOpsTest, StoredStartDateIsRestoredAndUnreadableOneIgnored) {
     form.formShow();
     EXPECT_EQ(form.findChild<ui::DatePicker*>("DateTimePicker1")->date(), c.expected);
   }
+}
+
+// TQXCash.ini is written at every shut-down; one that does not read whole (here a NUL byte) lost
+// every other section then. It stays as it is, and the user is told once in a run.
+TEST_F(CoyOpsTest, UnreadableSettingsFileIsKeptAndToldOfOnce) {
+  setUpCompany();
+  const auto path = df.home() / "TQXCash.ini";
+  const char stored[] = "[Other]\r\nKey=1\r\n\0[CBCoyOpsForm]\r\nLeft=5\r\n";
+  const std::string bytes(stored, sizeof stored - 1);
+  std::ofstream(path, std::ios::binary) << bytes;
+  GTestScript script;
+  script.expectMessage(
+      {.text = "Settings were not saved in \"" + QString::fromStdString(path.string()) +
+               "\": the file holds a NUL byte (at byte 16), so it cannot be read whole. It was "
+               "left as it is; remove that byte, or the file, to keep settings in it again.",
+       .kind = ui::MessageKind::Warning});
+  for (int run = 0; run < 2; ++run) {
+    TCBCoyOpsForm form;
+    start(form);
+    form.close();
+    script.verify();
+  }
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
 TEST_F(CoyOpsTest, ShowsCompanyAndItsGstSettings) {

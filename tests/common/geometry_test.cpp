@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include "common/folders.h"
 #include "common/ini_file.h"
@@ -37,6 +38,16 @@ TEST(Geometry, KeysMissingBesideOthersKeepTheCurrentValues) {
   const IniFile ini = programIni(kGeometryIni);
   EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"State", 0), 2) << "other keys of the section stay";
   EXPECT_EQ(ini.readDate(u"CBCoyOpsForm", u"BegDate"), QDate(2024, 4, 1));
+}
+
+TEST(Geometry, WriteToAnUnreadableFileSaysWhy) {
+  testsupport::ScopedProgramFolders folders;
+  const std::string utf16("\xFF\xFE[\0A\0]\0", 8);
+  std::ofstream(folders.home() / kGeometryIni, std::ios::binary) << utf16;
+  QString error;
+  EXPECT_FALSE(writeGeometry(u"CBCoyOpsForm", {1, 2, 3, 4}, &error));
+  EXPECT_TRUE(error.contains(u"TQXCash.ini")) << error.toStdString();
+  EXPECT_TRUE(error.contains(u"UTF-16")) << error.toStdString();
 }
 
 }  // namespace

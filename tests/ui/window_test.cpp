@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "common/ini_file.h"
 #include "sample_window.h"
@@ -153,6 +156,30 @@ TEST_F(WindowTest, GeometryRecordIsWrittenAtCloseAndReadAtShow) {
   });
   TSampleForm form(nullptr);
   showModal(form);
+}
+
+// Geometry is written at every close; a file that cannot be read whole (here UTF-16) is left as
+// it is, and the user hears of it once in a run, not at every window.
+TEST_F(WindowTest, GeometryFileThatCannotBeReadIsKeptAndToldOfOnce) {
+  const auto path = folders_.home() / "TQXCash.ini";
+  const std::string utf16("\xFF\xFE[\0A\0]\0\r\0\n\0", 12);
+  std::ofstream(path, std::ios::binary) << utf16;
+  GTestScript script;
+  for (int close = 0; close < 2; ++close) {
+    script.expectWindow<TSampleForm>([](TSampleForm&, Driver& d) { d.click("ExitBtn"); });
+    if (close == 0)
+      script.expectMessage({.text = "Settings were not saved in \"" +
+                                    QString::fromStdString(path.string()) +
+                                    "\": the file is saved as Unicode (UTF-16), so it cannot be "
+                                    "read whole. It was left as it is; save it as ANSI text, or "
+                                    "remove it, to keep settings in it again.",
+                            .kind = MessageKind::Warning});
+    TSampleForm form(nullptr);
+    showModal(form);
+    script.verify();
+  }
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), utf16);
 }
 
 // A window the platform gives no close box ignored the close box a desktop draws anyway.
