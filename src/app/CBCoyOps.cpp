@@ -4,14 +4,17 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "app/CBCoyOps_figures.h"
 #include "cashbook/CBSetup.h"
@@ -308,8 +311,16 @@ void TCBCoyOpsForm::formShow() {
   }
   const common::WindowGeometry now{x(), y(), width(), height()};
   if (const auto g = common::readGeometry(kSection, now)) {
-    move(g->Left, g->Top);
+    // The window's own size limits first, then the screens that are there now: a position on
+    // a monitor that has gone would leave the main window where nobody can see it.
     resize(g->Width, g->Height);
+    std::vector<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+      screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
+                     s->availableGeometry());
+    const auto p = common::placeOnScreen({g->Left, g->Top, width(), height()}, screens);
+    move(p.Left, p.Top);
+    resize(p.Width, p.Height);
   }
   const common::IniFile ini = common::programIni(common::kGeometryIni);
   const int state = ini.readInteger(kSection, u"State", 0);

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
+#include <vector>
 
 #include "common/geometry.h"
 #include "common/ini_file.h"
@@ -112,8 +115,15 @@ void Window::applyGeometryRecord() {
   if (geometrySection_.isEmpty()) return;
   const common::WindowGeometry now{x(), y(), width(), height()};
   if (const auto g = common::readGeometry(geometrySection_, now)) {
-    move(g->Left, g->Top);
+    // The window's own size limits first, then the screens that are there now.
     resize(g->Width, g->Height);
+    std::vector<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+      screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
+                     s->availableGeometry());
+    const auto p = common::placeOnScreen({g->Left, g->Top, width(), height()}, screens);
+    move(p.Left, p.Top);
+    resize(p.Width, p.Height);
   }
   if (!keepsState_) return;
   const int state =

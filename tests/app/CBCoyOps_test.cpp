@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +163,36 @@ TEST_F(CoyOpsTest, StoredStartDateIsRestoredAndUnreadableOneIgnored) {
     TCBCoyOpsForm form;
     form.formShow();
     EXPECT_EQ(form.findChild<ui::DatePicker*>("DateTimePicker1")->date(), c.expected);
+  }
+}
+
+// A position stored for a monitor that has gone, or garbage, left the main window where nobody
+// could see it.
+TEST_F(CoyOpsTest, StoredPositionOffEveryScreenIsBroughtOntoIt) {
+  setUpCompany();
+  GTestScript script;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(screen.topLeft(), QPoint(0, 0));
+  const int w = screen.width(), h = screen.height();
+  TCBCoyOpsForm unplaced;
+  const QSize designed = unplaced.size().boundedTo(screen.size());
+  struct Case {
+    const char* stored;
+    QRect shown;
+  } cases[] = {
+      {"Left=120\r\nTop=40\r\nWidth=640\r\nHeight=480", {120, 40, 640, 480}},
+      {"Left=5000\r\nTop=40\r\nWidth=640\r\nHeight=480", {w - 640, 40, 640, 480}},
+      {"Left=-5000\r\nTop=90000\r\nWidth=640\r\nHeight=480", {0, h - 480, 640, 480}},
+      {"Left=2147483647\r\nTop=-2147483648\r\nWidth=2147483647\r\nHeight=2147483647", {0, 0, w, h}},
+      {"Left=-9\r\nTop=-9\r\nWidth=-640\r\nHeight=0", {QPoint(0, 0), designed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::ofstream(df.home() / "TQXCash.ini", std::ios::binary) << "[CBCoyOpsForm]\r\n"
+                                                               << c.stored << "\r\n";
+    TCBCoyOpsForm form;
+    form.formShow();
+    EXPECT_EQ(QRect(form.pos(), form.size()), c.shown);
   }
 }
 

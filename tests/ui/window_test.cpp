@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -153,6 +155,20 @@ TEST_F(WindowTest, GeometryRecordIsWrittenAtCloseAndReadAtShow) {
   script.expectWindow<TSampleForm>(QDialog::Rejected, [](TSampleForm& w) {
     EXPECT_EQ(w.pos(), QPoint(70, 50));
     EXPECT_EQ(w.size(), QSize(600, 320));
+  });
+  TSampleForm form(nullptr);
+  showModal(form);
+}
+
+// A position stored for a monitor that has gone left the window where nobody could see it.
+TEST_F(WindowTest, GeometryRecordOffEveryScreenIsBroughtOntoIt) {
+  std::ofstream(folders_.home() / "TQXCash.ini", std::ios::binary)
+      << "[SampleForm]\r\nLeft=-4000\r\nTop=70000\r\nWidth=300\r\nHeight=200\r\n";
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  GTestScript script;
+  script.expectWindow<TSampleForm>(QDialog::Rejected, [&screen](TSampleForm& w) {
+    EXPECT_EQ(w.pos(), QPoint(screen.left(), screen.bottom() + 1 - 200));
+    EXPECT_EQ(w.size(), QSize(300, 200));
   });
   TSampleForm form(nullptr);
   showModal(form);
