@@ -19,9 +19,23 @@ std::string_view trim(std::string_view s) {
 bool hasLineBreakOrNul(std::string_view s) { return s.find_first_of({"\r\n\0", 3}) != s.npos; }
 
 // Control characters would break the header or the SMTP command line; angle brackets and blanks
-// would let the text close "<...>" early and add command parameters.
+// would let the text close "<...>" early and add command parameters. A quote, a parenthesis, a
+// backslash, a colon or a semicolon is never part of a plain address: in the header it would
+// open a quoted string, a comment or a group, so readers would see other recipients than the
+// envelope has (a lone quote swallows the rest of the line).
 bool isBadAddressChar(unsigned char c) {
-  return c < 0x20 || c == 0x7f || c == '<' || c == '>' || c == ' ';
+  return c < 0x20 || c == 0x7f || c == '<' || c == '>' || c == ' ' || c == '"' || c == '(' ||
+         c == ')' || c == '\\' || c == ':' || c == ';';
+}
+
+// The address inside "Jane Smith <jane@example.co.nz>", as an address book gives it; empty when
+// `item` is not a name followed by an address in angle brackets.
+std::string_view addressAfterName(std::string_view item) {
+  const auto open = item.find('<');
+  if (open == std::string_view::npos || trim(item.substr(0, open)).empty()) return {};
+  const auto close = item.find('>', open);
+  if (close == std::string_view::npos) return {};
+  return trim(item.substr(open + 1, close - open - 1));
 }
 
 // The domain becomes the host part of a URL: "/", ":", "@", "?" and the like would move the
@@ -39,6 +53,14 @@ bool isHostName(std::string_view domain) {
 
 std::string checkField(std::string_view label, std::string_view field) {
   if (hasLineBreakOrNul(field)) return std::string(label) + " may not contain a line break.";
+  // Names first: the quoted name of "\"Smith, Jane\" <jane@x.nz>" is cut at its comma, and its
+  // first half would be refused for the quote alone.
+  for (const std::string& item : splitAddresses(field)) {
+    if (const std::string_view address = addressAfterName(item); !address.empty())
+      return "The address \"" + item + "\" in " + std::string(label) +
+             " holds a name, and names are not accepted. Enter the address alone: " +
+             std::string(address) + ".";
+  }
   for (const std::string& address : splitAddresses(field)) {
     for (unsigned char c : address) {
       if (isBadAddressChar(c))

@@ -33,7 +33,9 @@ std::string contentTypeFor(const std::filesystem::path& file);
 
 // Why `message` must not be sent, or the empty string when it may. Checked: the sender has "@"
 // and a plain host name after it; no address or subject holds a line break or NUL (they would
-// become header or command lines of their own); "To" holds an address; each attachment is a
+// become header or command lines of their own); no address holds a name ("Jane Smith
+// <jane@example.co.nz>", as address books give it) or a character a plain address never has
+// (control characters, blanks, < > " ( ) \ : ;); "To" holds an address; each attachment is a
 // readable file.
 std::string refusalReason(const Message& message);
 

@@ -358,6 +358,15 @@ TEST_F(EmailerTest, FaultyAddressesAndSubjectAreRefusedBeforeConnecting) {
       {"command in the recipient", "accounts@myfirm.co.nz",
        "client@example.nz\r\nRCPT TO:<evil@example.nz>", "Invoice.",
        "To may not contain a line break."},
+      {"quote in the recipient", "accounts@myfirm.co.nz", "\"you@example.org", "Invoice.",
+       "The address \"\"you@example.org\" in To contains a character that is not allowed."},
+      {"comment in the recipient", "accounts@myfirm.co.nz", "you(comment)@example.org", "Invoice.",
+       "The address \"you(comment)@example.org\" in To contains a character that is not "
+       "allowed."},
+      {"name pasted from an address book", "accounts@myfirm.co.nz",
+       "Jane Smith <jane@example.co.nz>", "Invoice.",
+       "The address \"Jane Smith <jane@example.co.nz>\" in To holds a name, and names are not "
+       "accepted. Enter the address alone: jane@example.co.nz."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,6 +29,56 @@ TEST(AddressFieldTest, SplitsAtCommasAndTrimsBlanks) {
   }
 }
 
+// A quote or parenthesis went through to the header, where it opens a quoted string or a
+// comment, so readers saw other recipients than the envelope had; a name pasted from an address
+// book was refused only as a character that is not allowed.
+TEST(RefusalReasonTest, AddressesWithNamesOrCharactersNoPlainAddressHas) {
+  struct Case {
+    const char* field;  // "To :" unless the case names another
+    const char* reason;
+    const char* from = "me@myfirm.co.nz";
+    const char* cc = "";
+  } cases[] = {
+      {"\"you@example.org",
+       "The address \"\"you@example.org\" in To contains a character that is not allowed."},
+      {"you(comment)@example.org",
+       "The address \"you(comment)@example.org\" in To contains a character that is not "
+       "allowed."},
+      {"a@x.nz, back\\slash@x.nz",
+       "The address \"back\\slash@x.nz\" in To contains a character that is not allowed."},
+      {"group:a@x.nz",
+       "The address \"group:a@x.nz\" in To contains a character that is not allowed."},
+      {"a@x.nz; b@y.nz",
+       "The address \"a@x.nz; b@y.nz\" in To contains a character that is not allowed."},
+      {"Jane Smith <jane@example.co.nz>",
+       "The address \"Jane Smith <jane@example.co.nz>\" in To holds a name, and names are not "
+       "accepted. Enter the address alone: jane@example.co.nz."},
+      {"\"Smith, Jane\" <jane@example.co.nz>",
+       "The address \"Jane\" <jane@example.co.nz>\" in To holds a name, and names are not "
+       "accepted. Enter the address alone: jane@example.co.nz."},
+      {"a@x.nz",
+       "The address \"Accounts <me@myfirm.co.nz>\" in From holds a name, and names are "
+       "not accepted. Enter the address alone: me@myfirm.co.nz.",
+       "Accounts <me@myfirm.co.nz>"},
+      {"a@x.nz",
+       "The address \"Bob <bob@x.nz>\" in CC holds a name, and names are not accepted. "
+       "Enter the address alone: bob@x.nz.",
+       "me@myfirm.co.nz", "c@x.nz, Bob <bob@x.nz>"},
+      {"<jane@example.co.nz>",
+       "The address \"<jane@example.co.nz>\" in To contains a character that is not allowed."},
+      {"Jane Smith", "The address \"Jane Smith\" in To contains a character that is not allowed."},
+      {"jane@example.co.nz, o'brien+tag@x.nz", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Message m;
+    m.from = c.from;
+    m.to = c.field;
+    m.cc = c.cc;
+    EXPECT_EQ(refusalReason(m), c.reason);
+  }
+}
+
 TEST(AttachmentTypeTest, PdfByExtensionInAnyCaseElseOctetStream) {
   EXPECT_EQ(contentTypeFor("/tmp/Invoice 12.pdf"), "application/pdf");
   EXPECT_EQ(contentTypeFor("STATE.PDF"), "application/pdf");
