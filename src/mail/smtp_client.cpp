@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -189,6 +191,18 @@ SendResult sendMail(const Message& message, const std::string& password,
 
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) return {SendResult::Outcome::Sent, {}};
+  if (code == CURLE_COULDNT_CONNECT) {
+    // libcurl says "Couldn't connect to server", which reads as being offline; a server that
+    // refuses or never answers is something else the user can act on.
+    long osError = 0;
+    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+    const std::string server = "The mail server " + route.host + " could not be reached on port " +
+                               std::to_string(route.port);
+    if (osError == ECONNREFUSED) return failed(server + ": it refused the connection.");
+    if (osError != 0)
+      return failed(server + " (" + std::strerror(static_cast<int>(osError)) + ").");
+    return failed(server + ".");
+  }
   return failed(errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)));
 }
 

@@ -34,7 +34,8 @@ struct SendResult {
   enum class Outcome {
     Sent,
     Refused,  // refusalReason() found a fault; no connection was opened
-    Failed,   // the connection or the SMTP exchange failed; `error` is libcurl's text
+    Failed,   // the connection or the SMTP exchange failed; `error` is libcurl's text, or for
+              // a server that could not be reached our own, naming the server and port
   };
   Outcome outcome = Outcome::Failed;
   std::string error;  // empty when sent

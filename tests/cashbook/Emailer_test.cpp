@@ -17,8 +17,8 @@
 #include "data/table.h"
 #include "mail/message.h"
 #include "mail/smtp_client.h"
-#include "support/smtp_server.h"
 #include "support/data_folder.h"
+#include "support/smtp_server.h"
 #include "ui/ui_script.h"
 
 namespace cashbook {
@@ -339,6 +339,27 @@ TEST_F(EmailerTest, UnsafeServersAreRefusedAndGetNothing) {
     EXPECT_THAT(script.failures[0], HasSubstr(c.reason));
     expectNothingSent(*c.server);
   }
+}
+
+// A server that refused the connection was reported only as the user being offline.
+TEST_F(EmailerTest, RefusedConnectionSaysTheServerCouldNotBeReached) {
+  const mailtest::ClosedPort closed;
+  writeMailIni(1, closed.port());
+  MailScript script;
+  script.expectWindow<TEmailOrderForm>([](TEmailOrderForm&, ui::Driver& d) {
+    d.setText("edPassword", "pw");
+    d.click("btMsg");
+    EXPECT_TRUE(d.isEnabled("btMsg"));
+    d.click("BitBtn1");
+  });
+  script.expectMessage({.text = kNotSent, .answer = ui::Answer::Yes});
+  TEmailOrderForm form(nullptr);
+  form.iCoyCode = 1;
+  form.sEmailAddress = "client@example.nz";
+  EXPECT_EQ(ui::showModal(form), QDialog::Rejected);
+  EXPECT_THAT(script.failures,
+              ElementsAre("The mail server SMTP.myfirm.co.nz could not be reached on port " +
+                          std::to_string(closed.port()) + ": it refused the connection."));
 }
 
 TEST_F(EmailerTest, FaultyAddressesAndSubjectAreRefusedBeforeConnecting) {

@@ -208,6 +208,16 @@ TEST_F(SmtpClientTest, PasswordDecidesLogin) {
   EXPECT_THAT(server.message(1).envelope, Contains("auth "));
 }
 
+// libcurl's "Couldn't connect to server" read as the user being offline.
+TEST_F(SmtpClientTest, RefusedConnectionNamesTheServerThatCouldNotBeReached) {
+  const mailtest::ClosedPort closed;
+  const SendResult result =
+      sendMail(simpleMessage("me@MyFirm.co.nz"), "pw", localSettings(1, closed.port()));
+  EXPECT_EQ(result.outcome, SendResult::Outcome::Failed);
+  EXPECT_EQ(result.error, "The mail server SMTP.myfirm.co.nz could not be reached on port " +
+                              std::to_string(closed.port()) + ": it refused the connection.");
+}
+
 TEST_F(SmtpClientTest, FaultyMessagesAreRefusedBeforeConnecting) {
   SmtpServer server(Mode::Plain, "pw");
   const MailSettings settings = localSettings(server.port(), server.port());

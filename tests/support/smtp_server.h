@@ -51,4 +51,20 @@ class SmtpServer {
   int port_ = 0;
 };
 
+// A loopback port that refuses every connection for the life of the object: a socket bound to it
+// and never listening, so no other server can take it meanwhile.
+class ClosedPort {
+ public:
+  ClosedPort();  // throws when no port can be bound
+  ~ClosedPort();
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace mailtest
