@@ -40,11 +40,11 @@ class GridSource;
 class Navigator;
 
 struct ListLayout {
-  QString geometrySection;  // the window geometry record's section
-  QString title;            // empty: the caller or the subclass sets it
-  QSize size;
-  QRect grid;
-  QPoint navigator;  // 120 x 26
+  QString geometrySection{};  // the window geometry record's section
+  QString title{};            // empty: the caller or the subclass sets it
+  QSize size{};
+  QRect grid{};
+  QPoint navigator{};  // 120 x 26
   struct Button {
     const char* name;
     QString caption;
