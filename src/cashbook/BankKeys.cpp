@@ -1,5 +1,7 @@
 #include "cashbook/BankKeys.h"
 
+#include <algorithm>
+
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/error.h"
@@ -31,7 +33,7 @@ qint64 takeNextRefNo(data::Table& accounts, const QString& link, double balanceC
   if (!accounts.seek(link)) return 0;
   accounts.edit();
   try {
-    const qint64 n = accounts.asInteger(CBBnkAct::LASTREFNO) + 1;
+    const qint64 n = std::max<qint64>(accounts.asInteger(CBBnkAct::LASTREFNO) + 1, 1);
     accounts.setValue(CBBnkAct::LASTREFNO, qlonglong(n));
     if (balanceChange != 0.0)
       accounts.setValue(CBBnkAct::CURRBAL,

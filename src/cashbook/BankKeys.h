@@ -36,8 +36,9 @@ namespace cashbook {
 // balance below zero is beyond it.
 [[nodiscard]] bool beyondFacility(double balance, bool allowOd, double odAmount);
 
-// Takes the next reference number of the account whose `BANKLINK` is `link`: n = `LASTREFNO` + 1
-// is stored back, with `CURRBAL` moved by `balanceChange`, in one row edit, and returned.
+// Takes the next reference number of the account whose `BANKLINK` is `link`: n = `LASTREFNO` + 1,
+// or 1 when that is not positive (a reference number is), is stored back, with `CURRBAL` moved by
+// `balanceChange`, in one row edit, and returned.
 // REQUIRES: `accounts` is an open `CBBnkAct` table ordered by `BANKLINK`, browsing.
 // Returns 0 and writes nothing when no account carries `link`. A refused post cancels the edit
 // (nothing written) and throws data::Error.

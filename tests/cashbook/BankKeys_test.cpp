@@ -43,6 +43,7 @@ TEST(BankKeys, NextReferenceNumberIsStoredWithTheBalance) {
                          {"BANKLINK", "1-010203-1234567-00"},
                          {"LASTREFNO", 1000004},
                          {"CURRBAL", 100.0}});
+  df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKLINK", "1-020304-7654321-00"}, {"LASTREFNO", -5}});
   data::Connection conn;
   conn.connect();
   data::Table t(conn, QStringLiteral("CBBnkAct"), QStringLiteral("BANKLINK"));
@@ -50,6 +51,8 @@ TEST(BankKeys, NextReferenceNumberIsStoredWithTheBalance) {
   EXPECT_EQ(takeNextRefNo(t, QStringLiteral("1-010203-1234567-00"), -25.5), 1000005);
   EXPECT_EQ(takeNextRefNo(t, QStringLiteral("1-010203-1234567-00")), 1000006);
   EXPECT_EQ(takeNextRefNo(t, QStringLiteral("1-999999-1234567-00")), 0);
+  EXPECT_EQ(takeNextRefNo(t, QStringLiteral("1-020304-7654321-00")), 1)
+      << "a counter below zero gives the first positive number";
   t.refresh();
   ASSERT_TRUE(t.seek(QStringLiteral("1-010203-1234567-00")));
   EXPECT_EQ(t.asInteger(QStringLiteral("LASTREFNO")), 1000006);
