@@ -1,0 +1,461 @@
+#include "cashbook/CBBnkTr.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QRadioButton>
+
+#include "ledger_accounts.h"
+#include "support/data_folder.h"
+#include "support/rows.h"
+#include "ui/ui_script.h"
+
+namespace cashbook {
+namespace {
+
+using testsupport::findRow;
+using testsupport::rows;
+using ui::Driver;
+using ui::MessageKind;
+using ui::testing::GTestScript;
+
+const QString kRegLinkA = QStringLiteral("1-010203-1111111-00");
+const QString kRegLinkB = QStringLiteral("1-020304-2222222-00");
+const QDate kDay(2024, 5, 6);
+
+class RegisterWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    df.addRow("CBBkHdr", {{"BANKCODE", "010203"}, {"NAME", "First Bank"}});
+    df.addRow("CBBkHdr", {{"BANKCODE", "020304"}, {"NAME", "Second Bank"}});
+    testing::addLedgerAccount(df, "1", "SALES", "INC");
+    testing::addLedgerAccount(df, "1", "RENT", "EXP");
+    testsupport::updateRows("CBAccDet", "ACCTCODE", "SALES",
+                            {{"DESCR", "Sales"}, {"GSTAPPLIES", 1}});
+    testsupport::updateRows("CBAccDet", "ACCTCODE", "RENT", {{"DESCR", "Rent"}});
+    testsupport::updateRows("CBCntrl", "COYCODE", 1,
+                            {{"BUSNAME", "Acme Ltd"}, {"GSTENABLED", 1}, {"GSTPERCENT", 15.0}});
+  }
+  void addAccount(const char* bank, const char* acct, int lastRef, double bal,
+                  const char* desc = "Cheque account") {
+    const QString b = QString::fromLatin1(bank);
+    const QString a = QString::fromLatin1(acct);
+    df.addRow("CBBnkAct", {{"COYCODE", "1"},
+                           {"BANKCODE", b},
+                           {"ACCTNO", a},
+                           {"BANKLINK", "1-" + b + "-" + a},
+                           {"DESC", desc},
+                           {"LASTREFNO", lastRef},
+                           {"CURRBAL", bal}});
+  }
+  // A transaction on account A as another writer stored it, with `more` fields.
+  void addTran(int number, const char* type, double amount, testsupport::FieldValues more = {}) {
+    testsupport::FieldValues f = {{"COYCODE", 1},
+                                  {"BANKCODE", "010203"},
+                                  {"BANKACCT", "1111111-00"},
+                                  {"BANKLINK", kRegLinkA},
+                                  {"BNKTRNLNK", "010203-1111111-00-" + QString::number(number)},
+                                  {"TRANNUM", number},
+                                  {"TRANTYPE", type},
+                                  {"AMOUNT", amount},
+                                  {"TRANDATE", kDay},
+                                  {"REASON", "Takings"},
+                                  {"SOURCE", "EFTPOS"}};
+    f.insert(f.end(), more.begin(), more.end());
+    df.addRow("CBBnkTr", f);
+  }
+  // The single line of transaction `number` on account A, coded to SALES.
+  void addLine(int number, double amount, double gst, int gstCalc = 0) {
+    const QString n = QString::number(number);
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"ACCTCODE", "SALES"},
+                          {"SRCHCODE", "0-SALES-" + n},
+                          {"BNKTRNLNK", "010203-1111111-00-" + n + "-1"},
+                          {"BNKLINKNO", "010203-1111111-00-" + n},
+                          {"TRANNUM", number},
+                          {"AMOUNT", amount},
+                          {"GSTAMT", gst},
+                          {"HASGST", 1},
+                          {"GSTCALC", gstCalc},
+                          {"GSTDATE", gstCalc ? QDate(2024, 5, 31) : QDate()},
+                          {"DESC", "EFTPOS-Takings"}});
+  }
+  // Shows the register with `act`; the window closes with Rejected when `act` leaves it open.
+  template <class F>
+  void run(F act, const QString& tranRef = {}) {
+    GTestScript script;
+    script.expectWindow<TCBBankTranForm>(QDialog::Rejected,
+                                         [&](TCBBankTranForm& w, Driver& d) { act(w, d, script); });
+    TCBBankTranForm form(nullptr);
+    form.sActCoy = QStringLiteral("1");
+    form.sTranRef = tranRef;
+    form.bLinkActive = true;
+    ui::showModal(form);
+  }
+  static QVariant account(const QString& link, const char* field) {
+    return findRow("CBBnkAct", "BANKLINK", link)->at(QString::fromLatin1(field));
+  }
+  static QStringList bankRows() {
+    return rows("CBBnkTr", {"BANKLINK", "TRANTYPE", "TRANNUM", "AMOUNT", "REASON"});
+  }
+  static bool checked(Driver& d, const char* radio) {
+    return d.find<QRadioButton>(QString::fromLatin1(radio))->isChecked();
+  }
+  static bool shows(Driver& d, const char* name) {
+    return !d.find<QWidget>(QString::fromLatin1(name))->isHidden();
+  }
+
+  testsupport::DataFolder df;
+};
+
+TEST_F(RegisterWindow, AddTakesTheNextNumberAtOnceAndCancelDoesNotGiveItBack) {
+  addAccount("010203", "1111111-00", 41, 0.0);
+  addAccount("020304", "2222222-00", -1, 0.0, "Savings");
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    EXPECT_EQ(w.windowTitle(), " Bank Transaction maintenance for : Acme Ltd");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Cheque account");
+    EXPECT_EQ(d.text("RefNoEdit"), "");
+    EXPECT_EQ(account(kRegLinkA, "LASTREFNO"), 41) << "showing an account takes no number";
+    script.expectMessage({.text = "Nothing to edit.", .beep = true});
+    d.click("EditBitBtn");
+    d.click("AddBitBtn");
+    EXPECT_EQ(d.text("RefNoEdit"), "42");
+    EXPECT_EQ(account(kRegLinkA, "LASTREFNO"), 42) << "stored at Add";
+    d.click("CancelBitBtn");
+    EXPECT_EQ(account(kRegLinkA, "LASTREFNO"), 42);
+    d.click("AddBitBtn");
+    EXPECT_EQ(d.text("RefNoEdit"), "43");
+    d.click("CancelBitBtn");
+    d.click("DBNavigator1Next");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Savings");
+    d.click("AddBitBtn");
+    EXPECT_EQ(d.text("RefNoEdit"), "1") << "from a counter of -1";
+    d.click("CancelBitBtn");
+    d.setText("AcctNoEdit", "2222222-99");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Account cannot be found.");
+    EXPECT_FALSE(d.isEnabled("AddBitBtn"));
+  });
+  EXPECT_EQ(account(kRegLinkB, "LASTREFNO"), 1);
+  EXPECT_TRUE(bankRows().isEmpty());
+}
+
+TEST_F(RegisterWindow, DepositCodedToAnIncomeAccountWithGst) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript&) {
+    d.click("AddBitBtn");
+    d.setText("PurposeEdit", "SALES");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Sales");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Sales") << "the account's description";
+    d.setText("AmountEdit", "115");
+    EXPECT_EQ(d.text("TaxEdit"), "15.00");
+    d.setText("AmountEdit", "460");
+    EXPECT_EQ(d.text("TaxEdit"), "60.00");
+    d.choose("SourceComboBox", "EFTPOS");
+    d.setDate("DateTimePicker1", kDay);
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+    EXPECT_EQ(d.text("RefNoEdit"), "1001");
+    EXPECT_EQ(d.text("AmountEdit"), "460.00");
+    EXPECT_EQ(d.text("TaxEdit"), "60.00");
+  });
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|1001|460|Sales"});
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 500.0);
+  const auto line = findRow("CBActTr", "TRANNUM", 1001);
+  ASSERT_TRUE(line);
+  const std::pair<const char*, QVariant> expected[] = {{"TRANTYPE", "I"},
+                                                       {"AMOUNT", 460.0},
+                                                       {"BUSAMT", 460.0},
+                                                       {"GSTAMT", 60.0},
+                                                       {"HASGST", 1},
+                                                       {"REASON", "DEP"},
+                                                       {"GSTCALC", 0},
+                                                       {"LINENO", 0},
+                                                       {"HASBNKACCT", 1},
+                                                       {"BNKLINKNO", "010203-1111111-00-1001"},
+                                                       {"DESC", "EFTPOS-Sales"},
+                                                       {"BNKTRNLNK", "010203-1111111-00-1001-1"},
+                                                       {"LINKCODE", "0"},
+                                                       {"FULLCODE", "0-SALES"}};
+  for (const auto& [field, value] : expected) EXPECT_EQ(line->at(field), value) << field;
+}
+
+TEST_F(RegisterWindow, OverdraftQuestionsAnsweredNoWriteNothing) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  const char* kNotPermitted = "Overdraft not permitted...proceed anyway?";
+  const char* kBeyond = "Transaction exceeds overdraft limit...proceed?";
+  auto withdraw = [](Driver& d, const char* amount) {
+    d.click("AddBitBtn");
+    d.setChecked("WithdrawalRadio", true);
+    d.setText("PurposeEdit", "RENT");
+    d.choose("SourceComboBox", "ATM");
+    d.setText("AmountEdit", amount);
+    d.click("SaveBitBtn");
+  };
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    script.expectMessage({.text = kNotPermitted, .answer = ui::Answer::No, .beep = true});
+    withdraw(d, "60");
+    EXPECT_TRUE(w.editState().adding()) << "answered No: the entry stays";
+    d.click("CancelBitBtn");
+  });
+  EXPECT_TRUE(bankRows().isEmpty());
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0);
+
+  testsupport::updateRows("CBBnkAct", "BANKLINK", kRegLinkA, {{"ALLOWOD", 1}, {"ODAMOUNT", 200.0}});
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    withdraw(d, "230");
+    EXPECT_TRUE(w.editState().browsing()) << "within the facility: saved without a question";
+    EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), -190.0);
+    script.expectMessage({.text = kBeyond, .answer = ui::Answer::No, .beep = true});
+    withdraw(d, "250");
+    d.click("CancelBitBtn");
+  });
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|WD|1002|-230|Rent"});
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), -190.0);
+}
+
+TEST_F(RegisterWindow, TransferIsEnteredAndDeletedFromTheSendingAccountOnly) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  addAccount("020304", "2222222-00", 5000, 0.0, "Savings");
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    d.click("AddBitBtn");
+    d.setChecked("TransferRadio", true);
+    EXPECT_FALSE(shows(d, "PurposeEdit"));
+    EXPECT_FALSE(shows(d, "SourceComboBox"));
+    EXPECT_TRUE(shows(d, "DestAcctEdit"));
+    d.setText("DestBankEdit", "010203");
+    script.expectMessage({.text = "Destination Account cannot be the same as source!",
+                          .beep = true,
+                          .kind = MessageKind::Error});
+    d.setText("DestAcctEdit", "1111111-00");
+    d.setText("DestBankEdit", "020304");
+    d.setText("DestAcctEdit", "2222222-00");
+    EXPECT_EQ(d.text("DestDescLabel"), "Savings");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Transfer to: 020304 2222222-00");
+    d.setText("AmountEdit", "30");
+    d.click("SaveBitBtn");
+    ASSERT_TRUE(w.editState().browsing());
+    EXPECT_EQ(d.text("AcctLabel"), "From :");
+    EXPECT_EQ(d.text("DestLabel"), "To :");
+
+    d.click("DBNavigator1Next");
+    EXPECT_EQ(d.text("RefNoEdit"), "5001");
+    EXPECT_EQ(d.text("AcctLabel"), "To :");
+    EXPECT_EQ(d.text("DestLabel"), "From :");
+    EXPECT_EQ(d.text("DestAcctEdit"), "1111111-00");
+    script.expectMessage(
+        {.text = "Transfer has been reconciled or you are viewing the destination. Cannot edit.",
+         .beep = true});
+    d.click("EditBitBtn");
+    script.expectMessage(
+        {.text = "Must delete from the source account!", .beep = true, .kind = MessageKind::Error});
+    d.click("DeleteBitBtn");
+    EXPECT_EQ(bankRows().size(), 2);
+    EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(account(kRegLinkB, "CURRBAL").toDouble(), 30.0);
+    EXPECT_EQ(account(kRegLinkB, "LASTREFNO"), 5001);
+
+    d.click("DBNavigator1First");
+    d.click("DeleteBitBtn");
+    EXPECT_EQ(d.text("RefNoEdit"), "");
+  });
+  EXPECT_TRUE(bankRows().isEmpty());
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0);
+  EXPECT_DOUBLE_EQ(account(kRegLinkB, "CURRBAL").toDouble(), 0.0);
+}
+
+TEST_F(RegisterWindow, DuplicateEntryIsAskedAndATakenNumberRefused) {
+  addAccount("010203", "1111111-00", 2000, 500.0);
+  addTran(1001, "DEP", 50.0);
+  addTran(77, "CHQ", -50.0, {{"REASON", "Supplier Cheque No : 77"}});
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    d.click("AddBitBtn");
+    d.setText("PurposeEdit", "SALES");
+    d.setText("NarrativeEdit", "More takings");
+    d.choose("SourceComboBox", "Cash");
+    d.setDate("DateTimePicker1", kDay);
+    d.setText("AmountEdit", "50");
+    script.expectMessage({.text = "New entry matches entry No. 1001 for Takings. Save anyway?",
+                          .answer = ui::Answer::No});
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().adding());
+    d.setChecked("WithdrawalRadio", true);
+    d.setText("PurposeEdit", "RENT");
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().browsing()) << "a cheque of the same amount and date is no match";
+
+    d.click("AddBitBtn");
+    const QString taken = d.text("RefNoEdit");
+    addTran(taken.toInt(), "DEP", 9.0, {{"TRANDATE", QDate(2024, 1, 1)}});  // another user's
+    d.setText("PurposeEdit", "SALES");
+    d.setText("AmountEdit", "12");
+    script.expectMessage({.text = "Reference number is a duplicate.", .beep = true});
+    d.click("SaveBitBtn");
+    d.click("CancelBitBtn");
+  });
+  EXPECT_EQ(bankRows().size(), 4);
+}
+
+TEST_F(RegisterWindow, DeleteRefusesWithTheRegistersTexts) {
+  addAccount("010203", "1111111-00", 1000, 500.0);
+  addTran(1001, "DEP", 50.0, {{"CSHACCDET", 1}, {"SOURCE", "DETAILS"}});
+  df.addRow("CBActTr", {{"COYCODE", "1"}, {"BNKTRNLNK", "010203-1111111-00-1001-1"}});
+  addTran(1002, "CHQ", -20.0, {{"SOURCE", "CHEQUE"}});
+  addTran(1003, "WD", -30.0, {{"RECONCILED", 1}, {"PURPOSE", "RENT"}});
+  addTran(1004, "TR", 40.0, {{"SOURCEBANK", "020304"}, {"SOURCEACCT", "2222222-00"}});
+  addTran(1005, "DEP", 115.0, {{"PURPOSE", "SALES"}, {"LINKCODE", "0"}});
+  addLine(1005, 115.0, 15.0, 1);
+  const std::pair<const char*, ui::ExpectedMessage> cases[] = {
+      {"1001", {.text = "Remove all transaction details to delete.", .beep = true}},
+      {"1002",
+       {.text = "Transaction is a cheque... delete in cheques maintenance!",
+        .beep = true,
+        .kind = MessageKind::Error}},
+      {"1003",
+       {.text = "Entry has been reconciled....cannot delete!",
+        .beep = true,
+        .kind = MessageKind::Error}},
+      {"1004",
+       {.text = "Must delete from the source account!", .beep = true, .kind = MessageKind::Error}},
+      {"1005", {.text = "Cannot delete, G.S.T. has been calculated.", .beep = true}},
+  };
+  const QStringList before = bankRows();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    run(
+        [&c](TCBBankTranForm&, Driver& d, GTestScript& script) {
+          EXPECT_EQ(d.text("RefNoEdit"), c.first);
+          script.expectMessage(c.second);
+          d.click("DeleteBitBtn");
+        },
+        QString::fromLatin1(c.first));
+  }
+  EXPECT_EQ(bankRows(), before);
+}
+
+TEST_F(RegisterWindow, TypeAndAccountRefusalsAndThePresetsOfInterestAndFees) {
+  addAccount("010203", "1111111-00", 1000, 500.0);
+  run([&](TCBBankTranForm&, Driver& d, GTestScript& script) {
+    d.click("AddBitBtn");
+    script.expectMessage({.text = "Only one bank account set up. Nothing to transfer to!",
+                          .beep = true,
+                          .kind = MessageKind::Error});
+    d.setChecked("TransferRadio", true);
+    EXPECT_TRUE(checked(d, "DepositRadio"));
+    d.setText("PurposeEdit", "RENT");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Journal account for a deposit must be income.");
+    EXPECT_FALSE(d.isEnabled("SaveBitBtn"));
+    d.setChecked("WithdrawalRadio", true);
+    d.setText("PurposeEdit", "SALES");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Journal account for a withdrawal must be expense.");
+    EXPECT_FALSE(d.isEnabled("SaveBitBtn"));
+    d.setText("PurposeEdit", "NOPE");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Cannot find account!");
+    d.setText("PurposeEdit", "RENT");
+    EXPECT_TRUE(d.isEnabled("SaveBitBtn"));
+    // The type may change after the account: the save checks them together.
+    d.setChecked("DepositRadio", true);
+    d.choose("SourceComboBox", "Misc");
+    d.setText("AmountEdit", "5");
+    script.expectMessage(
+        {.text = "Please select a valid journal account (Withdrawal/expense, deposit/income).",
+         .beep = true});
+    d.click("SaveBitBtn");
+
+    d.setChecked("InterestRadio", true);
+    EXPECT_EQ(d.text("SourceComboBox"), "INT");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Interest.");
+    EXPECT_FALSE(d.isEnabled("SourceComboBox"));
+    EXPECT_FALSE(shows(d, "TaxEdit"));
+    d.setChecked("FeesRadio", true);
+    EXPECT_EQ(d.text("SourceComboBox"), "FEES");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Bank fees.");
+    d.click("SaveBitBtn");
+  });
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|FEES|1001|-5|Bank fees."});
+  EXPECT_EQ(rows("CBActTr", {"ACCTCODE", "TRANTYPE", "REASON", "DESC"}),
+            QStringList{"RENT|E|FEES|FEES-Bank fees."});
+}
+
+TEST_F(RegisterWindow, GstLockedTransactionChangesOnlyItsNarrativeAndSource) {
+  addAccount("010203", "1111111-00", 1000, 500.0);
+  addTran(1001, "DEP", 115.0, {{"PURPOSE", "SALES"}, {"LINKCODE", "0"}});
+  addLine(1001, 115.0, 15.0, 1);
+  run(
+      [&](TCBBankTranForm& w, Driver& d, GTestScript&) {
+        EXPECT_EQ(d.text("AmountEdit"), "115.00");
+        EXPECT_EQ(d.text("TaxEdit"), "15.00");
+        EXPECT_EQ(d.text("JournalLabel"), "Sales tax calculated.");
+        d.click("EditBitBtn");
+        for (const char* locked :
+             {"AmountEdit", "TaxEdit", "ZeroRatedCheckBox", "PurposeEdit", "DateTimePicker1"})
+          EXPECT_FALSE(d.isEnabled(QString::fromLatin1(locked))) << locked;
+        d.setText("NarrativeEdit", "Takings, Monday");
+        d.click("SaveBitBtn");
+        EXPECT_TRUE(w.editState().browsing());
+      },
+      QStringLiteral("1001"));
+  EXPECT_EQ(rows("CBActTr", {"AMOUNT", "GSTAMT", "DESC", "GSTCALC", "GSTDATE"}),
+            QStringList{"115|15|EFTPOS-Takings, Monday|1|2024-05-31"});
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|1001|115|Takings, Monday"});
+}
+
+TEST_F(RegisterWindow, MissingLineIsNamedAndMadeByTheNextSave) {
+  addAccount("010203", "1111111-00", 1000, 500.0);
+  addTran(1001, "DEP", 80.0, {{"PURPOSE", "SALES"}, {"LINKCODE", "1"}});
+  addTran(1002, "DEP", 20.0, {{"PURPOSE", "SALES"}, {"LINKCODE", "0"}});
+  addLine(1002, 20.0, 2.61);
+  run(
+      [&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+        EXPECT_EQ(d.text("JournalLabel"), "Cannot find journal entry..edit and save to create!");
+        EXPECT_EQ(d.text("AmountEdit"), "80.00") << "the row's own amount";
+        d.click("EditBitBtn");
+        d.setText("AmountEdit", "80");
+        d.click("SaveBitBtn");
+        EXPECT_EQ(d.text("JournalLabel"), "");
+        d.click("DBNavigator2Next");
+        EXPECT_EQ(d.text("TaxEdit"), "2.61");
+        script.expectMessage({.text = "Must save or cancel before exiting!",
+                              .beep = true,
+                              .kind = MessageKind::Error});
+        d.click("EditBitBtn");
+        w.done(QDialog::Rejected);
+        EXPECT_TRUE(w.isShowing());
+        d.click("CancelBitBtn");
+      },
+      QStringLiteral("1001"));
+  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "SRCHCODE", "AMOUNT", "GSTAMT", "BNKTRNLNK"}),
+            (QStringList{"1002|0-SALES-1002|20|2.61|010203-1111111-00-1002-1",
+                         "1001|0-SALES-1001|80|10.43|010203-1111111-00-1001-1"}));
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 500.0) << "the amount stayed";
+}
+
+TEST_F(RegisterWindow, OpensOnTheAccountAndTransactionItsCallerNames) {
+  addAccount("010203", "1111111-00", 1000, 0.0);
+  addAccount("020304", "2222222-00", 5000, 0.0, "Savings");
+  for (int n : {5001, 5002, 5003})
+    df.addRow("CBBnkTr", {{"COYCODE", 1},
+                          {"BANKCODE", "020304"},
+                          {"BANKACCT", "2222222-00"},
+                          {"BANKLINK", kRegLinkB},
+                          {"TRANNUM", n},
+                          {"TRANTYPE", "WD"},
+                          {"AMOUNT", -double(n - 5000)},
+                          {"PURPOSE", "RENT"},
+                          {"REASON", "Rent"}});
+  GTestScript script;
+  script.expectWindow<TCBBankTranForm>(QDialog::Rejected, [](TCBBankTranForm&, Driver& d) {
+    EXPECT_EQ(d.text("AcctDescLabel"), "Savings");
+    EXPECT_EQ(d.text("RefNoEdit"), "5002");
+    EXPECT_EQ(d.text("AmountEdit"), "2.00");
+    d.click("DBNavigator2Next");
+    EXPECT_EQ(d.text("RefNoEdit"), "5003");
+  });
+  TCBBankTranForm form(nullptr);
+  form.sActCoy = QStringLiteral("1");
+  form.presetAccount(QStringLiteral("020304"), QStringLiteral("2222222-00"));
+  form.sTranRef = QStringLiteral("5002");
+  ui::showModal(form);
+}
+
+}  // namespace
+}  // namespace cashbook
