@@ -825,4 +825,15 @@ void Table::remove() {
   d.notifyDetails();
 }
 
+void Table::pack() {
+  Impl& d = *impl_;
+  d.requireBrowse();
+  if (!d.table->exclusive())
+    throw Error(d.name, QStringLiteral("a pack needs the table opened exclusively"));
+  const dbf::Status st = d.table->pack();
+  // The index was rebuilt from nothing, so its tags are new objects: open the table afresh.
+  reopen();
+  throwIfError(st, d.name, QStringLiteral("cannot pack the table"));
+}
+
 }  // namespace data

@@ -186,6 +186,13 @@ class Table {
   void cancel();
   void remove();
 
+  // --- pack ---
+  // Removes the deleted rows for good and rebuilds every tag, then goes to the first row.
+  // REQUIRES: open exclusively (setExclusive(true) before open()), browse state, no
+  // data::Transaction open: a pack rewrites the files whole and no save can undo it. Throws Error
+  // when the table is open shared or the engine refuses; the table stays open either way.
+  void pack();
+
  private:
   friend class Connection;
   struct Impl;

@@ -397,6 +397,35 @@ TEST_F(TableTest, ExclusiveOpenIsRefusedWhileAnotherConnectionHoldsTheTable) {
   shared.open();
 }
 
+TEST_F(TableTest, PackRemovesDeletedRowsOfATableOpenedAlone) {
+  for (const char* code : {"A", "B", "C", "D"})
+    folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S(code)}, {S("COYCODE"), S("1")}});
+  {
+    Table t(connection, S("CBAccDet"), S("ACCTCODE"));
+    t.open();
+    for (const char* code : {"B", "D"}) {
+      ASSERT_TRUE(t.seek(S(code)));
+      t.remove();
+    }
+    EXPECT_THROW(t.pack(), Error) << "open shared";
+  }
+  Table alone(connection, S("CBAccDet"), S("ACCTCODE"));
+  alone.setExclusive(true);
+  alone.open();
+  alone.pack();
+  EXPECT_EQ(walk(alone), (QStringList{S("A"), S("C")}));
+  EXPECT_TRUE(alone.seek(S("C")));
+  alone.close();
+  expectIndexConsistent("CBAccDet");
+
+  Connection all;
+  all.setHideDeleted(false);
+  all.connect();
+  Table withDeleted(all, S("CBAccDet"));
+  withDeleted.open();
+  EXPECT_EQ(withDeleted.recordCount(), 2) << "the deleted rows are gone from the file";
+}
+
 // next() and prior() threw "record 3 is outside 1..2" on a row another connection had added
 // (two windows of one program): only first(), last() and seeks re-read the record count.
 TEST_F(TableTest, EveryMoveSeesRowsAnotherConnectionAdded) {
