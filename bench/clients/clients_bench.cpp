@@ -1,0 +1,204 @@
+// The client picker over a company of 100,000 clients (each with its address row), offscreen:
+//   PickerOpen:      the picker made, activated (the whole list run) and its first paint;
+//   PickerKeystroke: with "t" typed in the last-name search, the keystroke that makes it "ta": the
+//                    list run again for the two-letter prefix, the grid reloaded and painted.
+// Times are each round's own (manual time); report the median of several rounds:
+//   build/bench/clients/clients_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
+// The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
+// at exit; FW_BENCH_CLIENTS changes the number of clients.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "clients/ClientList.h"
+#include "data/schema/schema.h"
+#include "data/template_folder.h"
+#include "dbf/cdx_index.h"
+#include "dbf/find_file.h"
+#include "dbf/record.h"
+#include "dbf/table.h"
+#include "ui/banded_grid.h"
+#include "ui/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "clients bench: %s\n", what.c_str());
+  std::abort();
+}
+
+void check(const dbf::Status& st, const std::string& what) {
+  if (!st.ok()) die(what + ": " + st.toString());
+}
+
+int clientCount() {
+  const char* env = std::getenv("FW_BENCH_CLIENTS");
+  return env ? std::atoi(env) : 100000;
+}
+
+// One table made anew: created alone, filled in one batch, its tags built by sorting at the end.
+class Loader {
+ public:
+  Loader(const fs::path& folder, const char* name) : name_(name) {
+    schema_ = data::schema::findTable(name);
+    if (!schema_) die(std::string("no schema ") + name);
+    for (const char* ext : {".dbf", ".cdx"})
+      if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
+    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"),
+                                   data::dbfFields(*schema_), {.exclusive = true});
+    check(made.status(), name);
+    table_ = std::move(*made);
+    check(table_->beginBatch(), name);
+    row_.emplace(*table_);
+  }
+  void set(const char* field, const std::string& text) {
+    check(row_->set(field, dbf::Value(text)), name_);
+  }
+  void append() {
+    check(table_->append(*row_).status(), name_);
+    row_->clear();
+  }
+  void finish() {
+    check(table_->endBatch(), name_);
+    std::vector<std::string> tags(schema_->tags.begin(), schema_->tags.end());
+    check(dbf::attachCdx(*table_, tags).status(), name_);
+    check(table_->close(), name_);
+  }
+
+ private:
+  const char* name_;
+  const data::schema::TableSchema* schema_ = nullptr;
+  std::unique_ptr<dbf::Table> table_;
+  std::optional<dbf::RecordBuilder> row_;
+};
+
+// Last names of two syllables in mixed case, so a two-letter prefix keeps about one in twenty.
+std::string lastName(std::mt19937& rng) {
+  static const char* const kFirst[] = {"Ta", "ta", "TA", "Ho", "Smi", "Pe", "Wi", "Ma", "Ngu",
+                                       "Ro", "Ka", "Le", "Mo", "Br", "Ch", "Da", "Fi", "Gr",
+                                       "Ja", "Ki", "Lu", "Ne", "Pa", "Re", "Sa", "Th", "Wa",
+                                       "Yo", "Ze", "Ar", "El", "Ow", "Ur", "Ol", "Ha", "Ti"};
+  static const char* const kSecond[] = {"ylor", "ne", "mati", "ani", "th", "reira", "lson",
+                                        "nu", "yen", "ss", "ru", "wis", "ore", "own", "en"};
+  std::uniform_int_distribution<size_t> a(0, std::size(kFirst) - 1);
+  std::uniform_int_distribution<size_t> b(0, std::size(kSecond) - 1);
+  return std::string(kFirst[a(rng)]) + kSecond[b(rng)];
+}
+
+void makeFolder(const fs::path& dir) {
+  data::createTemplateFolder(dir);
+  Loader clients(dir, "Clients");
+  Loader wip(dir, "Cliwip");
+  std::mt19937 rng(30);
+  for (int i = 1; i <= clientCount(); ++i) {
+    char code[16];
+    char link[20];
+    std::snprintf(code, sizeof code, "C%d", i);
+    std::snprintf(link, sizeof link, "C%d-1", i);
+    const std::string lname = lastName(rng);
+    clients.set("CLICODE", code);
+    clients.set("COYCODE", "1");
+    clients.set("CLIENTCOY", link);
+    clients.set("FNAME", "Client");
+    clients.set("LNAME", lname);
+    clients.set("FULLNAME", std::string("Client  ").append(lname));
+    clients.append();
+    wip.set("CLICODE", code);
+    wip.set("COYCODE", "1");
+    wip.set("CLIENTCOY", link);
+    char post[24];
+    char phone[16];
+    std::snprintf(post, sizeof post, "PO Box %d", i);
+    std::snprintf(phone, sizeof phone, "04 %d", 1000000 + i);
+    wip.set("POSTADDR1", post);
+    wip.set("PHONENUM", phone);
+    wip.append();
+  }
+  clients.finish();
+  wip.finish();
+}
+
+[[noreturn]] void scriptFailed(const QString& text) {
+  std::fprintf(stderr, "unexpected: %s\n", qPrintable(text));
+  std::abort();
+}
+
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+void BM_PickerOpen(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<clients::TClientListForm>(
+        QDialog::Rejected, [&](clients::TClientListForm& w, ui::Driver& d) {
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+          rows = d.find<ui::BandedGrid>("DBGrid1")->model()->rowCount();
+        });
+    t.start();
+    clients::TClientListForm picker(nullptr);
+    picker.iCoyCode = 1;
+    (void)ui::showModal(picker);
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PickerKeystroke(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<clients::TClientListForm>(
+      QDialog::Rejected, [&](clients::TClientListForm&, ui::Driver& d) {
+        auto* grid = d.find<ui::BandedGrid>("DBGrid1");
+        int rows = 0;
+        for (auto _ : state) {
+          d.setText(QStringLiteral("LNameEdit"), QStringLiteral("t"));
+          QElapsedTimer t;
+          t.start();
+          d.setText(QStringLiteral("LNameEdit"), QStringLiteral("ta"));
+          const QPixmap painted = grid->viewport()->grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+          rows = grid->model()->rowCount();
+        }
+        state.counters["rows"] = rows;
+      });
+  clients::TClientListForm picker(nullptr);
+  picker.iCoyCode = 1;
+  (void)ui::showModal(picker);
+}
+BENCHMARK(BM_PickerKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* base = std::getenv("FW_BENCH_DIR");
+  const fs::path root = fs::path(base ? base : fs::temp_directory_path().string()) /
+                        ("clients_bench." + std::to_string(getpid()));
+  fs::create_directories(root / "home");
+  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
+  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
+  makeFolder(root / "data");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(root);
+  return 0;
+}
