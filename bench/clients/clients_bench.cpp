@@ -57,8 +57,8 @@ class Loader {
     if (!schema_) die(std::string("no schema ") + name);
     for (const char* ext : {".dbf", ".cdx"})
       if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
-    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"),
-                                   data::dbfFields(*schema_), {.exclusive = true});
+    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"), data::dbfFields(*schema_),
+                                   {.exclusive = true});
     check(made.status(), name);
     table_ = std::move(*made);
     check(table_->beginBatch(), name);
@@ -88,11 +88,11 @@ class Loader {
 // Last names of two syllables in mixed case, so a two-letter prefix keeps about one in twenty.
 std::string lastName(std::mt19937& rng) {
   static const char* const kFirst[] = {"Ta", "ta", "TA", "Ho", "Smi", "Pe", "Wi", "Ma", "Ngu",
-                                       "Ro", "Ka", "Le", "Mo", "Br", "Ch", "Da", "Fi", "Gr",
-                                       "Ja", "Ki", "Lu", "Ne", "Pa", "Re", "Sa", "Th", "Wa",
-                                       "Yo", "Ze", "Ar", "El", "Ow", "Ur", "Ol", "Ha", "Ti"};
-  static const char* const kSecond[] = {"ylor", "ne", "mati", "ani", "th", "reira", "lson",
-                                        "nu", "yen", "ss", "ru", "wis", "ore", "own", "en"};
+                                       "Ro", "Ka", "Le", "Mo", "Br",  "Ch", "Da", "Fi", "Gr",
+                                       "Ja", "Ki", "Lu", "Ne", "Pa",  "Re", "Sa", "Th", "Wa",
+                                       "Yo", "Ze", "Ar", "El", "Ow",  "Ur", "Ol", "Ha", "Ti"};
+  static const char* const kSecond[] = {"ylor", "ne", "mati", "ani", "th",  "reira", "lson", "nu",
+                                        "yen",  "ss", "ru",   "wis", "ore", "own",   "en"};
   std::uniform_int_distribution<size_t> a(0, std::size(kFirst) - 1);
   std::uniform_int_distribution<size_t> b(0, std::size(kSecond) - 1);
   return std::string(kFirst[a(rng)]) + kSecond[b(rng)];

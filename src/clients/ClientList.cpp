@@ -41,15 +41,16 @@ const SearchField& searchField(int search) {
 }  // namespace
 
 TClientListForm::TClientListForm(QWidget* owner)
-    : ui::ListWindow(owner, {.geometrySection = QStringLiteral("ClientListForm"),
-                             .title = QStringLiteral("View Client List"),
-                             .size = {640, 470},
-                             .grid = {8, 8, 624, 300},
-                             .navigator = {8, 316},
-                             .select = {"SelectButton", QStringLiteral("Select"), {448, 430, 88, 28}},
-                             .close = {"CloseButton", QStringLiteral("Close"), {544, 430, 88, 28}},
-                             .closeIsDefault = true,
-                             .help = {8, 436}}) {
+    : ui::ListWindow(owner,
+                     {.geometrySection = QStringLiteral("ClientListForm"),
+                      .title = QStringLiteral("View Client List"),
+                      .size = {640, 470},
+                      .grid = {8, 8, 624, 300},
+                      .navigator = {8, 316},
+                      .select = {"SelectButton", QStringLiteral("Select"), {448, 430, 88, 28}},
+                      .close = {"CloseButton", QStringLiteral("Close"), {544, 430, 88, 28}},
+                      .closeIsDefault = true,
+                      .help = {8, 436}}) {
   list_ = new NarrowedList(ClientsQu_, this);
   ui::makeLabel(this, QStringLiteral("Search by last, or company, name"), {8, 352, 230, 20});
   NameEdit_ = ui::makeEdit(this, "LNameEdit", {8, 372, 200, 24}, Clients::LNAME.width);
@@ -88,6 +89,7 @@ bool TClientListForm::eventFilter(QObject* watched, QEvent* event) {
 void TClientListForm::openList() {
   CodeHolder.clear();
   runQuery(Search::kAll, {});
+  NameEdit_->setFocus();  // the list is searched as the user types
 }
 
 void TClientListForm::search(Search s, const QString& typed) {
@@ -102,9 +104,8 @@ void TClientListForm::search(Search s, const QString& typed) {
     return;
   }
   const QString column = searchField(int(s)).column;
-  list_->narrow([&](int row) {
-    return beginsCaseBlind(ClientsQu_.valueAt(row, column).toString(), typed);
-  });
+  list_->narrow(
+      [&](int row) { return beginsCaseBlind(ClientsQu_.valueAt(row, column).toString(), typed); });
   shownSearch_ = s;
   shownText_ = typed;
   SelectButton->setEnabled(list_->rowCount() > 0);

@@ -12,8 +12,8 @@
 #include "data/tables/CBActTr.h"
 #include "data/tables/CBCntrl.h"
 #include "data/tables/CBInvoice.h"
-#include "data/tables/Cliledg.h"
 #include "data/tables/Clients.h"
+#include "data/tables/Cliledg.h"
 #include "data/tables/Cliwip.h"
 #include "data/tables/Contacts.h"
 #include "data/tables/Debtors.h"
@@ -190,7 +190,8 @@ qint64 takeClientNumber(data::Connection& conn, int coyCode) {
   data::Table control(conn, CBCntrl::kTable, CBCntrl::COYCODE);
   control.open();
   if (!control.seek(coyCode))
-    throw data::Error(CBCntrl::kTable, QStringLiteral("there is no row of company %1").arg(coyCode));
+    throw data::Error(CBCntrl::kTable,
+                      QStringLiteral("there is no row of company %1").arg(coyCode));
   const qint64 next = control.asInteger(CBCntrl::SCHEDTABNO) + 1;
   auto row = data::editRow(control);
   row.set(CBCntrl::SCHEDTABNO, qlonglong(next));
@@ -261,8 +262,8 @@ ClientDeletion deleteClient(data::Connection& conn, int coyCode, const QString& 
 
 QStringList packClientTables(data::Connection& conn) {
   QStringList unpacked;
-  for (const data::TableName& name : {CBInvoice::kTable, InvDetail::kTable, Writeoff::kTable,
-                                      Debtors::kTable, Tranjou::kTable}) {
+  for (const data::TableName& name :
+       {CBInvoice::kTable, InvDetail::kTable, Writeoff::kTable, Debtors::kTable, Tranjou::kTable}) {
     data::Table t(conn, name);
     t.setExclusive(true);
     try {

@@ -81,8 +81,7 @@ enum class ClientDeletion {
 // and `CLIJOBNO` and keep everything else. Credit and debit notes (`CBNotes`), job cards
 // (`cliJobs`) and other clients' rows stay. All in one save: a row another user holds throws
 // data::Error and nothing is deleted.
-[[nodiscard]] ClientDeletion deleteClient(data::Connection& conn, int coyCode,
-                                          const QString& code);
+[[nodiscard]] ClientDeletion deleteClient(data::Connection& conn, int coyCode, const QString& code);
 
 // After a deletion: packs `CBInvoice`, `InvDetail`, `Writeoff`, `Debtors` and `Tranjou`, each
 // opened alone for its pack and closed again. A table someone has open (the main window holds

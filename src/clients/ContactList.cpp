@@ -54,6 +54,7 @@ bool TContactListForm::eventFilter(QObject* watched, QEvent* event) {
 void TContactListForm::openList() {
   selectOffered_ = SelectButton->isEnabled();
   runQuery(Search::kAll, {});
+  NameEdit_->setFocus();  // the list is searched as the user types
 }
 
 void TContactListForm::runQuery(Search search, const QString& typed) {
@@ -77,13 +78,12 @@ void TContactListForm::runQuery(Search search, const QString& typed) {
   ContactsQu_.sql().add(QStringLiteral("ORDER BY C.LASTNAME"));
   ContactsQu_.setString(QStringLiteral("sClientCoy"), sClientCoy.trimmed());
   ContactsQu_.open();
-  showRows(ContactsQu_,
-           {{Contacts::FIRSTNAME, QStringLiteral("First Name"), {}, 110, {}},
-            {Contacts::LASTNAME, QStringLiteral("Last Name"), {}, 110, {}},
-            {Contacts::POSITION, QStringLiteral("Role"), {}, 90, {}},
-            {Contacts::EMAIL, QStringLiteral("EMail"), {}, 130, {}},
-            {Contacts::DDI, QStringLiteral("Direct Dial"), {}, 90, {}},
-            {Contacts::BIRTHDAY, QStringLiteral("Reminder Date"), {}, 90, {}}});
+  showRows(ContactsQu_, {{Contacts::FIRSTNAME, QStringLiteral("First Name"), {}, 100, {}},
+                         {Contacts::LASTNAME, QStringLiteral("Last Name"), {}, 100, {}},
+                         {Contacts::POSITION, QStringLiteral("Role"), {}, 80, {}},
+                         {Contacts::EMAIL, QStringLiteral("EMail"), {}, 120, {}},
+                         {Contacts::DDI, QStringLiteral("Direct Dial"), {}, 90, {}},
+                         {Contacts::BIRTHDAY, QStringLiteral("Reminder Date"), {}, 90, {}}});
   SelectButton->setEnabled(selectOffered_ && !ContactsQu_.isEmpty());
 }
 

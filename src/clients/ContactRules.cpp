@@ -93,8 +93,7 @@ ContactRefusal updateContact(data::Connection& conn, const QString& clientCoy, d
   return ContactRefusal::kNone;
 }
 
-ContactRefusal deleteContact(data::Connection& conn, const QString& clientCoy,
-                             data::Bookmark row) {
+ContactRefusal deleteContact(data::Connection& conn, const QString& clientCoy, data::Bookmark row) {
   data::Transaction txn(conn);
   data::Table contacts(conn, Contacts::kTable, Contacts::CLIENTCOY);
   contacts.open();

@@ -17,6 +17,7 @@
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/error.h"
+#include "data/tables/CBLoyalty.h"
 #include "data/tables/Contacts.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -29,6 +30,7 @@
 
 namespace clients {
 
+namespace CBLoyalty = data::tables::CBLoyalty;
 namespace Clients = data::tables::Clients;
 namespace Cliwip = data::tables::Cliwip;
 namespace Contacts = data::tables::Contacts;
@@ -93,8 +95,8 @@ void TCustomerForm::buildLayout() {
   nav_->setObjectName(QStringLiteral("DBNavigator1"));
   nav_->setGeometry(12, 500, 120, 26);
 
-  SearchGroup_ =
-      ui::makeGroup(this, "SearchGroupBox", QStringLiteral("  Search  Clients "), {450, 8, 438, 140});
+  SearchGroup_ = ui::makeGroup(this, "SearchGroupBox", QStringLiteral("  Search  Clients "),
+                               {450, 8, 438, 140});
   ui::makeLabel(SearchGroup_, QStringLiteral("Code"), {10, 22, 40, 22});
   SearchCodeEdit_ =
       ui::makeEdit(SearchGroup_, "SearchCodeEdit", {60, 22, 120, 22}, Clients::CLICODE.width);
@@ -105,8 +107,8 @@ void TCustomerForm::buildLayout() {
   auto* lastName =
       ui::makeButton(SearchGroup_, "LastNameBtn", QStringLiteral("Last Name"), {190, 70, 90, 26});
   FoundLabel_ = ui::makeLabel(SearchGroup_, QString(), {290, 72, 100, 22}, "FoundLabel");
-  auto* list =
-      ui::makeButton(SearchGroup_, "ClientListBtn", QStringLiteral("Client List"), {10, 104, 120, 26});
+  auto* list = ui::makeButton(SearchGroup_, "ClientListBtn", QStringLiteral("Client List"),
+                              {10, 104, 120, 26});
   list->setToolTip(QStringLiteral("Display client list"));
 
   ContactsGroup_ =
@@ -117,10 +119,10 @@ void TCustomerForm::buildLayout() {
       ui::makeButton(ContactsGroup_, "EditContactBtn", QStringLiteral("Edit"), {106, 24, 88, 28});
   auto* deleteContact = ui::makeButton(ContactsGroup_, "DeleteContactBtn", QStringLiteral("Delete"),
                                        {202, 24, 88, 28});
-  SalesBtn_ = ui::makeButton(this, "SalesBtn", QStringLiteral("Sales"), {450, 228, 120, 28});
+  PhotoBtn_ = ui::makeButton(this, "PhotoBtn", QStringLiteral("Photo"), {450, 228, 120, 28});
+  SalesBtn_ = ui::makeButton(this, "SalesBtn", QStringLiteral("Sales"), {580, 228, 120, 28});
   SalesBtn_->setToolTip(QStringLiteral("Set up sales arrangements for client"));
   SalesBtn_->hide();
-  PhotoBtn_ = ui::makeButton(this, "PhotoBtn", QStringLiteral("Photo"), {580, 228, 120, 28});
   ContactGrid_ = new ui::BandedGrid(this);
   ContactGrid_->setObjectName(QStringLiteral("ContactGrid"));
   ContactGrid_->setGeometry(450, 266, 438, 260);
@@ -140,6 +142,7 @@ void TCustomerForm::buildLayout() {
   keyFields({CliCodeEdit_});
   browseControls({nav_, SearchGroup_, ContactsGroup_, ContactGrid_, PhotoBtn_});
   buttons_->setEditor(this);
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   setCloseRefusal(QStringLiteral("Complete edits, or Cancel!"));
 
   clientSource_ = new ui::QuerySource(ClientsQu_, this);
@@ -188,9 +191,10 @@ void TCustomerForm::onActivate() {
   const int wanted = sCliCode.isEmpty() ? -1 : rowOf(sCliCode.trimmed());
   sCliCode.clear();
   clientSource_->setCurrentRow(std::max(wanted, 0));
-  // The regular-customer arrangements come with the loyalty tables, which their issue opens.
-  SalesBtn_->setVisible(common::findFileCaseBlind(conn_.folder(), QStringLiteral("CBLoyalty.dbf"))
-                            .has_value());
+  // Shown where the loyalty table is in the data folder; the window behind it is still to come.
+  SalesBtn_->setVisible(
+      common::findFileCaseBlind(conn_.folder(), CBLoyalty::kTable + QStringLiteral(".dbf"))
+          .has_value());
   SalesBtn_->setEnabled(false);
   buttons_->showRecord();
 }
@@ -258,8 +262,8 @@ void TCustomerForm::showRecord() {
 void TCustomerForm::showContacts() {
   ContactsQu_.close();
   if (shown_) {
-    ContactsQu_.setSql({QStringLiteral("SELECT * FROM CONTACTS"),
-                        QStringLiteral("WHERE CLIENTCOY =:sClientCoy")});
+    ContactsQu_.setSql(
+        {QStringLiteral("SELECT * FROM CONTACTS"), QStringLiteral("WHERE CLIENTCOY =:sClientCoy")});
     ContactsQu_.setString(QStringLiteral("sClientCoy"), clientLink());
     ContactsQu_.open();
   }

@@ -58,8 +58,9 @@ TEST_F(ClientRulesTest, InsertWritesThreeRowsOfOneCompany) {
   EXPECT_EQ(rows("Clients", keys), QStringList{"HOANI|HOANI-3|3"});
   EXPECT_EQ(rows("Cliwip", keys), QStringList{"HOANI|HOANI-3|3"});
   EXPECT_EQ(rows("Cliledg", keys), QStringList{"HOANI|HOANI-3|3"});
-  EXPECT_EQ(rows("Clients", {"FNAME", "INITIALS", "LNAME", "FULLNAME", "OPEN", "CANBILL", "PAYREF"}),
-            QStringList{"Mere||Hoani|Mere  Hoani|1|1|0"});
+  EXPECT_EQ(
+      rows("Clients", {"FNAME", "INITIALS", "LNAME", "FULLNAME", "OPEN", "CANBILL", "PAYREF"}),
+      QStringList{"Mere||Hoani|Mere  Hoani|1|1|0"});
   const auto client = testsupport::findRow("Clients", "CLICODE", "HOANI");
   ASSERT_TRUE(client);
   EXPECT_EQ(client->at("OPENDATE").toDate(), QDate::currentDate());
@@ -153,8 +154,8 @@ class ClientDeletionTest : public ClientRulesTest {
         ClientValues v = mereHoani(code);
         EXPECT_EQ(insertClient(conn, QString(coy).toInt(), v), ClientRefusal::kNone);
         const QString inv = QString("100-%1").arg(link);
-        df.addRow("CBInvoice", {{"CLICODE", code}, {"COYCODE", coy}, {"CLIENTCOY", link},
-                                {"INVCLICOY", inv}});
+        df.addRow("CBInvoice",
+                  {{"CLICODE", code}, {"COYCODE", coy}, {"CLIENTCOY", link}, {"INVCLICOY", inv}});
         for (int line = 0; line < 2; ++line)
           df.addRow("InvDetail", {{"CLICODE", code}, {"INVCLICOY", inv}});
         df.addRow("Writeoff", {{"CLIENTCOY", link}});
@@ -184,14 +185,14 @@ class ClientDeletionTest : public ClientRulesTest {
 
 TEST_F(ClientDeletionTest, DeletesTheClientWithItsDependantsAndPacks) {
   ASSERT_EQ(deleteClient(conn, 1, "HOANI"), ClientDeletion::kDeleted);
-  EXPECT_EQ(remaining(), (QStringList{"CBInvoice: TAYLOR-1 HOANI-2", "Writeoff: TAYLOR-1 HOANI-2",
-                                      "Debtors: TAYLOR-1 HOANI-2", "Tranjou: TAYLOR-1 HOANI-2",
-                                      "Contacts: TAYLOR-1 HOANI-2", "Cliledg: TAYLOR-1 HOANI-2",
-                                      "Cliwip: TAYLOR-1 HOANI-2", "Clients: TAYLOR-1 HOANI-2",
-                                      "CBNotes: HOANI-1 TAYLOR-1 HOANI-2",
-                                      "cliJobs: HOANI-1 TAYLOR-1 HOANI-2",
-                                      "InvDetail: 100-TAYLOR-1 100-TAYLOR-1 100-HOANI-2 "
-                                      "100-HOANI-2"}));
+  EXPECT_EQ(remaining(),
+            (QStringList{"CBInvoice: TAYLOR-1 HOANI-2", "Writeoff: TAYLOR-1 HOANI-2",
+                         "Debtors: TAYLOR-1 HOANI-2", "Tranjou: TAYLOR-1 HOANI-2",
+                         "Contacts: TAYLOR-1 HOANI-2", "Cliledg: TAYLOR-1 HOANI-2",
+                         "Cliwip: TAYLOR-1 HOANI-2", "Clients: TAYLOR-1 HOANI-2",
+                         "CBNotes: HOANI-1 TAYLOR-1 HOANI-2", "cliJobs: HOANI-1 TAYLOR-1 HOANI-2",
+                         "InvDetail: 100-TAYLOR-1 100-TAYLOR-1 100-HOANI-2 "
+                         "100-HOANI-2"}));
   EXPECT_EQ(rows("CBActTr", {"COYCODE", "CLIENTCODE", "CLIJOBNO", "AMOUNT"}),
             (QStringList{"1|||115", "1|TAYLOR|TAYLOR-1|115", "2|HOANI|HOANI-1|115"}))
       << "the line stays; only company 1's line loses the client";

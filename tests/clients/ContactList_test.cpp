@@ -92,8 +92,7 @@ TEST_F(ContactPicker, NewListsTheContactAtOnce) {
   picker.SelectButton->setEnabled(false);
   EXPECT_EQ(show(picker), QDialog::Rejected);
   EXPECT_FALSE(picker.bSelected);
-  EXPECT_EQ(testsupport::rows("Contacts", {"CLIENTCOY", "CONTCODE"}),
-            QStringList{"HOANI-1|JO"});
+  EXPECT_EQ(testsupport::rows("Contacts", {"CLIENTCOY", "CONTCODE"}), QStringList{"HOANI-1|JO"});
   const auto row = testsupport::findRow("Contacts", "CONTCODE", "JO");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->at("BIRTHDAY").toDate(), QDate::currentDate());

@@ -35,8 +35,7 @@ data::Bookmark contactRow(const QString& clientCoy, const QString& code) {
   data::Table t(conn, "Contacts", "CLIENTCOY");
   t.open();
   for (t.first(); !t.eof(); t.next())
-    if (t.asString("CLIENTCOY") == clientCoy && t.asString("CONTCODE") == code)
-      return t.bookmark();
+    if (t.asString("CLIENTCOY") == clientCoy && t.asString("CONTCODE") == code) return t.bookmark();
   return {};
 }
 

@@ -112,9 +112,8 @@ TEST_F(PhotoWindow, AMissingCopySaysToReloadAndClearKeepsTheFile) {
   show(
       "HOANI-1",
       [](TCustomerImageForm&, Driver& d) { EXPECT_TRUE(d.find<QLabel>("Image1")->isHidden()); },
-      ui::ExpectedMessage{
-          .text = "Could not find picture  " + text(copy) + ". You need to reload!",
-          .beep = true});
+      ui::ExpectedMessage{.text = "Could not find picture  " + text(copy) + ". You need to reload!",
+                          .beep = true});
 
   fs::rename(dir.path() / "moved.jpg", copy);
   show("HOANI-1", [](TCustomerImageForm&, Driver& d) { d.click("ClearBtn"); });
@@ -135,9 +134,8 @@ TEST_F(PhotoWindow, APathThatIsNoPictureChangesNothing) {
   for (const fs::path& p : {dir.path() / "camera", dir.path() / "notes" / "fake.png"}) {
     SCOPED_TRACE(p.string());
     load("HOANI-1", p,
-         ui::ExpectedMessage{
-             .text = text(p) + "\nis not a picture file.  The photo is unchanged.",
-             .beep = true});
+         ui::ExpectedMessage{.text = text(p) + "\nis not a picture file.  The photo is unchanged.",
+                             .beep = true});
     EXPECT_EQ(recorded("HOANI-1"), text(images() / "HOANI-1-photo.jpg"));
   }
   EXPECT_FALSE(fs::exists(images() / "HOANI-1-camera"));

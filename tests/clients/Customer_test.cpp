@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "clients/ClientContact.h"
@@ -140,12 +142,14 @@ TEST_F(ClientWindow, CodeStatusAndSaveRefusals) {
 TEST_F(ClientWindow, NumberedCodesTakeTheCounterAtAdd) {
   testsupport::updateRows("CBCntrl", "COYCODE", 1, {{"USETABLE2", 1}, {"SCHEDTABNO", 199}});
   addClient("1", "201", "Typed", "Earlier");
-  show(1, [this](TCustomerForm&, Driver& d) {
+  show(1, [this](TCustomerForm& w, Driver& d) {
     d.click("AddBitBtn");
     EXPECT_EQ(d.text("CliCodeEdit"), "200");
     EXPECT_FALSE(d.isEnabled("CliCodeEdit"));
     EXPECT_EQ(rows("CBCntrl", {"SCHEDTABNO"}), QStringList{"200"}) << "stored at once";
-    d.click("CancelBitBtn");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);  // Cancel
+    EXPECT_TRUE(d.isEnabled("ExitBitBtn"));
     d.click("AddBitBtn");
     EXPECT_EQ(d.text("CliCodeEdit"), "201");
     EXPECT_EQ(d.text("StatusLabel"), "Duplicate - not acceptable.");
@@ -200,10 +204,13 @@ TEST_F(ClientWindow, BrowsesSearchesAndEditsTheCompanysClients) {
   addClient("2", "OTHER", "Not", "Shown");
   addClient("1", "BARE", "Bo", "Bare", false);  // no address row
   addClient("1", "CARL", "Carl", "Brown");
+  df.createTable("CBLoyalty");
   show(
       1,
       [this](TCustomerForm&, Driver& d) {
         EXPECT_EQ(d.text("CliCodeEdit"), "ANNA") << "an unknown code shows the first client";
+        EXPECT_FALSE(d.find<QPushButton>("SalesBtn")->isHidden()) << "the loyalty table is here";
+        EXPECT_FALSE(d.isEnabled("SalesBtn")) << "its window is still to come";
         EXPECT_EQ(d.text("PostAddr1Edit"), "PO Box of ANNA");
         d.click("DBNavigator1Next");
         EXPECT_EQ(d.text("CliCodeEdit"), "BARE");
@@ -255,6 +262,7 @@ TEST_F(ClientWindow, ACompanyWithoutClientsRefusesEdit) {
     EXPECT_EQ(d.text("CliCodeEdit"), "");
     EXPECT_FALSE(d.isEnabled("ContactsGroupBox"));
     EXPECT_FALSE(d.isEnabled("PhotoBtn"));
+    EXPECT_TRUE(d.find<QPushButton>("SalesBtn")->isHidden()) << "no loyalty table";
     script.expectMessage({.text = "Please add a client before you edit any.", .beep = true});
     d.click("EditBitBtn");
     EXPECT_TRUE(d.isEnabled("ExitBitBtn")) << "still browsing";
