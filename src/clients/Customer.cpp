@@ -453,8 +453,13 @@ bool TCustomerForm::deleteRecord() {
       ui::refuse(this, QStringLiteral("Could not delete all client records!"));
       return false;
     }
-    // A table another window holds open stays as it is, its deleted rows hidden.
-    (void)packClientTables(conn_);
+    // A table another window holds open stays as it is, its deleted rows hidden. The client is
+    // gone whatever the pack meets, so a fault of the pack is told and the window goes on.
+    try {
+      (void)packClientTables(conn_);
+    } catch (const data::Error& e) {
+      ui::error(this, e.message());
+    }
   }
   openClients();
   clientSource_->setCurrentRow(std::min(row, ClientsQu_.rowCount() - 1));
