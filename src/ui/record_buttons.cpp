@@ -98,6 +98,7 @@ void RecordButtons::act(RecordAction a) {
     case RecordAction::Cancel:
       if (!state.cancel()) return;
       showRecord();
+      focusBrowsing();
       return;
     case RecordAction::Save: {
       const bool adding = state.adding();
@@ -111,6 +112,7 @@ void RecordButtons::act(RecordAction a) {
         return;
       }
       showRecord();
+      focusBrowsing();
       emit saved(adding);
       return;
     }
@@ -122,6 +124,16 @@ void RecordButtons::act(RecordAction a) {
     case RecordAction::Exit:
       return;
   }
+}
+
+void RecordButtons::focusBrowsing() {
+  // The Save or Cancel button that had the focus is disabled now; Qt would pass the focus on to
+  // the next button in the tab order, which may be Delete.
+  for (RecordAction a : {RecordAction::Edit, RecordAction::New, RecordAction::Exit})
+    if (QPushButton* b = button(a); b && b->isEnabled()) {
+      b->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 void RecordButtons::focusFirst(EditMode mode) {

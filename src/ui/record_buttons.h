@@ -7,9 +7,10 @@
 //
 //   New    --mayAdd()?--> adding  --> clearRecord() (filling) --> focus firstField(Adding)
 //   Edit   --mayEdit()?--> editing --> focus firstField(Editing)
-//   Save   --saveRecord(adding) true--> browsing --> showRecord() (filling), saved(adding)
+//   Save   --saveRecord(adding) true--> browsing --> showRecord() (filling), focus on Edit (else
+//          New, else Exit), saved(adding)
 //          --false--> stays; the save refusal text, when set, follows
-//   Cancel --> browsing --> showRecord() (filling)
+//   Cancel --> browsing --> showRecord() (filling), focus as after Save
 //   Delete --deleteRecord() true--> showRecord() (filling), deleted()
 //   Exit   --> the window's reject(), which its canClose() may refuse
 //
@@ -126,6 +127,7 @@ class RecordButtons : public QObject {
  private:
   void act(RecordAction a);
   void focusFirst(EditMode mode);
+  void focusBrowsing();
 
   Window& window_;
   std::map<RecordAction, QPushButton*> buttons_;  // children of the window

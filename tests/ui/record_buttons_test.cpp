@@ -166,6 +166,8 @@ TEST(RecordButtons, EnableButtonsAndFieldsByModeAndSaveOnlyWhileTheEntryIsValid)
     EXPECT_EQ(w.first->text->text(), "cat") << "the saved row is shown again";
     EXPECT_TRUE(w.pages->isTabEnabled(1));
     EXPECT_FALSE(w.pages->isTabEnabled(2)) << "a page not in use stays off";
+    EXPECT_EQ(w.focusWidget(), w.buttons->button(RecordAction::Edit))
+        << "not Delete, where the disabled Save would have passed the focus";
     d.click("ExitBitBtn");
   });
   TNamesForm form(nullptr);
