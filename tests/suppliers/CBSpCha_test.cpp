@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suppliers/CBAESup.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
@@ -118,6 +119,23 @@ TEST_F(SupplierChargesPicker, ViewSelectShowsTheCompanysSupplierOfTheCodeChosen)
     script.expectWindow<TSupplierViewForm>(QDialog::Rejected);
     d.click("ViewSelBitBtn");
     EXPECT_EQ(d.text("SuppCodeLabel"), "HARDCO") << "Cancel changes nothing";
+
+    // A supplier added through the picker's maintenance is found on its return.
+    script.expectWindow<TSupplierViewForm>([this](TSupplierViewForm&, Driver& pd) {
+      script.expectWindow<TAddEditSuppForm>([](TAddEditSuppForm&, Driver& md) {
+        md.click("AddBitBtn");
+        md.setText("SuppCodeEdit", "NEWCO");
+        md.setText("BusNameEdit", "New Company");
+        md.click("SaveBitBtn");
+        md.click("ExitBitBtn");
+      });
+      pd.click("SuppliersBitBtn");
+      pd.setText("CodeSearchEdit", "NEWCO");
+      pd.click("BitBtn3");
+    });
+    d.click("ViewSelBitBtn");
+    EXPECT_EQ(d.text("SuppNameLabel"), "New Company");
+    EXPECT_EQ(invoiceRows(d), QStringList{});
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(r.modal, QDialog::Rejected);
