@@ -1,0 +1,317 @@
+#include "cashbook/CashLineFields.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <utility>
+
+#include "cashbook/AcctLst.h"
+#include "common/format.h"
+#include "common/gst.h"
+#include "common/link_key.h"
+#include "common/number_text.h"
+#include "data/query.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBActTr.h"
+#include "data/tables/CBSupp.h"
+#include "data/tables/Creditors.h"
+#include "ui/date_picker.h"
+#include "ui/factories.h"
+#include "ui/guard.h"
+#include "ui/window.h"
+
+namespace cashbook {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBActTr = data::tables::CBActTr;
+namespace CBSupp = data::tables::CBSupp;
+namespace Creditors = data::tables::Creditors;
+
+namespace {
+
+const QString kNewAmount = QStringLiteral("00.00");
+
+QString money(double v) { return common::formatFloat(u"0.00", v); }
+
+}  // namespace
+
+CashLineFields::CashLineFields(ui::Window& window, data::Connection& conn,
+                               CashLineCaptions captions, QPoint origin)
+    : QObject(&window), window_(window), conn_(conn), captions_(std::move(captions)) {
+  buildLayout(origin);
+  for (QRadioButton* r : {MiscRadio, SuppRadio})
+    ui::on(r, &QRadioButton::toggled, &window_, [this](bool on) {
+      if (on && !filling()) typeChanged();
+    });
+  ui::on(AcctEdit, &QLineEdit::textChanged, &window_, [this] { accountChanged(); });
+  ui::on(AmountEdit, &QLineEdit::textChanged, &window_, [this] { amountChanged(); });
+  ui::on(ZeroRatedCheckBox, &QCheckBox::toggled, &window_, [this](bool on) {
+    if (on && !filling()) TaxEdit->setText(kNewAmount);
+  });
+  ui::onClicked(AcctSpeedButton_, &window_, [this] { pickAccount(); });
+}
+
+void CashLineFields::buildLayout(QPoint origin) {
+  QWidget* w = &window_;
+  const int x = origin.x();
+  const int y = origin.y();
+  const int fx = x + 92;  // where the fields begin
+  auto caption = [&](const QString& text, int dy) {
+    return ui::makeLabel(w, text, {x, y + dy, 88, 22});
+  };
+
+  caption(captions_.number, 0);
+  NumberEdit = ui::makeEdit(w, captions_.numberName, {fx, y, 80, 22});
+  NumberEdit->setEnabled(false);
+  auto* type =
+      ui::makeGroup(w, "TypeRadioGroup", QStringLiteral("  Type  "), {fx + 100, y - 10, 300, 44});
+  TypeRadioGroup = type;
+  MiscRadio = ui::makeRadio(type, "MiscRadio", captions_.misc, {10, 18, 120, 20});
+  SuppRadio =
+      ui::makeRadio(type, "SuppRadio", QStringLiteral("Supplier payment"), {140, 18, 150, 20});
+  MiscRadio->setChecked(true);
+  // Paying a supplier charge needs the supplier list and the charge picker, which come with the
+  // suppliers.
+  SuppRadio->setEnabled(false);
+
+  suppRow_[0] = caption(QStringLiteral("Supplier :"), 42);
+  SuppEdit = ui::makeEdit(w, "SuppEdit", {fx, y + 42, 110, 22}, CBActTr::SUPPCODE.width);
+  SuppEdit->setEnabled(false);  // filled by the supplier list
+  auto* suppButton = ui::makeLookupButton(w, "SuppSpeedButton", {fx + 114, y + 42, 26, 22});
+  suppButton->setEnabled(false);
+  SuppNameLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 42, 360, 22}, "SuppNameLabel");
+  suppRow_[1] = SuppEdit;
+  suppRow_[2] = suppButton;
+  suppRow_[3] = SuppNameLabel_;
+
+  invRow_[0] = caption(QStringLiteral("Invoice :"), 70);
+  InvoiceEdit = ui::makeEdit(w, "InvoiceEdit", {fx, y + 70, 110, 22}, Creditors::INVOICENO.width);
+  InvoiceEdit->setEnabled(false);  // filled by the charge picker
+  auto* invButton = ui::makeLookupButton(w, "InvSpeedButton", {fx + 114, y + 70, 26, 22});
+  invButton->setEnabled(false);
+  InvoiceLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 70, 360, 22}, "InvoiceLabel");
+  invRow_[1] = InvoiceEdit;
+  invRow_[2] = invButton;
+  invRow_[3] = InvoiceLabel_;
+
+  caption(QStringLiteral("Account :"), 98);
+  AcctEdit = ui::makeEdit(w, "AcctEdit", {fx, y + 98, 110, 22}, CBActTr::ACCTCODE.width);
+  AcctSpeedButton_ = ui::makeLookupButton(w, "AcctSpeedButton", {fx + 114, y + 98, 26, 22});
+  AcctSpeedButton_->setToolTip(QStringLiteral("View/select from account list"));
+  AcctNameLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 98, 360, 22}, "AcctNameLabel");
+
+  caption(QStringLiteral("Narrative :"), 126);
+  NarrativeEdit = ui::makeEdit(w, "NarrativeEdit", {fx, y + 126, 500, 22}, CBActTr::DESC.width);
+  caption(QStringLiteral("Date :"), 154);
+  DateTimePicker1 = new ui::DatePicker(w);
+  DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+  DateTimePicker1->setGeometry(fx, y + 154, 110, 22);
+  ZeroRatedCheckBox = ui::makeCheckBox(w, "ZeroRatedCheckBox", QStringLiteral("Zero rated"),
+                                       {fx + 146, y + 154, 120, 22});
+  caption(QStringLiteral("Amount : "), 182);
+  AmountEdit = ui::makeEdit(w, "AmountEdit", {fx, y + 182, 110, 22}, CBActTr::AMOUNT.width);
+  ui::makeLabel(w, QStringLiteral("Tax :"), {fx + 146, y + 182, 40, 22});
+  TaxEdit = ui::makeEdit(w, "TaxEdit", {fx + 190, y + 182, 100, 22}, CBActTr::GSTAMT.width);
+  GSTLabel_ = ui::makeLabel(w, QString(), {fx + 300, y + 182, 200, 22}, "GSTLabel");
+  typeChanged();
+}
+
+void CashLineFields::setCompany(int coyCode, bool gstEnabled, double gstPercent) {
+  coy_ = coyCode;
+  gstEnabled_ = gstEnabled;
+  gstPercent_ = gstEnabled ? gstPercent : 0.0;
+}
+
+bool CashLineFields::filling() const { return window_.editState().isFilling(); }
+
+void CashLineFields::showLine(const data::Query& list, qint64 number) {
+  AcctEdit->setText(list.asString(CBActTr::ACCTCODE).trimmed());
+  NumberEdit->setText(QString::number(number));
+  DateTimePicker1->setDate(list.asDate(CBActTr::TRANDATE));
+  ZeroRatedCheckBox->setChecked(list.asInteger(CBActTr::ZERORATED) == 1);
+  NarrativeEdit->setText(list.asString(CBActTr::DESC).trimmed());
+  AmountEdit->setText(money(list.asFloat(CBActTr::AMOUNT)));
+  TaxEdit->setText(money(list.asFloat(CBActTr::GSTAMT)));
+  const QString supp = list.asString(CBActTr::SUPPCODE).trimmed();
+  SuppEdit->setText(supp);
+  InvoiceEdit->setText(supp.isEmpty() ? QString() : list.asString(CBActTr::REF).trimmed());
+  (supp.isEmpty() ? MiscRadio : SuppRadio)->setChecked(true);
+  typeChanged();
+  locked_ = list.asInteger(CBActTr::GSTCALC) != 0;
+  counterpart_ = !list.asString(CBActTr::SPLITSOURC).trimmed().isEmpty();
+  GSTLabel_->setText(locked_ ? captions_.locked : captions_.notLocked);
+  lookupAccount(false);
+}
+
+void CashLineFields::clearLine() {
+  for (QLineEdit* e : {AcctEdit, NarrativeEdit, SuppEdit, InvoiceEdit}) e->clear();
+  NumberEdit->setText(QStringLiteral("0"));
+  AmountEdit->setText(money(0));
+  TaxEdit->setText(money(0));
+  ZeroRatedCheckBox->setChecked(false);
+  MiscRadio->setChecked(true);
+  typeChanged();
+  locked_ = false;
+  counterpart_ = false;
+  GSTLabel_->clear();
+  lookupAccount(false);
+}
+
+void CashLineFields::clearForNew(qint64 number, bool today) {
+  NumberEdit->setText(QString::number(number));
+  if (today) DateTimePicker1->setDate(QDate::currentDate());
+  for (QLineEdit* e : {AcctEdit, NarrativeEdit, SuppEdit, InvoiceEdit}) e->clear();
+  for (QLabel* l : {AcctNameLabel_, GSTLabel_, SuppNameLabel_, InvoiceLabel_}) l->clear();
+  AmountEdit->setText(kNewAmount);
+  TaxEdit->setText(kNewAmount);
+  ZeroRatedCheckBox->setChecked(false);
+  MiscRadio->setChecked(true);
+  typeChanged();
+  locked_ = false;
+  counterpart_ = false;
+  valid_ = false;
+  gstApplies_ = false;
+  typeCode_.clear();
+  if (captions_.zeroRatedIncomeOnly) ZeroRatedCheckBox->setVisible(false);
+}
+
+std::optional<CashLineValues> CashLineFields::values() const {
+  CashLineValues v;
+  v.coyCode = coy_;
+  v.number = common::readWholeNumber(NumberEdit->text()).value_or(0);
+  v.acctCode = AcctEdit->text().trimmed();
+  v.date = DateTimePicker1->date();
+  v.narrative = NarrativeEdit->text();
+  v.amount = common::readNumber(AmountEdit->text()).value_or(0.0);
+  // A box the account does not offer is not ticked, whatever it showed before.
+  v.zeroRated = ZeroRatedCheckBox->isChecked() && !ZeroRatedCheckBox->isHidden();
+  if (SuppRadio->isChecked()) {
+    v.suppCode = SuppEdit->text().trimmed();
+    v.invoiceNo = InvoiceEdit->text().trimmed();
+  }
+  const QString tax = TaxEdit->text().trimmed();
+  if (tax.isEmpty()) return v;
+  const auto t = common::readNumber(tax);
+  if (!t) return std::nullopt;
+  v.tax = *t;
+  return v;
+}
+
+void CashLineFields::typeChanged() {
+  const bool paying = SuppRadio->isChecked();
+  for (QWidget* w : suppRow_) w->setVisible(paying);
+  for (QWidget* w : invRow_) w->setVisible(paying);
+  if (paying) {
+    lookupSupplier();
+    lookupCharge();
+  } else {
+    suppGst_ = true;
+  }
+}
+
+void CashLineFields::accountChanged() {
+  if (filling()) return;
+  lookupAccount(!window_.editState().browsing());
+  emit validityChanged();
+}
+
+void CashLineFields::lookupAccount(bool entering) {
+  const QString code = AcctEdit->text().trimmed();
+  valid_ = false;
+  gstApplies_ = false;
+  typeCode_.clear();
+  AcctNameLabel_->clear();
+  if (!code.isEmpty()) {
+    data::Query q(conn_);
+    q.setSql({QStringLiteral("SELECT DESCR, TYPECODE, GSTAPPLIES FROM CBACCDET"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode AND ACCTCODE =:sAcctCode")});
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(coy_));
+    q.setString(QStringLiteral("sAcctCode"), code);
+    q.open();
+    if (q.isEmpty()) {
+      AcctNameLabel_->setText(QStringLiteral("Cannot find account!"));
+    } else {
+      const QString descr = q.asString(CBAccDet::DESCR).trimmed();
+      AcctNameLabel_->setText(descr);
+      if (entering) NarrativeEdit->setText(descr);
+      gstApplies_ = q.asInteger(CBAccDet::GSTAPPLIES) == 1;
+      typeCode_ = q.asString(CBAccDet::TYPECODE).trimmed();
+      valid_ = true;
+    }
+  }
+  if (captions_.zeroRatedIncomeOnly) ZeroRatedCheckBox->setVisible(typeCode_ == u"INC");
+  if (entering) proposeTax();
+}
+
+void CashLineFields::lookupSupplier() {
+  SuppNameLabel_->clear();
+  suppGst_ = true;
+  const QString code = SuppEdit->text().trimmed();
+  if (code.isEmpty()) return;
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT BUSNAME, GSTREG FROM CBSUPP"),
+            QStringLiteral("WHERE COYNO =:iCoyNo AND SUPPCODE =:sSuppCode")});
+  q.setInteger(QStringLiteral("iCoyNo"), coy_);
+  q.setString(QStringLiteral("sSuppCode"), code);
+  q.open();
+  if (q.isEmpty()) {
+    SuppNameLabel_->setText(QStringLiteral("Could not find that supplier."));
+    return;
+  }
+  const QString name = q.asString(CBSupp::BUSNAME).trimmed();
+  suppGst_ = q.asInteger(CBSupp::GSTREG) == 1;
+  SuppNameLabel_->setText(suppGst_ ? name : name + QLatin1Char(' ') + captions_.notRegistered);
+}
+
+void CashLineFields::lookupCharge() {
+  InvoiceLabel_->clear();
+  const QString invoice = InvoiceEdit->text().trimmed();
+  if (invoice.isEmpty()) return;
+  // The charge of this supplier: another supplier may have sent an invoice of the same number.
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT DESC, AMOUNT, TOTDEBIT, AMTPAID, TOTCREDIT FROM CREDITORS"),
+            QStringLiteral("WHERE INVSUPCOY =:sInvSupCoy")});
+  q.setString(QStringLiteral("sInvSupCoy"),
+              common::joinKey({invoice, SuppEdit->text().trimmed(), common::coyText(coy_)}));
+  q.open();
+  if (q.isEmpty()) {
+    InvoiceLabel_->setText(QStringLiteral("Could not find this invoice."));
+    return;
+  }
+  const double due = (q.asFloat(Creditors::AMOUNT) + q.asFloat(Creditors::TOTDEBIT)) -
+                     (q.asFloat(Creditors::AMTPAID) + q.asFloat(Creditors::TOTCREDIT));
+  InvoiceLabel_->setText(q.asString(Creditors::DESC).trimmed() + QStringLiteral("  Total due : ") +
+                         common::formatFloat(u"", due));
+}
+
+void CashLineFields::amountChanged() {
+  if (filling() || window_.editState().browsing()) return;
+  proposeTax();
+}
+
+void CashLineFields::proposeTax() {
+  // No GST when the company is not registered, the account carries none, the supplier is not
+  // registered or the supply is zero rated; the user may still type a figure.
+  if (!gstEnabled_ || !gstApplies_ || !suppGst_ || ZeroRatedCheckBox->isChecked()) {
+    TaxEdit->setText(money(0));
+    return;
+  }
+  const auto amount = common::readNumber(AmountEdit->text().trimmed());
+  if (amount && *amount > 0 && gstPercent_ != 0)
+    TaxEdit->setText(money(common::gstFromInclusive(*amount, gstPercent_)));
+}
+
+void CashLineFields::pickAccount() {
+  TAcctsListForm list(&window_);
+  list.iCoyCode = coy_;
+  list.sTranType = QStringLiteral("BOTH");
+  const bool choosing = !window_.editState().browsing();
+  list.BitBtn1->setEnabled(choosing);
+  if (ui::showModal(list) == QDialog::Accepted && choosing) AcctEdit->setText(list.CodeHolder);
+}
+
+}  // namespace cashbook
