@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/CBCoyOps_figures.h"
+#include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
 #include "common/folders.h"
@@ -275,6 +276,8 @@ void TCBCoyOpsForm::buildLayout() {
 
   ui::onClicked(refreshButton_, this, [this] { refreshClick(); });
   ui::onClicked(hubButtons_.front(), this, [this] { settingsClick(); });
+  for (QPushButton* b : hubButtons_)
+    if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -294,7 +297,9 @@ bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
 void TCBCoyOpsForm::updateButtons() {
   // The hub windows come with later issues; until then their buttons stay disabled. None may
   // open while the tables are closed: that would hand company 0 to the window.
-  for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && b->objectName() == u"btSettings");
+  for (QPushButton* b : hubButtons_)
+    b->setEnabled(bTablesOpen &&
+                  (b->objectName() == u"btSettings" || b->objectName() == u"btCashTrans"));
   refreshButton_->setEnabled(bTablesOpen);
 }
 
@@ -391,6 +396,16 @@ void TCBCoyOpsForm::settingsClick() {
   if (!bTablesOpen) return;
   upDatebankTotals();
   refreshClick();
+}
+
+void TCBCoyOpsForm::cashTransClick() {
+  // Nothing is recomputed afterwards: the figures wait for "Refresh ".
+  cashbook::TCBCashTranForm cash(this);
+  const auto company = data::readCompany(AdsConnection1, iCoyCode);
+  cash.setWindowTitle(QStringLiteral("Cash transactions of :  ") +
+                      (company ? company->busName : QString()));
+  cash.iCoyCode = iCoyCode;
+  ui::showModal(cash);
 }
 
 bool TCBCoyOpsForm::openTables() {

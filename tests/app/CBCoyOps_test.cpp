@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
 #include "common/format.h"
@@ -565,6 +566,29 @@ TEST_F(CoyOpsTest, BankAccountsChangedElsewhereShowAfterRefreshAndSettings) {
   EXPECT_EQ(text(form, "lbTotalBank"), "107.00");
   EXPECT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(text(form, "lbCashIn"), "115.00") << "GST stays in once unregistered";
+  form.close();
+}
+
+TEST_F(CoyOpsTest, CashTransactionsOpensTheCashWindowAndRecomputesNothingAfterIt) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00");
+  script.expectWindow<cashbook::TCBCashTranForm>(
+      [&](cashbook::TCBCashTranForm& w, ui::Driver& cash) {
+        EXPECT_EQ(w.iCoyCode, 1);
+        EXPECT_EQ(w.windowTitle(), "Cash transaction (non-bank) maintenance for: Harbour Joinery");
+        addJournal("I", 80.00, 0, today);
+        cash.click("ExitBitBtn");
+      });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btCashTrans");
+  script.verify();
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00") << "the figures wait for Refresh";
+  d.click("btRefresh");
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   form.close();
 }
 
