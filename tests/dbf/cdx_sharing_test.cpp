@@ -16,7 +16,7 @@
 namespace dbf {
 namespace {
 
-RecordReader readerOf(Table& t) {
+RecordReader tableReader(Table& t) {
   return [&t](uint32_t recno, uint8_t* buf) {
     auto rec = t.read(recno);
     if (!rec.ok()) return rec.status();
@@ -76,7 +76,7 @@ TEST(CdxSharing, TwoProcessesWritingAtOnceLeaveEveryTagConsistent) {
   auto idx = attachCdx(**t);
   ASSERT_TRUE(idx.ok() && *idx);
   EXPECT_EQ((*t)->recordCount(), 600u);
-  ASSERT_OK((*idx)->checkIndex((*t)->recordCount(), readerOf(**t)));
+  ASSERT_OK((*idx)->checkIndex((*t)->recordCount(), tableReader(**t)));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using dbftest::fieldOf;
 
-RecordReader readerOf(Table& t) {
+RecordReader recordsOf(Table& t) {
   return [&t](uint32_t recno, uint8_t* buf) {
     auto rec = t.read(recno);
     if (!rec.ok()) return rec.status();
@@ -101,7 +101,7 @@ struct Books {
   Status checkIndexes() {
     for (Table* t : {inv.get(), line.get(), item.get()}) {
       auto* idx = static_cast<CdxIndex*>(t->index());
-      DBF_RETURN_IF_ERROR(idx->checkIndex(t->recordCount(), readerOf(*t)));
+      DBF_RETURN_IF_ERROR(idx->checkIndex(t->recordCount(), recordsOf(*t)));
     }
     return Status::OK();
   }
