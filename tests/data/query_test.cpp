@@ -8,12 +8,13 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data_test_util.h"
 #include "support/data_folder.h"
 
 namespace data {
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using testutil::S;
 
 class QueryTest : public testing::Test {
  protected:

@@ -15,6 +15,7 @@
 
 #include "data/connection.h"
 #include "data/error.h"
+#include "data_test_util.h"
 #include "dbf/table.h"
 #include "support/data_folder.h"
 #include "support/read_only_user.h"
@@ -24,7 +25,7 @@ namespace {
 
 using testsupport::FieldValues;
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using testutil::S;
 
 class TableTest : public testing::Test {
  protected:

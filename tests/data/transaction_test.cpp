@@ -16,6 +16,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data_test_util.h"
 #include "dbf/table.h"
 #include "support/data_folder.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using testutil::S;
 
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
