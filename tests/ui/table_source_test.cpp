@@ -12,7 +12,7 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-class TableSourceTest : public testing::Test {
+class TableSourceTest : public ::testing::Test {
  protected:
   TableSourceTest() {
     for (const char* code : {"WAGES", "MAT", "FUEL"})
