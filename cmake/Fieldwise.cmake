@@ -5,8 +5,130 @@
 # fw_test(NAME [QT] DEPS ...): a GoogleTest binary NAME_tests of every .cpp in the calling folder,
 #   each test registered with CTest. QT links the test main that starts a QApplication.
 # fw_bench(NAME DEPS ...): a Google Benchmark binary, built with the rest and run by hand.
+# fw_precompile(TARGET): gives a target made by hand the precompiled headers of its kind (the
+#   three helpers above do it themselves).
+#
+# Build time. Every target gets precompiled headers (the standard library, Qt and GoogleTest, as
+# far as it links them), built once per kind by a small target of its own and reused by all the
+# targets of that kind, so a new folder costs no header parsing of its own. Sources keep their
+# includes complete: `scripts/build-times --files --no-pch` compiles each one without the PCH.
+# moc runs only for libraries that link Qt.
 
 set(FW_WARNINGS -Wall -Wextra)
+
+option(FIELDWISE_PCH "Use precompiled headers" ON)
+
+# What each kind precompiles. Only headers of libraries outside the project: they never change
+# during work, so the PCH is built once.
+set(FW_PCH_STD
+    <algorithm> <array> <charconv> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <initializer_list> <iterator> <limits> <map>
+    <memory> <optional> <random> <set> <sstream> <stdexcept> <string> <string_view>
+    <system_error> <unordered_map> <unordered_set> <utility> <variant> <vector>)
+set(FW_PCH_QTCORE
+    <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
+    <QRegularExpression> <QSaveFile> <QString> <QStringList> <QStringView> <QTime> <QVariant>)
+set(FW_PCH_QTWIDGETS
+    <QAbstractButton> <QAbstractSpinBox> <QAbstractTableModel> <QApplication> <QButtonGroup>
+    <QCheckBox> <QCloseEvent> <QColor> <QComboBox> <QDateEdit> <QDialog> <QFont> <QFrame>
+    <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel>
+    <QLineEdit> <QListWidget> <QMainWindow> <QMessageBox> <QPainter> <QPixmap> <QPlainTextEdit>
+    <QPrinter> <QPushButton> <QRadioButton> <QSpinBox> <QTabBar> <QTabWidget> <QTableView>
+    <QTextEdit> <QToolButton> <QVBoxLayout> <QWidget>)
+set(FW_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# The kind of a target from what it links: std, qtcore or qtwidgets, with a test_ prefix when it
+# links GoogleTest. Its PCH must be built with the same compile flags (Qt's and GoogleTest's
+# definitions, -fPIC), which linking the same libraries gives.
+function(_fw_links_of target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(imported)
+      continue()  # Qt's and GoogleTest's own targets are known by name
+    endif()
+    set(deps "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(deps ${t} LINK_LIBRARIES)
+    endif()
+    get_target_property(ideps ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(d IN LISTS deps ideps)
+      if(d AND NOT d MATCHES "NOTFOUND$")
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+        list(APPEND todo ${d})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_fw_kind target out)
+  _fw_links_of(${target} links)
+  set(kind std)
+  if(links MATCHES "Qt6::(Widgets|Gui|PrintSupport)")
+    set(kind qtwidgets)
+  elseif(links MATCHES "Qt6::Core")
+    set(kind qtcore)
+  endif()
+  if(links MATCHES "GTest::")
+    set(kind test_${kind})
+  endif()
+  set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# The target that builds the PCH of `kind`, made on first use.
+function(_fw_pch_donor kind out)
+  set(donor fw_pch_${kind})
+  set(${out} ${donor} PARENT_SCOPE)
+  if(TARGET ${donor})
+    return()
+  endif()
+  set(headers ${FW_PCH_STD})
+  set(libs "")
+  if(kind MATCHES "qtcore")
+    list(APPEND headers ${FW_PCH_QTCORE})
+    list(APPEND libs Qt6::Core)
+  elseif(kind MATCHES "qtwidgets")
+    list(APPEND headers ${FW_PCH_QTCORE} ${FW_PCH_QTWIDGETS})
+    list(APPEND libs Qt6::Widgets Qt6::PrintSupport)
+  endif()
+  if(kind MATCHES "^test_")
+    list(APPEND headers ${FW_PCH_GTEST})
+    list(APPEND libs GTest::gtest GTest::gmock)
+  endif()
+  add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
+  target_link_libraries(${donor} PRIVATE ${libs})
+  target_precompile_headers(${donor} PRIVATE ${headers})
+  if(libs MATCHES "Qt6::")
+    # Qt's targets ask for position-independent code; a donor that does not link its
+    # libraries into anything must be told.
+    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+endfunction()
+
+function(fw_precompile target)
+  if(NOT FIELDWISE_PCH)
+    return()
+  endif()
+  _fw_kind(${target} kind)
+  _fw_pch_donor(${kind} donor)
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# moc only where a Q_OBJECT class can be: libraries that link Qt.
+function(_fw_automoc target)
+  _fw_links_of(${target} links)
+  if(NOT links MATCHES "Qt6::")
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
 
 function(fw_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -27,6 +149,8 @@ function(fw_library name)
   target_include_directories(fw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(fw_${name} PUBLIC ${ARG_DEPS})
   target_compile_options(fw_${name} PRIVATE ${FW_WARNINGS})
+  _fw_automoc(fw_${name})
+  fw_precompile(fw_${name})
 endfunction()
 
 function(fw_test name)
@@ -43,6 +167,9 @@ function(fw_test name)
   else()
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gmock)
   endif()
+  # Test files declare no Q_OBJECT class (one that does turns AUTOMOC on in its folder).
+  set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF)
+  fw_precompile(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -53,4 +180,6 @@ function(fw_bench name)
   add_executable(${name}_bench ${srcs})
   target_compile_options(${name}_bench PRIVATE ${FW_WARNINGS})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  _fw_automoc(${name}_bench)
+  fw_precompile(${name}_bench)
 endfunction()
