@@ -12,10 +12,13 @@
 # far as it links them), built once per kind by a small target of its own and reused by all the
 # targets of that kind, so a new folder costs no header parsing of its own. Sources keep their
 # includes complete: `scripts/build-times --files --no-pch` compiles each one without the PCH.
-# moc runs only for libraries that link Qt.
+# Test binaries are unity builds, a few test files per compiler run. moc runs only for libraries
+# that link Qt.
 
 set(FW_WARNINGS -Wall -Wextra)
 
+# Test files per unity batch: larger batches share more, smaller ones rebuild less after an edit.
+set(FW_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unity batch (1: off)")
 option(FIELDWISE_PCH "Use precompiled headers" ON)
 
 # What each kind precompiles. Only headers of libraries outside the project: they never change
@@ -166,6 +169,11 @@ function(fw_test name)
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} fw_testsupport_qt GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gmock)
+  endif()
+  if(FW_TEST_UNITY_BATCH GREATER 1)
+    # Names local to a test file must differ from those of the other files of its folder.
+    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${FW_TEST_UNITY_BATCH})
   endif()
   # Test files declare no Q_OBJECT class (one that does turns AUTOMOC on in its folder).
   set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF)
