@@ -1,6 +1,7 @@
 #include "support/data_folder.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "data/connection.h"
 #include "data/table.h"
@@ -11,7 +12,27 @@
 
 namespace testsupport {
 
-DataFolder::DataFolder() { data::createTemplateFolder(folders_.data()); }
+namespace {
+
+// The template the build made, or (when it is missing) one made here once for the process.
+const std::filesystem::path& templateFolder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path made(FW_TEMPLATE_DATA);
+    std::error_code ec;
+    if (std::filesystem::exists(made / "CBCntrl.dbf", ec)) return made;
+    static TempDir own;  // removed at the end of the process
+    data::createTemplateFolder(own / "data");
+    return own / "data";
+  }();
+  return folder;
+}
+
+}  // namespace
+
+DataFolder::DataFolder() {
+  namespace fs = std::filesystem;
+  fs::copy(templateFolder(), folders_.data(), fs::copy_options::recursive);
+}
 
 uint32_t DataFolder::addRow(const QString& table, const FieldValues& values) {
   data::Connection connection;

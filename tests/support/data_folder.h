@@ -1,5 +1,5 @@
 #pragma once
-// A fresh data folder made from the template for one test: FIELDWISE_HOME and FIELDWISE_DATA point
+// A fresh copy of the template data folder for one test: FIELDWISE_HOME and FIELDWISE_DATA point
 // into a temporary folder for the life of the object (restored afterwards), so a data::Connection
 // made meanwhile connects to it. Rows are added through data::Table, as a window would add them.
 
