@@ -36,13 +36,11 @@ set(FW_PCH_QTWIDGETS
     <QCheckBox> <QCloseEvent> <QColor> <QComboBox> <QDateEdit> <QDialog> <QFont> <QFrame>
     <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel>
     <QLineEdit> <QListWidget> <QMainWindow> <QMessageBox> <QPainter> <QPixmap> <QPlainTextEdit>
-    <QPrinter> <QPushButton> <QRadioButton> <QSpinBox> <QTabBar> <QTabWidget> <QTableView>
+    <QPushButton> <QRadioButton> <QSpinBox> <QTabBar> <QTabWidget> <QTableView>
     <QTextEdit> <QToolButton> <QVBoxLayout> <QWidget>)
 set(FW_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
 
-# The kind of a target from what it links: std, qtcore or qtwidgets, with a test_ prefix when it
-# links GoogleTest. Its PCH must be built with the same compile flags (Qt's and GoogleTest's
-# definitions, -fPIC), which linking the same libraries gives.
+# Every target that `target` links, directly or through others.
 function(_fw_links_of target out)
   set(seen "")
   set(todo ${target})
@@ -72,12 +70,16 @@ function(_fw_links_of target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The kind of a target from what it links: std, qtcore or qtwidgets, with a test_ prefix when it
+# links GoogleTest. GCC uses a PCH only under the flags it was built with (-O level, -fPIC) and
+# refuses it when a macro defined then is missing now (Qt's QT_*_LIB, GTEST_HAS_PTHREAD), so each
+# donor links the least that a target of its kind links: a target may define more, not less.
 function(_fw_kind target out)
   _fw_links_of(${target} links)
   set(kind std)
-  if(links MATCHES "Qt6::(Widgets|Gui|PrintSupport)")
+  if(links MATCHES "Qt6::Widgets")
     set(kind qtwidgets)
-  elseif(links MATCHES "Qt6::Core")
+  elseif(links MATCHES "Qt6::")
     set(kind qtcore)
   endif()
   if(links MATCHES "GTest::")
@@ -100,7 +102,7 @@ function(_fw_pch_donor kind out)
     list(APPEND libs Qt6::Core)
   elseif(kind MATCHES "qtwidgets")
     list(APPEND headers ${FW_PCH_QTCORE} ${FW_PCH_QTWIDGETS})
-    list(APPEND libs Qt6::Widgets Qt6::PrintSupport)
+    list(APPEND libs Qt6::Widgets)
   endif()
   if(kind MATCHES "^test_")
     list(APPEND headers ${FW_PCH_GTEST})
@@ -121,15 +123,21 @@ function(fw_precompile target)
     return()
   endif()
   _fw_kind(${target} kind)
+  if(kind MATCHES "^test_" AND NOT kind STREQUAL "test_qtwidgets")
+    # The tests of the engine and of the layers below the windows are a few unity batches: a PCH
+    # of their own costs more to build than it saves them (measured). Window tests are many.
+    return()
+  endif()
   _fw_pch_donor(${kind} donor)
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
-# moc only where a Q_OBJECT class can be: libraries that link Qt.
+# moc where a Q_OBJECT class can be: libraries that link Qt. Tests, tools and benchmarks declare
+# none (one that does turns AUTOMOC on in its folder).
 function(_fw_automoc target)
   _fw_links_of(${target} links)
-  if(NOT links MATCHES "Qt6::")
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  if(links MATCHES "Qt6::")
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
 endfunction()
 
@@ -175,8 +183,6 @@ function(fw_test name)
     set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${FW_TEST_UNITY_BATCH})
   endif()
-  # Test files declare no Q_OBJECT class (one that does turns AUTOMOC on in its folder).
-  set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF)
   fw_precompile(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -188,6 +194,5 @@ function(fw_bench name)
   add_executable(${name}_bench ${srcs})
   target_compile_options(${name}_bench PRIVATE ${FW_WARNINGS})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark)
-  _fw_automoc(${name}_bench)
   fw_precompile(${name}_bench)
 endfunction()
