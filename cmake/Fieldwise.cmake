@@ -12,10 +12,15 @@
 # far as it links them), built once per kind by a small target of its own and reused by all the
 # targets of that kind, so a new folder costs no header parsing of its own. Sources keep their
 # includes complete: `scripts/build-times --files --no-pch` compiles each one without the PCH.
-# Test binaries are unity builds, a few test files per compiler run. moc runs only for libraries
-# that link Qt.
+# Test binaries are unity builds, a few test files per compiler run, and their code is built
+# without heavy optimisation. moc runs only for libraries that link Qt.
 
 set(FW_WARNINGS -Wall -Wextra)
+
+# Test code runs once per test: optimising it costs more compile time than it saves, so it is
+# built as for debugging (-Og keeps the warnings that need flow analysis). The code under test,
+# the libraries, keeps the build type's optimisation.
+set(FW_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 # Test files per unity batch: larger batches share more, smaller ones rebuild less after an edit.
 set(FW_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unity batch (1: off)")
@@ -111,6 +116,9 @@ function(_fw_pch_donor kind out)
   add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
   target_link_libraries(${donor} PRIVATE ${libs})
   target_precompile_headers(${donor} PRIVATE ${headers})
+  if(kind MATCHES "^test_")
+    target_compile_options(${donor} PRIVATE ${FW_TEST_OPTIMIZE})
+  endif()
   if(libs MATCHES "Qt6::")
     # Qt's targets ask for position-independent code; a donor that does not link its
     # libraries into anything must be told.
@@ -183,6 +191,7 @@ function(fw_test name)
     set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${FW_TEST_UNITY_BATCH})
   endif()
+  target_compile_options(${name}_tests PRIVATE ${FW_TEST_OPTIMIZE})
   fw_precompile(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
