@@ -8,10 +8,11 @@
 # fw_precompile(TARGET): gives a target made by hand the precompiled headers of its kind (the
 #   three helpers above do it themselves).
 #
-# Build time. Every target gets precompiled headers (the standard library, Qt and GoogleTest, as
-# far as it links them), built once per kind by a small target of its own and reused by all the
-# targets of that kind, so a new folder costs no header parsing of its own. Sources keep their
-# includes complete: `scripts/build-times --files --no-pch` compiles each one without the PCH.
+# Build time. Libraries, programs, benchmarks and window tests get precompiled headers (the
+# standard library, Qt and GoogleTest, as far as they link them), built once per kind by a small
+# target of its own and reused by all the targets of that kind, so a new folder costs no header
+# parsing of its own. Sources keep their includes complete: `scripts/build-times --files
+# --no-pch` compiles each one without the PCH.
 # Test binaries are unity builds, a few test files per compiler run, and their code is built
 # without heavy optimisation. moc runs only for libraries that link Qt.
 
@@ -118,11 +119,6 @@ function(_fw_pch_donor kind out)
   target_precompile_headers(${donor} PRIVATE ${headers})
   if(kind MATCHES "^test_")
     target_compile_options(${donor} PRIVATE ${FW_TEST_OPTIMIZE})
-  endif()
-  if(libs MATCHES "Qt6::")
-    # Qt's targets ask for position-independent code; a donor that does not link its
-    # libraries into anything must be told.
-    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
 endfunction()
 
