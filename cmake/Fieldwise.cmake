@@ -7,6 +7,7 @@
 # fw_bench(NAME DEPS ...): a Google Benchmark binary, built with the rest and run by hand.
 # fw_precompile(TARGET): gives a target made by hand the precompiled headers of its kind (the
 #   three helpers above do it themselves).
+# fw_unity(TARGET ROOT SIZE SOURCES...): compiles those sources of TARGET in batches of SIZE.
 #
 # Build time. Libraries, programs, benchmarks and window tests get precompiled headers (the
 # standard library, Qt and GoogleTest, as far as they link them), built once per kind by a small
@@ -145,6 +146,43 @@ function(_fw_automoc target)
   endif()
 endfunction()
 
+# Compiles `srcs` of `target` as unity batches of `size` files: generated sources that include
+# them by their path below `root`, an include folder of the target. CMake's own unity build names
+# each file by its absolute path, so a batch would differ between clones and miss in ccache.
+function(fw_unity target root size)
+  set(srcs ${ARGN})
+  if(size LESS 2)
+    return()
+  endif()
+  list(SORT srcs)
+  set(batches "")
+  set(text "")
+  set(count 0)
+  list(LENGTH srcs left)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${root} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL size OR left EQUAL 0)
+      list(LENGTH batches k)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${k}.cpp)
+      set(old "")
+      if(EXISTS ${batch})
+        file(READ ${batch} old)
+      endif()
+      if(NOT old STREQUAL text)  # rewritten only when changed, so nothing rebuilds for nothing
+        file(WRITE ${batch} "${text}")
+      endif()
+      list(APPEND batches ${batch})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 function(fw_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -182,11 +220,8 @@ function(fw_test name)
   else()
     target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} fw_testsupport GTest::gtest GTest::gmock)
   endif()
-  if(FW_TEST_UNITY_BATCH GREATER 1)
-    # Names local to a test file must differ from those of the other files of its folder.
-    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${FW_TEST_UNITY_BATCH})
-  endif()
+  # Names local to a test file must differ from those of the other files of its folder.
+  fw_unity(${name}_tests ${PROJECT_SOURCE_DIR}/tests ${FW_TEST_UNITY_BATCH} ${srcs})
   target_compile_options(${name}_tests PRIVATE ${FW_TEST_OPTIMIZE})
   fw_precompile(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
