@@ -149,9 +149,16 @@ endfunction()
 # Compiles `srcs` of `target` as unity batches of `size` files: generated sources that include
 # them by their path below `root`, an include folder of the target. CMake's own unity build names
 # each file by its absolute path, so a batch would differ between clones and miss in ccache.
+# A source marked SKIP_UNITY_BUILD_INCLUSION compiles alone.
 function(fw_unity target root size)
-  set(srcs ${ARGN})
-  if(size LESS 2)
+  set(srcs "")
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT alone)
+      list(APPEND srcs ${src})
+    endif()
+  endforeach()
+  if(size LESS 2 OR NOT srcs)
     return()
   endif()
   list(SORT srcs)
