@@ -52,7 +52,7 @@ void makeTable(const fs::path& dir) {
   dbftest::writeBytes(dir / "inv.dbf", bytes);
 }
 
-std::map<std::string, std::vector<uint8_t>> snapshot(const fs::path& dir) {
+std::map<std::string, std::vector<uint8_t>> folderBytes(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> out;
   for (const auto& e : fs::directory_iterator(dir))
     out[e.path().filename().string()] = dbftest::readBytes(e.path());
@@ -144,7 +144,7 @@ class TableWholeWrite : public ::testing::Test {
  protected:
   void SetUp() override {
     makeTable(pristine_.path());
-    before_ = snapshot(pristine_.path());
+    before_ = folderBytes(pristine_.path());
   }
   void freshCopy() {
     fs::remove_all(work_.path());
@@ -153,7 +153,7 @@ class TableWholeWrite : public ::testing::Test {
   // After the write failed or its process died: the folder as before; then the same write, on
   // `table` (the failing one's, caches and all) or a fresh open, succeeds and the tags agree.
   void expectUntouchedThenRetried(const Write& w, std::unique_ptr<Table> table) {
-    EXPECT_EQ(snapshot(work_.path()), before_);
+    EXPECT_EQ(folderBytes(work_.path()), before_);
     if (!table) {
       auto t = openTable(work_.path());
       ASSERT_TRUE(t.ok()) << t.status().toString();
@@ -258,7 +258,7 @@ TEST_F(TableWholeWrite, InsideAnOpenSaveTheSaveDecides) {
   ASSERT_OK(kWrites[1].run(**t));
   EXPECT_EQ(Journal::active(), j->get());
   ASSERT_OK((*j)->rollback());
-  EXPECT_EQ(snapshot(work_.path()), before_);
+  EXPECT_EQ(folderBytes(work_.path()), before_);
 }
 
 }  // namespace
