@@ -190,12 +190,52 @@ function(fw_unity target root size)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
+# The subsystem folders: their windows open each other both ways (the banks window opens the
+# client picker, the client window opens invoices), so they are one library, fw_windows, and no
+# order among them is kept. Each still names what it needs of the layers below.
+set(FW_WINDOW_FOLDERS cashbook clients stock invoicing layouts debtors suppliers banking gst
+    reports orders pricelists labels tools)
+
+# Made before the subsystem folders, which add their sources to it; fw_windows_done gives it its
+# PCH and moc once every folder is in.
+function(fw_windows_begin)
+  add_library(fw_windows STATIC)
+  target_include_directories(fw_windows PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(fw_windows PRIVATE ${FW_WARNINGS})
+endfunction()
+
+function(fw_windows_done)
+  get_target_property(srcs fw_windows SOURCES)
+  if(NOT srcs)
+    target_sources(fw_windows PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
+  endif()
+  _fw_automoc(fw_windows)
+  fw_precompile(fw_windows)
+endfunction()
+
 function(fw_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(name IN_LIST FW_WINDOW_FOLDERS)
+    # fw_<folder> stays as the folder's name for its tests and callers: it is fw_windows.
+    file(GLOB hdrs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h)
+    target_sources(fw_windows PRIVATE ${srcs} ${hdrs})
+    set(below "")
+    foreach(dep IN LISTS ARG_DEPS)
+      string(REGEX REPLACE "^fw_" "" folder "${dep}")
+      if(NOT folder IN_LIST FW_WINDOW_FOLDERS)
+        list(APPEND below ${dep})
+      endif()
+    endforeach()
+    target_link_libraries(fw_windows PUBLIC ${below})
+    add_library(fw_${name} INTERFACE)
+    target_link_libraries(fw_${name} INTERFACE fw_windows)
+    return()
+  endif()
   if(NOT srcs)
     # A folder with no code yet still offers its name to the folders that link it.
     add_library(fw_${name} INTERFACE)
