@@ -43,6 +43,7 @@
 #include "ui/navigator.h"
 #include "ui/table_source.h"
 #include "ui/widgets.h"
+#include "ui/window.h"
 
 namespace app {
 
@@ -314,24 +315,8 @@ void TCBCoyOpsForm::formShow() {
     QFile f(QString::fromStdString(path.string()));
     if (f.open(QIODevice::WriteOnly)) f.close();
   }
-  const common::WindowGeometry now{x(), y(), width(), height()};
-  if (const auto g = common::readGeometry(kSection, now)) {
-    // The window's own size limits first, then the screens that are there now: a position on
-    // a monitor that has gone would leave the main window where nobody can see it.
-    resize(g->Width, g->Height);
-    std::vector<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens())
-      screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
-                     s->availableGeometry());
-    const auto p = common::placeOnScreen({g->Left, g->Top, width(), height()}, screens);
-    move(p.Left, p.Top);
-    resize(p.Width, p.Height);
-  }
+  ui::applyGeometryRecord(*this, kSection, true);
   const common::IniFile ini = common::programIni(common::kGeometryIni);
-  const int state = ini.readInteger(kSection, u"State", 0);
-  setWindowState(state == 2   ? Qt::WindowMaximized
-                 : state == 1 ? Qt::WindowMinimized
-                              : Qt::WindowNoState);
   // A start date that does not read as a date is treated as none.
   const auto begin = common::parseShortDate(ini.readString(kSection, u"BegDate"));
   DateTimePicker1->setDate(begin ? *begin : QDate::currentDate().addDays(-365));

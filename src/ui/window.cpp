@@ -112,25 +112,7 @@ void Window::activate() {
 }
 
 void Window::applyGeometryRecord() {
-  if (geometrySection_.isEmpty()) return;
-  const common::WindowGeometry now{x(), y(), width(), height()};
-  if (const auto g = common::readGeometry(geometrySection_, now)) {
-    // The window's own size limits first, then the screens that are there now.
-    resize(g->Width, g->Height);
-    std::vector<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens())
-      screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
-                     s->availableGeometry());
-    const auto p = common::placeOnScreen({g->Left, g->Top, width(), height()}, screens);
-    move(p.Left, p.Top);
-    resize(p.Width, p.Height);
-  }
-  if (!keepsState_) return;
-  const int state =
-      common::programIni(common::kGeometryIni).readInteger(geometrySection_, u"State", 0);
-  setWindowState(state == 2   ? Qt::WindowMaximized
-                 : state == 1 ? Qt::WindowMinimized
-                              : Qt::WindowNoState);
+  if (!geometrySection_.isEmpty()) ui::applyGeometryRecord(*this, geometrySection_, keepsState_);
 }
 
 void Window::storeGeometryRecord() {
@@ -158,5 +140,26 @@ void Window::storeGeometryRecord() {
 int showModal(Window& w) { return seam().showModal(w); }
 
 void reactivate(Window& w) { w.activate(); }
+
+void applyGeometryRecord(QWidget& w, const QString& section, bool withState) {
+  const common::WindowGeometry now{w.x(), w.y(), w.width(), w.height()};
+  if (const auto g = common::readGeometry(section, now)) {
+    // The window's own size limits first, then the screens that are there now: a position on a
+    // monitor that has gone would leave the window where nobody can see it.
+    w.resize(g->Width, g->Height);
+    std::vector<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+      screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),
+                     s->availableGeometry());
+    const auto p = common::placeOnScreen({g->Left, g->Top, w.width(), w.height()}, screens);
+    w.move(p.Left, p.Top);
+    w.resize(p.Width, p.Height);
+  }
+  if (!withState) return;
+  const int state = common::programIni(common::kGeometryIni).readInteger(section, u"State", 0);
+  w.setWindowState(state == 2   ? Qt::WindowMaximized
+                   : state == 1 ? Qt::WindowMinimized
+                                : Qt::WindowNoState);
+}
 
 }  // namespace ui

@@ -112,4 +112,8 @@ int showModal(Window& w);
 // Does nothing when `w` is not showing.
 void reactivate(Window& w);
 
+// Puts `w` where the geometry record `section` of the program's geometry file says, moved onto a
+// screen that is there now; with `withState`, maximised or minimised as recorded too.
+void applyGeometryRecord(QWidget& w, const QString& section, bool withState);
+
 }  // namespace ui
