@@ -136,6 +136,11 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
     followSource(model_->source->currentRow());
   });
   connect(source, &GridSource::currentRowChanged, this, &BandedGrid::followSource);
+  // A window's source is a member, destroyed before the window's child widgets: the grid lets
+  // go of it then instead of keeping a dangling pointer to paint from.
+  connect(source, &QObject::destroyed, this, [this] {
+    model_->reset(nullptr, std::move(model_->columns));
+  });
   followSource(source->currentRow());
 }
 

@@ -71,6 +71,10 @@ void Navigator::setSource(GridSource* source) {
   if (source_) {
     connect(source_, &GridSource::rowsChanged, this, &Navigator::updateButtons);
     connect(source_, &GridSource::currentRowChanged, this, &Navigator::updateButtons);
+    connect(source_, &QObject::destroyed, this, [this] {
+      source_ = nullptr;
+      updateButtons();
+    });
   }
   updateButtons();
 }

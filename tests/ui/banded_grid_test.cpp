@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <memory>
 
 #include "data/error.h"
 #include "ui/edit_state.h"
@@ -122,6 +123,24 @@ TEST_F(BandedGridTest, NavigatorMovesTheCursorAndEnablesByPosition) {
   source_.setRows({});
   state.cancel();
   EXPECT_EQ(enabled(), "000010") << "nothing to move over";
+}
+
+// A window's source member dies before the window's child widgets: the grid and navigator that
+// still pointed at it painted and enabled from freed memory.
+TEST_F(BandedGridTest, GridAndNavigatorLetGoOfASourceDestroyedBeforeThem) {
+  BandedGrid grid;
+  Navigator nav(nullptr, {NavButton::First, NavButton::Next});
+  auto source = std::make_unique<MemorySource>(QStringList{"BANKCODE"},
+                                               std::vector<std::vector<QVariant>>{{"ANZ"}, {"BNZ"}});
+  grid.setSource(source.get(), {{"BANKCODE", "Bank", {}, 0, {}}});
+  nav.setSource(source.get());
+  ASSERT_TRUE(nav.button(NavButton::Next)->isEnabled());
+  source.reset();
+  EXPECT_EQ(grid.source(), nullptr);
+  EXPECT_EQ(grid.model()->rowCount(), 0);
+  EXPECT_FALSE(nav.button(NavButton::Next)->isEnabled());
+  grid.grab();  // paints with no source
+  grid.setSource(nullptr);
 }
 
 // A source whose table fails on every move, as a damaged file would.
