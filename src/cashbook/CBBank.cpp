@@ -2,6 +2,7 @@
 
 #include "cashbook/CBBank_AcctPage.h"
 #include "cashbook/CBBank_BankPage.h"
+#include "cashbook/CBBank_RecurPage.h"
 #include "data/company.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -28,14 +29,15 @@ void TBankMainForm::buildLayout() {
   acctPage_ = new TBankAcctPage(*this, conn_);
   PageControl1_->addTab(bankPage_, QStringLiteral("Bank Information"));
   PageControl1_->addTab(acctPage_, QStringLiteral("Bank Account(s)"));
-  for (const auto& [name, title] : {std::pair{"OpenBalPage", "Opening balances"},
-                                    std::pair{"RecurPage", "Recurring Transactions"}}) {
+  {
     auto* page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    const int tab = PageControl1_->addTab(page, QString::fromLatin1(title));
+    page->setObjectName(QStringLiteral("OpenBalPage"));
+    const int tab = PageControl1_->addTab(page, QStringLiteral("Opening balances"));
     // Not in use yet: never chosen.
     PageControl1_->setTabEnabled(tab, false);
   }
+  recurPage_ = new TBankRecurPage(*this, conn_);
+  PageControl1_->addTab(recurPage_, QStringLiteral("Recurring Transactions"));
 
   buttons_ =
       new ui::RecordButtons(*this,
@@ -49,6 +51,7 @@ void TBankMainForm::buildLayout() {
   buttons_->setSaveRefusal(
       QStringLiteral("Save did not succeed - make sure you have entered all the key fields!"));
   connect(buttons_, &ui::RecordButtons::saved, this, [this] { bUpdated = true; });
+  connect(recurPage_, &TBankRecurPage::scheduleSaved, this, [this] { bUpdated = true; });
   pages_ = new ui::RecordPages(*PageControl1_, *buttons_);
   ui::makeHelpLabel(this, 620, 480);
   ui::installFocusHighlight(*this);
@@ -64,14 +67,17 @@ void TBankMainForm::onActivate() {
   const auto company = data::readActiveCompany(conn_);
   bankPage_->open();
   acctPage_->open(company ? company->coyCode : 0);
+  recurPage_->open(company ? company->coyCode : 0);
   bankPage_->display();
   acctPage_->display();
+  recurPage_->display();
   pages_->update();
 }
 
 void TBankMainForm::onClose() {
   bankPage_->close();
   acctPage_->close();
+  recurPage_->close();
   conn_.disconnect();
 }
 

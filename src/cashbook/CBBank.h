@@ -1,9 +1,9 @@
 #pragma once
 // TBankMainForm: banks and the active company's bank accounts, on pages of one window with one
 // column of record buttons (Exit, New, Edit, Cancel, Save, Delete) that act on the page in front
-// (ui::RecordPages): the bank page (CBBank_BankPage.h) and the accounts page
-// (CBBank_AcctPage.h). The opening-balance and recurring-transaction pages are present but not
-// yet in use.
+// (ui::RecordPages): the bank page (CBBank_BankPage.h), the accounts page (CBBank_AcctPage.h) and
+// the recurring-transaction page (CBBank_RecurPage.h). The opening-balance page is present but
+// not yet in use.
 //
 // Calling contract: create it with the caller as owner, set its caption and bLinkActive, show it
 // through ui::showModal, read bUpdated, destroy it. It works on the company of the first `CBCntrl`
@@ -25,6 +25,7 @@ namespace cashbook {
 
 class TBankAcctPage;
 class TBankPage;
+class TBankRecurPage;
 
 class TBankMainForm : public ui::Window {
   Q_OBJECT
@@ -51,6 +52,7 @@ class TBankMainForm : public ui::Window {
   ui::PageControl* PageControl1_ = nullptr;
   TBankPage* bankPage_ = nullptr;  // children of the page control
   TBankAcctPage* acctPage_ = nullptr;
+  TBankRecurPage* recurPage_ = nullptr;
   ui::RecordButtons* buttons_ = nullptr;
   ui::RecordPages* pages_ = nullptr;
 };

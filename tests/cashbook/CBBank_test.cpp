@@ -84,7 +84,7 @@ TEST_F(BanksWindow, NewBankRefusesADuplicateCodeAndStoresTheCodeTrimmed) {
     auto* pages = d.find<ui::PageControl>("PageControl1");
     EXPECT_EQ(pages->currentIndex(), TBankMainForm::kBankPage);
     EXPECT_FALSE(pages->isTabEnabled(TBankMainForm::kOpenBalPage));
-    EXPECT_FALSE(pages->isTabEnabled(TBankMainForm::kRecurPage));
+    EXPECT_TRUE(pages->isTabEnabled(TBankMainForm::kRecurPage));
     EXPECT_EQ(d.text("BankNameEdit"), "First Bank");
     d.click("NewBitBtn");
     EXPECT_FALSE(d.isEnabled("SaveBitBtn")) << "no code yet";

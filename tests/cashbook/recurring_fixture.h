@@ -53,7 +53,12 @@ inline void addRecurringData(testsupport::DataFolder& df) {
             {{"COYNO", 1}, {"SUPPCODE", "POWERCO"}, {"BUSNAME", "Power Co"}, {"GSTREG", 1}});
   df.addRow("CBSupp",
             {{"COYNO", 1}, {"SUPPCODE", "SMALLCO"}, {"BUSNAME", "Small Co"}, {"GSTREG", 0}});
-  df.addRow("Clients", {{"COYCODE", "1"}, {"CLICODE", "ACME"}, {"FULLNAME", "Acme Trading"}});
+  df.addRow("Clients", {{"COYCODE", "1"},
+                        {"CLICODE", "ACME"},
+                        {"CLIENTCOY", "ACME-1"},
+                        {"LNAME", "Trading"},
+                        {"FULLNAME", "Acme Trading"}});
+  df.addRow("Cliwip", {{"COYCODE", "1"}, {"CLICODE", "ACME"}, {"CLIENTCOY", "ACME-1"}});
 }
 
 // The row of `table` at `recno`, by upper-case field name.
