@@ -338,6 +338,14 @@ bool transferLocked(data::Connection& conn, int coyCode, const BankTranRow& row)
   return !half || half->reconciled;
 }
 
+double accountTranTotal(data::Connection& conn, const QString& link) {
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT SUM(AMOUNT) AS TOTAL FROM CBBNKTR WHERE BANKLINK =:sBankLink")});
+  q.setString(QStringLiteral("sBankLink"), link);
+  q.open();
+  return q.isEmpty() ? 0.0 : common::roundCents(q.asFloat(QStringLiteral("TOTAL")));
+}
+
 qint64 takeRegisterRefNo(data::Connection& conn, const QString& link) {
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
@@ -450,7 +458,7 @@ BankTranOutcome saveBankTran(data::Connection& conn, const BankTranValues& v, ui
   const double newSigned = signedAmount(type, amount);
   const double oldSigned = adding ? 0.0 : old->amount;
   const double balance = common::roundCents(account.currBal - oldSigned + newSigned);
-  if (!consent.overdraft) {
+  if (!consent.overdraft && !v.leaveBalance) {
     const BankTranRefusal q = overdraftQuestion(type, balance, account);
     if (q != BankTranRefusal::kNone) return refuse(q);
   }
@@ -465,7 +473,7 @@ BankTranOutcome saveBankTran(data::Connection& conn, const BankTranValues& v, ui
     }
   }
   accounts.seek(link);
-  {
+  if (!v.leaveBalance) {
     auto row = data::editRow(accounts);
     row.set(CBBnkAct::CURRBAL, balance);
     row.post();
@@ -524,7 +532,7 @@ BankTranOutcome saveBankTran(data::Connection& conn, const BankTranValues& v, ui
 }
 
 BankTranOutcome deleteBankTran(data::Connection& conn, int coyCode, uint32_t recno,
-                               BankTranConsent consent) {
+                               BankTranConsent consent, bool leaveBalance) {
   BankTranOutcome out;
   auto refuse = [&out](BankTranRefusal r) {
     out.refusal = r;
@@ -552,7 +560,7 @@ BankTranOutcome deleteBankTran(data::Connection& conn, int coyCode, uint32_t rec
   for (const LineHit& h : lines)
     if (h.line.gstLocked) return refuse(BankTranRefusal::kGstLocked);
   const double balance = common::roundCents(account.currBal - row->amount);
-  if (!consent.overdraft) {
+  if (!consent.overdraft && !leaveBalance) {
     const BankTranRefusal q = overdraftQuestion(*type, balance, account);
     if (q != BankTranRefusal::kNone) return refuse(q);
   }
@@ -574,7 +582,7 @@ BankTranOutcome deleteBankTran(data::Connection& conn, int coyCode, uint32_t rec
   trans.gotoBookmark({recno});
   trans.remove();
   accounts.seek(row->bankLink);
-  {
+  if (!leaveBalance) {
     auto acct = data::editRow(accounts);
     acct.set(CBBnkAct::CURRBAL, balance);
     acct.post();

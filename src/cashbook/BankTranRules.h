@@ -19,7 +19,8 @@
 //      naming A). Only the sending half is changed or deleted, and its receiving account stays.
 //  (4) Company-level coding: rows and lines coded to a ledger account carry `LINKCODE` "0" and
 //      `FULLCODE` "0-" + the account (link_key.h); transfer rows carry the company code.
-//  (5) `CURRBAL` moves by every signed amount saved, changed or deleted, in the same save.
+//  (5) `CURRBAL` moves by every signed amount saved, changed or deleted, in the same save; deposits
+//      entered as not yet on the bank statement (an opening balance counts them already) leave it.
 //  (6) `GSTCALC` and `GSTDATE` of a line are never reset; a line counted in a filed GST return
 //      (`GSTCALC` 1) keeps its amount, tax, account and date, and is not deleted.
 
@@ -60,6 +61,7 @@ struct BankTranValues {
   bool zeroRated = false;
   QString destBankCode;  // transfers: the receiving account
   QString destAcctNo;
+  bool leaveBalance = false;  // a deposit not yet on the statement: `CURRBAL` stays (5)
 };
 
 enum class BankTranRefusal {
@@ -105,9 +107,13 @@ struct BankTranOutcome {
 [[nodiscard]] BankTranOutcome saveBankTran(data::Connection& conn, const BankTranValues& values,
                                            uint32_t recno, BankTranConsent consent = {});
 // Deletes the transaction at `recno` of company `coyCode` with its line, or both halves of a
-// transfer, and takes its amount back out of the balances.
+// transfer, and takes its amount back out of the balances; with `leaveBalance` (a deposit not yet
+// on the statement) the balance of its account stays.
 [[nodiscard]] BankTranOutcome deleteBankTran(data::Connection& conn, int coyCode, uint32_t recno,
-                                             BankTranConsent consent = {});
+                                             BankTranConsent consent = {},
+                                             bool leaveBalance = false);
+// The sum of the signed amounts of the transactions of the account `bankLink`, in cents.
+[[nodiscard]] double accountTranTotal(data::Connection& conn, const QString& bankLink);
 
 // Takes the next reference number of the account `bankLink` for a transaction being entered: it is
 // stored in `LASTREFNO` at once and not given back. 0 when no account has the link.

@@ -438,5 +438,26 @@ TEST_F(BankTranRules, ASaveThatFailsHalfWayChangesNothing) {
   EXPECT_DOUBLE_EQ(balance(kLinkA), 190.0);
 }
 
+TEST_F(BankTranRules, DepositsNotOnTheStatementLeaveTheBalance) {
+  BankTranValues v = deposit(200.0, 1001);
+  v.leaveBalance = true;
+  const uint32_t recno = save(v);
+  BankTranValues more = deposit(50.0, 1002);
+  more.leaveBalance = true;
+  more.date = QDate(2024, 5, 7);
+  save(more);
+  EXPECT_DOUBLE_EQ(balance(kLinkA), 40.0);
+  EXPECT_EQ(lines().size(), 2) << "each deposit has its ledger line";
+  EXPECT_DOUBLE_EQ(accountTranTotal(conn, kLinkA), 250.0);
+  EXPECT_DOUBLE_EQ(accountTranTotal(conn, kLinkB), 0.0);
+
+  v.amount = 120.0;
+  save(v, recno);
+  EXPECT_DOUBLE_EQ(balance(kLinkA), 40.0) << "a change leaves it too";
+  EXPECT_EQ(deleteBankTran(conn, 1, recno, {}, true).refusal, BankTranRefusal::kNone);
+  EXPECT_DOUBLE_EQ(balance(kLinkA), 40.0);
+  EXPECT_DOUBLE_EQ(accountTranTotal(conn, kLinkA), 50.0);
+}
+
 }  // namespace
 }  // namespace cashbook
