@@ -253,6 +253,21 @@ void TCBBankTranForm::buildLayout() {
   StatementBitBtn_ =
       ui::makeButton(this, "StatementBitBtn", QStringLiteral("Statement"), {584, 324, 100, 28});
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
+  NotOnStmtLabel_ = ui::makeLabel(this, QStringLiteral("Enter deposits not on statement."),
+                                  {12, 74, 540, 22}, "NotOnStmtLabel");
+  NotOnStmtLabel_->setStyleSheet(QStringLiteral("font-weight: bold"));
+  TotalLabel_ =
+      ui::makeLabel(this, QStringLiteral("Transaction total :"), {300, 330, 120, 22}, "TotalLabel");
+  TotalValueLabel_ = ui::makeLabel(this, QString(), {424, 330, 110, 22}, "TotalValueLabel");
+  UpdateBalBitBtn_ = ui::makeButton(this, "UpdateBalBitBtn", QStringLiteral("UpDate Balance"),
+                                    {464, 366, 112, 28});
+  Cancel2BitBtn_ =
+      ui::makeButton(this, "Cancel2BitBtn", QStringLiteral("Cancel"), {584, 366, 100, 28});
+  for (QWidget* w :
+       {static_cast<QWidget*>(NotOnStmtLabel_), static_cast<QWidget*>(TotalLabel_),
+        static_cast<QWidget*>(TotalValueLabel_), static_cast<QWidget*>(UpdateBalBitBtn_),
+        static_cast<QWidget*>(Cancel2BitBtn_)})
+    w->hide();
 
   keyFields({TypeRadioGroup_, RefNoEdit_, DestBankEdit_, DestAcctEdit_});
   entryFields({SourceComboBox_, PurposeEdit_, NarrativeEdit_, DateTimePicker1_, AmountEdit_,
@@ -285,6 +300,8 @@ void TCBBankTranForm::wire() {
   ui::onClicked(DestSpeedButton_, this, [this] { destPickerClicked(); });
   ui::onClicked(PurposeSpeedButton_, this, [this] { purposePickerClicked(); });
   ui::onClicked(TranSpeedButton_, this, [this] { tranListClicked(); });
+  ui::onClicked(UpdateBalBitBtn_, this, [this] { updateBalanceClicked(); });
+  ui::onClicked(Cancel2BitBtn_, this, [this] { bottomCancelClicked(); });
   for (QRadioButton* r :
        {DepositRadio_, WithdrawalRadio_, TransferRadio_, InterestRadio_, FeesRadio_})
     ui::on(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -313,8 +330,23 @@ void TCBBankTranForm::onActivate() {
   conn_.connect();
   coy_ = sActCoy.trimmed().toInt();
   const auto company = data::readCompany(conn_, coy_);
-  setWindowTitle(QStringLiteral(" Bank Transaction maintenance for : ") +
+  setWindowTitle((bExportTotal ? QStringLiteral(" Entering deposits not on statement for : ")
+                               : QStringLiteral(" Bank Transaction maintenance for : ")) +
                  (company ? company->busName : QString()));
+  if (bExportTotal) {
+    // Deposits only, on the account the caller chose, counted in the total it reads back.
+    TypeRadioGroup_->hide();
+    setType(BankTranType::kDeposit);
+    for (QWidget* w :
+         {static_cast<QWidget*>(NotOnStmtLabel_), static_cast<QWidget*>(TotalLabel_),
+          static_cast<QWidget*>(TotalValueLabel_), static_cast<QWidget*>(UpdateBalBitBtn_),
+          static_cast<QWidget*>(Cancel2BitBtn_)})
+      w->show();
+    buttons_->button(ui::RecordAction::Exit)->hide();
+    buttons_->button(ui::RecordAction::Cancel)->hide();
+    // The close box leaves as the bottom "Cancel" does; Escape still cancels only the entry.
+    setExitButton(Cancel2BitBtn_);
+  }
   bGSTEnabled_ = company && company->gstEnabled;
   dGSTPercent_ = bGSTEnabled_ ? company->gstPercent : 0.0;
 
@@ -404,7 +436,27 @@ void TCBBankTranForm::bankCodeLeft(QLineEdit* edit) {
 
 // --- showing ------------------------------------------------------------------------------------
 
+void TCBBankTranForm::showTotal() {
+  if (!bExportTotal) return;
+  TotalValueLabel_->setText(money(acctFound_ ? accountTranTotal(conn_, sBankLink_) : 0.0));
+}
+
+void TCBBankTranForm::updateBalanceClicked() {
+  TranTotal = acctFound_ ? accountTranTotal(conn_, sBankLink_) : 0.0;
+  done(QDialog::Accepted);
+}
+
+void TCBBankTranForm::bottomCancelClicked() {
+  if (!editState().browsing()) {
+    editState().cancel();
+    buttons_->showRecord();
+  }
+  TranTotal = 0;
+  done(QDialog::Rejected);
+}
+
 void TCBBankTranForm::showRecord() {
+  showTotal();
   shown_.reset();
   bCashTranFound_ = false;
   bDestRec_ = false;
@@ -519,8 +571,8 @@ void TCBBankTranForm::applyVisibility() {
   TaxEdit_->setVisible(tax);
   ZeroRatedCheckBox_->setVisible(tax);
   DetailsBitBtn_->setVisible(details && editState().browsing());
-  MiscBitBtn_->setVisible(depOrWd && details);
-  ReceiptsBitBtn_->setVisible(t == BankTranType::kDeposit && details);
+  MiscBitBtn_->setVisible(depOrWd && details && !bExportTotal);
+  ReceiptsBitBtn_->setVisible(t == BankTranType::kDeposit && details && !bExportTotal);
   // With a withdrawal "CHEQUE" hands the entry to cheque entry, a window still to come.
   if (auto* m = qobject_cast<QStandardItemModel*>(SourceComboBox_->model()))
     if (QStandardItem* item = m->item(SourceComboBox_->findText(kCheque)))
@@ -757,6 +809,7 @@ bool TCBBankTranForm::mayAdd() {
 }
 
 void TCBBankTranForm::clearRecord() {
+  if (bExportTotal) DateTimePicker1_->setDate(QDate::currentDate());
   clearForNew(takenRef_);
   refValid_ = !refNoTaken(conn_, coy_, sBankLink_, takenRef_);
 }
@@ -798,6 +851,7 @@ bool TCBBankTranForm::saveRecord(bool adding) {
   v.zeroRated = ZeroRatedCheckBox_->isChecked();
   v.destBankCode = DestBankEdit_->text().trimmed();
   v.destAcctNo = DestAcctEdit_->text().trimmed();
+  v.leaveBalance = bExportTotal;
 
   const uint32_t recno = adding || !shown_ ? 0 : shown_->recno;
   BankTranConsent consent;
@@ -839,7 +893,7 @@ bool TCBBankTranForm::deleteRecord() {
   BankTranConsent consent;
   try {
     for (;;) {
-      const BankTranOutcome out = deleteBankTran(conn_, coy_, shown_->recno, consent);
+      const BankTranOutcome out = deleteBankTran(conn_, coy_, shown_->recno, consent, bExportTotal);
       if (isOverdraftQuestion(out.refusal)) {
         if (!askOverdraft(this, out.refusal)) return false;
         consent.overdraft = true;
@@ -910,6 +964,13 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   for (QPushButton* b :
        {DetailsBitBtn_, MiscBitBtn_, ReceiptsBitBtn_, TransBitBtn_, StatementBitBtn_})
     b->setEnabled(false);
+  UpdateBalBitBtn_->setEnabled(browsing);
+  // Deposits not on the statement belong to the account the caller chose.
+  if (bExportTotal)
+    for (QWidget* w :
+         {static_cast<QWidget*>(BankCodeEdit1_), static_cast<QWidget*>(AcctNoEdit_),
+          static_cast<QWidget*>(AcctSpeedButton_), static_cast<QWidget*>(DBNavigator1_)})
+      w->setEnabled(false);
   applyVisibility();
 }
 

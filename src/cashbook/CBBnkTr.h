@@ -5,7 +5,11 @@
 // BankTranRules.h; the window asks their questions and says their refusals.
 //
 // Calling contract: create it with the caller as owner, set sActCoy (and bLinkActive), optionally
-// presetAccount() and sTranRef, show it through ui::showModal, destroy it. Nothing is read back.
+// presetAccount() and sTranRef, show it through ui::showModal, destroy it. Nothing is read back,
+// except in the deposits-not-on-statement mode (bExportTotal): there the user enters deposits of
+// the preset account that the bank statement does not show yet, which leave its balance alone,
+// and "UpDate Balance" closes the window with QDialog::Accepted and the account's transaction total
+// in TranTotal.
 //
 // Reference numbers: "Add" takes the account's next number and stores it at once; a cancelled
 // entry does not give it back. Showing an account never takes one.
@@ -47,9 +51,11 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   explicit TCBBankTranForm(QWidget* owner);
   ~TCBBankTranForm() override;
 
-  QString sActCoy;           // set by the caller: the company number as text
-  QString sTranRef;          // set by the caller: `TRANNUM` to show first; empty: the last one
-  bool bLinkActive = false;  // set by every caller; not read
+  QString sActCoy;            // set by the caller: the company number as text
+  QString sTranRef;           // set by the caller: `TRANNUM` to show first; empty: the last one
+  bool bLinkActive = false;   // set by every caller; not read
+  bool bExportTotal = false;  // set by the caller: the deposits-not-on-statement mode
+  double TranTotal = 0;       // read by the caller in that mode: the total, 0 after "Cancel"
 
   // The callers that open the register on one transaction (the edit actions of the banking hub
   // and of the reconciliation) name its account here, with its number in sTranRef, before the
@@ -75,6 +81,9 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   void destPickerClicked();
   void purposePickerClicked();
   void tranListClicked();
+  void showTotal();
+  void updateBalanceClicked();
+  void bottomCancelClicked();
 
   // Entry reactions (each returns at once while the fields are being filled).
   void typeChanged();
@@ -178,6 +187,12 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   QPushButton* ReceiptsBitBtn_ = nullptr;
   QPushButton* TransBitBtn_ = nullptr;
   QPushButton* StatementBitBtn_ = nullptr;
+  // The deposits-not-on-statement mode's own controls.
+  QLabel* NotOnStmtLabel_ = nullptr;
+  QLabel* TotalLabel_ = nullptr;
+  QLabel* TotalValueLabel_ = nullptr;
+  QPushButton* UpdateBalBitBtn_ = nullptr;
+  QPushButton* Cancel2BitBtn_ = nullptr;
 };
 
 }  // namespace cashbook

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include "common/format.h"
 #include "ledger_accounts.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -455,6 +456,58 @@ TEST_F(RegisterWindow, OpensOnTheAccountAndTransactionItsCallerNames) {
   form.presetAccount(QStringLiteral("020304"), QStringLiteral("2222222-00"));
   form.sTranRef = QStringLiteral("5002");
   ui::showModal(form);
+}
+
+TEST_F(RegisterWindow, DepositsNotOnTheStatementLeaveTheBalanceAndReturnTheTotal) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  addAccount("020304", "2222222-00", 5000, 0.0, "Savings");
+  addTran(900, "WD", -30.0, {{"PURPOSE", "RENT"}, {"TRANDATE", QDate::currentDate()}});
+  auto show = [](bool update, auto act) {
+    GTestScript script;
+    script.expectWindow<TCBBankTranForm>([&](TCBBankTranForm& w, Driver& d) { act(w, d, script); });
+    TCBBankTranForm form(nullptr);
+    form.sActCoy = QStringLiteral("1");
+    form.bExportTotal = true;
+    form.bLinkActive = true;
+    form.TranTotal = 99.0;
+    form.presetAccount(QStringLiteral("010203"), QStringLiteral("1111111-00"));
+    const int result = ui::showModal(form);
+    EXPECT_EQ(result, update ? QDialog::Accepted : QDialog::Rejected);
+    return form.TranTotal;
+  };
+  const double total = show(true, [](TCBBankTranForm& w, Driver& d, GTestScript&) {
+    EXPECT_EQ(w.windowTitle(), " Entering deposits not on statement for : Acme Ltd");
+    EXPECT_EQ(d.text("NotOnStmtLabel"), "Enter deposits not on statement.");
+    EXPECT_EQ(d.text("TotalValueLabel"), "-30.00");
+    for (const char* hidden : {"TypeRadioGroup", "ExitBitBtn", "CancelBitBtn"})
+      EXPECT_FALSE(shows(d, hidden)) << hidden;
+    EXPECT_FALSE(d.isEnabled("AcctNoEdit")) << "the caller's account";
+    EXPECT_FALSE(d.isEnabled("DBNavigator1Next"));
+    d.click("AddBitBtn");
+    EXPECT_TRUE(checked(d, "DepositRadio"));
+    EXPECT_EQ(d.text("DateTimePicker1"), common::shortDate(QDate::currentDate()));
+    EXPECT_FALSE(d.isEnabled("UpdateBalBitBtn"));
+    d.setText("PurposeEdit", "SALES");
+    d.setText("AmountEdit", "200");
+    d.choose("SourceComboBox", "Cash");
+    d.click("SaveBitBtn");
+    EXPECT_EQ(d.text("TotalValueLabel"), "170.00");
+    d.click("UpdateBalBitBtn");
+  });
+  EXPECT_DOUBLE_EQ(total, 170.0);
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0) << "the balance stays";
+  EXPECT_EQ(rows("CBActTr", {"TRANTYPE", "AMOUNT", "REASON"}), QStringList{"I|200|DEP"});
+
+  const double cancelled = show(false, [](TCBBankTranForm& w, Driver& d, GTestScript&) {
+    d.click("DeleteBitBtn");
+    EXPECT_EQ(d.text("TotalValueLabel"), "-30.00");
+    d.click("AddBitBtn");
+    d.click("Cancel2BitBtn");
+    EXPECT_FALSE(w.isShowing());
+  });
+  EXPECT_DOUBLE_EQ(cancelled, 0.0);
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0) << "deleting leaves it too";
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|WD|900|-30|Takings"});
 }
 
 }  // namespace
