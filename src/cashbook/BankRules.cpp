@@ -170,4 +170,55 @@ AccountRefusal deleteBankAccount(data::Connection& conn, const QString& acctNo) 
   return AccountRefusal::kNone;
 }
 
+double openingBalance(double statement, double deposits, double cheques) {
+  return common::roundCents(common::roundCents(statement) + common::roundCents(deposits) -
+                            common::roundCents(cheques));
+}
+
+namespace {
+
+// Seeks the account of `v` and checks it; the table stands on it when kNone or a question.
+OpeningRefusal checkOpening(data::Table& accounts, const OpeningBalanceValues& v,
+                            bool overdraftConsent) {
+  const QString bank = v.bankCode.trimmed();
+  const QString number = v.acctNo.trimmed();
+  if (bank.isEmpty() || number.isEmpty() || !accounts.seek(bankLink(v.coyCode, bank, number)))
+    return OpeningRefusal::kNotFound;
+  if (common::roundCents(accounts.asFloat(CBBnkAct::INITBAL)) != 0.0)
+    return OpeningRefusal::kAlreadyEntered;
+  if (!v.startDate.isValid()) return OpeningRefusal::kNoDate;
+  const bool allowOd = accounts.asInteger(CBBnkAct::ALLOWOD) == 1;
+  if (!overdraftConsent && beyondFacility(v.balance, allowOd, accounts.asFloat(CBBnkAct::ODAMOUNT)))
+    return allowOd ? OpeningRefusal::kBeyondFacility : OpeningRefusal::kOverdraftNotPermitted;
+  return OpeningRefusal::kNone;
+}
+
+}  // namespace
+
+OpeningRefusal checkOpeningBalance(data::Connection& conn, const OpeningBalanceValues& values) {
+  data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
+  accounts.open();
+  return checkOpening(accounts, values, false);
+}
+
+OpeningRefusal storeOpeningBalance(data::Connection& conn, const OpeningBalanceValues& values,
+                                   bool overdraftConsent) {
+  data::Transaction txn(conn);
+  data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
+  accounts.open();
+  const OpeningRefusal r = checkOpening(accounts, values, overdraftConsent);
+  if (r != OpeningRefusal::kNone) return r;
+  const double balance = common::roundCents(values.balance);
+  auto row = data::editRow(accounts);
+  row.set(CBBnkAct::OPENBAL, balance);
+  row.set(CBBnkAct::INITBAL, balance);
+  row.set(CBBnkAct::CURRBAL, balance);
+  row.set(CBBnkAct::STARTDATE, values.startDate);
+  row.set(CBBnkAct::REC_DATE, values.startDate);
+  row.set(CBBnkAct::RECOK, 1);
+  row.post();
+  txn.commit();
+  return OpeningRefusal::kNone;
+}
+
 }  // namespace cashbook

@@ -1,10 +1,11 @@
 #pragma once
 // The rules that write the banking master tables: banks (`CBBkHdr`) and bank accounts
-// (`CBBnkAct`). Each store or delete takes the values a window read from its fields, checks the
-// invariants of BankKeys.h and writes in one data::Transaction, so it is whole or absent. A refusal
-// is returned, nothing written; a table fault (lock, damaged file) throws data::Error. Rules show
-// no messages: the window says what each refusal means to the user.
+// (`CBBnkAct`), with an account's opening balance. Each store or delete takes the values a window
+// read from its fields, checks the invariants of BankKeys.h and writes in one data::Transaction, so
+// it is whole or absent. A refusal is returned, nothing written; a table fault (lock, damaged file)
+// throws data::Error. Rules show no messages: the window says what each refusal means to the user.
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -83,5 +84,37 @@ enum class AccountRefusal {
 [[nodiscard]] bool bankAccountExists(data::Connection& conn, const QString& acctNo);
 // True when an account of company `coyCode` other than `acctNo` is the default.
 [[nodiscard]] bool otherDefaultAccount(data::Connection& conn, int coyCode, const QString& acctNo);
+
+// The opening balance of an account as the opening-balance page enters it.
+struct OpeningBalanceValues {
+  int coyCode = 0;
+  QString bankCode;  // the account, by bank code and number (trimmed)
+  QString acctNo;
+  double balance = 0;  // openingBalance() of the statement
+  QDate startDate;     // the start-up date: the day of the statement
+};
+
+enum class OpeningRefusal {
+  kNone,
+  kNotFound,               // no account of the company has the bank code and number
+  kAlreadyEntered,         // its `INITBAL` is not 0: the opening balance was entered before
+  kNoDate,                 // no start-up date
+  kOverdraftNotPermitted,  // question: the balance is below 0 and the account has no overdraft
+  kBeyondFacility,         // question: the balance is beyond the overdraft facility (5)
+};
+
+// The statement balance plus the deposits not on the statement less the cheques not on it, in
+// cents.
+[[nodiscard]] double openingBalance(double statement, double deposits, double cheques);
+// What storeOpeningBalance() would refuse or ask first; writes nothing.
+[[nodiscard]] OpeningRefusal checkOpeningBalance(data::Connection& conn,
+                                                 const OpeningBalanceValues& values);
+// Starts the account's books: `OPENBAL`, `INITBAL` and `CURRBAL` become the balance (the current
+// balance is overwritten: the deposits and cheques entered for it are in the balance already),
+// `STARTDATE` and `REC_DATE` the start-up date, `RECOK` 1. With `overdraftConsent` the overdraft
+// questions count as answered Yes.
+[[nodiscard]] OpeningRefusal storeOpeningBalance(data::Connection& conn,
+                                                 const OpeningBalanceValues& values,
+                                                 bool overdraftConsent);
 
 }  // namespace cashbook

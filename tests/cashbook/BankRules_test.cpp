@@ -134,5 +134,74 @@ TEST_F(BankRules, UnusedAccountsAndBanksAreDeleted) {
   EXPECT_TRUE(accounts().isEmpty());
 }
 
+TEST_F(BankRules, OpeningBalanceStartsTheBooksOnceAndAsksAboutOverdrafts) {
+  EXPECT_DOUBLE_EQ(openingBalance(1000.0, 200.0, 350.0), 850.0);
+  ASSERT_EQ(storeBankAccount(conn, account(1, "010203", "1234567-00"), true),
+            AccountRefusal::kNone);
+  BankAccountValues od = account(1, "020304", "7654321-00");
+  od.allowOd = true;
+  od.odAmount = 500.0;
+  ASSERT_EQ(storeBankAccount(conn, od, true), AccountRefusal::kNone);
+  testsupport::updateRows("CBBnkAct", "ACCTNO", "1234567-00", {{"CURRBAL", 75.0}});
+  auto values = [](const char* bank, const char* number, double balance) {
+    OpeningBalanceValues v;
+    v.coyCode = 1;
+    v.bankCode = QString::fromLatin1(bank);
+    v.acctNo = QString::fromLatin1(number);
+    v.balance = balance;
+    v.startDate = QDate(2024, 4, 1);
+    return v;
+  };
+  auto balances = [] {
+    return rows("CBBnkAct",
+                {"ACCTNO", "OPENBAL", "INITBAL", "CURRBAL", "STARTDATE", "REC_DATE", "RECOK"});
+  };
+  const QStringList before = balances();
+  struct Case {
+    const char* name;
+    OpeningBalanceValues values;
+    OpeningRefusal refusal;
+  } cases[] = {
+      {"within the facility", values("020304", "7654321-00", -400.0), OpeningRefusal::kNone},
+      {"beyond the facility", values("020304", "7654321-00", -600.0),
+       OpeningRefusal::kBeyondFacility},
+      {"no overdraft", values("010203", "1234567-00", -0.01),
+       OpeningRefusal::kOverdraftNotPermitted},
+      {"another company's account",
+       [&] {
+         OpeningBalanceValues v = values("010203", "1234567-00", 10.0);
+         v.coyCode = 2;
+         return v;
+       }(),
+       OpeningRefusal::kNotFound},
+      {"no start-up date",
+       [&] {
+         OpeningBalanceValues v = values("010203", "1234567-00", 10.0);
+         v.startDate = QDate();
+         return v;
+       }(),
+       OpeningRefusal::kNoDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(checkOpeningBalance(conn, c.values), c.refusal);
+    if (c.refusal != OpeningRefusal::kNone) {
+      EXPECT_EQ(storeOpeningBalance(conn, c.values, false), c.refusal);
+    }
+  }
+  EXPECT_EQ(balances(), before);
+
+  EXPECT_EQ(storeOpeningBalance(conn, values("010203", "1234567-00", 850.0), false),
+            OpeningRefusal::kNone);
+  EXPECT_EQ(storeOpeningBalance(conn, values("020304", "7654321-00", -600.0), true),
+            OpeningRefusal::kNone)
+      << "the question answered Yes";
+  EXPECT_EQ(balances(), (QStringList{"1234567-00|850|850|850|2024-04-01|2024-04-01|1",
+                                     "7654321-00|-600|-600|-600|2024-04-01|2024-04-01|1"}))
+      << "the current balance of 75.00 is overwritten, not adjusted";
+  EXPECT_EQ(checkOpeningBalance(conn, values("010203", "1234567-00", 900.0)),
+            OpeningRefusal::kAlreadyEntered);
+}
+
 }  // namespace
 }  // namespace cashbook
