@@ -2,10 +2,12 @@
 
 #include "cashbook/CBBank_AcctPage.h"
 #include "cashbook/CBBank_BankPage.h"
+#include "cashbook/CBBank_OpenBalPage.h"
 #include "cashbook/CBBank_RecurPage.h"
 #include "data/company.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
+#include "ui/guard.h"
 #include "ui/record_buttons.h"
 #include "ui/record_page.h"
 #include "ui/widgets.h"
@@ -29,13 +31,8 @@ void TBankMainForm::buildLayout() {
   acctPage_ = new TBankAcctPage(*this, conn_);
   PageControl1_->addTab(bankPage_, QStringLiteral("Bank Information"));
   PageControl1_->addTab(acctPage_, QStringLiteral("Bank Account(s)"));
-  {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("OpenBalPage"));
-    const int tab = PageControl1_->addTab(page, QStringLiteral("Opening balances"));
-    // Not in use yet: never chosen.
-    PageControl1_->setTabEnabled(tab, false);
-  }
+  openBalPage_ = new TBankOpenBalPage(*this, conn_);
+  PageControl1_->addTab(openBalPage_, QStringLiteral("Opening balances"));
   recurPage_ = new TBankRecurPage(*this, conn_);
   PageControl1_->addTab(recurPage_, QStringLiteral("Recurring Transactions"));
 
@@ -52,7 +49,14 @@ void TBankMainForm::buildLayout() {
       QStringLiteral("Save did not succeed - make sure you have entered all the key fields!"));
   connect(buttons_, &ui::RecordButtons::saved, this, [this] { bUpdated = true; });
   connect(recurPage_, &TBankRecurPage::scheduleSaved, this, [this] { bUpdated = true; });
+  connect(openBalPage_, &TBankOpenBalPage::saved, this, [this] { bUpdated = true; });
+  // The opening-balance page moves over the accounts the accounts page keeps.
+  connect(buttons_, &ui::RecordButtons::saved, openBalPage_, &TBankOpenBalPage::reloadAccounts);
+  connect(buttons_, &ui::RecordButtons::deleted, openBalPage_, &TBankOpenBalPage::reloadAccounts);
   pages_ = new ui::RecordPages(*PageControl1_, *buttons_);
+  ui::on(PageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == kOpenBalPage && initialised_) openBalPage_->enter(bLinkActive);
+  });
   ui::makeHelpLabel(this, 620, 480);
   ui::installFocusHighlight(*this);
 }
@@ -68,6 +72,7 @@ void TBankMainForm::onActivate() {
   bankPage_->open();
   acctPage_->open(company ? company->coyCode : 0);
   recurPage_->open(company ? company->coyCode : 0);
+  openBalPage_->open(company ? company->coyCode : 0);
   bankPage_->display();
   acctPage_->display();
   recurPage_->display();
@@ -78,6 +83,7 @@ void TBankMainForm::onClose() {
   bankPage_->close();
   acctPage_->close();
   recurPage_->close();
+  openBalPage_->close();
   conn_.disconnect();
 }
 

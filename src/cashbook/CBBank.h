@@ -2,8 +2,8 @@
 // TBankMainForm: banks and the active company's bank accounts, on pages of one window with one
 // column of record buttons (Exit, New, Edit, Cancel, Save, Delete) that act on the page in front
 // (ui::RecordPages): the bank page (CBBank_BankPage.h), the accounts page (CBBank_AcctPage.h) and
-// the recurring-transaction page (CBBank_RecurPage.h). The opening-balance page is present but
-// not yet in use.
+// the recurring-transaction page (CBBank_RecurPage.h). The opening-balance page
+// (CBBank_OpenBalPage.h) has its own "UpDate" button and works only with bLinkActive.
 //
 // Calling contract: create it with the caller as owner, set its caption and bLinkActive, show it
 // through ui::showModal, read bUpdated, destroy it. It works on the company of the first `CBCntrl`
@@ -24,6 +24,7 @@ class RecordPages;
 namespace cashbook {
 
 class TBankAcctPage;
+class TBankOpenBalPage;
 class TBankPage;
 class TBankRecurPage;
 
@@ -53,6 +54,7 @@ class TBankMainForm : public ui::Window {
   TBankPage* bankPage_ = nullptr;  // children of the page control
   TBankAcctPage* acctPage_ = nullptr;
   TBankRecurPage* recurPage_ = nullptr;
+  TBankOpenBalPage* openBalPage_ = nullptr;
   ui::RecordButtons* buttons_ = nullptr;
   ui::RecordPages* pages_ = nullptr;
 };

@@ -83,7 +83,7 @@ TEST_F(BanksWindow, NewBankRefusesADuplicateCodeAndStoresTheCodeTrimmed) {
     EXPECT_EQ(w.windowTitle(), "Maintain Bank");
     auto* pages = d.find<ui::PageControl>("PageControl1");
     EXPECT_EQ(pages->currentIndex(), TBankMainForm::kBankPage);
-    EXPECT_FALSE(pages->isTabEnabled(TBankMainForm::kOpenBalPage));
+    EXPECT_TRUE(pages->isTabEnabled(TBankMainForm::kOpenBalPage));
     EXPECT_TRUE(pages->isTabEnabled(TBankMainForm::kRecurPage));
     EXPECT_EQ(d.text("BankNameEdit"), "First Bank");
     d.click("NewBitBtn");
