@@ -1,5 +1,7 @@
 #include "cashbook/CBBank.h"
 
+#include <QPushButton>
+
 #include "cashbook/CBBank_AcctPage.h"
 #include "cashbook/CBBank_BankPage.h"
 #include "cashbook/CBBank_OpenBalPage.h"
@@ -47,6 +49,7 @@ void TBankMainForm::buildLayout() {
                             {612, 40, 96, 30}, {0, 40});
   buttons_->setSaveRefusal(
       QStringLiteral("Save did not succeed - make sure you have entered all the key fields!"));
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   connect(buttons_, &ui::RecordButtons::saved, this, [this] { bUpdated = true; });
   connect(recurPage_, &TBankRecurPage::scheduleSaved, this, [this] { bUpdated = true; });
   connect(openBalPage_, &TBankOpenBalPage::saved, this, [this] { bUpdated = true; });

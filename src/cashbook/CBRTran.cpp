@@ -63,6 +63,7 @@ void TRecTransForm::buildLayout() {
   CancelBitBtn_->setToolTip(QStringLiteral("Cancel any changes to the transaction amount"));
   ExitBitBtn_ = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {552, 350, 96, 30});
   setExitButton(ExitBitBtn_);
+  setCancelButton(CancelBitBtn_);
   ui::makeHelpLabel(this, 460, 300);
 
   ui::onClicked(RunBitBtn_, this, [this] { runClicked(); });
@@ -129,6 +130,9 @@ void TRecTransForm::changeClicked() {
     CancelBitBtn_->setVisible(true);
     CancelBitBtn_->setEnabled(true);
     RunBitBtn_->setEnabled(false);
+    // The amount typed is for this definition: the list stays on it until Update or Cancel.
+    DueDBGrid_->setEnabled(false);
+    DueNavigator_->setEnabled(false);
     return;
   }
   const QString text = NewAmountEdit_->text().trimmed();
@@ -148,6 +152,8 @@ void TRecTransForm::finishChange() {
   CancelBitBtn_->setVisible(false);
   CancelBitBtn_->setEnabled(false);
   RunBitBtn_->setEnabled(true);
+  DueDBGrid_->setEnabled(true);
+  DueNavigator_->setEnabled(true);
 }
 
 bool TRecTransForm::runSelected(std::optional<double> newAmount) {

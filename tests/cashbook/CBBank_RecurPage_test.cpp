@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "cashbook/CBBank.h"
@@ -181,8 +183,9 @@ TEST_F(RecurPage, SaveRefusalsKeepTheDefinitionAsItWas) {
          .beep = true});
     script.expectMessage({.text = kRecSaveFailed});
     d.click("SaveBitBtn");
-    d.click("CancelBitBtn");
-    EXPECT_EQ(d.text("RecWhoEdit"), "POWERCO");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d.find<QWidget>("RecWhoEdit")->window(), &escape);
+    EXPECT_EQ(d.text("RecWhoEdit"), "POWERCO") << "Escape cancels the change";
   });
   EXPECT_FALSE(updated);
   EXPECT_EQ(rows("CBRecTr", {"TRANLINK", "NEXTRUN"}),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "recurring_fixture.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -97,11 +100,14 @@ TEST_F(RunWindow, ChangedAmountIsPostedAtUpdateAndKept) {
     EXPECT_EQ(d.text("NewAmountEdit"), "100.00");
     EXPECT_EQ(d.text("ChangeBitBtn"), "Update");
     EXPECT_FALSE(d.isEnabled("RunBitBtn"));
+    EXPECT_FALSE(d.isEnabled("DueDBGrid")) << "the amount is for the definition shown";
     d.setText("NewAmountEdit", "0");
     script.expectMessage({.text = "Enter a value, or cancel.", .beep = true});
     d.click("ChangeBitBtn");
-    d.click("CancelBitBtn");
-    EXPECT_FALSE(d.find<QWidget>("ChangeGroup")->isVisibleTo(&w));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(d.find<QWidget>("ChangeGroup")->isVisibleTo(&w)) << "Escape cancels the change";
+    EXPECT_TRUE(d.isEnabled("DueDBGrid"));
     EXPECT_EQ(d.text("ChangeBitBtn"), "Change amount");
     EXPECT_EQ(testsupport::rowCount("CBBnkTr"), 0) << "cancelled: nothing posted";
     d.click("ChangeBitBtn");
