@@ -202,7 +202,14 @@ void TBankOpenBalPage::lookupAccount() {
       setEntryEnabled(!entered_ && !adopt);
     }
   }
-  if (!found_) setEntryEnabled(false);
+  if (!found_) {
+    // No figures of the account shown before stay beside a number that is no account.
+    const auto filling = form_.editState().filling();
+    for (QLineEdit* e : {OBStatementEdit_, OBDepositsEdit_, OBChequesEdit_, OBOpenBalEdit_})
+      e->setText(kZero);
+    OBOpenBalLabel_->setText(QStringLiteral("Opening Balance :"));
+    setEntryEnabled(false);
+  }
   OBUpdateBtn_->setEnabled(found_ && !entered_);
 }
 

@@ -300,8 +300,9 @@ void TBankRecurPage::pickBank() {
   list.bUseBankLink = false;
   const bool choosing = !editState().browsing();
   list.BitBtn1->setEnabled(choosing);
-  if (ui::showModal(list) == QDialog::Accepted && choosing)
-    RecBankEdit_->setText(common::joinKey({list.sBankCode.trimmed(), list.CodeHolder.trimmed()}));
+  if (ui::showModal(list) != QDialog::Accepted || !choosing) return;
+  RecBankEdit_->setText(common::joinKey({list.sBankCode.trimmed(), list.CodeHolder.trimmed()}));
+  RecBankEdit_->setFocus();
 }
 
 void TBankRecurPage::pickLedger() {
@@ -310,8 +311,9 @@ void TBankRecurPage::pickLedger() {
   list.sTranType = deposit() ? QStringLiteral("INC") : QStringLiteral("EXP");
   const bool choosing = !editState().browsing();
   list.BitBtn1->setEnabled(choosing);
-  if (ui::showModal(list) == QDialog::Accepted && choosing)
-    RecPurposeEdit_->setText(list.CodeHolder);
+  if (ui::showModal(list) != QDialog::Accepted || !choosing) return;
+  RecPurposeEdit_->setText(list.CodeHolder);
+  RecPurposeEdit_->setFocus();
 }
 
 void TBankRecurPage::pickParty() {
@@ -320,7 +322,10 @@ void TBankRecurPage::pickParty() {
     clients::TClientListForm list(this);
     list.iCoyCode = coyCode_;
     list.SelectButton->setVisible(choosing);
-    if (ui::showModal(list) == QDialog::Accepted && choosing) RecWhoEdit_->setText(list.CodeHolder);
+    if (ui::showModal(list) == QDialog::Accepted && choosing) {
+      RecWhoEdit_->setText(list.CodeHolder);
+      RecWhoEdit_->setFocus();
+    }
     return;
   }
   suppliers::TSupplierViewForm list(this);
@@ -328,7 +333,9 @@ void TBankRecurPage::pickParty() {
   list.setWindowTitle(choosing ? QStringLiteral("View/Select Suppliers")
                                : QStringLiteral("View Suppliers"));
   list.BitBtn3->setVisible(choosing);
-  if (ui::showModal(list) == QDialog::Accepted && choosing) RecWhoEdit_->setText(list.sSelCode);
+  if (ui::showModal(list) != QDialog::Accepted || !choosing) return;
+  RecWhoEdit_->setText(list.sSelCode);
+  RecWhoEdit_->setFocus();
 }
 
 // --- schedules ----------------------------------------------------------------------------------

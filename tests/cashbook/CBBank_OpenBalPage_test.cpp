@@ -177,6 +177,9 @@ TEST_F(OpeningBalances, EnteredBalanceIsReadOnlyAndACurrentBalanceIsOffered) {
     EXPECT_FALSE(d.isEnabled("OBStatementEdit"));
     EXPECT_FALSE(d.isEnabled("OBDepositsBtn"));
     EXPECT_FALSE(d.isEnabled("OBUpdateBtn"));
+    d.setText("OBAcctEdit", "9999999-00");
+    EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00") << "no figure of the account shown before";
+    EXPECT_EQ(d.text("OBAcctDescLabel"), "");
 
     d.click("OBNavigatorNext");
     EXPECT_EQ(d.text("OBAcctDescLabel"), "Savings");
