@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "cashbook/CBBank.h"
 #include "cashbook/CBBnkTr.h"
 #include "ledger_accounts.h"
@@ -218,6 +220,26 @@ TEST_F(OpeningBalances, LoneMinusChangesNothingAndWithoutALinkNothingIsOffered) 
       false);
   EXPECT_FALSE(updated);
   EXPECT_EQ(balances(kOpenLinkA), "0|0|0|||0");
+}
+
+TEST_F(OpeningBalances, CodesAreRefusedWhenTheirFieldIsLeftNotAtEveryKey) {
+  onOpening([](Driver& d, GTestScript& script) {
+    auto leave = [&d](const char* name) { emit d.find<QLineEdit>(name)->editingFinished(); };
+    d.setText("OBBankEdit", "0102");
+    EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00");
+    script.expectMessage(
+        {.text = "Must enter a valid bank code!", .beep = true, .kind = MessageKind::Error});
+    leave("OBBankEdit");
+    d.setText("OBBankEdit", "010203");
+    d.setText("OBAcctEdit", "9999999-00");
+    script.expectMessage({.text = "Could not find that bank account!", .beep = true});
+    leave("OBAcctEdit");
+    EXPECT_FALSE(d.isEnabled("OBUpdateBtn"));
+    d.setText("OBAcctEdit", "2222222-00");
+    leave("OBAcctEdit");
+    EXPECT_EQ(d.text("OBAcctDescLabel"), "Savings");
+    EXPECT_TRUE(d.isEnabled("OBStatementEdit"));
+  });
 }
 
 }  // namespace
