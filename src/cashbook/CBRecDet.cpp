@@ -82,8 +82,8 @@ void TRecTransDetForm::buildLayout() {
   setCancelButton(CancelBitBtn_);
   ui::makeHelpLabel(this, 380, 234);
 
-  entryFields({TypeRadioGroup_, FreqRadioGroup_, DaySpinEdit_, MonthSpinEdit_, NumTransSpinEdit_,
-               StopDatePicker_, ActiveCheckBox_});
+  entryFields({TypeRadioGroup_, FreqRadioGroup_, DayMonthGroup_, NumTransSpinEdit_, StopDatePicker_,
+               ActiveCheckBox_});
   ui::chainTabOrder({ContRadio_, StopDateRadio_, FixedNumRadio_, MonthDayRadio_, WeeklyRadio_,
                      TwoWeeksRadio_, ThreeWeeksRadio_, DaySpinEdit_, MonthSpinEdit_,
                      NumTransSpinEdit_, StopDatePicker_, ActiveCheckBox_});
