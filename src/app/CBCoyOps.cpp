@@ -20,6 +20,7 @@
 #include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
+#include "clients/BillClient.h"
 #include "common/folders.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -277,8 +278,10 @@ void TCBCoyOpsForm::buildLayout() {
 
   ui::onClicked(refreshButton_, this, [this] { refreshClick(); });
   ui::onClicked(hubButtons_.front(), this, [this] { settingsClick(); });
-  for (QPushButton* b : hubButtons_)
+  for (QPushButton* b : hubButtons_) {
     if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
+    if (b->objectName() == u"btClientOps") ui::onClicked(b, this, [this] { clientOpsClick(); });
+  }
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -298,9 +301,9 @@ bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
 void TCBCoyOpsForm::updateButtons() {
   // The hub windows come with later issues; until then their buttons stay disabled. None may
   // open while the tables are closed: that would hand company 0 to the window.
-  for (QPushButton* b : hubButtons_)
-    b->setEnabled(bTablesOpen &&
-                  (b->objectName() == u"btSettings" || b->objectName() == u"btCashTrans"));
+  const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btCashTrans"),
+                             QStringLiteral("btClientOps")};
+  for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
 
@@ -391,6 +394,18 @@ void TCBCoyOpsForm::cashTransClick() {
                       (company ? company->busName : QString()));
   cash.iCoyCode = iCoyCode;
   ui::showModal(cash);
+}
+
+void TCBCoyOpsForm::clientOpsClick() {
+  {
+    clients::TBillClientForm hub(this);
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  }
+  // The hub's windows may have changed receipts, debtors and write-offs.
+  upDateAcctTotals();
+  upDateClientTotals();
+  upDateSuppTotals();
 }
 
 bool TCBCoyOpsForm::openTables() {

@@ -18,6 +18,7 @@
 #include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
+#include "clients/BillClient.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
@@ -484,6 +485,28 @@ TEST_F(CoyOpsTest, SupplierChargeSplitsIntoOwingAndPaid) {
   start(form);
   EXPECT_EQ(text(form, "lbOwing"), "55.00");
   EXPECT_EQ(text(form, "lbSuppPaid"), "45.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, ClientOperationsOpensTheHubAndRecomputesCashClientsAndSuppliers) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  script.expectWindow<clients::TBillClientForm>([&](clients::TBillClientForm& hub, ui::Driver& h) {
+    EXPECT_EQ(hub.iCoyCode, 1);
+    addJournal("I", 80.00, 0, today);
+    df.addRow("Tranjou", {{"COYCODE", "1"}, {"PAY_DATE", today}, {"AMOUNT", 40.00}});
+    df.addRow("Creditors", {{"COYCODE", "1"}, {"ENTRYDATE", today}, {"AMOUNT", 12.00}});
+    h.click("ExitBtn");
+  });
+  d.click("btClientOps");
+  script.verify();
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
+  EXPECT_EQ(text(form, "lbCliPaid"), "40.00");
+  EXPECT_EQ(text(form, "lbOwing"), "12.00");
   form.close();
 }
 
