@@ -2,6 +2,9 @@
 //   PickerOpen:      the picker made, activated (the whole list run) and its first paint;
 //   PickerKeystroke: with "t" typed in the last-name search, the keystroke that makes it "ta": the
 //                    list run again for the two-letter prefix, the grid reloaded and painted.
+//   ImportClients:   a file of 10,000 client lines read and imported into a company of its own
+//                    (each round another), beside the 100,000 clients, in one save.
+//   ExportClients:   the 100,000 clients written to TQCustomers.csv.
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/clients/clients_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 // The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
@@ -21,7 +24,10 @@
 #include <random>
 #include <string>
 
+#include "clients/ClientExport.h"
+#include "clients/ClientImport.h"
 #include "clients/ClientList.h"
+#include "data/connection.h"
 #include "data/schema/schema.h"
 #include "data/template_folder.h"
 #include "dbf/cdx_index.h"
@@ -182,6 +188,53 @@ void BM_PickerKeystroke(benchmark::State& state) {
   (void)ui::showModal(picker);
 }
 BENCHMARK(BM_PickerKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The import file: 10,000 full lines beside the data folder, made once.
+QString importFile() {
+  static const QString path = [] {
+    const fs::path p = fs::path(std::getenv("FIELDWISE_DATA")).parent_path() / "import.csv";
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) die("cannot write " + p.string());
+    for (int i = 1; i <= 10000; ++i)
+      std::fprintf(f,
+                   "N%d,First,M,Last name %d,%d Rata Rd,Ngaio,Wellington,04 %d,,c%d@rata.nz,"
+                   "PO Box %d,,Wellington,6035\r\n",
+                   i, i, i, 1000000 + i, i, i);
+    std::fclose(f);
+    return QString::fromStdString(p.string());
+  }();
+  return path;
+}
+
+void BM_ImportClients(benchmark::State& state) {
+  const QString path = importFile();
+  data::Connection conn;
+  conn.connect();
+  int company = 2;
+  for (auto _ : state) {
+    QString why;
+    const auto lines = clients::readImportFile(path, &why);
+    if (!lines) die(why.toStdString());
+    const auto r = clients::importClients(conn, company++, *lines);
+    if (r.refusal != clients::ImportRefusal::kNone) die("import refused");
+  }
+}
+BENCHMARK(BM_ImportClients)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ExportClients(benchmark::State& state) {
+  const QString path = QString::fromStdString(
+      (fs::path(std::getenv("FIELDWISE_DATA")).parent_path() / "TQCustomers.csv").string());
+  data::Connection conn;
+  conn.connect();
+  int written = 0;
+  for (auto _ : state) {
+    const auto r = clients::exportClients(conn, 1, path);
+    if (!r.written) die(r.why.toStdString());
+    written = r.clients;
+  }
+  state.counters["clients"] = written;
+}
+BENCHMARK(BM_ExportClients)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
