@@ -262,11 +262,9 @@ void TBillClientForm::makeSources() {
        {Debtors::ENTRYDATE, QStringLiteral("Billing Date"), {}, 80, {}},
        {{},
         QStringLiteral("Amount Due"),
-        {},
+        QStringLiteral("0.00"),
         80,
-        [](const ui::GridSource& s, int row) -> QVariant {
-          return common::formatFloat(u"0.00", amountDue(s, row));
-        }},
+        [](const ui::GridSource& s, int row) -> QVariant { return amountDue(s, row); }},
        {Debtors::AMTPAID, QStringLiteral("Paid"), QStringLiteral("0.00"), 70, {}},
        {Debtors::REFUND, QStringLiteral("Refund"), QStringLiteral("0.00"), 60, {}},
        {Debtors::TOTCREDIT, QStringLiteral("Credit"), QStringLiteral("0.00"), 60, {}}});

@@ -48,6 +48,7 @@ void TExportCustomers::locationClicked() {
   sExportPath_ = QDir(chooser.sFileLoc).filePath(kExportFileName.toString());
   StatusLabel_->setText(QStringLiteral("Exporting customers to :  ") + sExportPath_);
   ExportBtn_->setEnabled(true);
+  ExportBtn_->setFocus();
   ProgressBar1_->setValue(0);
   ProgressBar1_->show();
 }

@@ -82,6 +82,7 @@ void TImportCustomerForm::findFileClicked() {
   sFileLoc_ = finder.sFileLoc;
   StatusLabel_->setText(QStringLiteral("Importing customers from:  ") + sFileLoc_);
   ImportBtn_->setEnabled(true);
+  ImportBtn_->setFocus();
 }
 
 void TImportCustomerForm::importClicked() {
