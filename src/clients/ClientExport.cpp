@@ -1,10 +1,13 @@
 #include "clients/ClientExport.h"
 
+#include <QHash>
 #include <QSaveFile>
+#include <QStringList>
+#include <iterator>
+#include <vector>
 
 #include "common/cp1252.h"
 #include "common/link_key.h"
-#include "data/query.h"
 #include "data/table.h"
 #include "data/tables/Clients.h"
 #include "data/tables/Cliwip.h"
@@ -36,13 +39,39 @@ QString csvField(const QString& text) {
 
 ExportResult exportClients(data::Connection& conn, int coyCode, const QString& path,
                            const ExportProgress& progress) {
-  data::Query clients(conn);
-  clients.setSql({QStringLiteral("SELECT CLIENTCOY, FULLNAME FROM CLIENTS"),
-                  QStringLiteral("WHERE COYCODE =:iCoyCode")});
-  clients.setString(QStringLiteral("iCoyCode"), common::coyText(coyCode));
-  clients.open();
-  data::Table wip(conn, Cliwip::kTable, Cliwip::CLIENTCOY);
-  wip.open();
+  // Two passes in stored order, each table read once, rather than a look-up per client: the
+  // company's clients, then the address rows of their link keys (the first of a key, as a seek
+  // would find it).
+  struct Client {
+    QString link;
+    QString fullName;
+  };
+  std::vector<Client> clients;
+  QHash<QString, QStringList> addresses;
+  const QString coy = common::coyText(coyCode);
+  {
+    data::Table t(conn, Clients::kTable);
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+      if (t.asString(Clients::COYCODE).trimmed() != coy) continue;
+      clients.push_back({t.asString(Clients::CLIENTCOY), t.asString(Clients::FULLNAME)});
+      if (!clients.back().link.isEmpty()) addresses.insert(clients.back().link, {});
+    }
+  }
+  {
+    constexpr data::Field kFields[] = {
+        Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE, Cliwip::ADDRESS1,
+        Cliwip::ADDRESS2,  Cliwip::ADDRESS3,  Cliwip::PHONENUM,  Cliwip::FAXNUM,   Cliwip::EMAILID};
+    data::Table t(conn, Cliwip::kTable);
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+      const auto at = addresses.find(t.asString(Cliwip::CLIENTCOY));
+      if (at == addresses.end() || !at->isEmpty()) continue;
+      QStringList& fields = *at;
+      fields.reserve(std::size(kFields));
+      for (const data::Field& f : kFields) fields << csvField(t.asString(f));
+    }
+  }
 
   ExportResult r;
   QSaveFile file(path);
@@ -50,20 +79,15 @@ ExportResult exportClients(data::Connection& conn, int coyCode, const QString& p
     r.why = file.errorString();
     return r;
   }
-  const int total = clients.rowCount();
+  const int total = int(clients.size());
   if (progress) progress(0, total);
   QString text = kExportHeader.toString() + kLineEnd;
   QByteArray bytes;
   for (int row = 0; row < total; ++row) {
-    const QString link = clients.valueAt(row, Clients::CLIENTCOY).toString();
-    if (!link.isEmpty() && wip.seek(link)) {
-      text += csvField(clients.valueAt(row, Clients::FULLNAME).toString());
-      for (const data::Field& f :
-           {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE,
-            Cliwip::ADDRESS1, Cliwip::ADDRESS2, Cliwip::ADDRESS3, Cliwip::PHONENUM, Cliwip::FAXNUM,
-            Cliwip::EMAILID})
-        text += u',' + csvField(wip.asString(f));
-      text += kLineEnd;
+    const Client& c = clients[size_t(row)];
+    const auto at = c.link.isEmpty() ? addresses.cend() : addresses.constFind(c.link);
+    if (at != addresses.cend() && !at->isEmpty()) {
+      text += csvField(c.fullName) + u',' + at->join(u',') + kLineEnd;
       ++r.clients;
     }
     // Written in pieces, so a large company does not hold its whole file twice.

@@ -99,26 +99,20 @@ TEST_F(ClientExportRule, ACompanyWithoutClientsGetsTheHeaderAlone) {
   EXPECT_EQ(readBytes(out / "TQCustomers.csv"), kHeader);
 }
 
-// A table fault half-way through: the earlier file stays whole and no part-written file is left.
+// A table that cannot be read, and a folder that cannot be written: the earlier file stays whole
+// and no part-written file is left.
 TEST_F(ClientExportRule, AFailedExportLeavesTheEarlierFileAsItWas) {
   addClient("1", "A", "First", {{"POSTADDR1", "PO Box 1"}});
-  addClient("1", QStringLiteral(u"\u20AC").toUtf8().constData(), "Euro",
-            {{"POSTADDR1", "PO Box 2"}});
-  {
-    // Another program's address table in the DOS code page, which cannot hold the second key.
-    std::fstream dbf(df.path() / "Cliwip.dbf", std::ios::in | std::ios::out | std::ios::binary);
-    dbf.seekp(29);
-    dbf.put('\x01');
-  }
-  std::ofstream(out / "TQCustomers.csv") << "earlier";
-  EXPECT_THROW((void)exportClients(conn, 1, file()), data::Error);
-  EXPECT_EQ(readBytes(out / "TQCustomers.csv"), "earlier");
-  EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
-
   const ExportResult r =
       exportClients(conn, 1, QString::fromStdString((out / "no such folder" / "x.csv").string()));
   EXPECT_FALSE(r.written);
   EXPECT_FALSE(r.why.isEmpty());
+
+  fs::remove(df.path() / "Cliwip.dbf");
+  std::ofstream(out / "TQCustomers.csv") << "earlier";
+  EXPECT_THROW((void)exportClients(conn, 1, file()), data::Error);
+  EXPECT_EQ(readBytes(out / "TQCustomers.csv"), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
