@@ -210,13 +210,14 @@ void BM_ImportClients(benchmark::State& state) {
   const QString path = importFile();
   data::Connection conn;
   conn.connect();
-  int company = 2;
+  static int company = 2;  // each round, and each repetition, a company of its own
   for (auto _ : state) {
     QString why;
     const auto lines = clients::readImportFile(path, &why);
     if (!lines) die(why.toStdString());
     const auto r = clients::importClients(conn, company++, *lines);
-    if (r.refusal != clients::ImportRefusal::kNone) die("import refused");
+    if (r.refusal != clients::ImportRefusal::kNone)
+      die("import refused at line " + std::to_string(r.line));
   }
 }
 BENCHMARK(BM_ImportClients)->Iterations(3)->Unit(benchmark::kMillisecond);
