@@ -180,6 +180,7 @@ void TBillClientForm::buildLayout() {
   }
   QPushButton* exitBtn = made.back();
   setExitButton(exitBtn);
+  setCancelButton(exitBtn);
 
   clientSource_ = new ui::QuerySource(ClientsQu_, this);
 
