@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "clients/ClientExport.h"
 #include "clients/QNVExport.h"
