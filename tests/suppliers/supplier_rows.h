@@ -1,7 +1,6 @@
 #pragma once
-// Suppliers, supplier invoices and invoice lines put into a test data folder as the supplier
-// windows and the charges window store them (the charges window is not built yet, so its rows are
-// written straight into `Creditors` and `CBCrDet`).
+// Suppliers, supplier invoices, invoice lines and ledger accounts put into a test data folder as
+// the supplier windows and the charges window store them, for the windows that read them.
 
 #include <QDate>
 #include <QString>
@@ -64,6 +63,22 @@ inline void addInvoiceLine(testsupport::DataFolder& df, int coy, const char* cod
              {"CHAR_AMT", amount},
              {"GSTAMT", amount * 3 / 23},
              {"STATUS", status}});
+}
+
+// Ledger account `acct` of company `coy`: an expense account carrying GST unless `more` says
+// otherwise (a value named again there wins).
+inline void addAccount(testsupport::DataFolder& df, int coy, const char* acct, const char* descr,
+                       testsupport::FieldValues more = {}) {
+  testsupport::FieldValues v{{"COYCODE", QString::number(coy)},
+                             {"ACCTCODE", acct},
+                             {"LINKCODE", "0"},
+                             {"FULLCODE", QStringLiteral("0-") + latin(acct)},
+                             {"DESCR", descr},
+                             {"TYPECODE", "EXP"},
+                             {"ACTACTIVE", 1},
+                             {"GSTAPPLIES", 1}};
+  v.insert(v.end(), more.begin(), more.end());
+  df.addRow("CBAccDet", v);
 }
 
 }  // namespace suppliers::testing
