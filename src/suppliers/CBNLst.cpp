@@ -46,7 +46,7 @@ void TCrDrNotesListForm::openList() {
             {CBNotes::CRDRAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 80, {}},
             {CBNotes::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}},
             {CBNotes::CRDR_DATE, QStringLiteral("Date"), {}, 80, {}},
-            {CBNotes::DESC, QStringLiteral("Description"), {}, 200, {}}});
+            {CBNotes::DESC, QStringLiteral("Description"), {}, 180, {}}});
 }
 
 }  // namespace suppliers

@@ -90,10 +90,10 @@ void TSuppChargesForm::buildLayout() {
   GSTEdit_ = figure(header, "GSTEdit", 360, 84);
   caption(header, QStringLiteral("Credits :"), 452, 84, 56);
   CreditsEdit_ = figure(header, "CreditsEdit", 510, 84);
-  caption(header, QStringLiteral("Debits :"), 598, 84, 44);
-  DebitsEdit_ = figure(header, "DebitsEdit", 638, 84);
+  caption(header, QStringLiteral("Debits :"), 596, 84, 52);
+  DebitsEdit_ = figure(header, "DebitsEdit", 648, 84);
   // The Debits field takes the group's last pixels.
-  DebitsEdit_->setGeometry(638, 84, 70, 22);
+  DebitsEdit_->setGeometry(648, 84, 64, 22);
   DBNavigator2_ = new ui::Navigator(header);
   DBNavigator2_->setObjectName(QStringLiteral("DBNavigator2"));
   DBNavigator2_->setGeometry(104, 124, 120, 26);

@@ -70,6 +70,7 @@ void TSuppChargeCrDrForm::buildLayout() {
   InvTaxEdit_ = readOnlyEdit(inv, "InvTaxEdit", {252, 82, 80, 22});
   ui::makeLabel(inv, QStringLiteral("Paid :"), {348, 82, 44, 22});
   PaidEdit_ = readOnlyEdit(inv, "PaidEdit", {394, 82, 90, 22});
+  for (QLineEdit* e : {InvAmountEdit_, InvTaxEdit_, PaidEdit_}) e->setAlignment(Qt::AlignRight);
   DBNavigator1_ = new ui::Navigator(inv);
   DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
   DBNavigator1_->setGeometry(104, 114, 120, 26);
