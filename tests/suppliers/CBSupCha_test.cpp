@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
+#include "data/connection.h"
+#include "data/table.h"
 #include "suppliers/CBNLst.h"
 #include "suppliers/CBSpCrDr.h"
 #include "suppliers/supplier_rows.h"
@@ -118,6 +120,30 @@ TEST_F(SupplierChargesWindow, NewInvoicesTakeTheNextNumberAndRefuseADuplicate) {
       (QStringList{"K-7781|K-7781-UNREG-2||Invoice K-7781",
                    "K-7781|K-7781-PAPERS-2|13|Paper for May", "K-7782|K-7782-PAPERS-2|14|Toner"}));
   EXPECT_EQ(rows("CBSupp", {"SUPPCODE", "SUPTRNO"}), (QStringList{"PAPERS|14", "UNREG|0"}));
+}
+
+// The header and the supplier's counter were written one after the other, and a failed post was
+// not always said.
+TEST_F(SupplierChargesWindow, ASaveThatFailsSaysSoWritesNothingAndKeepsTheEntry) {
+  data::Connection other;
+  other.connect();
+  data::Table suppliers(other, "CBSupp", "SUPPCOY");
+  suppliers.open();
+  ASSERT_TRUE(suppliers.seek(QStringLiteral("2-PAPERS")));
+  suppliers.edit();
+  run("PAPERS", "", [this, &suppliers](TSuppChargesForm& w, Driver& d) {
+    d.click("AddBitBtn");
+    d.setText("InvoiceNoEdit", "K-7781");
+    script.expectMessage({.text = "Save did not succeed. Try again.", .beep = true});
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().adding());
+    EXPECT_EQ(rows("Creditors", {"INVOICENO"}), QStringList{});
+    suppliers.cancel();
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("Creditors", {"INVOICENO", "SUPTRNO"}), QStringList{"K-7781|13"});
 }
 
 // With 'Add tax' the header moved by the typed amount plus the tax field, even where the line
