@@ -6,7 +6,10 @@
 //                     'Search by Code :', 1 in 'Search by Coy Name : ' (both match anywhere, so
 //                     every row of the company is read);
 //   ChargesOpen:      the invoice picker opened on the supplier with 5,000 invoices, painted;
-//   MaintenanceOpen:  supplier maintenance opened on the company, its first supplier shown.
+//   MaintenanceOpen:  supplier maintenance opened on the company, its first supplier shown;
+//   SupChargesOpen:   the supplier charges window opened on the supplier with 5,000 invoices and
+//                     their 50,000 lines (10 each, spread over the file as entered), painted;
+//   SupChargesNext:   its header navigator's next: the next invoice with its lines, painted.
 // Times are each round's own (manual time):
 //   build/bench/suppliers/suppliers_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
@@ -38,6 +41,7 @@
 #include "dbf/table.h"
 #include "suppliers/CBAESup.h"
 #include "suppliers/CBSpCha.h"
+#include "suppliers/CBSupCha.h"
 #include "suppliers/CBSupVu.h"
 #include "ui/script.h"
 
@@ -50,6 +54,7 @@ constexpr int kOtherSuppliers = 1000;  // of company 2
 constexpr int kBusyInvoices = 5000;    // of one supplier
 constexpr int kBusySupplier = 10000;   // its number
 constexpr int kOtherInvoices = 20000;  // one each for other suppliers of company 1
+constexpr int kLinesEach = 10;         // lines of each invoice of the busy supplier
 
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "suppliers bench: %s\n", what.c_str());
@@ -164,6 +169,34 @@ void makeFolder(const fs::path& dir) {
     for (int i = 1; i <= kOtherInvoices; ++i) invoice(1 + int(rng() % kSuppliers), i);
     c.finish();
   }
+  {
+    // Line n of every invoice before line n + 1 of any, so an invoice's lines lie far apart.
+    Filler l(dir, "CBCrDet");
+    const std::string code = supplierCode(kBusySupplier);
+    for (int n = 1; n <= kLinesEach; ++n) {
+      for (int i = 1; i <= kBusyInvoices; ++i) {
+        const std::string inv = "INV" + std::to_string(i);
+        const double amount = double(rng() % 10000) / 100.0;
+        l.set("COYCODE", int64_t(1));
+        l.set("SUPPCODE", code);
+        l.set("SUPPCOY", "1-" + code);
+        l.set("INVOICENO", inv);
+        l.set("INVSUPCOY", inv + "-" + code + "-1");
+        l.set("LINENO", int64_t(n));
+        l.set("INVSUPLINE", inv + "-" + code + "-" + std::to_string(n));
+        l.set("ACCTNO", std::string(n % 2 ? "STAT" : "POST"));
+        l.set("LINKCODE", std::string("1"));
+        l.set("NARRATIVE", std::string(kWords[rng() % 10]) + " for job " + std::to_string(i));
+        l.set("TOT_AMT", amount);
+        l.set("BUS_AMT", amount);
+        l.set("CHAR_AMT", amount);
+        l.set("GSTAMT", double(int64_t(amount * 100) * 3 / 23) / 100.0);
+        l.set("STATUS", std::string("U"));
+        l.append();
+      }
+    }
+    l.finish();
+  }
 }
 
 [[noreturn]] void scriptFailed(const QString& text) {
@@ -243,6 +276,42 @@ void BM_MaintenanceOpen(benchmark::State& state) {
   timeOpen<suppliers::TAddEditSuppForm>(state, [](auto& w) { w.iCoyCode = 1; });
 }
 BENCHMARK(BM_MaintenanceOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SupChargesOpen(benchmark::State& state) {
+  timeOpen<suppliers::TSuppChargesForm>(state, [](auto& w) {
+    w.iCoyCode = 1;
+    w.sSuppCode = QString::fromStdString(supplierCode(kBusySupplier));
+  });
+}
+BENCHMARK(BM_SupChargesOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SupChargesNext(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<suppliers::TSuppChargesForm>(
+      QDialog::Rejected, [&](suppliers::TSuppChargesForm& w, ui::Driver& d) {
+        int shown = 1;
+        for (auto _ : state) {
+          if (shown == kBusyInvoices) {  // back to the first, untimed
+            state.PauseTiming();
+            d.click(QStringLiteral("DBNavigator2First"));
+            shown = 1;
+            state.ResumeTiming();
+          }
+          QElapsedTimer t;
+          t.start();
+          d.click(QStringLiteral("DBNavigator2Next"));
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+          ++shown;
+        }
+      });
+  suppliers::TSuppChargesForm w(nullptr);
+  w.iCoyCode = 1;
+  w.sSuppCode = QString::fromStdString(supplierCode(kBusySupplier));
+  (void)ui::showModal(w);
+}
+BENCHMARK(BM_SupChargesNext)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
