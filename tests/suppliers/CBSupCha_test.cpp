@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 
+#include "cashbook/AcctLst.h"
 #include "data/connection.h"
 #include "data/table.h"
 #include "suppliers/CBNLst.h"
+#include "suppliers/CBSpCha.h"
 #include "suppliers/CBSpCrDr.h"
+#include "suppliers/CBSupVu.h"
 #include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -336,6 +339,47 @@ TEST_F(SupplierChargesWindow, LockedPaidAndNotedInvoicesAndBadAmountsWriteNothin
   EXPECT_EQ(rows("Creditors", {"INVOICENO"}), (QStringList{"LOCKED", "PAID", "NOTED"}));
   EXPECT_EQ(rows("CBCrDet", {"INVSUPLINE"}),
             (QStringList{"LOCKED-PAPERS-1", "PAID-PAPERS-1", "NOTED-PAPERS-1"}));
+}
+
+TEST_F(SupplierChargesWindow, PickersMoveToTheInvoiceOrSupplierChosenAndFillTheAccount) {
+  addEmptyInvoice("K-7781");
+  addEmptyInvoice("K-7782");
+  addEmptyInvoice("U1", "UNREG");
+  run("PAPERS", "", [this](TSuppChargesForm&, Driver& d) {
+    script.expectWindow<TSupplierChargesForm>([](TSupplierChargesForm& p, Driver& e) {
+      EXPECT_EQ(p.sSuppCoy, "2-PAPERS");
+      e.click("DBNavigator1Last");
+      e.click("BitBtn1");
+    });
+    d.click("InvListSpeedButton");
+    EXPECT_EQ(d.text("InvoiceNoEdit"), "K-7782");
+
+    script.expectWindow<TSupplierViewForm>([](TSupplierViewForm& p, Driver& e) {
+      EXPECT_EQ(p.windowTitle(), "View/select Suppliers for : Kowhai Plumbing");
+      e.setText("CodeSearchEdit", "UNREG");
+      e.click("BitBtn3");
+    });
+    d.click("ViewSelBitBtn");
+    EXPECT_EQ(d.text("SuppCodeLabel"), "UNREG");
+    EXPECT_EQ(d.text("InvoiceNoEdit"), "U1");
+
+    script.expectWindow<cashbook::TAcctsListForm>(
+        QDialog::Rejected, [](cashbook::TAcctsListForm& l, Driver& e) {
+          EXPECT_EQ(l.sTranType, "EXP");
+          EXPECT_FALSE(e.isEnabled("BitBtn1")) << "no line is entered";
+        });
+    d.click("AcctSpeedButton");
+    d.click("LineAddBitBtn");
+    script.expectWindow<cashbook::TAcctsListForm>([](cashbook::TAcctsListForm&, Driver& e) {
+      e.click("DBNavigator1Last");  // STAT, last in code order
+      e.click("BitBtn1");
+    });
+    d.click("AcctSpeedButton");
+    EXPECT_EQ(d.text("AcctEdit"), "STAT");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Stationery");
+    d.click("LineCancelBitBtn");
+    d.click("ExitBitBtn");
+  });
 }
 
 // The dialog wrote the note and the window added the returned amount afterwards, in two saves.
