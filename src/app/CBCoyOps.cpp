@@ -37,6 +37,7 @@
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
 #include "data/tables/Writeoff.h"
+#include "stock/QNVMat.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/guard.h"
@@ -281,6 +282,15 @@ void TCBCoyOpsForm::buildLayout() {
   for (QPushButton* b : hubButtons_) {
     if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
     if (b->objectName() == u"btClientOps") ui::onClicked(b, this, [this] { clientOpsClick(); });
+    if (b->objectName() == u"btStock")
+      ui::onClicked(b, this, [this] {
+        // Stock changes none of the figures shown; "Refresh " recomputes them when asked.
+        stock::TMaterialsForm form(this);
+        form.iCoyCode = iCoyCode;
+        form.sGroup.clear();
+        form.bfrmCash = true;
+        ui::showModal(form);
+      });
   }
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -302,7 +312,7 @@ void TCBCoyOpsForm::updateButtons() {
   // The hub windows come with later issues; until then their buttons stay disabled. None may
   // open while the tables are closed: that would hand company 0 to the window.
   const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btCashTrans"),
-                             QStringLiteral("btClientOps")};
+                             QStringLiteral("btClientOps"), QStringLiteral("btStock")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }

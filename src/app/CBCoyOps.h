@@ -14,8 +14,9 @@
 //        RECAUTO is 1, geometry and start date written to `TQXCash.ini` [CBCoyOpsForm]
 //
 // The hub buttons (object names below) open the hub windows; each stays disabled until its window
-// exists (so far "System settings", "Cash transactions" and "Client operations"), and all stay
-// disabled while the company's tables are not open, so no window is ever handed company 0.
+// exists (so far "System settings", "Cash transactions", "Client operations" and "Stock
+// management"), and all stay disabled while the company's tables are not open, so no window is
+// ever handed company 0.
 //
 //   btSettings "System settings"          btBanking "Banking"
 //   btCashTrans "Cash transactions"       btClientOps "Client operations"

@@ -25,6 +25,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "dbf/journal_format.h"
+#include "stock/QNVMat.h"
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -629,6 +630,27 @@ TEST_F(CoyOpsTest, AWorkingAreaStillToComeSaysSoUnderThePointer) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(banking, &leave);
   EXPECT_EQ(status->panelText(0), "");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, StockManagementOpensTheStockWindowAndRecomputesNothing) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00");
+  script.expectWindow<stock::TMaterialsForm>([&](stock::TMaterialsForm& w, ui::Driver& d) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    EXPECT_EQ(w.sGroup, "");
+    EXPECT_TRUE(w.bfrmCash);
+    addJournal("I", 80.00, 0, today);
+    d.click("ExitButton");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btStock");
+  script.verify();
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00") << "nothing recomputed until Refresh";
   form.close();
 }
 
