@@ -61,10 +61,11 @@ void Window::setVisible(bool visible) {
     return;
   }
   const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-  const bool chosen = std::any_of(buttons.begin(), buttons.end(),
-                                  [](const QPushButton* b) { return b->isDefault(); });
+  const auto chosen = std::find_if(buttons.begin(), buttons.end(),
+                                   [](const QPushButton* b) { return b->isDefault(); });
+  chosenDefault_ = chosen == buttons.end() ? nullptr : *chosen;
   QList<QPushButton*> held;
-  if (!chosen)
+  if (!chosenDefault_)
     for (QPushButton* b : buttons)
       if (b->autoDefault()) {
         b->setAutoDefault(false);
@@ -85,6 +86,14 @@ void Window::keyPressEvent(QKeyEvent* e) {
   // Escape presses the cancel button only; QDialog would reject the window without it.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
     if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();
+    return;
+  }
+  // Enter that a field let through: QDialog would press whichever button it holds as default,
+  // which, with none chosen, is the first one that took the focus (a click on Add, say).
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier)) {
+    if (chosenDefault_ && chosenDefault_->isVisible() && chosenDefault_->isEnabled())
+      chosenDefault_->click();
     return;
   }
   QDialog::keyPressEvent(e);

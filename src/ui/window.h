@@ -21,11 +21,13 @@
 // desktop draws one even where the window asks for none).
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include "ui/edit_state.h"
 
 class QAbstractButton;
+class QPushButton;
 
 namespace ui {
 
@@ -64,8 +66,9 @@ class Window : public QDialog {
   // True between the start of a showing and its close.
   [[nodiscard]] bool isShowing() const { return showing_; }
 
-  // Enter in a field presses the button the window made default (setDefault), or nothing: Qt
-  // would otherwise make the first button in the tab order the default when the window shows. A
+  // Enter in a field presses the button the window made default (setDefault) before showing, or
+  // nothing: Qt would otherwise make the first button in the tab order the default when the
+  // window shows, and the first button that ever takes the focus the default from then on. A
   // button that has the focus still answers Enter.
   void setVisible(bool visible) override;
 
@@ -98,6 +101,7 @@ class Window : public QDialog {
   int borderIcons_ = CloseBox | Minimize | Maximize;
   QAbstractButton* cancelButton_ = nullptr;  // a child of this window
   QAbstractButton* exitButton_ = nullptr;    // a child of this window
+  QPointer<QPushButton> chosenDefault_;      // the default set before showing, if any
   EditState editState_;
   QString closeRefusal_;
   bool showing_ = false;

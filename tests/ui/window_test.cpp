@@ -279,5 +279,31 @@ TEST_F(WindowTest, EnterPressesOnlyTheDefaultTheWindowChose) {
   w.hide();
 }
 
+// Enter in the stock window's search box pressed Add: a click had given Add the focus once, and
+// Qt keeps the first button that takes the focus as the default of a window that chose none.
+TEST_F(WindowTest, EnterInAFieldPressesNoButtonThatOnceHadTheFocus) {
+  for (const bool withDefault : {false, true}) {
+    SCOPED_TRACE(withDefault ? "Save chosen as default" : "no default chosen");
+    Window w(nullptr);
+    auto* edit = makeEdit(&w, "CodeEdit", {8, 8, 100, 22});
+    auto* add = makeButton(&w, "AddBtn", QStringLiteral("Add"), {8, 40, 80, 26});
+    auto* save = makeButton(&w, "SaveBtn", QStringLiteral("Save"), {96, 40, 80, 26});
+    save->setDefault(withDefault);
+    int adds = 0, saves = 0;
+    QObject::connect(add, &QPushButton::clicked, [&] { ++adds; });
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    w.show();
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(add, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(add, &out);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(adds, 0);
+    EXPECT_EQ(saves, withDefault ? 1 : 0);
+    w.hide();
+  }
+}
+
 }  // namespace
 }  // namespace ui
