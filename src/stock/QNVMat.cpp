@@ -16,10 +16,12 @@
 #include "common/number_text.h"
 #include "data/company.h"
 #include "data/error.h"
+#include "data/query.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "stock/StockList.h"
 #include "stock/StockRules.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -27,7 +29,6 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
-#include "ui/table_source.h"
 
 namespace stock {
 
@@ -86,10 +87,7 @@ TMaterialsForm::TMaterialsForm(QWidget* owner)
   buildLayout();
 }
 
-TMaterialsForm::~TMaterialsForm() {
-  StockGrid_->setSource(nullptr);
-  StockNavigator_->setSource(nullptr);
-}
+TMaterialsForm::~TMaterialsForm() { closeTables(); }
 
 void TMaterialsForm::buildLayout() {
   setGeometryRecord(QStringLiteral("MaterialsForm"));
@@ -245,8 +243,9 @@ void TMaterialsForm::buildLayout() {
   browseControls({TopBar_, ItemBar_, SearchGroup_, ListsGroup_, SalesGroup_, LabelsGroup_,
                   UtilitiesGroup_, StockGrid_, StockNavigator_, RecalcButton_});
   buttons_->setEditor(this);
-  source_ = new ui::QuerySource(MaterialsQu_, this);
-  connect(source_, &ui::GridSource::currentRowChanged, this, [this] {
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
+  list_ = new StockList(conn_, this);
+  connect(list_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
   });
 
@@ -272,7 +271,7 @@ void TMaterialsForm::buildLayout() {
          [this](const QString& t) { searchAsTyped(Materials::MATDESC, t); });
   ui::on(SrchAltEdit_, &QLineEdit::textChanged, this,
          [this](const QString& t) { searchAsTyped(Materials::SRCHNAME, t); });
-  ui::onClicked(RecalcButton_, this, [this] { calcStockValue(); });
+  ui::onClicked(RecalcButton_, this, [this] { showStockValue(readStockValue(conn_, iCoyCode)); });
   ui::installFocusHighlight(*this);
 }
 
@@ -323,14 +322,20 @@ void TMaterialsForm::onActivate() {
   buttons_->showRecord();
   setModeDisplay();
   pubChanged_ = false;
-  calcStockValue();
+  showStockValue(readStockValue(conn_, iCoyCode));
 }
 
 void TMaterialsForm::openTables() {
   try {
     conn_.setHideDeleted(true);
     conn_.connect();
-    refreshStock();
+    list_->load(iCoyCode);
+    StockGrid_->setSource(list_,
+                          {{Materials::MATCODE, QStringLiteral("Code"), {}, 110, {}},
+                           {Materials::MATDESC, QStringLiteral("Description"), {}, 200, {}},
+                           {Materials::MATPRICE, QStringLiteral("Price"), kZeroMoney, 70, {}},
+                           {Materials::NOITEMS, QStringLiteral("In stock"), {}, 60, {}}});
+    StockNavigator_->setSource(list_);
     for (data::Table* t : {&StkCntrlTable_, &StckGrpTable_, &CBSuppTable_}) t->open();
     StckGrpTable_.setMasterLink(StkCntrlTable_, StkLine::STKCOY);
     CBSuppTable_.setFilter(data::Filter().equal(CBSupp::COYNO, iCoyCode));
@@ -347,25 +352,10 @@ void TMaterialsForm::openTables() {
 void TMaterialsForm::closeTables() {
   StockGrid_->setSource(nullptr);
   StockNavigator_->setSource(nullptr);
-  MaterialsQu_.close();
+  list_->close();
+  for (data::Table* t : {&StkCntrlTable_, &StckGrpTable_, &CBSuppTable_}) t->close();
   conn_.disconnect();
   bTablesOpen_ = false;
-}
-
-void TMaterialsForm::refreshStock() {
-  MaterialsQu_.close();
-  MaterialsQu_.setLive(true);
-  MaterialsQu_.setSql(
-      {QStringLiteral("SELECT * FROM MATERIALS"), QStringLiteral("WHERE COYCODE =:iCoyCode")});
-  MaterialsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  MaterialsQu_.open();
-  StockGrid_->setSource(source_,
-                        {{Materials::MATCODE, QStringLiteral("Code"), {}, 110, {}},
-                         {Materials::MATDESC, QStringLiteral("Description"), {}, 200, {}},
-                         {Materials::MATPRICE, QStringLiteral("Price"), kZeroMoney, 70, {}},
-                         {Materials::NOITEMS, QStringLiteral("In stock"), {}, 60, {}}});
-  StockNavigator_->setSource(source_);
-  source_->reload();
 }
 
 bool TMaterialsForm::canClose() { return editState().browsing(); }
@@ -417,8 +407,7 @@ void TMaterialsForm::loadPublishers() {
   PubEditCB_->setEditText(shown);
 }
 
-void TMaterialsForm::calcStockValue() {
-  const StockValue v = readStockValue(conn_, iCoyCode);
+void TMaterialsForm::showStockValue(const StockValue& v) {
   TotalValueLabel_->setText(QStringLiteral("Total value:  ") +
                             common::formatFloat(u"0.00", v.value));
   TotalItemsLabel_->setText(QStringLiteral("Total items:  ") +
@@ -428,10 +417,10 @@ void TMaterialsForm::calcStockValue() {
 // --- the item --------------------------------------------------------------------------------
 
 void TMaterialsForm::showRecord() {
-  const bool any = bTablesOpen_ && !MaterialsQu_.isEmpty();
-  auto text = [&](const data::Field& f) { return any ? MaterialsQu_.asString(f) : QString(); };
+  const bool any = bTablesOpen_ && !list_->isEmpty();
+  auto text = [&](const data::Field& f) { return any ? list_->item(f).toString() : QString(); };
   auto shown = [&](const data::Field& f, QStringView format) {
-    return any ? common::formatFloat(format, MaterialsQu_.asFloat(f)) : QString();
+    return any ? common::formatFloat(format, list_->item(f).toDouble()) : QString();
   };
   BarCodeDupLabel_->clear();
   BarCodeEdit_->setText(text(Materials::BARCODE));
@@ -448,7 +437,7 @@ void TMaterialsForm::showRecord() {
   edDist_->setText(shown(Materials::RETURNED, u"0.00"));
   UnitsEdit_->setText(text(Materials::UNITS));
   StockItemEdit_->setText(shown(Materials::ITEMSTOCK, u""));
-  CheckBox1_->setChecked(any && MaterialsQu_.asInteger(Materials::MATACTIVE) == 0);
+  CheckBox1_->setChecked(any && list_->item(Materials::MATACTIVE).toLongLong() == 0);
   CheckBox2_->setChecked(text(Materials::SUBGROUP) == kPackage);
   AuthorSrchEdit_->setText(text(Materials::SRCHNAME));
   if (mode_ != StockMode::kPlain) {
@@ -477,7 +466,7 @@ void TMaterialsForm::clearRecord() {
 }
 
 bool TMaterialsForm::mayEdit() {
-  if (MaterialsQu_.isEmpty()) {
+  if (list_->isEmpty()) {
     ui::refuse(this, QStringLiteral("There are no stock items to edit."));
     return false;
   }
@@ -528,33 +517,32 @@ bool TMaterialsForm::saveRecord(bool adding) {
   v.author = AuthorEdit_->text();
   v.publisher = PubEditCB_->currentText();
   v.edition = EdEdit_->text();
-  // A box that is not a number makes the save do nothing visible: the user sees it in the box.
-  const auto trade = number(TradePriceEdit_), retail = number(RetailPriceEdit_),
-             buy = number(BuyPriceEdit_), onOrder = number(StockItemEdit_),
-             distributor = number(edDist_);
-  if (!trade || !retail || !buy || !onOrder || !distributor) return false;
-  v.trade = *trade;
-  v.retail = *retail;
-  v.buy = *buy;
-  v.onOrder = *onOrder;
-  v.distributor = *distributor;
+  // A box that is not a number stops the save without a message; the focus goes to it, its
+  // text selected, so the user sees which one and can type over it.
+  QLineEdit* const count = adding ? QuantityEdit_ : AddEdit_;
+  const bool noNewStock = !adding && count->text().trimmed().isEmpty();
+  for (QLineEdit* e :
+       {count, BuyPriceEdit_, StockItemEdit_, TradePriceEdit_, RetailPriceEdit_, edDist_})
+    if (!(e == count && noNewStock) && !number(e)) {
+      e->setFocus();
+      return false;
+    }
+  v.trade = *number(TradePriceEdit_);
+  v.retail = *number(RetailPriceEdit_);
+  v.buy = *number(BuyPriceEdit_);
+  v.onOrder = *number(StockItemEdit_);
+  v.distributor = *number(edDist_);
+  const double counted = noNewStock ? 0 : *number(count);
 
   StockRefusal refusal;
   uint32_t recno = 0;
   if (adding) {
-    const auto inStock = number(QuantityEdit_);
-    if (!inStock) return false;
-    const AddedItem added = addStockItem(conn_, iCoyCode, v, *inStock, QDate::currentDate());
+    const AddedItem added = addStockItem(conn_, iCoyCode, v, counted, QDate::currentDate());
     refusal = added.refusal;
     recno = added.recno;
   } else {
-    double newStock = 0;
-    if (!AddEdit_->text().trimmed().isEmpty()) {
-      const auto n = number(AddEdit_);
-      if (!n) return false;
-      newStock = *n;
-    }
-    recno = MaterialsQu_.recno();
+    const double newStock = counted;
+    recno = list_->currentRecno();
     refusal = changeStockItem(conn_, iCoyCode, recno, v, newStock, CheckBox1_->isChecked());
   }
   switch (refusal) {
@@ -577,22 +565,20 @@ bool TMaterialsForm::saveRecord(bool adding) {
   if (mode_ == StockMode::kBook && pubChanged_ && pubList_.add(PubEditCB_->currentText()))
     loadPublishers();
   pubChanged_ = false;
-  MaterialsQu_.refresh();
-  source_->reload();
-  showStockRow(recno);
+  list_->load(iCoyCode);  // the totals wait for 'Recalc totals'
+  list_->showRecno(recno);
   return true;
 }
 
 bool TMaterialsForm::deleteRecord() {
-  if (MaterialsQu_.isEmpty()) return false;
+  if (list_->isEmpty()) return false;
   if (CheckBox2_->isChecked()) {
     ui::refuse(this, QStringLiteral("You cannot delete a package.  Remove its components first."));
     return false;
   }
   if (!ui::askYesNo(this, QStringLiteral("Confirm you want to delete this entry?"))) return false;
-  const QString code = MaterialsQu_.asString(Materials::MATCODE);
-  const int row = MaterialsQu_.row();
-  switch (deleteStockItem(conn_, iCoyCode, MaterialsQu_.recno(), code)) {
+  const QString code = list_->item(Materials::MATCODE).toString();
+  switch (deleteStockItem(conn_, iCoyCode, list_->currentRecno(), code)) {
     case StockRefusal::kIsPackage:
       ui::refuse(this,
                  QStringLiteral("You cannot delete a package.  Remove its components first."));
@@ -607,9 +593,7 @@ bool TMaterialsForm::deleteRecord() {
     default:
       break;  // deleted, or gone already: either way the list is read again
   }
-  MaterialsQu_.refresh();
-  source_->reload();
-  source_->setCurrentRow(std::min(row, MaterialsQu_.rowCount() - 1));
+  list_->load(iCoyCode);  // on the item after it, as it takes its place
   return true;
 }
 
@@ -668,37 +652,23 @@ void TMaterialsForm::copyBarCode() {
 
 // --- searches --------------------------------------------------------------------------------
 
-void TMaterialsForm::showStockRow(uint32_t recno) {
-  const int was = MaterialsQu_.row();
-  for (int r = 0; r < MaterialsQu_.rowCount(); ++r) {
-    MaterialsQu_.setRow(r);
-    if (MaterialsQu_.recno() == recno) {
-      MaterialsQu_.setRow(was);
-      source_->setCurrentRow(r);
-      return;
-    }
-  }
-  MaterialsQu_.setRow(was);
-}
-
 uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) {
   // The first hit in stored order is all a search shows.
+  // Read in record order, off the COYCODE tag, as the list is (StockRules' readStockListing).
   data::Query q(conn_);
-  q.setLive(true);
-  q.setSql({QStringLiteral("SELECT MATCODE FROM MATERIALS WHERE COYCODE = :iCoyCode"),
+  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
             QStringLiteral("AND UPPER(%1) LIKE UPPER(:sText) LIMIT 1").arg(field)});
   q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
   q.setString(QStringLiteral("sText"), QLatin1Char('%') + text + QLatin1Char('%'));
   q.open();
-  return q.isEmpty() ? 0 : q.recno();
+  return q.isEmpty() ? 0 : uint32_t(q.asInteger(QStringLiteral("RECNO")));
 }
 
 bool TMaterialsForm::findMatCode(const QString& code) {
   uint32_t recno = searchFirst(Materials::MATCODE, code);
   if (!recno) recno = searchFirst(Materials::BARCODE, code);
   if (!recno) return false;
-  showStockRow(recno);
-  return true;
+  return list_->showRecno(recno);
 }
 
 void TMaterialsForm::searchCode() {
@@ -720,7 +690,7 @@ void TMaterialsForm::searchCode() {
 
 void TMaterialsForm::searchAsTyped(const QString& field, const QString& text) {
   if (!bTablesOpen_ || !editState().browsing() || text.trimmed().isEmpty()) return;
-  if (const uint32_t recno = searchFirst(field, text.trimmed())) showStockRow(recno);
+  if (const uint32_t recno = searchFirst(field, text.trimmed())) list_->showRecno(recno);
 }
 
 }  // namespace stock

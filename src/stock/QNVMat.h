@@ -16,10 +16,10 @@
 #include <cstdint>
 
 #include "data/connection.h"
-#include "data/query.h"
 #include "data/table.h"
 #include "stock/PubList.h"
 #include "stock/StockKeys.h"
+#include "stock/StockRules.h"
 #include "ui/record_buttons.h"
 #include "ui/window.h"
 
@@ -33,10 +33,11 @@ class QPushButton;
 namespace ui {
 class BandedGrid;
 class Navigator;
-class QuerySource;
 }  // namespace ui
 
 namespace stock {
+
+class StockList;
 
 class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   Q_OBJECT
@@ -61,10 +62,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void buildSideGroups();
   void openTables();
   void closeTables();
-  void refreshStock();
   void setModeDisplay();
-  void calcStockValue();
-  void showStockRow(uint32_t recno);
+  void showStockValue(const StockValue& v);
   bool findMatCode(const QString& code);
   uint32_t searchFirst(const QString& field, const QString& text);
   void searchCode();
@@ -86,7 +85,6 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void controlsChanged(ui::EditMode mode) override;
 
   data::Connection conn_;
-  data::Query MaterialsQu_{conn_};
   data::Table StkCntrlTable_;  // the stock lines (`StkLine`), for the line look-up
   data::Table StckGrpTable_;   // the groups of the line last found
   data::Table CBSuppTable_;    // the company's suppliers
@@ -94,8 +92,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   bool lineFound_ = false;  // a line was found since the tables opened: the groups are its own
   StockMode mode_ = StockMode::kPlain;
   PubList pubList_;
-  bool pubChanged_ = false;  // the publisher was typed or chosen while adding or editing
-  ui::QuerySource* source_ = nullptr;                // a child of this window
+  bool pubChanged_ = false;    // the publisher was typed or chosen while adding or editing
+  StockList* list_ = nullptr;  // the items; a child of this window
   ui::RecordButtons* buttons_ = nullptr;
 
   // Children of this window.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
 
@@ -100,7 +102,8 @@ TEST_F(StockWindow, AddingAnItem) {
     d.click("SaveButton");
     d.setText("DisburseCodeEdit", "zz99");
     d.setText("RetailPriceEdit", "1O.50");
-    d.click("SaveButton");  // no message: the box shows what is wrong
+    d.click("SaveButton");  // no message: the focus goes to the box that is wrong
+    EXPECT_EQ(w.focusWidget()->objectName(), "RetailPriceEdit");
     EXPECT_TRUE(w.editState().adding());
     EXPECT_TRUE(d.isEnabled("SaveButton"));
     d.click("CancelButton");
@@ -163,7 +166,9 @@ TEST_F(StockWindow, NothingToEditAndNoClosingWhileAddingOrEditing) {
     d.click("EditButton");
     w.close();
     EXPECT_TRUE(w.isShowing());
-    d.click("CancelButton");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);  // Escape is Cancel
+    EXPECT_TRUE(w.editState().browsing());
     d.click("ExitButton");
   });
   EXPECT_EQ(rows("Materials", {"MATCODE"}), QStringList{"ABCD"});

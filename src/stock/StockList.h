@@ -1,0 +1,63 @@
+#pragma once
+// stock::StockList: the stock window's list of a company's items in stored order, as a grid source
+// that holds only their record numbers and reads an item's fields when the grid paints its row or
+// the window shows it, so a list of 200,000 items opens at the cost of one pass over the table
+// that reads only their record numbers.
+//
+// The cursor is the current item. load() reads the record numbers again (after a save, a delete,
+// or another program's writes), staying on the current item while it is listed. An item another
+// user deleted after the last load() shows empty values until the next load().
+//
+// Borrows the connection, which must outlive it; the table it reads through is its own.
+
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+#include "data/table.h"
+#include "ui/grid_source.h"
+
+namespace data {
+class Connection;
+}
+
+namespace stock {
+
+class StockList : public ui::GridSource {
+  Q_OBJECT
+
+ public:
+  StockList(data::Connection& conn, QObject* parent);
+
+  // Opens the table when needed and reads the items of `coyCode` again. Emits rowsChanged, then
+  // currentRowChanged when the current item changed.
+  void load(int coyCode);
+  // Closes the table and empties the list (before the connection goes).
+  void close();
+
+  [[nodiscard]] bool isEmpty() const { return recnos_.empty(); }
+  // The current item's record number; 0 when the list is empty.
+  [[nodiscard]] uint32_t currentRecno() const;
+  // Makes the item at `recno` current; false (and no move) when it is not listed.
+  bool showRecno(uint32_t recno);
+  // The current item's `field`; an invalid QVariant when the list is empty or the item is gone.
+  [[nodiscard]] QVariant item(const QString& field) const { return value(current_, field); }
+
+  QStringList fields() const override;
+  int rowCount() const override { return int(recnos_.size()); }
+  QVariant value(int row, const QString& field) const override;
+  int currentRow() const override { return current_; }
+  void setCurrentRow(int row) override;
+
+ private:
+  // Puts the table on `row`'s record; false when the item is gone.
+  bool land(int row) const;
+
+  data::Connection& conn_;
+  mutable data::Table materials_;  // record order; moved to whichever row is asked for
+  std::vector<uint32_t> recnos_;   // ascending: stored order
+  int current_ = -1;
+};
+
+}  // namespace stock
