@@ -69,7 +69,8 @@ void TCBCashTranForm::buildLayout() {
                              {ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")}},
                             {632, 232, 96, 28}, {0, 36});
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
-  entryFields({fields_->TypeRadioGroup, fields_->AcctEdit, fields_->NarrativeEdit,
+  entryFields({fields_->TypeRadioGroup, fields_->SuppSpeedButton, fields_->InvSpeedButton,
+               fields_->AcctEdit, fields_->NarrativeEdit,
                fields_->DateTimePicker1, fields_->ZeroRatedCheckBox, fields_->AmountEdit,
                fields_->TaxEdit});
   browseControls({grid_, nav_});
@@ -149,6 +150,10 @@ bool TCBCashTranForm::saveRecord(bool adding) {
   const auto amount = common::readNumber(fields_->AmountEdit->text().trimmed());
   if (!amount || !(*amount > 0)) {
     ui::refuse(this, kNoAmount);
+    return false;
+  }
+  if (const QString missing = fields_->missingCharge(); !missing.isEmpty()) {
+    ui::refuse(this, missing);
     return false;
   }
   const auto values = fields_->values();

@@ -84,7 +84,8 @@ void TCBCshTrnForm::buildLayout() {
       ui::makeButton(this, "DepositBitBtn", QStringLiteral("Deposit"), {632, 412, 96, 28});
   DepositBitBtn_->setToolTip(QStringLiteral("Take the shown line into the bank transaction"));
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
-  entryFields({fields_->TypeRadioGroup, fields_->AcctEdit, fields_->NarrativeEdit,
+  entryFields({fields_->TypeRadioGroup, fields_->SuppSpeedButton, fields_->InvSpeedButton,
+               fields_->AcctEdit, fields_->NarrativeEdit,
                fields_->DateTimePicker1, fields_->ZeroRatedCheckBox, fields_->AmountEdit,
                fields_->TaxEdit});
   browseControls({grid_, nav_, DepositBitBtn_});
@@ -171,6 +172,10 @@ bool TCBCshTrnForm::saveRecord(bool adding) {
   const auto amount = common::readNumber(fields_->AmountEdit->text().trimmed());
   if (!amount || !(*amount > 0)) {
     ui::refuse(this, kNoAmount);
+    return false;
+  }
+  if (const QString missing = fields_->missingCharge(); !missing.isEmpty()) {
+    ui::refuse(this, missing);
     return false;
   }
   const auto values = fields_->values();

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "cashbook/AcctLst.h"
+#include "data/company.h"
+#include "data/tables/CBCrDet.h"
 #include "common/format.h"
 #include "common/gst.h"
 #include "common/link_key.h"
@@ -21,13 +23,17 @@
 #include "data/tables/Creditors.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
+#include "suppliers/CBSelCha.h"
+#include "suppliers/CBSupVu.h"
 #include "ui/guard.h"
+#include "ui/messages.h"
 #include "ui/window.h"
 
 namespace cashbook {
 
 namespace CBAccDet = data::tables::CBAccDet;
 namespace CBActTr = data::tables::CBActTr;
+namespace CBCrDet = data::tables::CBCrDet;
 namespace CBSupp = data::tables::CBSupp;
 namespace Creditors = data::tables::Creditors;
 
@@ -48,11 +54,19 @@ CashLineFields::CashLineFields(ui::Window& window, data::Connection& conn,
       if (on && !filling()) typeChanged();
     });
   ui::on(AcctEdit, &QLineEdit::textChanged, &window_, [this] { accountChanged(); });
+  ui::on(SuppEdit, &QLineEdit::textChanged, &window_, [this] {
+    if (filling()) return;
+    lookupSupplier();
+    lookupCharge();
+    proposeTax();
+  });
   ui::on(AmountEdit, &QLineEdit::textChanged, &window_, [this] { amountChanged(); });
   ui::on(ZeroRatedCheckBox, &QCheckBox::toggled, &window_, [this](bool on) {
     if (on && !filling()) TaxEdit->setText(kNewAmount);
   });
-  ui::onClicked(AcctSpeedButton_, &window_, [this] { pickAccount(); });
+  ui::onClicked(AcctSpeedButton, &window_, [this] { pickAccount(); });
+  ui::onClicked(SuppSpeedButton, &window_, [this] { pickSupplier(); });
+  ui::onClicked(InvSpeedButton, &window_, [this] { pickCharge(); });
 }
 
 void CashLineFields::buildLayout(QPoint origin) {
@@ -74,49 +88,49 @@ void CashLineFields::buildLayout(QPoint origin) {
   SuppRadio =
       ui::makeRadio(type, "SuppRadio", QStringLiteral("Supplier payment"), {140, 18, 150, 20});
   MiscRadio->setChecked(true);
-  // Paying a supplier charge needs the supplier list and the charge picker, which come with the
-  // suppliers.
-  SuppRadio->setEnabled(false);
+  type->setVisible(!captions_.lineOnly);
 
   suppRow_[0] = caption(QStringLiteral("Supplier :"), 42);
   SuppEdit = ui::makeEdit(w, "SuppEdit", {fx, y + 42, 110, 22}, CBActTr::SUPPCODE.width);
   SuppEdit->setEnabled(false);  // filled by the supplier list
-  auto* suppButton = ui::makeLookupButton(w, "SuppSpeedButton", {fx + 114, y + 42, 26, 22});
-  suppButton->setEnabled(false);
+  SuppSpeedButton = ui::makeLookupButton(w, "SuppSpeedButton", {fx + 114, y + 42, 26, 22});
+  SuppSpeedButton->setToolTip(QStringLiteral("View/select from supplier list"));
   SuppNameLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 42, 360, 22}, "SuppNameLabel");
   suppRow_[1] = SuppEdit;
-  suppRow_[2] = suppButton;
+  suppRow_[2] = SuppSpeedButton;
   suppRow_[3] = SuppNameLabel_;
 
   invRow_[0] = caption(QStringLiteral("Invoice :"), 70);
   InvoiceEdit = ui::makeEdit(w, "InvoiceEdit", {fx, y + 70, 110, 22}, Creditors::INVOICENO.width);
   InvoiceEdit->setEnabled(false);  // filled by the charge picker
-  auto* invButton = ui::makeLookupButton(w, "InvSpeedButton", {fx + 114, y + 70, 26, 22});
-  invButton->setEnabled(false);
+  InvSpeedButton = ui::makeLookupButton(w, "InvSpeedButton", {fx + 114, y + 70, 26, 22});
+  InvSpeedButton->setToolTip(QStringLiteral("Select the supplier's charge to pay"));
   InvoiceLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 70, 360, 22}, "InvoiceLabel");
   invRow_[1] = InvoiceEdit;
-  invRow_[2] = invButton;
+  invRow_[2] = InvSpeedButton;
   invRow_[3] = InvoiceLabel_;
 
-  caption(QStringLiteral("Account :"), 98);
-  AcctEdit = ui::makeEdit(w, "AcctEdit", {fx, y + 98, 110, 22}, CBActTr::ACCTCODE.width);
-  AcctSpeedButton_ = ui::makeLookupButton(w, "AcctSpeedButton", {fx + 114, y + 98, 26, 22});
-  AcctSpeedButton_->setToolTip(QStringLiteral("View/select from account list"));
-  AcctNameLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + 98, 360, 22}, "AcctNameLabel");
+  // The line editor has no supplier and invoice rows: the account follows the number.
+  const int a = captions_.lineOnly ? 42 : 98;
+  caption(QStringLiteral("Account :"), a);
+  AcctEdit = ui::makeEdit(w, "AcctEdit", {fx, y + a, 110, 22}, CBActTr::ACCTCODE.width);
+  AcctSpeedButton = ui::makeLookupButton(w, "AcctSpeedButton", {fx + 114, y + a, 26, 22});
+  AcctSpeedButton->setToolTip(QStringLiteral("View/select from account list"));
+  AcctNameLabel_ = ui::makeLabel(w, QString(), {fx + 146, y + a, 360, 22}, "AcctNameLabel");
 
-  caption(QStringLiteral("Narrative :"), 126);
-  NarrativeEdit = ui::makeEdit(w, "NarrativeEdit", {fx, y + 126, 500, 22}, CBActTr::DESC.width);
-  caption(QStringLiteral("Date :"), 154);
+  caption(QStringLiteral("Narrative :"), a + 28);
+  NarrativeEdit = ui::makeEdit(w, "NarrativeEdit", {fx, y + a + 28, 500, 22}, CBActTr::DESC.width);
+  caption(QStringLiteral("Date :"), a + 56);
   DateTimePicker1 = new ui::DatePicker(w);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-  DateTimePicker1->setGeometry(fx, y + 154, 110, 22);
+  DateTimePicker1->setGeometry(fx, y + a + 56, 110, 22);
   ZeroRatedCheckBox = ui::makeCheckBox(w, "ZeroRatedCheckBox", QStringLiteral("Zero rated"),
-                                       {fx + 146, y + 154, 120, 22});
-  caption(QStringLiteral("Amount : "), 182);
-  AmountEdit = ui::makeEdit(w, "AmountEdit", {fx, y + 182, 110, 22}, CBActTr::AMOUNT.width);
-  ui::makeLabel(w, QStringLiteral("Tax :"), {fx + 146, y + 182, 40, 22});
-  TaxEdit = ui::makeEdit(w, "TaxEdit", {fx + 190, y + 182, 100, 22}, CBActTr::GSTAMT.width);
-  GSTLabel_ = ui::makeLabel(w, QString(), {fx + 300, y + 182, 200, 22}, "GSTLabel");
+                                       {fx + 146, y + a + 56, 120, 22});
+  caption(QStringLiteral("Amount : "), a + 84);
+  AmountEdit = ui::makeEdit(w, "AmountEdit", {fx, y + a + 84, 110, 22}, CBActTr::AMOUNT.width);
+  ui::makeLabel(w, QStringLiteral("Tax :"), {fx + 146, y + a + 84, 40, 22});
+  TaxEdit = ui::makeEdit(w, "TaxEdit", {fx + 190, y + a + 84, 100, 22}, CBActTr::GSTAMT.width);
+  GSTLabel_ = ui::makeLabel(w, QString(), {fx + 300, y + a + 84, 200, 22}, "GSTLabel");
   typeChanged();
 }
 
@@ -179,6 +193,13 @@ void CashLineFields::clearForNew(qint64 number, bool today) {
   if (captions_.zeroRatedIncomeOnly) ZeroRatedCheckBox->setVisible(false);
 }
 
+QString CashLineFields::missingCharge() const {
+  if (!SuppRadio->isChecked() || captions_.lineOnly) return {};
+  if (SuppEdit->text().trimmed().isEmpty()) return QStringLiteral("Please select a supplier.");
+  if (InvoiceEdit->text().trimmed().isEmpty()) return QStringLiteral("Invoice not found.");
+  return {};
+}
+
 std::optional<CashLineValues> CashLineFields::values() const {
   CashLineValues v;
   v.coyCode = coy_;
@@ -203,9 +224,9 @@ std::optional<CashLineValues> CashLineFields::values() const {
 
 void CashLineFields::typeChanged() {
   const bool paying = SuppRadio->isChecked();
-  for (QWidget* w : suppRow_) w->setVisible(paying);
-  for (QWidget* w : invRow_) w->setVisible(paying);
-  if (paying) {
+  for (QWidget* w : suppRow_) w->setVisible(paying && !captions_.lineOnly);
+  for (QWidget* w : invRow_) w->setVisible(paying && !captions_.lineOnly);
+  if (paying && !captions_.lineOnly) {
     lookupSupplier();
     lookupCharge();
   } else {
@@ -250,10 +271,11 @@ void CashLineFields::lookupAccount(bool entering) {
 void CashLineFields::lookupSupplier() {
   SuppNameLabel_->clear();
   suppGst_ = true;
+  suppCoy_.clear();
   const QString code = SuppEdit->text().trimmed();
   if (code.isEmpty()) return;
   data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT BUSNAME, GSTREG FROM CBSUPP"),
+  q.setSql({QStringLiteral("SELECT BUSNAME, GSTREG, SUPPCOY FROM CBSUPP"),
             QStringLiteral("WHERE COYNO =:iCoyNo AND SUPPCODE =:sSuppCode")});
   q.setInteger(QStringLiteral("iCoyNo"), coy_);
   q.setString(QStringLiteral("sSuppCode"), code);
@@ -264,13 +286,14 @@ void CashLineFields::lookupSupplier() {
   }
   const QString name = q.asString(CBSupp::BUSNAME).trimmed();
   suppGst_ = q.asInteger(CBSupp::GSTREG) == 1;
+  suppCoy_ = q.asString(CBSupp::SUPPCOY).trimmed();
   SuppNameLabel_->setText(suppGst_ ? name : name + QLatin1Char(' ') + captions_.notRegistered);
 }
 
-void CashLineFields::lookupCharge() {
+bool CashLineFields::lookupCharge() {
   InvoiceLabel_->clear();
   const QString invoice = InvoiceEdit->text().trimmed();
-  if (invoice.isEmpty()) return;
+  if (invoice.isEmpty()) return false;
   // The charge of this supplier: another supplier may have sent an invoice of the same number.
   data::Query q(conn_);
   q.setSql({QStringLiteral("SELECT DESC, AMOUNT, TOTDEBIT, AMTPAID, TOTCREDIT FROM CREDITORS"),
@@ -280,12 +303,13 @@ void CashLineFields::lookupCharge() {
   q.open();
   if (q.isEmpty()) {
     InvoiceLabel_->setText(QStringLiteral("Could not find this invoice."));
-    return;
+    return false;
   }
   const double due = (q.asFloat(Creditors::AMOUNT) + q.asFloat(Creditors::TOTDEBIT)) -
                      (q.asFloat(Creditors::AMTPAID) + q.asFloat(Creditors::TOTCREDIT));
   InvoiceLabel_->setText(q.asString(Creditors::DESC).trimmed() + QStringLiteral("  Total due : ") +
                          common::formatFloat(u"", due));
+  return true;
 }
 
 void CashLineFields::amountChanged() {
@@ -312,6 +336,50 @@ void CashLineFields::pickAccount() {
   const bool choosing = !window_.editState().browsing();
   list.BitBtn1->setEnabled(choosing);
   if (ui::showModal(list) == QDialog::Accepted && choosing) AcctEdit->setText(list.CodeHolder);
+}
+
+void CashLineFields::pickSupplier() {
+  suppliers::TSupplierViewForm list(&window_);
+  list.iCoyNo = coy_;
+  list.BitBtn3->setVisible(true);
+  const auto company = data::readCompany(conn_, coy_);
+  list.setWindowTitle(QStringLiteral("View/select Suppliers for : ") +
+                      (company ? company->busName : QString()));
+  if (ui::showModal(list) != QDialog::Accepted || window_.editState().browsing()) return;
+  // Cleared first, so that the same supplier chosen again is looked up again.
+  SuppEdit->clear();
+  SuppEdit->setText(list.sSelCode.trimmed());
+}
+
+void CashLineFields::pickCharge() {
+  if (SuppEdit->text().trimmed().isEmpty()) {
+    ui::refuse(&window_, QStringLiteral("Please select a supplier."));
+    return;
+  }
+  suppliers::TSelectSuppCharges picker(&window_);
+  picker.iCoyNo = coy_;
+  picker.sSuppCoy = suppCoy_;
+  picker.setWindowTitle(QStringLiteral("Select ") + SuppNameLabel_->text() +
+                        QStringLiteral(" charges for payment."));
+  if (ui::showModal(picker) != QDialog::Accepted || window_.editState().browsing()) return;
+  const QString invoice = picker.sInvoiceNo.trimmed();
+  if (invoice.isEmpty()) return;
+  AcctEdit->setText(picker.sAcctNo.trimmed());
+  InvoiceEdit->setText(invoice);
+  const bool found = lookupCharge();
+  // The amount is that of the line chosen, of this company's charge.
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT CHAR_AMT FROM CBCRDET"),
+            QStringLiteral("WHERE INVSUPLINE =:sInvSupLine AND COYCODE =:iCoyCode")});
+  q.setString(QStringLiteral("sInvSupLine"), picker.sInvSupLine.trimmed());
+  q.setInteger(QStringLiteral("iCoyCode"), coy_);
+  q.open();
+  if (!found || q.isEmpty()) {
+    InvoiceLabel_->setText(QStringLiteral("Invoice not found."));
+    ui::refuse(&window_, QStringLiteral("Could not find ") + invoice);
+    return;
+  }
+  AmountEdit->setText(common::formatFloat(u"", q.asFloat(CBCrDet::CHAR_AMT)));
 }
 
 }  // namespace cashbook

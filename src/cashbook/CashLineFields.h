@@ -8,9 +8,9 @@
 //
 // Widgets are children of the window (borrowed here), named after their historical controls, so a
 // test finds them by objectName. Change handlers do nothing while the window's edit state is
-// filling. The supplier list and the charge picker belong to the suppliers: until they exist their
-// buttons stay disabled and "Supplier payment" cannot be chosen, while a supplier payment stored
-// earlier is shown, changed and deleted with its charge.
+// filling. A supplier payment is entered through the suppliers' pickers: the supplier list fills
+// the supplier, the charge picker the invoice, its account and its amount. The line editor of a
+// banked line (CBCshEd.h) lays out the fields without type, supplier and invoice.
 
 #include <QObject>
 #include <QPoint>
@@ -47,6 +47,7 @@ struct CashLineCaptions {
   QString locked;                    // the lock label of a line counted in a filed GST return
   QString notLocked;                 //   and of any other line
   bool zeroRatedIncomeOnly = false;  // 'Zero rated' is shown for income accounts only
+  bool lineOnly = false;             // no type, supplier or invoice: the account comes first
 };
 
 class CashLineFields : public QObject {
@@ -77,6 +78,10 @@ class CashLineFields : public QObject {
   // The `TYPECODE` of the account last looked up ("INC", "EXP" or another).
   [[nodiscard]] const QString& accountType() const { return typeCode_; }
 
+  // What a supplier payment still lacks ("Please select a supplier.", "Invoice not found."), or
+  // nothing: a miscellaneous line, or a payment with its supplier and invoice.
+  [[nodiscard]] QString missingCharge() const;
+
   // The fields as a line of the company; none when the tax does not read as a number. The amount
   // is 0 when it does not read as one (the save refuses it).
   [[nodiscard]] std::optional<CashLineValues> values() const;
@@ -94,6 +99,9 @@ class CashLineFields : public QObject {
   QCheckBox* ZeroRatedCheckBox = nullptr;
   QLineEdit* AmountEdit = nullptr;
   QLineEdit* TaxEdit = nullptr;
+  QPushButton* SuppSpeedButton = nullptr;
+  QPushButton* InvSpeedButton = nullptr;
+  QPushButton* AcctSpeedButton = nullptr;
 
  signals:
   // The entry may have become valid or not.
@@ -107,9 +115,13 @@ class CashLineFields : public QObject {
   // Looks the account up; `entering`: its description becomes the narrative.
   void lookupAccount(bool entering);
   void lookupSupplier();
-  void lookupCharge();
+  // Shows the charge the invoice field names; false when there is none.
+  bool lookupCharge();
   void proposeTax();
   void pickAccount();
+  void pickSupplier();
+  // The charge picker: the invoice, its account and, while entering, the amount of its line.
+  void pickCharge();
   [[nodiscard]] bool filling() const;
 
   ui::Window& window_;
@@ -125,12 +137,12 @@ class CashLineFields : public QObject {
   bool locked_ = false;
   bool counterpart_ = false;
   QString typeCode_;
+  QString suppCoy_;  // `SUPPCOY` of the supplier found, the charge picker's key
 
   QWidget* suppRow_[4] = {};  // caption, field, button, name: shown for supplier payments
   QWidget* invRow_[4] = {};
   QLabel* SuppNameLabel_ = nullptr;
   QLabel* InvoiceLabel_ = nullptr;
-  QPushButton* AcctSpeedButton_ = nullptr;
   QLabel* AcctNameLabel_ = nullptr;
   QLabel* GSTLabel_ = nullptr;
 };

@@ -8,6 +8,9 @@
 #include "ledger_accounts.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "suppliers/CBSelCha.h"
+#include "suppliers/CBSupVu.h"
+#include "suppliers/supplier_rows.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
@@ -259,9 +262,7 @@ TEST_F(CashWindow, SupplierPaymentOfASupplierWithoutGstProposesNoTax) {
     EXPECT_TRUE(d.find<QRadioButton>("SuppRadio")->isChecked());
     EXPECT_EQ(d.text("SuppNameLabel"), "Acme Supplies is not registered for sales tax.");
     EXPECT_EQ(d.text("InvoiceLabel"), "Timber  Total due : 400") << "its own supplier's charge";
-    EXPECT_FALSE(d.isEnabled("SuppSpeedButton")) << "the supplier list is still to come";
     d.click("EditBitBtn");
-    EXPECT_FALSE(d.isEnabled("SuppRadio"));
     d.setText("AmountEdit", "46");
     EXPECT_EQ(d.text("TaxEdit"), "0.00");
     d.click("SaveBitBtn");
@@ -270,6 +271,47 @@ TEST_F(CashWindow, SupplierPaymentOfASupplierWithoutGstProposesNoTax) {
   EXPECT_EQ(findRow("Creditors", "INVSUPCOY", "INV1-ACME-1")->at("AMTPAID"), 46.0);
   EXPECT_EQ(findRow("Creditors", "INVSUPCOY", "INV1-BOLT-1")->at("AMTPAID"), 0.0);
   EXPECT_EQ(journal(), QStringList{"SALES|SALES-INV1-1|46|0|4"});
+}
+
+TEST_F(CashWindow, SupplierPaymentIsChosenThroughTheSupplierListAndTheChargePicker) {
+  suppliers::testing::addSupplier(df, 1, "ACME", "Acme Supplies");
+  suppliers::testing::addInvoice(df, 1, "ACME", "INV7", 230.0, 30.0);
+  suppliers::testing::addInvoiceLine(df, 1, "ACME", "INV7", 1, "RENT", 184.0);
+  run([&](TCBCashTranForm& w, Driver& d, GTestScript& script) {
+    d.click("AddBitBtn");
+    d.setChecked("SuppRadio", true);
+    script.expectMessage({.text = "Please select a supplier.", .beep = true});
+    d.click("InvSpeedButton");
+    d.setText("AcctEdit", "RENT");
+    d.setText("AmountEdit", "5");
+    script.expectMessage({.text = "Please select a supplier.", .beep = true});
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().adding()) << "a payment names its supplier and charge";
+    script.expectWindow<suppliers::TSupplierViewForm>([](suppliers::TSupplierViewForm& l,
+                                                         Driver& p) {
+      EXPECT_EQ(l.windowTitle(), "View/select Suppliers for : Acme Ltd");
+      p.click("BitBtn3");
+    });
+    d.click("SuppSpeedButton");
+    EXPECT_EQ(d.text("SuppNameLabel"), "Acme Supplies");
+    script.expectWindow<suppliers::TSelectSuppCharges>([](suppliers::TSelectSuppCharges& l,
+                                                          Driver& p) {
+      EXPECT_EQ(l.windowTitle(), "Select Acme Supplies charges for payment.");
+      p.click("BitBtn1");
+    });
+    d.click("InvSpeedButton");
+    EXPECT_EQ(d.text("InvoiceEdit"), "INV7");
+    EXPECT_EQ(d.text("InvoiceLabel"), "Invoice INV7  Total due : 200");
+    EXPECT_EQ(d.text("AmountEdit"), "184") << "the amount of the line chosen";
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+  });
+  const auto line = findRow("CBActTr", "SRCHCODE", "RENT-INV7-1");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->at("SUPPCODE"), "ACME");
+  EXPECT_EQ(line->at("REF"), "INV7");
+  EXPECT_EQ(line->at("AMOUNT"), 184.0);
+  EXPECT_EQ(findRow("Creditors", "INVSUPCOY", "INV7-ACME-1")->at("AMTPAID"), 214.0);
 }
 
 }  // namespace
