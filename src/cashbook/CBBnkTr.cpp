@@ -15,7 +15,10 @@
 #include "cashbook/BankKeys.h"
 #include "cashbook/BankRules.h"
 #include "cashbook/CBAcLst.h"
+#include "cashbook/CBCshTrn.h"
+#include "cashbook/CBDepDet.h"
 #include "cashbook/CBTranLst.h"
+#include "cashbook/SplitTranRules.h"
 #include "common/format.h"
 #include "common/gst.h"
 #include "common/link_key.h"
@@ -302,6 +305,11 @@ void TCBBankTranForm::wire() {
   ui::onClicked(TranSpeedButton_, this, [this] { tranListClicked(); });
   ui::onClicked(UpdateBalBitBtn_, this, [this] { updateBalanceClicked(); });
   ui::onClicked(Cancel2BitBtn_, this, [this] { bottomCancelClicked(); });
+  ui::onClicked(MiscBitBtn_, this, [this] { miscClicked(); });
+  ui::onClicked(DetailsBitBtn_, this, [this] { detailsClicked(); });
+  ui::on(HasDetailsCheckBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) detailsTicked();
+  });
   for (QRadioButton* r :
        {DepositRadio_, WithdrawalRadio_, TransferRadio_, InterestRadio_, FeesRadio_})
     ui::on(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -348,6 +356,7 @@ void TCBBankTranForm::onActivate() {
     setExitButton(Cancel2BitBtn_);
   }
   bGSTEnabled_ = company && company->gstEnabled;
+  busName_ = company ? company->busName : QString();
   dGSTPercent_ = bGSTEnabled_ ? company->gstPercent : 0.0;
 
   accounts_.setFilter(data::Filter().equal(CBBnkAct::COYCODE, common::coyText(coy_)));
@@ -800,6 +809,131 @@ void TCBBankTranForm::tranListClicked() {
   buttons_->showRecord();
 }
 
+// --- split transactions -------------------------------------------------------------------------
+
+void TCBBankTranForm::detailsTicked() {
+  if (editState().isFilling() || editState().browsing()) return;
+  SourceComboBox_->setCurrentText(QStringLiteral("DETAILS"));
+  if (editState().adding()) NarrativeEdit_->clear();
+  PurposeDescLabel_->clear();
+  buttons_->update();
+}
+
+void TCBBankTranForm::miscClicked() {
+  const BankTranType t = chosenType();
+  if (editState().browsing() || !HasDetailsCheckBox_->isChecked() ||
+      (t != BankTranType::kDeposit && t != BankTranType::kWithdrawal))
+    return;
+  const bool adding = editState().adding();
+  if (!adding && !shown_) return;
+  const qint64 refNo = adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0)
+                              : shown_->tranNum;
+  if (adding && !refValid_) {
+    ui::refuse(this, QStringLiteral("Reference number is a duplicate."));
+    return;
+  }
+  const bool deposit = t == BankTranType::kDeposit;
+  const QString bank = BankCodeEdit1_->text().trimmed();
+  const QString acct = AcctNoEdit_->text().trimmed();
+  const QString link = common::joinKey({bank, acct, QString::number(refNo)});
+  TCBCshTrnForm lines(this);
+  lines.setWindowTitle(
+      (deposit ? QStringLiteral("Miscellaneous transaction details (deposit) for: ")
+               : QStringLiteral("Miscellaneous transaction details (withdrawal) for: ")) +
+      busName_ + QStringLiteral(" Bank a/c : ") + bank + QLatin1Char('-') + acct);
+  lines.sActCoy = common::coyText(coy_);
+  lines.iTranNum = refNo;
+  lines.iRefNo = refNo;
+  lines.sBankAcct = acct;
+  lines.sLinkCode = common::kCompanyLinkCode.toString();
+  lines.iBranch = 0;
+  lines.dCurrTot = adding ? 0.0 : shown_->amount;
+  lines.sTranType = tranTypeCode(t);
+  lines.sBankLink = link;
+  lines.sBnkTrnLnk = common::joinKey({link, common::coyText(coy_)});
+  lines.bGSTEnabled = bGSTEnabled_;
+  lines.dGSTPercent = dGSTPercent_;
+  ui::showModal(lines);
+
+  const uint32_t recno = adding ? 0 : shown_->recno;
+  uint32_t shown = recno;
+  if (lines.bSelected) {
+    const QString failure = QStringLiteral("Transaction details not saved!");
+    if (saveSplit(recno, refNo, failure)) {
+      shown = uint32_t(tranIds_.isEmpty() ? 0 : tranIds_.asInteger(kRecno));
+    } else {
+      // The lines go back to the cash transactions rather than stay with a transaction that
+      // does not hold them.
+      try {
+        releaseSplitLines(conn_, coy_, lines.takenLines);
+      } catch (const data::Error& e) {
+        ui::error(this, failure + QStringLiteral("\n\n") + e.message());
+      }
+    }
+  }
+  endSplitFlow(shown);
+}
+
+bool TCBBankTranForm::saveSplit(uint32_t recno, qint64 refNo, const QString& failure) {
+  SplitTranValues v;
+  v.coyCode = coy_;
+  v.bankCode = BankCodeEdit1_->text().trimmed();
+  v.acctNo = AcctNoEdit_->text().trimmed();
+  v.type = chosenType();
+  v.refNo = refNo;
+  v.date = DateTimePicker1_->date();
+  v.narrative = NarrativeEdit_->text();
+  BankTranConsent consent;
+  SplitOutcome out;
+  try {
+    for (;;) {
+      out = saveSplitTran(conn_, v, recno, consent);
+      if (!isSplitQuestion(out.refusal)) break;
+      if (!askSplitOverdraft(this, out.refusal)) return false;
+      consent.overdraft = true;
+    }
+  } catch (const data::Error& e) {
+    // Nothing of the save was written.
+    ui::refuse(this, failure + QStringLiteral("\n\n") + e.message());
+    return false;
+  }
+  if (out.refusal != SplitRefusal::kNone) {
+    const QString text = splitRefusalText(out.refusal);
+    ui::refuse(this, text.isEmpty() ? failure : text);
+    return false;
+  }
+  openTransactions({}, out.recno);
+  return true;
+}
+
+void TCBBankTranForm::endSplitFlow(uint32_t recno) {
+  editState().cancel();
+  openTransactions({}, recno);
+  buttons_->showRecord();
+}
+
+void TCBBankTranForm::detailsClicked() {
+  if (!editState().browsing() || !shown_ || !shown_->hasDetails) return;
+  const BankTranRow r = *shown_;
+  TDepositDetailsForm details(this);
+  details.setWindowTitle(QStringLiteral("Details for : ") + AcctDescLabel_->text() +
+                         QLatin1Char(' ') + QStringLiteral("Transaction no : ") +
+                         QString::number(r.tranNum));
+  details.iCoyCode = coy_;
+  details.sBnkTrnLnk = r.tranLink.isEmpty()
+                           ? common::joinKey({r.bankCode, r.acctNo, QString::number(r.tranNum)})
+                           : r.tranLink;
+  details.sBnkLinkNo = r.bankLink;
+  details.bReconciled = r.reconciled;
+  details.bGSTEnabled = bGSTEnabled_;
+  ui::showModal(details);
+  // The transaction already follows its lines; it may be gone.
+  if (details.bRemoved || details.bNewAmt) {
+    openTransactions({}, r.recno);
+    buttons_->showRecord();
+  }
+}
+
 // --- record buttons -----------------------------------------------------------------------------
 
 bool TCBBankTranForm::mayAdd() {
@@ -830,6 +964,14 @@ bool TCBBankTranForm::mayEdit() {
 }
 
 bool TCBBankTranForm::saveRecord(bool adding) {
+  const uint32_t recno = adding || !shown_ ? 0 : shown_->recno;
+  // An entry being split here is saved from the lines taken so far; a saved split transaction
+  // keeps its amount and is saved below.
+  if (HasDetailsCheckBox_->isChecked() && !(shown_ && !adding && shown_->hasDetails)) {
+    if (!saveSplit(recno, common::readWholeNumber(RefNoEdit_->text()).value_or(0), kNotSaved))
+      return false;
+    return true;
+  }
   BankTranValues v;
   v.coyCode = coy_;
   v.bankCode = BankCodeEdit1_->text().trimmed();
@@ -853,7 +995,6 @@ bool TCBBankTranForm::saveRecord(bool adding) {
   v.destAcctNo = DestAcctEdit_->text().trimmed();
   v.leaveBalance = bExportTotal;
 
-  const uint32_t recno = adding || !shown_ ? 0 : shown_->recno;
   BankTranConsent consent;
   BankTranOutcome out;
   try {
@@ -929,7 +1070,7 @@ bool TCBBankTranForm::entryValid() const {
   const bool adding = editState().adding();
   if (adding && !refValid_) return false;
   if (chosenType() == BankTranType::kTransfer) return adding ? destValid_ : true;
-  if (!adding && shown_ && shown_->hasDetails) return true;
+  if (HasDetailsCheckBox_->isChecked()) return true;
   return purposeValid_;
 }
 
@@ -959,11 +1100,14 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   for (QWidget* w : {static_cast<QWidget*>(AmountEdit_), static_cast<QWidget*>(TaxEdit_),
                      static_cast<QWidget*>(ZeroRatedCheckBox_)})
     w->setEnabled(!browsing && !reconciled && !locked && !split);
-  // Splitting, the lines of a split transaction and the bank reports are windows still to come.
-  HasDetailsCheckBox_->setEnabled(false);
-  for (QPushButton* b :
-       {DetailsBitBtn_, MiscBitBtn_, ReceiptsBitBtn_, TransBitBtn_, StatementBitBtn_})
-    b->setEnabled(false);
+  // A split transaction's amount follows its lines: a reconciled one takes no more.
+  const bool details = HasDetailsCheckBox_->isChecked();
+  // Deposits not on the statement leave the balance alone: they are not split.
+  HasDetailsCheckBox_->setEnabled(!browsing && !details && !reconciled && !bExportTotal);
+  MiscBitBtn_->setEnabled(!browsing && details && !reconciled && !bExportTotal);
+  DetailsBitBtn_->setEnabled(browsing && details);
+  // The receipts deposit and the bank reports are windows still to come.
+  for (QPushButton* b : {ReceiptsBitBtn_, TransBitBtn_, StatementBitBtn_}) b->setEnabled(false);
   UpdateBalBitBtn_->setEnabled(browsing);
   // Deposits not on the statement belong to the account the caller chose.
   if (bExportTotal)

@@ -14,9 +14,12 @@
 // Reference numbers: "Add" takes the account's next number and stores it at once; a cancelled
 // entry does not give it back. Showing an account never takes one.
 //
-// Split transactions (their lines, "View details", "Misc", "Receipts"), cheque entry and the bank
-// reports are windows of their own; their buttons stay disabled until those windows exist, and a
-// split or cheque transaction is shown, not split or handed over.
+// Split transactions: "Misc" takes lines into the deposit or withdrawal being added or edited
+// (CBCshTrn.h) and saves it from them (SplitTranRules.h); lines taken for a transaction that is
+// then not saved are given back. "View details" lists its lines (CBDepDet.h), where the
+// transaction follows every line taken out or changed. The receipts deposit, cheque entry and the
+// bank reports are windows of their own; their buttons stay disabled until those windows exist,
+// and a cheque is shown, not handed over.
 
 #include <QString>
 #include <optional>
@@ -84,6 +87,13 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   void showTotal();
   void updateBalanceClicked();
   void bottomCancelClicked();
+  void detailsTicked();
+  void miscClicked();
+  void detailsClicked();
+  // Saves a split entry from its lines, asking the overdraft questions; false when not saved.
+  bool saveSplit(uint32_t recno, qint64 refNo, const QString& failure);
+  // Leaves the entry after a split flow and shows the transaction at `recno` (0: the last).
+  void endSplitFlow(uint32_t recno);
 
   // Entry reactions (each returns at once while the fields are being filled).
   void typeChanged();
@@ -122,6 +132,7 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   ui::RecordButtons* buttons_ = nullptr;
 
   int coy_ = 0;
+  QString busName_;
   bool bGSTEnabled_ = false;
   double dGSTPercent_ = 0;
   QString presetBank_;

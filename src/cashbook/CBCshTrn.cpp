@@ -111,6 +111,7 @@ void TCBCshTrnForm::onActivate() {
   fields_->setCompany(coy_, bGSTEnabled, dGSTPercent);
   dIncAmt = 0;
   dExpAmt = 0;
+  takenLines.clear();
   SelectedAmtLabel_->setText(money(0));
   list_.setSql({QStringLiteral("SELECT RECNO, * FROM CBACTTR"),
                 QStringLiteral("WHERE COYCODE =:iCoyCode"),
@@ -247,9 +248,11 @@ void TCBCshTrnForm::takeClicked() {
   t.bankLink = sBankLink;
   t.tranLink = sBnkTrnLnk;
   const int at = list_.row();
-  const CashLineTaken taken = takeCashLine(conn_, t, uint32_t(list_.asInteger(kRecno)));
+  const auto recno = uint32_t(list_.asInteger(kRecno));
+  const CashLineTaken taken = takeCashLine(conn_, t, recno);
   switch (taken.refusal) {
     case CashLineRefusal::kNone:
+      takenLines.push_back(recno);
       dCurrTot = taken.total;
       dIncAmt = common::roundCents(dIncAmt + taken.income);
       dExpAmt = common::roundCents(dExpAmt + taken.expense);

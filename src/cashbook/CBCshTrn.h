@@ -12,6 +12,8 @@
 // wrong side of 0 for the transaction's type.
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "cashbook/CashLineFields.h"
 #include "data/connection.h"
@@ -52,6 +54,9 @@ class TCBCshTrnForm : public ui::Window, private ui::RecordEditor {
   bool bSelected = false;    // out: at least one line was taken
   double dIncAmt = 0;        // out: the lines taken that raised the total
   double dExpAmt = 0;        // out: the lines taken that lowered it
+  // out: the record numbers of the lines taken, so that the caller can give them back when it
+  // does not save the transaction after all.
+  std::vector<uint32_t> takenLines;
 
  protected:
   void onActivate() override;

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include "cashbook/CBCshTrn.h"
+#include "cashbook/CBDepDet.h"
 #include "common/format.h"
 #include "ledger_accounts.h"
 #include "support/data_folder.h"
@@ -508,6 +510,115 @@ TEST_F(RegisterWindow, DepositsNotOnTheStatementLeaveTheBalanceAndReturnTheTotal
   EXPECT_DOUBLE_EQ(cancelled, 0.0);
   EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0) << "deleting leaves it too";
   EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|WD|900|-30|Takings"});
+}
+
+// An unbanked cash line of company 1, as the cash transactions window stores it.
+void addCashLine(testsupport::DataFolder& df, const char* acct, const char* type, double amount,
+                 int number) {
+  df.addRow("CBActTr", {{"COYCODE", "1"},
+                        {"ACCTCODE", acct},
+                        {"TRANTYPE", type},
+                        {"SRCHCODE", QStringLiteral("%1-%2-1").arg(acct).arg(number)},
+                        {"TRANNUM", number},
+                        {"REF", QString::number(number)},
+                        {"AMOUNT", amount},
+                        {"REASON", "CSH"},
+                        {"BNKLINKNO", "0-0-0"},
+                        {"BNKTRNLNK", "0-0-0"},
+                        {"DESC", acct},
+                        {"TRANDATE", kDay}});
+}
+
+TEST_F(RegisterWindow, MiscSplitsANewDepositOverTheLinesTaken) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  addCashLine(df, "SALES", "I", 40.0, 1);
+  addCashLine(df, "SALES", "I", 60.0, 2);
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    EXPECT_FALSE(d.isEnabled("MiscBitBtn"));
+    d.click("AddBitBtn");
+    d.setChecked("HasDetailsCheckBox", true);
+    EXPECT_FALSE(d.isEnabled("HasDetailsCheckBox")) << "ticked, it stays so";
+    EXPECT_EQ(d.find<QComboBox>("SourceComboBox")->currentText(), "DETAILS");
+    EXPECT_FALSE(shows(d, "PurposeEdit"));
+    EXPECT_TRUE(d.isEnabled("MiscBitBtn"));
+    EXPECT_FALSE(d.isEnabled("ReceiptsBitBtn"));
+    d.setText("NarrativeEdit", "Banking");
+    script.expectWindow<TCBCshTrnForm>([](TCBCshTrnForm& l, Driver& m) {
+      EXPECT_EQ(l.windowTitle(),
+                "Miscellaneous transaction details (deposit) for: Acme Ltd Bank a/c : "
+                "010203-1111111-00");
+      m.click("DepositBitBtn");
+      m.click("DepositBitBtn");
+      m.click("ExitBitBtn");
+    });
+    d.click("MiscBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+    EXPECT_EQ(d.text("RefNoEdit"), "1001");
+    EXPECT_EQ(d.text("AmountEdit"), "100.00");
+    EXPECT_TRUE(shows(d, "DetailsBitBtn"));
+    EXPECT_TRUE(d.isEnabled("DetailsBitBtn"));
+  });
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|1001|100|Banking"});
+  EXPECT_EQ(findRow("CBBnkTr", "TRANNUM", 1001)->at("CSHACCDET"), 1);
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 140.0);
+  EXPECT_EQ(rows("CBActTr", {"BNKTRNLNK"}),
+            QStringList({"010203-1111111-00-1001-1", "010203-1111111-00-1001-1"}));
+}
+
+TEST_F(RegisterWindow, MiscLinesOfAWithdrawalAnsweredNoGoBack) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  addCashLine(df, "RENT", "E", 60.0, 1);
+  run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+    d.click("AddBitBtn");
+    d.setChecked("WithdrawalRadio", true);
+    d.setChecked("HasDetailsCheckBox", true);
+    script.expectWindow<TCBCshTrnForm>([](TCBCshTrnForm& l, Driver& m) {
+      EXPECT_TRUE(l.windowTitle().startsWith(u"Miscellaneous transaction details (withdrawal)"));
+      m.click("DepositBitBtn");
+      m.click("ExitBitBtn");
+    });
+    script.expectMessage({.text = "Overdraft not permitted...proceed anyway?",
+                          .answer = ui::Answer::No,
+                          .beep = true});
+    d.click("MiscBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+  });
+  EXPECT_TRUE(bankRows().isEmpty());
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 40.0);
+  EXPECT_EQ(rows("CBActTr", {"BNKTRNLNK", "BNKLINKNO", "HASBNKACCT", "TRANNUM"}),
+            QStringList{"0-0-0|0-0-0|0|0"})
+      << "no line stays with a transaction that was not saved";
+}
+
+TEST_F(RegisterWindow, ViewDetailsTakesALineOutAndShowsTheTransactionFollowing) {
+  addAccount("010203", "1111111-00", 1000, 600.0, "Takings account");
+  addTran(7, "DEP", 500.0, {{"CSHACCDET", 1}, {"SOURCE", "DETAILS"}, {"REASON", "Banking"}});
+  for (const double amount : {300.0, 200.0})
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"ACCTCODE", "SALES"},
+                          {"TRANTYPE", "I"},
+                          {"AMOUNT", amount},
+                          {"REASON", "CSH"},
+                          {"BNKTRNLNK", "010203-1111111-00-7-1"},
+                          {"BNKLINKNO", "010203-1111111-00-7"},
+                          {"HASBNKACCT", 1},
+                          {"TRANNUM", 7},
+                          {"TRANDATE", kDay}});
+  run([&](TCBBankTranForm&, Driver& d, GTestScript& script) {
+    EXPECT_EQ(d.text("AmountEdit"), "500.00");
+    script.expectWindow<TDepositDetailsForm>([](TDepositDetailsForm& l, Driver& m) {
+      EXPECT_EQ(l.windowTitle(), "Details for : Takings account Transaction no : 7");
+      EXPECT_EQ(m.text("TotalLabel"), "500.00");
+      m.click("DBNavigator1Last");
+      m.click("RemoveBitBtn");
+      EXPECT_EQ(m.text("TotalLabel"), "300.00");
+      m.click("ExitBitBtn");
+    });
+    d.click("DetailsBitBtn");
+    EXPECT_EQ(d.text("AmountEdit"), "300.00");
+  });
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|7|300|Banking"});
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 400.0);
 }
 
 }  // namespace
