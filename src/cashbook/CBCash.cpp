@@ -26,8 +26,6 @@ namespace CBActTr = data::tables::CBActTr;
 namespace {
 
 const QString kRecno = QStringLiteral("RECNO");
-const QString kNoAmount = QStringLiteral("You must enter a transaction amount greater than zero.");
-const QString kNotSaved = QStringLiteral("Unable to save... try again.");
 
 }  // namespace
 
@@ -147,46 +145,12 @@ bool TCBCashTranForm::mayEdit() {
 }
 
 bool TCBCashTranForm::saveRecord(bool adding) {
-  const auto amount = common::readNumber(fields_->AmountEdit->text().trimmed());
-  if (!amount || !(*amount > 0)) {
-    ui::refuse(this, kNoAmount);
-    return false;
-  }
-  if (const QString missing = fields_->missingCharge(); !missing.isEmpty()) {
-    ui::refuse(this, missing);
-    return false;
-  }
-  const auto values = fields_->values();
-  if (!values) {
-    ui::refuse(this, kNotSaved + QStringLiteral("\nTax :"));
-    return false;
-  }
   const uint32_t recno = adding ? 0 : uint32_t(list_.asInteger(kRecno));
-  CashLineOutcome out;
-  try {
-    out = saveCashLine(conn_, CashLineKind::kCash, *values, recno);
-  } catch (const data::Error& e) {
-    // Nothing of the save was written; the user may try again.
-    ui::refuse(this, kNotSaved + QStringLiteral("\n\n") + e.message());
-    return false;
-  }
-  switch (out.refusal) {
-    case CashLineRefusal::kNone:
-      openList(out.recno);
-      return true;
-    case CashLineRefusal::kNoAmount:
-      ui::refuse(this, kNoAmount);
-      return false;
-    case CashLineRefusal::kGstLocked:
-      ui::refuse(this, QStringLiteral("Cannot edit... sales imputation has been run."));
-      return false;
-    case CashLineRefusal::kNoCharge:
-      ui::refuse(this, QStringLiteral("Could not find ") + values->invoiceNo);
-      return false;
-    default:
-      ui::refuse(this, kNotSaved);
-      return false;
-  }
+  const auto saved = fields_->save(CashLineKind::kCash, recno,
+                                   QStringLiteral("Cannot edit... sales imputation has been run."));
+  if (!saved) return false;
+  openList(*saved);
+  return true;
 }
 
 bool TCBCashTranForm::deleteRecord() {

@@ -28,8 +28,6 @@ namespace CBActTr = data::tables::CBActTr;
 namespace {
 
 const QString kRecno = QStringLiteral("RECNO");
-const QString kNoAmount = QStringLiteral("You must enter a transaction amount greater than zero.");
-const QString kNotSaved = QStringLiteral("Unable to save... try again.");
 const QString kLocked = QStringLiteral("Cannot edit... G.S.T. has been calculated.");
 
 QString money(double v) { return common::formatFloat(u"0.00", v); }
@@ -170,46 +168,11 @@ bool TCBCshTrnForm::mayEdit() {
 }
 
 bool TCBCshTrnForm::saveRecord(bool adding) {
-  const auto amount = common::readNumber(fields_->AmountEdit->text().trimmed());
-  if (!amount || !(*amount > 0)) {
-    ui::refuse(this, kNoAmount);
-    return false;
-  }
-  if (const QString missing = fields_->missingCharge(); !missing.isEmpty()) {
-    ui::refuse(this, missing);
-    return false;
-  }
-  const auto values = fields_->values();
-  if (!values) {
-    ui::refuse(this, kNotSaved + QStringLiteral("\nTax :"));
-    return false;
-  }
   const uint32_t recno = adding ? 0 : uint32_t(list_.asInteger(kRecno));
-  CashLineOutcome out;
-  try {
-    out = saveCashLine(conn_, CashLineKind::kDetail, *values, recno);
-  } catch (const data::Error& e) {
-    // Nothing of the save was written; the user may try again.
-    ui::refuse(this, kNotSaved + QStringLiteral("\n\n") + e.message());
-    return false;
-  }
-  switch (out.refusal) {
-    case CashLineRefusal::kNone:
-      openList(out.recno);
-      return true;
-    case CashLineRefusal::kNoAmount:
-      ui::refuse(this, kNoAmount);
-      return false;
-    case CashLineRefusal::kGstLocked:
-      ui::refuse(this, kLocked);
-      return false;
-    case CashLineRefusal::kNoCharge:
-      ui::refuse(this, QStringLiteral("Could not find ") + values->invoiceNo);
-      return false;
-    default:
-      ui::refuse(this, kNotSaved);
-      return false;
-  }
+  const auto saved = fields_->save(CashLineKind::kDetail, recno, kLocked);
+  if (!saved) return false;
+  openList(*saved);
+  return true;
 }
 
 bool TCBCshTrnForm::deleteRecord() {

@@ -11,6 +11,7 @@
 
 #include "cashbook/AcctLst.h"
 #include "data/company.h"
+#include "data/error.h"
 #include "data/tables/CBCrDet.h"
 #include "common/format.h"
 #include "common/gst.h"
@@ -220,6 +221,52 @@ std::optional<CashLineValues> CashLineFields::values() const {
   if (!t) return std::nullopt;
   v.tax = *t;
   return v;
+}
+
+std::optional<uint32_t> CashLineFields::save(CashLineKind kind, uint32_t recno,
+                                             const QString& lockedText) {
+  const QString noAmount =
+      QStringLiteral("You must enter a transaction amount greater than zero.");
+  const QString notSaved = QStringLiteral("Unable to save... try again.");
+  const auto amount = common::readNumber(AmountEdit->text().trimmed());
+  if (!amount || !(*amount > 0)) {
+    ui::refuse(&window_, noAmount);
+    return std::nullopt;
+  }
+  if (const QString missing = missingCharge(); !missing.isEmpty()) {
+    ui::refuse(&window_, missing);
+    return std::nullopt;
+  }
+  const auto v = values();
+  if (!v) {
+    ui::refuse(&window_, notSaved + QStringLiteral("\nTax :"));
+    return std::nullopt;
+  }
+  CashLineOutcome out;
+  try {
+    out = saveCashLine(conn_, kind, *v, recno);
+  } catch (const data::Error& e) {
+    // Nothing of the save was written; the user may try again.
+    ui::refuse(&window_, notSaved + QStringLiteral("\n\n") + e.message());
+    return std::nullopt;
+  }
+  switch (out.refusal) {
+    case CashLineRefusal::kNone:
+      return out.recno;
+    case CashLineRefusal::kNoAmount:
+      ui::refuse(&window_, noAmount);
+      break;
+    case CashLineRefusal::kGstLocked:
+      ui::refuse(&window_, lockedText);
+      break;
+    case CashLineRefusal::kNoCharge:
+      ui::refuse(&window_, QStringLiteral("Could not find ") + v->invoiceNo);
+      break;
+    default:
+      ui::refuse(&window_, notSaved);
+      break;
+  }
+  return std::nullopt;
 }
 
 void CashLineFields::typeChanged() {

@@ -86,6 +86,11 @@ class CashLineFields : public QObject {
   // is 0 when it does not read as one (the save refuses it).
   [[nodiscard]] std::optional<CashLineValues> values() const;
 
+  // Saves the fields as a line of `kind` (recno 0: a new one) and returns its record number; none
+  // when refused or failed, after the window said why (`lockedText` for a line counted in a filed
+  // GST return).
+  std::optional<uint32_t> save(CashLineKind kind, uint32_t recno, const QString& lockedText);
+
   // The widgets, for the window's tab order, entry fields and focus (children of the window).
   QLineEdit* NumberEdit = nullptr;
   QWidget* TypeRadioGroup = nullptr;

@@ -291,8 +291,8 @@ TEST_F(SplitTranRules, LineEditorKeepsReasonLockAndReconciledAmount) {
                                        {{"GSTCALC", 1}, {"GSTAMT", 13.04}, {"HASGST", 1}});
   const QString d7 = QStringLiteral("010203-1111111-00-7");
 
-  SplitOutcome out =
-      saveSplitLine(conn, QStringLiteral("010203-1111111-00-9"), lineValues("RENT", 50.0), reconciled);
+  SplitOutcome out = saveSplitLine(conn, QStringLiteral("010203-1111111-00-9"),
+                                   lineValues("RENT", 50.0), reconciled);
   ASSERT_EQ(out.refusal, SplitRefusal::kNone);
   EXPECT_FALSE(out.valueChanged) << "a narrative-only edit leaves the amount";
   EXPECT_EQ(findRow("CBActTr", "TRANNUM", 9)->at("DESC"), "Changed");
