@@ -626,6 +626,11 @@ int TCBBankTranForm::accountCount() const {
 void TCBBankTranForm::typeChanged() {
   if (editState().isFilling()) return;
   const BankTranType t = chosenType();
+  if (t != BankTranType::kDeposit && t != BankTranType::kWithdrawal) {
+    // Only deposits and withdrawals are split.
+    const auto filling = editState().filling();
+    HasDetailsCheckBox_->setChecked(false);
+  }
   if (editState().adding()) {
     if (t == BankTranType::kTransfer && accountCount() < 2) {
       ui::refuse(this, QStringLiteral("Only one bank account set up. Nothing to transfer to!"),
@@ -1083,7 +1088,8 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   const bool editing = mode == ui::EditMode::Editing;
   const BankTranType t = chosenType();
   const bool cheque = !browsing || !shown_ ? false : shown_->isCheque();
-  const bool split = editing && shown_ && shown_->hasDetails;
+  // A split entry's amount is the sum of its lines.
+  const bool split = !browsing && HasDetailsCheckBox_->isChecked();
   const bool reconciled = editing && shown_ && shown_->reconciled;
   const bool locked = editing && gstLocked_;
   auto* add = buttons_->button(ui::RecordAction::New);

@@ -29,7 +29,7 @@ TCBCshEditForm::TCBCshEditForm(QWidget* owner) : ui::Window(owner) { buildLayout
 void TCBCshEditForm::buildLayout() {
   setGeometryRecord(QStringLiteral("CBCshEditForm"));
   setCloseRefusal(QStringLiteral("Must save or cancel before exiting!"));
-  resize(720, 228);
+  resize(720, 214);
 
   fields_ = new CashLineFields(*this, conn_,
                                {.number = QStringLiteral("Line No. : "),
@@ -40,14 +40,14 @@ void TCBCshEditForm::buildLayout() {
                                 .notLocked = QStringLiteral("G.S.T. not calculated."),
                                 .lineOnly = true},
                                {12, 16});
-  ui::makeHelpLabel(this, 12, 192);
+  ui::makeHelpLabel(this, 12, 178);
   buttons_ =
       new ui::RecordButtons(*this,
                             {{ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit ")},
                              {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
                              {ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")}},
-                            {292, 186, 96, 28}, {104, 0});
+                            {292, 172, 96, 28}, {104, 0});
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   entryFields({fields_->AcctEdit, fields_->NarrativeEdit, fields_->DateTimePicker1,
                fields_->ZeroRatedCheckBox, fields_->AmountEdit, fields_->TaxEdit});

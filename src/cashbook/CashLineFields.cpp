@@ -112,7 +112,7 @@ void CashLineFields::buildLayout(QPoint origin) {
   invRow_[3] = InvoiceLabel_;
 
   // The line editor has no supplier and invoice rows: the account follows the number.
-  const int a = captions_.lineOnly ? 42 : 98;
+  const int a = captions_.lineOnly ? 28 : 98;
   caption(QStringLiteral("Account :"), a);
   AcctEdit = ui::makeEdit(w, "AcctEdit", {fx, y + a, 110, 22}, CBActTr::ACCTCODE.width);
   AcctSpeedButton = ui::makeLookupButton(w, "AcctSpeedButton", {fx + 114, y + a, 26, 22});

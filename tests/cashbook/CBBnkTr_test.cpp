@@ -540,6 +540,7 @@ TEST_F(RegisterWindow, MiscSplitsANewDepositOverTheLinesTaken) {
     EXPECT_FALSE(d.isEnabled("HasDetailsCheckBox")) << "ticked, it stays so";
     EXPECT_EQ(d.find<QComboBox>("SourceComboBox")->currentText(), "DETAILS");
     EXPECT_FALSE(shows(d, "PurposeEdit"));
+    EXPECT_FALSE(d.isEnabled("AmountEdit")) << "the sum of the lines";
     EXPECT_TRUE(d.isEnabled("MiscBitBtn"));
     EXPECT_FALSE(d.isEnabled("ReceiptsBitBtn"));
     d.setText("NarrativeEdit", "Banking");
