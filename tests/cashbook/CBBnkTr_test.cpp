@@ -566,6 +566,43 @@ TEST_F(RegisterWindow, MiscSplitsANewDepositOverTheLinesTaken) {
             QStringList({"010203-1111111-00-1001-1", "010203-1111111-00-1001-1"}));
 }
 
+TEST_F(RegisterWindow, SplittingASingleCodedDepositKeepsItsLineAsOneOfItsLines) {
+  addAccount("010203", "1111111-00", 1000, 40.0);
+  run([&](TCBBankTranForm&, Driver& d, GTestScript&) {
+    d.click("AddBitBtn");
+    d.setText("PurposeEdit", "SALES");
+    d.setText("AmountEdit", "50");
+    d.choose("SourceComboBox", "Cash");
+    d.click("SaveBitBtn");
+  });
+  addCashLine(df, "SALES", "I", 30.0, 1);
+  const auto lines = [] { return rows("CBActTr", {"AMOUNT", "BNKTRNLNK", "SRCHCODE"}); };
+  const QStringList before = lines();
+  auto split = [&](bool take) {
+    run([&](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+      d.click("EditBitBtn");
+      d.setChecked("HasDetailsCheckBox", true);
+      script.expectWindow<TCBCshTrnForm>([take](TCBCshTrnForm&, Driver& m) {
+        if (take) m.click("DepositBitBtn");
+        m.click("ExitBitBtn");
+      });
+      d.click("MiscBitBtn");
+      EXPECT_TRUE(w.editState().browsing());
+    });
+  };
+  split(false);
+  EXPECT_EQ(lines(), before) << "nothing taken: its line stays as it was";
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|1001|50|Sales"});
+  split(true);
+  EXPECT_EQ(bankRows(), QStringList{kRegLinkA + "|DEP|1001|80|Sales"});
+  const auto row = findRow("CBBnkTr", "TRANNUM", 1001);
+  EXPECT_EQ(row->at("CSHACCDET"), 1);
+  EXPECT_EQ(row->at("PURPOSE"), "");
+  EXPECT_DOUBLE_EQ(account(kRegLinkA, "CURRBAL").toDouble(), 120.0);
+  EXPECT_EQ(rows("CBActTr", {"AMOUNT", "BNKTRNLNK"}),
+            QStringList({"50|010203-1111111-00-1001-1", "30|010203-1111111-00-1001-1"}));
+}
+
 TEST_F(RegisterWindow, MiscLinesOfAWithdrawalAnsweredNoGoBack) {
   addAccount("010203", "1111111-00", 1000, 40.0);
   addCashLine(df, "RENT", "E", 60.0, 1);
