@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/CBCoyOps_figures.h"
+#include "cashbook/CBBnkTrView.h"
 #include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
@@ -280,6 +281,7 @@ void TCBCoyOpsForm::buildLayout() {
   ui::onClicked(refreshButton_, this, [this] { refreshClick(); });
   ui::onClicked(hubButtons_.front(), this, [this] { settingsClick(); });
   for (QPushButton* b : hubButtons_) {
+    if (b->objectName() == u"btBanking") ui::onClicked(b, this, [this] { bankingClick(); });
     if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
     if (b->objectName() == u"btClientOps") ui::onClicked(b, this, [this] { clientOpsClick(); });
     if (b->objectName() == u"btStock")
@@ -311,8 +313,9 @@ bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
 void TCBCoyOpsForm::updateButtons() {
   // The hub windows come with later issues; until then their buttons stay disabled. None may
   // open while the tables are closed: that would hand company 0 to the window.
-  const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btCashTrans"),
-                             QStringLiteral("btClientOps"), QStringLiteral("btStock")};
+  const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btBanking"),
+                             QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
+                             QStringLiteral("btStock")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
@@ -394,6 +397,28 @@ void TCBCoyOpsForm::settingsClick() {
   if (!bTablesOpen) return;
   upDatebankTotals();
   refreshClick();
+}
+
+void TCBCoyOpsForm::bankingClick() {
+  {
+    cashbook::TCBBankTransViewForm hub(this);
+    hub.setWindowTitle(QStringLiteral("Banking management for  ") + NameEdit->text());
+    hub.iCoyCode = iCoyCode;
+    hub.sCoyNameString = NameEdit->text();
+    ui::showModal(hub);
+  }
+  // The hub's windows wrote bank transactions, balances and cash-journal lines on their own
+  // connections: the account tables are read again before the figures are.
+  upDateAcctTotals();
+  upDateClientTotals();
+  upDateSuppTotals();
+  ui::guard(this, [this] {
+    CBBnkActTable.close();
+    CBBnkActTable.open();
+    upDatebankTotals();
+    CBAccDetTable.close();
+    CBAccDetTable.open();
+  });
 }
 
 void TCBCoyOpsForm::cashTransClick() {

@@ -104,6 +104,7 @@ class TCBCoyOpsForm : public QMainWindow {
   void upDateSuppTotals();
   void refreshClick();
   void settingsClick();
+  void bankingClick();
   void cashTransClick();
   void clientOpsClick();
 

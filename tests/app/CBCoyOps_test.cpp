@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "cashbook/CBBnkTrView.h"
 #include "cashbook/CBCash.h"
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
@@ -27,6 +28,7 @@
 #include "dbf/journal_format.h"
 #include "stock/QNVMat.h"
 #include "support/data_folder.h"
+#include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
@@ -616,12 +618,38 @@ TEST_F(CoyOpsTest, CashTransactionsOpensTheCashWindowAndRecomputesNothingAfterIt
   form.close();
 }
 
+TEST_F(CoyOpsTest, BankingOpensTheHubAndReadsBalancesAndCashAgain) {
+  setUpCompany({{"GSTENABLED", 0}, {"BUSNAME", "Acme Ltd"}});
+  addLedger();
+  df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKCODE", "ANZ"}, {"CURRBAL", 10.0}});
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbTotalBank"), "10.00");
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  script.expectWindow<cashbook::TCBBankTransViewForm>(
+      [&](cashbook::TCBBankTransViewForm& hub, ui::Driver& h) {
+        EXPECT_EQ(hub.windowTitle(), "Banking management for  Acme Ltd");
+        EXPECT_EQ(hub.iCoyCode, 1);
+        EXPECT_EQ(hub.sCoyNameString, "Acme Ltd");
+        // What the hub's windows would have written.
+        testsupport::updateRows("CBBnkAct", "BANKCODE", "ANZ", {{"CURRBAL", 60.0}});
+        addJournal("I", 80.00, 0, today);
+        h.click("ExitBitBtn");
+      });
+  d.click("btBanking");
+  script.verify();
+  EXPECT_EQ(text(form, "lbTotalBank"), "60.00");
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
+  form.close();
+}
+
 TEST_F(CoyOpsTest, AWorkingAreaStillToComeSaysSoUnderThePointer) {
   setUpCompany({});
   GTestScript script;
   TCBCoyOpsForm form;
   start(form);
-  auto* banking = form.findChild<QPushButton*>("btBanking");
+  auto* banking = form.findChild<QPushButton*>("btGSTReturns");
   ASSERT_FALSE(banking->isEnabled());
   auto* status = form.findChild<ui::StatusBar*>();
   QEvent enter(QEvent::Enter);
