@@ -6,11 +6,11 @@
 
 #include "cashbook/CBAcLst.h"
 #include "cashbook/CBBnkSRpt.h"
+#include "cashbook/ReportPrint.h"
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/CBBkHdr.h"
 #include "data/tables/CBBnkAct.h"
-#include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "ui/date_picker.h"
@@ -69,6 +69,7 @@ void TBankStatementDiaForm::buildLayout() {
       ui::makeButton(this, "PreviewBitBtn", QStringLiteral("Preview"), {120, 170, 96, 30});
   ExitBitBtn_ = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {368, 170, 96, 30});
   setExitButton(ExitBitBtn_);
+  setCancelButton(ExitBitBtn_);
   ui::makeLabel(this, QStringLiteral("Fn + 1 - Help"), {240, 176, 100, 20});
   ui::chainTabOrder({AcctNoEdit_, FromDatePicker_, ToDatePicker_, PrintBitBtn_, PreviewBitBtn_,
                      ExitBitBtn_});
@@ -152,8 +153,7 @@ void TBankStatementDiaForm::previewClicked() {
 void TBankStatementDiaForm::printClicked() {
   TCBBankStatementRptForm report(conn_);
   setUp(report);
-  const report::WriteResult printed = report::print(report::render(report), report.printerName);
-  if (!printed) ui::refuse(this, printed.error, ui::MessageKind::Error);
+  printReport(this, report);
 }
 
 void TBankStatementDiaForm::onClose() {

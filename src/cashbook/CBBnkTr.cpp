@@ -15,8 +15,10 @@
 #include "cashbook/BankKeys.h"
 #include "cashbook/BankRules.h"
 #include "cashbook/CBAcLst.h"
+#include "cashbook/CBBkSDia.h"
 #include "cashbook/CBCshTrn.h"
 #include "cashbook/CBDepDet.h"
+#include "cashbook/CBTrDDia.h"
 #include "cashbook/CBTranLst.h"
 #include "cashbook/SplitTranRules.h"
 #include "common/format.h"
@@ -303,6 +305,8 @@ void TCBBankTranForm::wire() {
   ui::onClicked(DestSpeedButton_, this, [this] { destPickerClicked(); });
   ui::onClicked(PurposeSpeedButton_, this, [this] { purposePickerClicked(); });
   ui::onClicked(TranSpeedButton_, this, [this] { tranListClicked(); });
+  ui::onClicked(TransBitBtn_, this, [this] { auditClicked(); });
+  ui::onClicked(StatementBitBtn_, this, [this] { statementClicked(); });
   ui::onClicked(UpdateBalBitBtn_, this, [this] { updateBalanceClicked(); });
   ui::onClicked(Cancel2BitBtn_, this, [this] { bottomCancelClicked(); });
   ui::onClicked(MiscBitBtn_, this, [this] { miscClicked(); });
@@ -444,6 +448,23 @@ void TCBBankTranForm::bankCodeLeft(QLineEdit* edit) {
 }
 
 // --- showing ------------------------------------------------------------------------------------
+
+void TCBBankTranForm::auditClicked() {
+  TCBDetailedTransAuditDiaForm dialog(this);
+  const QString acctNo = AcctNoEdit_->text().trimmed();
+  dialog.sBankDesc = BankCodeEdit1_->text().trimmed() + QLatin1Char('-') + acctNo +
+                     QStringLiteral(" : ") + AcctDescLabel_->text();
+  dialog.sBankLink = sBankLink_;
+  dialog.sBankAcct = acctNo;
+  dialog.iCoyCode = coy_;
+  ui::showModal(dialog);
+}
+
+void TCBBankTranForm::statementClicked() {
+  TBankStatementDiaForm dialog(this);
+  dialog.iCoyCode = sActCoy;
+  ui::showModal(dialog);
+}
 
 void TCBBankTranForm::showTotal() {
   if (!bExportTotal) return;
@@ -1112,8 +1133,9 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   HasDetailsCheckBox_->setEnabled(!browsing && !details && !reconciled && !bExportTotal);
   MiscBitBtn_->setEnabled(!browsing && details && !reconciled && !bExportTotal);
   DetailsBitBtn_->setEnabled(browsing && details);
-  // The receipts deposit and the bank reports are windows still to come.
-  for (QPushButton* b : {ReceiptsBitBtn_, TransBitBtn_, StatementBitBtn_}) b->setEnabled(false);
+  // The receipts deposit is a window still to come.
+  ReceiptsBitBtn_->setEnabled(false);
+  TransBitBtn_->setEnabled(browsing);
   UpdateBalBitBtn_->setEnabled(browsing);
   // Deposits not on the statement belong to the account the caller chose.
   if (bExportTotal)

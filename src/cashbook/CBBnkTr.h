@@ -17,9 +17,9 @@
 // Split transactions: "Misc" takes lines into the deposit or withdrawal being added or edited
 // (CBCshTrn.h) and saves it from them (SplitTranRules.h); lines taken for a transaction that is
 // then not saved are given back. "View details" lists its lines (CBDepDet.h), where the
-// transaction follows every line taken out or changed. The receipts deposit, cheque entry and the
-// bank reports are windows of their own; their buttons stay disabled until those windows exist,
-// and a cheque is shown, not handed over.
+// transaction follows every line taken out or changed. The receipts deposit and cheque entry are
+// windows of their own; their buttons stay disabled until those windows exist, and a cheque is
+// shown, not handed over. "Transactions" and "Statement" open the bank reports' dialogs.
 
 #include <QString>
 #include <optional>
@@ -84,6 +84,8 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   void destPickerClicked();
   void purposePickerClicked();
   void tranListClicked();
+  void auditClicked();
+  void statementClicked();
   void showTotal();
   void updateBalanceClicked();
   void bottomCancelClicked();

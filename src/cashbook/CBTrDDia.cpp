@@ -5,13 +5,14 @@
 #include <QPushButton>
 
 #include "cashbook/CBTrRpt.h"
+#include "cashbook/ReportPrint.h"
 #include "common/format.h"
 #include "common/ini_file.h"
-#include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
+#include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
@@ -31,7 +32,7 @@ TCBDetailedTransAuditDiaForm::~TCBDetailedTransAuditDiaForm() = default;
 
 void TCBDetailedTransAuditDiaForm::buildLayout() {
   setGeometryRecord(QStringLiteral("CBDetailedTransAuditDiaForm"));
-  resize(420, 200);
+  resize(560, 200);
   FromCheckBox_ =
       ui::makeCheckBox(this, "FromCheckBox", QStringLiteral("Enter 'From' &date"), {16, 12, 200, 22});
   FromLabel_ = ui::makeLabel(this, QStringLiteral("From"), {16, 44, 40, 22}, "FromLabel");
@@ -51,8 +52,9 @@ void TCBDetailedTransAuditDiaForm::buildLayout() {
   PrintBitBtn_ = ui::makeButton(this, "PrintBitBtn", QStringLiteral("Print"), {16, 150, 96, 30});
   PreviewBitBtn_ =
       ui::makeButton(this, "PreviewBitBtn", QStringLiteral("Pre&View"), {120, 150, 96, 30});
-  CloseBitBtn_ = ui::makeButton(this, "CloseBitBtn", QStringLiteral("Close"), {308, 150, 96, 30});
+  CloseBitBtn_ = ui::makeButton(this, "CloseBitBtn", QStringLiteral("Close"), {448, 150, 96, 30});
   setExitButton(CloseBitBtn_);
+  setCancelButton(CloseBitBtn_);
   ui::chainTabOrder({FromCheckBox_, FromDatePicker_, DaysSpinEdit_, ToDatePicker_, PrintBitBtn_,
                      PreviewBitBtn_, CloseBitBtn_});
 
@@ -62,6 +64,7 @@ void TCBDetailedTransAuditDiaForm::buildLayout() {
   ui::onClicked(PreviewBitBtn_, this, [this] { previewClicked(); });
   ui::onClicked(PrintBitBtn_, this, [this] { printClicked(); });
   ui::onClicked(CloseBitBtn_, this, [this] { reject(); });
+  ui::installFocusHighlight(*this);
 }
 
 void TCBDetailedTransAuditDiaForm::onActivate() {
@@ -119,8 +122,7 @@ void TCBDetailedTransAuditDiaForm::previewClicked() {
 void TCBDetailedTransAuditDiaForm::printClicked() {
   TTransactionAuditRptForm report(conn_);
   setUp(report);
-  const report::WriteResult printed = report::print(report::render(report), report.printerName);
-  if (!printed) ui::refuse(this, printed.error, ui::MessageKind::Error);
+  printReport(this, report);
 }
 
 void TCBDetailedTransAuditDiaForm::onClose() {

@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include "cashbook/CBBkSDia.h"
 #include "cashbook/CBCshTrn.h"
 #include "cashbook/CBDepDet.h"
+#include "cashbook/CBTrDDia.h"
 #include "common/format.h"
 #include "ledger_accounts.h"
 #include "support/data_folder.h"
@@ -458,6 +460,31 @@ TEST_F(RegisterWindow, OpensOnTheAccountAndTransactionItsCallerNames) {
   form.presetAccount(QStringLiteral("020304"), QStringLiteral("2222222-00"));
   form.sTranRef = QStringLiteral("5002");
   ui::showModal(form);
+}
+
+TEST_F(RegisterWindow, TransactionsAndStatementOpenTheBankReportsOnTheChosenAccount) {
+  addAccount("010203", "1111111-00", 0, 0.0);
+  addAccount("020304", "2222222-00", 0, 0.0, "Savings");
+  run([](TCBBankTranForm&, Driver& d, GTestScript& script) {
+    d.click("DBNavigator1Next");
+    script.expectWindow<TCBDetailedTransAuditDiaForm>(
+        [](TCBDetailedTransAuditDiaForm& a, Driver& ad) {
+          EXPECT_EQ(a.iCoyCode, 1);
+          EXPECT_EQ(a.sBankDesc, "020304-2222222-00 : Savings");
+          EXPECT_EQ(a.sBankLink, kRegLinkB);
+          EXPECT_EQ(a.sBankAcct, "2222222-00");
+          ad.click("CloseBitBtn");
+        });
+    d.click("TransBitBtn");
+    script.expectWindow<TBankStatementDiaForm>([](TBankStatementDiaForm& s, Driver& sd) {
+      EXPECT_EQ(s.iCoyCode, "1");
+      sd.click("ExitBitBtn");
+    });
+    d.click("StatementBitBtn");
+    d.click("AddBitBtn");
+    EXPECT_FALSE(d.isEnabled("TransBitBtn")) << "not while a transaction is entered";
+    d.click("CancelBitBtn");
+  });
 }
 
 TEST_F(RegisterWindow, DepositsNotOnTheStatementLeaveTheBalanceAndReturnTheTotal) {

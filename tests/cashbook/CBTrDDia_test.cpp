@@ -116,7 +116,7 @@ TEST_F(AuditReport, DialogFirstUseShowsOneDayToTodayAndStoresItsChoice) {
   std::filesystem::remove(df.home() / "TQXRpts.ini");
   GTestScript script;
   script.expectWindow<TCBDetailedTransAuditDiaForm>(
-      [](TCBDetailedTransAuditDiaForm& w, Driver& d) {
+      [&script](TCBDetailedTransAuditDiaForm& w, Driver& d) {
         EXPECT_EQ(w.windowTitle(), "Bank transaction audit for : Cheque account-010203 : 1");
         EXPECT_EQ(d.find<ui::SpinEdit>("DaysSpinEdit")->value(), 1);
         EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate::currentDate());
@@ -128,6 +128,11 @@ TEST_F(AuditReport, DialogFirstUseShowsOneDayToTodayAndStoresItsChoice) {
         d.setDate("FromDatePicker", QDate(2024, 2, 20));
         d.setValue("DaysSpinEdit", 14);
         EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate(2024, 3, 4));
+        // No printer: said, not passed over as printed.
+        script.expectMessage({.text = "There is no printer to print on.",
+                              .beep = true,
+                              .kind = ui::MessageKind::Error});
+        d.click("PrintBitBtn");
         d.click("CloseBitBtn");
       });
   TCBDetailedTransAuditDiaForm dialog(nullptr);

@@ -1,0 +1,23 @@
+#include "cashbook/ReportPrint.h"
+
+#include "report/layout.h"
+#include "report/painter.h"
+#include "report/renderer.h"
+#include "ui/messages.h"
+#include "ui/platform.h"
+
+namespace cashbook {
+
+bool printReport(QWidget* parent, report::Layout& layout) {
+  QString printer = layout.printerName;
+  if (printer.isEmpty()) printer = ui::printers().defaultName;
+  if (printer.isEmpty()) {
+    ui::refuse(parent, QStringLiteral("There is no printer to print on."), ui::MessageKind::Error);
+    return false;
+  }
+  const report::WriteResult printed = report::print(report::render(layout), printer);
+  if (!printed) ui::refuse(parent, printed.error, ui::MessageKind::Error);
+  return printed.ok;
+}
+
+}  // namespace cashbook

@@ -1,0 +1,16 @@
+#pragma once
+// Printing a report layout from its dialog: rendered and sent to the layout's printer, or to the
+// system's default one. A print that cannot happen is said in an error box, never passed over.
+
+class QWidget;
+
+namespace report {
+class Layout;
+}
+
+namespace cashbook {
+
+// True when the report went to the printer.
+bool printReport(QWidget* parent, report::Layout& layout);
+
+}  // namespace cashbook
