@@ -127,8 +127,11 @@ void TCBDetailedTransAuditDiaForm::printClicked() {
 
 void TCBDetailedTransAuditDiaForm::onClose() {
   common::IniFile ini = common::programIni(kRptsIni);
-  ini.writeInteger(kSection, u"Days_Between", DaysSpinEdit_->value());
-  ini.writeString(kSection, u"Last_Date", common::shortDate(FromDatePicker_->date()));
+  const bool stored =
+      ini.writeInteger(kSection, u"Days_Between", DaysSpinEdit_->value()) &&
+      ini.writeString(kSection, u"Last_Date", common::shortDate(FromDatePicker_->date()));
+  // Written at every close: a file that refuses is told of once.
+  if (!stored && common::firstFaultOf(ini.path())) ui::warning(this, ini.lastError());
   conn_.disconnect();
 }
 

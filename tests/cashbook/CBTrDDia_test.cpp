@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <fstream>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -142,6 +143,26 @@ TEST_F(AuditReport, DialogFirstUseShowsOneDayToTodayAndStoresItsChoice) {
   const common::IniFile ini = common::programIni("TQXRpts.ini");
   EXPECT_EQ(ini.readInteger(kAuditSection, u"Days_Between", 0), 14);
   EXPECT_EQ(ini.readString(kAuditSection, u"Last_Date"), "20/02/2024");
+}
+
+TEST_F(AuditReport, DialogTellsOnceThatItsSettingsFileRefusesItsChoice) {
+  const auto path = df.home() / "TQXRpts.ini";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "[CBDetailedTransAuditDiaForm]\r\nDays_Between=7\r\n" << '\0' << "x\r\n";
+  }
+  common::IniFile probe(path);
+  ASSERT_FALSE(probe.writeInteger(kAuditSection, u"Days_Between", 1));
+  GTestScript script;
+  for (int run = 0; run < 2; ++run) {
+    script.expectWindow<TCBDetailedTransAuditDiaForm>(
+        [](TCBDetailedTransAuditDiaForm&, Driver& d) { d.click("CloseBitBtn"); });
+    if (run == 0)
+      script.expectMessage({.text = probe.lastError(), .kind = ui::MessageKind::Warning});
+    TCBDetailedTransAuditDiaForm dialog(nullptr);
+    ui::showModal(dialog);
+  }
+  EXPECT_TRUE(script.finished());
 }
 
 TEST_F(AuditReport, DialogOpensOnTheStoredPeriodAndPreviewsItsReport) {
