@@ -10,6 +10,7 @@
 #include "clients/ClientContact.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
+#include "clients/ClientLoyalty.h"
 #include "clients/ClientRules.h"
 #include "clients/ContactRules.h"
 #include "clients/CustomerImage.h"
@@ -140,7 +141,7 @@ void TCustomerForm::buildLayout() {
                PostAddrEdit_[0], PostAddrEdit_[1], PostAddrEdit_[2], PostZoneEdit_, PhoneEdit_,
                FaxEdit_, EmailEdit_, DescrEdit_, NotesMemo_});
   keyFields({CliCodeEdit_});
-  browseControls({nav_, SearchGroup_, ContactsGroup_, ContactGrid_, PhotoBtn_});
+  browseControls({nav_, SearchGroup_, ContactsGroup_, ContactGrid_, PhotoBtn_, SalesBtn_});
   buttons_->setEditor(this);
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   setCloseRefusal(QStringLiteral("Complete edits, or Cancel!"));
@@ -165,6 +166,7 @@ void TCustomerForm::buildLayout() {
   ui::onClicked(editContact, this, [this] { contactClicked(false); });
   ui::onClicked(deleteContact, this, [this] { deleteContactClicked(); });
   ui::onClicked(PhotoBtn_, this, [this] { photoClicked(); });
+  ui::onClicked(SalesBtn_, this, [this] { salesClicked(); });
   ui::installFocusHighlight(*this);
 }
 
@@ -191,11 +193,10 @@ void TCustomerForm::onActivate() {
   const int wanted = sCliCode.isEmpty() ? -1 : rowOf(sCliCode.trimmed());
   sCliCode.clear();
   clientSource_->setCurrentRow(std::max(wanted, 0));
-  // Shown where the loyalty table is in the data folder; the window behind it is still to come.
+  // Only where the loyalty table is in the data folder.
   SalesBtn_->setVisible(
       common::findFileCaseBlind(conn_.folder(), CBLoyalty::kTable + QStringLiteral(".dbf"))
           .has_value());
-  SalesBtn_->setEnabled(false);
   buttons_->showRecord();
 }
 
@@ -529,6 +530,16 @@ void TCustomerForm::photoClicked() {
   photo.sDataPath = QString::fromStdString((conn_.folder() / "images").string());
   photo.sCliCodeCoy = clientLink();
   ui::showModal(photo);
+}
+
+void TCustomerForm::salesClicked() {
+  if (CliCodeEdit_->text().trimmed().isEmpty()) return;
+  TClientLoyaltyForm loyalty(this);
+  loyalty.iCoyCode = iCoyCode;
+  loyalty.sCliCode = CliCodeEdit_->text();
+  loyalty.setWindowTitle(QStringLiteral("Regular customer arrangements for :  ") +
+                         LNameEdit_->text());
+  ui::showModal(loyalty);
 }
 
 // --- closing ---

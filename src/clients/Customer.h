@@ -3,7 +3,8 @@
 // a client (a typed code, or the next number of the company's client counter), changing its
 // names, addresses, phone, e-mail, description of work and notes, and deleting it with its
 // invoices, debtors, receipts, write-offs and contacts (the rules of ClientRules.h). From here the
-// user keeps the client's contacts (ClientContact.h) and its photo (CustomerImage.h).
+// user keeps the client's contacts (ClientContact.h), its photo (CustomerImage.h) and its
+// regular-customer arrangements (ClientLoyalty.h).
 //
 // Calling contract: set iCoyCode and, to show one client first, sCliCode; ui::showModal it;
 // destroy it. Nothing is read back. A code the company does not have shows its first client.
@@ -78,6 +79,7 @@ class TCustomerForm : public ui::Window, private ui::RecordEditor {
   void contactClicked(bool adding);
   void deleteContactClicked();
   void photoClicked();
+  void salesClicked();
 
   // ui::RecordEditor
   void showRecord() override;

@@ -12,6 +12,7 @@
 
 #include "clients/ClientContact.h"
 #include "clients/ClientList.h"
+#include "clients/ClientLoyalty.h"
 #include "clients/CustomerImage.h"
 #include "data/connection.h"
 #include "data/table.h"
@@ -210,7 +211,12 @@ TEST_F(ClientWindow, BrowsesSearchesAndEditsTheCompanysClients) {
       [this](TCustomerForm&, Driver& d) {
         EXPECT_EQ(d.text("CliCodeEdit"), "ANNA") << "an unknown code shows the first client";
         EXPECT_FALSE(d.find<QPushButton>("SalesBtn")->isHidden()) << "the loyalty table is here";
-        EXPECT_FALSE(d.isEnabled("SalesBtn")) << "its window is still to come";
+        script.expectWindow<TClientLoyaltyForm>([](TClientLoyaltyForm& w, Driver& l) {
+          EXPECT_EQ(w.windowTitle(), "Regular customer arrangements for :  Brown");
+          EXPECT_EQ(w.sCliCode, "ANNA");
+          l.click("CancelBtn");
+        });
+        d.click("SalesBtn");
         EXPECT_EQ(d.text("PostAddr1Edit"), "PO Box of ANNA");
         d.click("DBNavigator1Next");
         EXPECT_EQ(d.text("CliCodeEdit"), "BARE");
