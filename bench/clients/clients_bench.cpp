@@ -5,6 +5,10 @@
 //   ImportClients:   a file of 10,000 client lines read and imported into a company of its own
 //                    (each round another), beside the 100,000 clients, in one save.
 //   ExportClients:   the 100,000 clients written to TQCustomers.csv.
+//   LoyaltyProposal: the card number proposed for a new card, with every client holding a card
+//                    (100,000 `CBLoyalty` rows, half of them of the type asked for).
+//   LoyaltyCheck:    the check of a card number on save, over the same rows.
+//   LoyaltyCardList: the card list made, activated (every card of the company read) and painted.
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/clients/clients_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 // The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
@@ -14,8 +18,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +29,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "clients/ClientExport.h"
 #include "clients/ClientImport.h"
 #include "clients/ClientList.h"
+#include "clients/LoyaltyList.h"
+#include "clients/LoyaltyRules.h"
 #include "data/connection.h"
 #include "data/schema/schema.h"
 #include "data/template_folder.h"
@@ -73,6 +82,7 @@ class Loader {
   void set(const char* field, const std::string& text) {
     check(row_->set(field, dbf::Value(text)), name_);
   }
+  void put(const char* field, const dbf::Value& v) { check(row_->set(field, v), name_); }
   void append() {
     check(table_->append(*row_).status(), name_);
     row_->clear();
@@ -135,6 +145,39 @@ void makeFolder(const fs::path& dir) {
   }
   clients.finish();
   wip.finish();
+
+  Loader types(dir, "KNLoyalty");
+  for (const char* t : {"SILVER", "GOLD"}) {
+    types.put("COYCODE", int64_t{1});
+    types.set("LOYALTYPE", t);
+    types.put("CARDFIRST", 1.0);
+    types.put("DOLLARVAL", 0.05);
+    types.append();
+  }
+  types.finish();
+  // Cards in no order of their numbers, as clients came in.
+  Loader cards(dir, "CBLoyalty");
+  std::vector<int> numbers(clientCount());
+  for (int i = 0; i < clientCount(); ++i) numbers[i] = i + 1;
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  for (int i = 1; i <= clientCount(); ++i) {
+    char code[16];
+    char link[20];
+    std::snprintf(code, sizeof code, "C%d", i);
+    std::snprintf(link, sizeof link, "C%d-1", i);
+    cards.put("COYCODE", int64_t{1});
+    cards.set("CLICODE", code);
+    cards.set("CLIENTCOY", link);
+    cards.set("HOLDNAME", i % 2 ? "SILVER" : "GOLD");
+    cards.put("CARDNUM", double(numbers[i - 1]));
+    cards.put("LOYACTIVE", int64_t{1});
+    cards.put("POINTS", double(i % 500));
+    cards.put("STARTDATE", dbf::Date{int32_t(QDate(2026, 1, 1).toJulianDay())});
+    cards.put("STOPDATE", dbf::Date{int32_t(QDate(2027, 1, 1).toJulianDay())});
+    cards.set("CUSTTYPE", "INV");
+    cards.append();
+  }
+  cards.finish();
 }
 
 [[noreturn]] void scriptFailed(const QString& text) {
@@ -236,6 +279,54 @@ void BM_ExportClients(benchmark::State& state) {
   state.counters["clients"] = written;
 }
 BENCHMARK(BM_ExportClients)->Unit(benchmark::kMillisecond);
+
+clients::CardType silverCards(data::Connection& conn) {
+  const auto type = clients::findCardType(conn, 1, QStringLiteral("SILVER"));
+  if (!type) die("no SILVER card type");
+  return *type;
+}
+
+void BM_LoyaltyProposal(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  const clients::CardType silver = silverCards(conn);
+  qint64 proposed = 0;
+  for (auto _ : state) proposed = clients::proposedCardNumber(conn, 1, silver);
+  state.counters["proposed"] = double(proposed);
+}
+BENCHMARK(BM_LoyaltyProposal)->Unit(benchmark::kMillisecond);
+
+void BM_LoyaltyCheck(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  const std::optional<clients::CardType> silver = silverCards(conn);
+  const qint64 free = clientCount() + 1;
+  for (auto _ : state)
+    if (!clients::cardNumberAllowed(conn, 1, QStringLiteral("C17"), free, silver))
+      die("a free number refused");
+}
+BENCHMARK(BM_LoyaltyCheck)->Unit(benchmark::kMillisecond);
+
+void BM_LoyaltyCardList(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<clients::TLoyaltyListForm>(
+        QDialog::Rejected, [&](clients::TLoyaltyListForm& w, ui::Driver& d) {
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+          rows = d.find<ui::BandedGrid>("DBGrid1")->model()->rowCount();
+        });
+    t.start();
+    clients::TLoyaltyListForm list(nullptr);
+    list.iCoyCode = 1;
+    (void)ui::showModal(list);
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_LoyaltyCardList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

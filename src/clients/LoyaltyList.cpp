@@ -30,11 +30,11 @@ void TLoyaltyListForm::openList() {
   CardsQu_.open();
   const QString date = QStringLiteral("d mmmm yyyy");
   showRows(CardsQu_, {{CBLoyalty::CLICODE, QStringLiteral("Client Code"), {}, 100, {}},
-                      {CBLoyalty::HOLDNAME, QStringLiteral("Type"), {}, 110, {}},
-                      {CBLoyalty::CARDNUM, QStringLiteral("Card Number"), {}, 100, {}},
-                      {CBLoyalty::POINTS, QStringLiteral("Points"), {}, 70, {}},
-                      {CBLoyalty::STARTDATE, QStringLiteral("From"), date, 110, {}},
-                      {CBLoyalty::STOPDATE, QStringLiteral("To"), date, 110, {}}});
+                      {CBLoyalty::HOLDNAME, QStringLiteral("Type"), {}, 90, {}},
+                      {CBLoyalty::CARDNUM, QStringLiteral("Card Number"), {}, 90, {}},
+                      {CBLoyalty::POINTS, QStringLiteral("Points"), {}, 60, {}},
+                      {CBLoyalty::STARTDATE, QStringLiteral("From"), date, 130, {}},
+                      {CBLoyalty::STOPDATE, QStringLiteral("To"), date, 130, {}}});
 }
 
 }  // namespace clients
