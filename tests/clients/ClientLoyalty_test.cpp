@@ -13,6 +13,8 @@
 
 #include "clients/KNDiscounts.h"
 #include "clients/LoyaltyList.h"
+#include "data/connection.h"
+#include "data/table.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
@@ -224,6 +226,26 @@ TEST_F(LoyaltyWindow, WithoutCardTypesTheCardCannotBeTicked) {
     d.click("CancelBtn");
   });
   EXPECT_EQ(testsupport::rowCount("CBLoyalty"), 0);
+}
+
+// A record another user holds: the save is told as failed, nothing changes, the window stays.
+TEST_F(LoyaltyWindow, AFailedWriteIsToldAndKeepsTheWindowOpen) {
+  addCard("ANNA", 520, {{"DISCOUNT", 5}});
+  data::Connection other;
+  other.connect();
+  data::Table held(other, "CBLoyalty");
+  held.open();
+  show("ANNA", [this, &held](TClientLoyaltyForm&, Driver& d) {
+    held.edit();
+    d.click("EditBtn");
+    d.setText("DiscountEdit", "6");
+    script.expectMessage({.text = "Save failed. Try again.", .beep = true});
+    d.click("SaveBtn");
+    held.cancel();
+    EXPECT_EQ(d.text("DiscountEdit"), "6") << "the entry stays";
+    d.click("SaveBtn");
+  });
+  EXPECT_EQ(rows("CBLoyalty", {"CLICODE", "DISCOUNT"}), QStringList{"ANNA|6"});
 }
 
 TEST_F(LoyaltyWindow, CardListShowsTheCompanysCardsByClient) {
