@@ -114,7 +114,7 @@ struct ChargeHeaderValues {
 struct ChargeOutcome {
   ChargeRefusal refusal = ChargeRefusal::kNone;
   uint32_t recno = 0;  // saved: the record number of the header or line
-  QString number;      // added header: its `SUPTRNO`; saved line: its `LINENO`
+  QString number = {};  // added header: its `SUPTRNO`; saved line: its `LINENO`
 };
 
 // Adds an invoice of supplier `suppCode` of company `coyCode` with its number from the supplier's
