@@ -34,17 +34,12 @@ namespace Cliwip = data::tables::Cliwip;
 
 namespace {
 
-// True when `text` holds `part`, the letters a to z matching either case and every other
-// character only itself: what UPPER(field) LIKE UPPER('%part%') answers.
-bool containsCaseBlind(QStringView text, QStringView part) {
-  if (part.isEmpty()) return true;
-  auto up = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
-  for (qsizetype i = 0; i + part.size() <= text.size(); ++i) {
-    qsizetype j = 0;
-    while (j < part.size() && up(text[i + j]) == up(part[j])) ++j;
-    if (j == part.size()) return true;
-  }
-  return false;
+// `text` with the letters a to z in upper case and every other character as it is: what UPPER()
+// makes of it, so that a contains test on two such texts answers UPPER(f) LIKE UPPER('%part%').
+QString upperAscii(QString text) {
+  for (QChar& ch : text)
+    if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
+  return text;
 }
 
 }  // namespace
@@ -184,8 +179,11 @@ void TWarrQuForm::list(const QString& orderField) {
     WarrQu_.open();
     loadedOrder_ = orderField;
     loadedStatus_ = s;
+    searchField_.clear();
+    searchTexts_.clear();
   }
   list_->showAll();
+  shownSearch_.clear();
 }
 
 void TWarrQuForm::toggleOrder() {
@@ -200,12 +198,22 @@ void TWarrQuForm::search(const QString& field, const QString& typed) {
   // A search lists by finish date, and the order button offers the other order.
   bOnEnd = false;
   OrderBtn_->setText(QStringLiteral("Order by Open Date"));
-  list(CliContact::CONDATE);
-  const QString text = typed.trimmed();
+  const QString text = upperAscii(typed.trimmed());
+  // One more letter of the same search can only drop rows: the rows shown are narrowed again.
+  const bool longer = loadedOrder_ == CliContact::CONDATE && loadedStatus_ == status() &&
+                      searchField_ == field && !shownSearch_.isEmpty() &&
+                      text.contains(shownSearch_);
+  if (!longer) list(CliContact::CONDATE);
   if (text.isEmpty()) return;
-  list_->narrow([this, &field, &text](int row) {
-    return containsCaseBlind(WarrQu_.valueAt(row, field).toString(), text);
-  });
+  if (searchField_ != field) {
+    searchField_ = field;
+    searchTexts_.clear();
+    searchTexts_.reserve(size_t(WarrQu_.rowCount()));
+    for (int row = 0; row < WarrQu_.rowCount(); ++row)
+      searchTexts_.push_back(upperAscii(WarrQu_.valueAt(row, field).toString()));
+  }
+  list_->narrow([this, &text](int row) { return searchTexts_[size_t(row)].contains(text); });
+  shownSearch_ = text;
 }
 
 QString TWarrQuForm::currentValue(const QString& field) const {

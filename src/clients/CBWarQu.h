@@ -16,6 +16,7 @@
 // memory instead of reading the table again.
 
 #include <QString>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/query.h"
@@ -73,6 +74,10 @@ class TWarrQuForm : public ui::Window {
   bool connected_ = false;
   Status loadedStatus_ = Status::kAll;
   QString loadedOrder_;  // empty: nothing read
+  // The searched field of every row read, as UPPER() gives it; read at the first search of it.
+  QString searchField_;
+  std::vector<QString> searchTexts_;
+  QString shownSearch_;  // the search text the rows shown answer; empty: every row
 
   NarrowedList* list_ = nullptr;
   QLineEdit* SerialEdit_ = nullptr;
