@@ -22,6 +22,7 @@
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
 #include "clients/BillClient.h"
+#include "clients/CBWarQu.h"
 #include "common/folders.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -293,6 +294,7 @@ void TCBCoyOpsForm::buildLayout() {
         form.bfrmCash = true;
         ui::showModal(form);
       });
+    if (b->objectName() == u"btContacts") ui::onClicked(b, this, [this] { contactsClick(); });
   }
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -315,7 +317,7 @@ void TCBCoyOpsForm::updateButtons() {
   // open while the tables are closed: that would hand company 0 to the window.
   const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btBanking"),
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
-                             QStringLiteral("btStock")};
+                             QStringLiteral("btStock"), QStringLiteral("btContacts")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
@@ -441,6 +443,17 @@ void TCBCoyOpsForm::clientOpsClick() {
   upDateAcctTotals();
   upDateClientTotals();
   upDateSuppTotals();
+}
+
+void TCBCoyOpsForm::contactsClick() {
+  {
+    clients::TWarrQuForm hub(this);
+    hub.sConCode = QStringLiteral("WAR");
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  }
+  // The hub's client window may have changed clients.
+  upDateClientTotals();
 }
 
 bool TCBCoyOpsForm::openTables() {

@@ -14,9 +14,9 @@
 //        RECAUTO is 1, geometry and start date written to `TQXCash.ini` [CBCoyOpsForm]
 //
 // The hub buttons (object names below) open the hub windows; each stays disabled until its window
-// exists (so far "System settings", "Cash transactions", "Client operations" and "Stock
-// management"), and all stay disabled while the company's tables are not open, so no window is
-// ever handed company 0.
+// exists (so far "System settings", "Banking", "Cash transactions", "Client operations",
+// "Contacts management" and "Stock management"), and all stay disabled while the company's tables
+// are not open, so no window is ever handed company 0.
 //
 //   btSettings "System settings"          btBanking "Banking"
 //   btCashTrans "Cash transactions"       btClientOps "Client operations"
@@ -107,6 +107,7 @@ class TCBCoyOpsForm : public QMainWindow {
   void bankingClick();
   void cashTransClick();
   void clientOpsClick();
+  void contactsClick();
 
   [[nodiscard]] DateRange range() const;
   [[nodiscard]] QDate startDate() const;

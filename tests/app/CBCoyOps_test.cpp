@@ -20,6 +20,7 @@
 #include "cashbook/CBSetup.h"
 #include "cashbook/CBWiz.h"
 #include "clients/BillClient.h"
+#include "clients/CBWarQu.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
@@ -510,6 +511,23 @@ TEST_F(CoyOpsTest, ClientOperationsOpensTheHubAndRecomputesCashClientsAndSupplie
   EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   EXPECT_EQ(text(form, "lbCliPaid"), "40.00");
   EXPECT_EQ(text(form, "lbOwing"), "12.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, ContactsManagementOpensTheRegistrationHub) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  script.expectWindow<clients::TWarrQuForm>([&](clients::TWarrQuForm& hub, ui::Driver& h) {
+    EXPECT_EQ(hub.iCoyCode, 1);
+    EXPECT_EQ(hub.sConCode, "WAR");
+    h.click("ExitBtn");
+  });
+  d.click("btContacts");
+  script.verify();
   form.close();
 }
 
