@@ -58,11 +58,11 @@ TClientReminderForm::TClientReminderForm() {
         return &contacts_;
       },
       5);
-  // A contact's phone stands under its client's name, indented.
-  contacts.band.addField({8, 0, 36, 5}, Contacts::DDI);
-  contacts.band.addComputed({46, 0, 76, 5}, [](const report::PrintContext& c) {
+  // A contact stands under its client, indented.
+  contacts.band.addComputed({8, 0, 72, 5}, [](const report::PrintContext& c) {
     return c.text(Contacts::FIRSTNAME).trimmed() + u' ' + c.text(Contacts::LASTNAME).trimmed();
   });
+  contacts.band.addField({82, 0, 40, 5}, Contacts::DDI);
   contacts.band.addField({124, 0, 66, 5}, Contacts::EMAIL);
   report::Band& footer = addPageFooter(6);
   footer.addPageNumber({150, 0, 40, 5}, QStringLiteral("Page : "), {}, Qt::AlignRight);

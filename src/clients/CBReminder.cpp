@@ -29,19 +29,19 @@ TReminderForm::~TReminderForm() {
 
 void TReminderForm::buildLayout() {
   setGeometryRecord(QStringLiteral("ReminderForm"));
-  resize(900, 440);
+  resize(980, 440);
   auto* contact = ui::makeButton(this, "ContactBtn", QStringLiteral("Contact"), {8, 8, 100, 36});
   contact->setToolTip(QStringLiteral("Maintain customer records - including email addresses"));
   auto* email = ui::makeButton(this, "EmailBtn", QStringLiteral("Email"), {116, 8, 100, 36});
   email->setToolTip(QStringLiteral("Email message to selected client"));
   grid_ = new ui::BandedGrid(this);
   grid_->setObjectName(QStringLiteral("ReminderGrid"));
-  grid_->setGeometry(8, 52, 884, 340);
+  grid_->setGeometry(8, 52, 964, 340);
   grid_->setRowSelect(true);
   nav_ = new ui::Navigator(this);
   nav_->setObjectName(QStringLiteral("ReminderNavigator"));
   nav_->setGeometry(8, 402, 120, 26);
-  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {792, 400, 100, 30});
+  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {872, 400, 100, 30});
   setExitButton(exitBtn);
   setCancelButton(exitBtn);
 

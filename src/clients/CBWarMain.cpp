@@ -32,7 +32,7 @@ TWarrMainForm::~TWarrMainForm() { nav_->setSource(nullptr); }
 void TWarrMainForm::buildLayout() {
   setGeometryRecord(QStringLiteral("WarrMainForm"));
   setCloseRefusal(QStringLiteral("Save or cancel before exiting!"));
-  resize(560, 380);
+  resize(560, 368);
 
   group_ = ui::makeGroup(this, "ArrangeGroup", QStringLiteral("  Arrangement  "), {8, 8, 544, 270});
   auto label = [this](const QString& text, int x, int y, int w = 100) {

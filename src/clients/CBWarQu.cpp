@@ -53,7 +53,7 @@ TWarrQuForm::~TWarrQuForm() {
 
 void TWarrQuForm::buildLayout() {
   setGeometryRecord(QStringLiteral("WarrQuForm"));
-  resize(900, 560);
+  resize(1010, 560);
 
   struct Button {
     const char* name;
@@ -73,7 +73,7 @@ void TWarrQuForm::buildLayout() {
   std::vector<QPushButton*> made;
   for (size_t i = 0; i < std::size(buttons); ++i) {
     QPushButton* b = ui::makeButton(this, buttons[i].name, buttons[i].caption,
-                                    {8 + int(i) * 110, 8, 106, 40});
+                                    {8 + int(i) * 124, 8, 120, 40});
     b->setFlat(true);
     b->setEnabled(buttons[i].ready);
     made.push_back(b);
@@ -84,7 +84,7 @@ void TWarrQuForm::buildLayout() {
   ui::makeLabel(this, QStringLiteral("Descr :"), {340, 60, 50, 22});
   DescEdit_ = ui::makeEdit(this, "DescEdit", {392, 60, 200, 22}, CliContact::CONDESC.width);
   auto* status =
-      ui::makeGroup(this, "StatusRadioGroup", QStringLiteral(" Status  "), {600, 52, 292, 44});
+      ui::makeGroup(this, "StatusRadioGroup", QStringLiteral(" Status  "), {710, 52, 292, 44});
   AllRadio_ = ui::makeRadio(status, "AllRadio", QStringLiteral("All "), {8, 18, 60, 20});
   OpenRadio_ = ui::makeRadio(status, "OpenRadio", QStringLiteral("Open only"), {74, 18, 100, 20});
   ClosedRadio_ =
@@ -93,14 +93,14 @@ void TWarrQuForm::buildLayout() {
 
   WarrGrid_ = new ui::BandedGrid(this);
   WarrGrid_->setObjectName(QStringLiteral("WarrGrid"));
-  WarrGrid_->setGeometry(8, 104, 884, 400);
+  WarrGrid_->setGeometry(8, 104, 994, 400);
   WarrGrid_->setRowSelect(true);
   WarrNavigator_ = new ui::Navigator(this);
   WarrNavigator_->setObjectName(QStringLiteral("WarrNavigator"));
   WarrNavigator_->setGeometry(8, 516, 120, 26);
   OrderBtn_ = ui::makeButton(this, "OrderBtn", QStringLiteral("Order by finish date"),
-                             {560, 514, 160, 30});
-  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {792, 514, 100, 30});
+                             {670, 514, 160, 30});
+  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {902, 514, 100, 30});
   setExitButton(exitBtn);
   setCancelButton(exitBtn);
 

@@ -215,9 +215,9 @@ TEST_F(ContactLists, AddressRemindersAndPhoneListsOnRenderedItems) {
   phones.iCoyCode = "1";
   EXPECT_EQ(itemTexts(report::render(phones)),
             QStringList({"Phone numbers for Harbour Tools", "Name", "Phone", "Email",
-                         "Ana Kauri", "09 777", "KAURI@mail.nz", "021 2", "Cat Ark", "Cat@x.nz",
-                         "021 1", "Ben Zed", "Ben@x.nz", "Tom Totara", "03 555",
-                         "TOTARA@mail.nz", "021 3", "Dan Moa", "Dan@x.nz", "Page : 1"}));
+                         "Ana Kauri", "09 777", "KAURI@mail.nz", "Cat Ark", "021 2", "Cat@x.nz",
+                         "Ben Zed", "021 1", "Ben@x.nz", "Tom Totara", "03 555",
+                         "TOTARA@mail.nz", "Dan Moa", "021 3", "Dan@x.nz", "Page : 1"}));
 }
 
 TEST_F(ContactLists, HubPreviewsEachListAndItExportsToPdfCsvAndSpreadsheet) {
