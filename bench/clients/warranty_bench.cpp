@@ -1,6 +1,8 @@
 // The contacts management hub over 100,000 product registrations, offscreen:
 //   HubSerialKeystroke: with "1" typed in the serial-number search, the keystroke that makes it
-//                       "12": the rows narrowed, the grid reloaded and painted.
+//                       "12": the rows shown narrowed, the grid reloaded and painted.
+//   HubSerialFirstKey:  with the search empty, the keystroke that types "1": every registration
+//                       read tested, the grid reloaded and painted.
 // Run with the client benchmarks (clients_bench.cpp makes the data folder); the registrations are
 // added to it at the first run. FW_BENCH_REGISTRATIONS changes their number.
 
@@ -97,30 +99,40 @@ void addRegistrations() {
   std::abort();
 }
 
-void BM_HubSerialKeystroke(benchmark::State& state) {
+// Times the keystroke that turns the serial search from `before` into `after`.
+void hubKeystroke(benchmark::State& state, const QString& before, const QString& after) {
   addRegistrations();
   ui::Script script(unexpected);
   script.expectWindow<clients::TWarrQuForm>([&](clients::TWarrQuForm&, ui::Driver& d) {
-        auto* grid = d.find<ui::BandedGrid>("WarrGrid");
-        int rows = 0;
-        for (auto _ : state) {
-          d.setText(QStringLiteral("SerialEdit"), QStringLiteral("1"));
-          QElapsedTimer t;
-          t.start();
-          d.setText(QStringLiteral("SerialEdit"), QStringLiteral("12"));
-          const QPixmap painted = grid->viewport()->grab();
-          state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-          benchmark::DoNotOptimize(painted);
-          rows = grid->model()->rowCount();
-        }
-        state.counters["rows"] = rows;
-        d.click(QStringLiteral("ExitBtn"));
-      });
+    auto* grid = d.find<ui::BandedGrid>("WarrGrid");
+    int rows = 0;
+    for (auto _ : state) {
+      d.setText(QStringLiteral("SerialEdit"), before);
+      QElapsedTimer t;
+      t.start();
+      d.setText(QStringLiteral("SerialEdit"), after);
+      const QPixmap painted = grid->viewport()->grab();
+      state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+      benchmark::DoNotOptimize(painted);
+      rows = grid->model()->rowCount();
+    }
+    state.counters["rows"] = rows;
+    d.click(QStringLiteral("ExitBtn"));
+  });
   clients::TWarrQuForm hub(nullptr);
   hub.sConCode = QStringLiteral("WAR");
   hub.iCoyCode = 1;
   (void)ui::showModal(hub);
 }
+
+void BM_HubSerialKeystroke(benchmark::State& state) {
+  hubKeystroke(state, QStringLiteral("1"), QStringLiteral("12"));
+}
 BENCHMARK(BM_HubSerialKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HubSerialFirstKey(benchmark::State& state) {
+  hubKeystroke(state, QString(), QStringLiteral("1"));
+}
+BENCHMARK(BM_HubSerialFirstKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
