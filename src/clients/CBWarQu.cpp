@@ -26,6 +26,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/navigator.h"
+#include "ui/platform.h"
 
 namespace clients {
 
@@ -257,22 +258,34 @@ void TWarrQuForm::emailClicked() {
     (void)storeClientEmail(conn_, iCoyCode, cliCode, form.sNewAddr);
 }
 
+void TWarrQuForm::preview(report::Layout& layout) {
+  // As report::showPreview shows it, with the hub told of its closing before it shows.
+  auto* p = new report::PreviewWindow(report::render(layout), this);
+  p->setAttribute(Qt::WA_DeleteOnClose);
+  p->setModal(false);
+  // Closing the preview activates the hub again, which lists every arrangement afresh.
+  connect(p, &QDialog::finished, this, [this] {
+    if (isShowing()) ui::guard(this, [this] { ui::reactivate(*this); });
+  });
+  ui::showModeless(*p);
+}
+
 void TWarrQuForm::addressesClicked() {
   TClientAddressForm report;
   report.iCoyCode = common::coyText(iCoyCode);
-  report::showPreview(report::render(report), this);
+  preview(report);
 }
 
 void TWarrQuForm::remindersClicked() {
   TClientPhoneForm report;
   report.iCoyCode = common::coyText(iCoyCode);
-  report::showPreview(report::render(report), this);
+  preview(report);
 }
 
 void TWarrQuForm::phoneListClicked() {
   TClientReminderForm report;
   report.iCoyCode = common::coyText(iCoyCode);
-  report::showPreview(report::render(report), this);
+  preview(report);
 }
 
 void TWarrQuForm::actionsClicked() {

@@ -7,6 +7,9 @@
 //
 // Calling contract: set iCoyCode and sConCode; ui::showModal it; destroy it. Nothing is read back.
 //
+// Activation (showing, and again when one of its list previews closes) lists every arrangement of
+// the kind by start date under "All ".
+//
 // Order: the order button switches between finish date (`CONDATE`, the button then offers "Order
 // by Open Date") and start date (`OPENDATE`, "Order by finish date"); choosing a status switches
 // too. The hub opens ordered by start date, so the first press orders by finish date. A search
@@ -25,6 +28,10 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace report {
+class Layout;
+}
 
 namespace ui {
 class BandedGrid;
@@ -63,6 +70,8 @@ class TWarrQuForm : public ui::Window {
   void registrationsClicked();
   void clientsClicked();
   void emailClicked();
+  // Previews `layout`; the hub is activated again when the preview closes.
+  void preview(report::Layout& layout);
   void addressesClicked();
   void remindersClicked();
   void phoneListClicked();

@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "cashbook/Emailer.h"
 #include "clients/CBReminder.h"
 #include "clients/CBWarrant.h"
 #include "clients/Customer.h"
+#include "report/preview.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
@@ -110,6 +112,25 @@ TEST_F(ContactsHub, StatusOrderAndSearchesNarrowTheList) {
     d.setChecked("AllRadio", true);
     d.setText("DescEdit", "DRILL");
     EXPECT_EQ(hubColumn(d, "WarrGrid", 1), QStringList({"Drill press", "Sander drill", "Drill"}));
+    d.click("ExitBtn");
+  });
+}
+
+TEST_F(ContactsHub, ClosingAListPreviewListsEveryRegistrationAgain) {
+  addReg("A1", "Drill", 3, 20, 0);
+  addReg("B2", "Saw", 1, 10, 1);
+  show([&](TWarrQuForm&, Driver& d) {
+    d.setChecked("ClosedRadio", true);
+    EXPECT_EQ(hubColumn(d, "WarrGrid", 2), QStringList({"B2"}));
+    script.expectModeless([](QWidget& w) {
+      auto* preview = qobject_cast<report::PreviewWindow*>(&w);
+      ASSERT_NE(preview, nullptr);
+      preview->reject();
+    });
+    d.click("AddressesBtn");
+    EXPECT_TRUE(d.find<QRadioButton>("AllRadio")->isChecked());
+    EXPECT_EQ(d.text("OrderBtn"), "Order by finish date");
+    EXPECT_EQ(hubColumn(d, "WarrGrid", 2), QStringList({"B2", "A1"}));
     d.click("ExitBtn");
   });
 }
