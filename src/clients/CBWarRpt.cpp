@@ -40,10 +40,10 @@ TWarrantyReportForm::TWarrantyReportForm() {
   });
 
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 32, 5}, QStringLiteral("Item Code "), bold());
-  columns.addText({34, 0, 78, 5}, QStringLiteral("Description "), bold());
-  columns.addText({114, 0, 26, 5}, QStringLiteral("Purchased on"), bold());
-  columns.addText({142, 0, 48, 5}, QStringLiteral("Finishes on"), bold());
+  columns.addText({0, 0, 30, 5}, QStringLiteral("Item Code "), bold());
+  columns.addText({32, 0, 76, 5}, QStringLiteral("Description "), bold());
+  columns.addText({110, 0, 32, 5}, QStringLiteral("Purchased on"), bold());
+  columns.addText({144, 0, 46, 5}, QStringLiteral("Finishes on"), bold());
   columns.addLine({0, 6}, {190, 6});
 
   report::Group& client = addGroup(CliContact::CLICODE);
@@ -57,10 +57,10 @@ TWarrantyReportForm::TWarrantyReportForm() {
   client.addFooter(4);
 
   report::Band& detail = addDetail(5);
-  detail.addField({0, 0, 32, 5}, CliContact::MATCODE);
-  detail.addField({34, 0, 78, 5}, CliContact::CONDESC);
-  detail.addField({114, 0, 26, 5}, CliContact::OPENDATE, QStringLiteral("d mmm yyyy"));
-  detail.addComputed({142, 0, 48, 5}, [](const report::PrintContext& c) {
+  detail.addField({0, 0, 30, 5}, CliContact::MATCODE);
+  detail.addField({32, 0, 76, 5}, CliContact::CONDESC);
+  detail.addField({110, 0, 32, 5}, CliContact::OPENDATE, QStringLiteral("d mmm yyyy"));
+  detail.addComputed({144, 0, 46, 5}, [](const report::PrintContext& c) {
     return common::formatDate(u"d mmm yyyy", c.value(CliContact::CONDATE).toDate()) +
            QStringLiteral(" At :") + finishTimeText(c.number(CliContact::UNITS));
   });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRadioButton>
 
@@ -18,6 +19,7 @@
 #include "report/export.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "report/text_metrics.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "support/temp_dir.h"
@@ -114,6 +116,21 @@ TEST_F(RegistrationReport, PeriodStatusClientAndHeaders) {
                                      "IT15", "About IT15", "5 Jan 2024", "15 Jun 2024 At :10:00",
                                      "IT20", "About IT20", "5 Jan 2024",
                                      "20 Jun 2024 At :16:20"}));
+  // Headings, dates and finish times are printed whole.
+  {
+    TWarrantyReportForm layout;
+    layout.iCoyCode = 1;
+    layout.sStatus = "ALL";
+    layout.dBegDate = QDate(2024, 6, 10);
+    layout.dEndDate = QDate(2024, 6, 20);
+    const report::Document doc = report::render(layout);
+    for (const report::PlacedItem& i : doc.pages.at(0).items) {
+      if (i.kind != report::ItemKind::Text || i.text.startsWith(u"About")) continue;
+      const QFontMetricsF m(report::qtFont(i.font));
+      EXPECT_LE(m.horizontalAdvance(i.text) / report::kUnitsPerMm, i.rect.width() + 0.01)
+          << i.text.toStdString();
+    }
+  }
   EXPECT_EQ(items(render("OPEN")), QStringList({"IT10", "IT15"}));
   EXPECT_EQ(items(render("CLOSED")), QStringList({"IT14", "IT20"}));
 
