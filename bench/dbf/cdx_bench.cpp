@@ -1,9 +1,13 @@
-// CDX index speed against SQLite's own B-tree indexes, in the same run on the same rows:
-//   seeks: 1,000,000 rows, exact seeks on a character tag and a numeric tag (random existing keys);
-//   scan:  walking the character tag in order from first to last;
-//   append: 100,000 rows into an empty table with 14 tags (table held exclusively, one batch);
+// CDX index speed against SQLite's own B-tree indexes, in the same run on the same rows of a narrow
+// synthetic table (14 fields, each with its tag); the real cash journal is journal_table_bench.cpp:
+//   seeks: 1,000,000 rows, exact seeks on a character tag and a numeric tag (random existing keys),
+//          each reading a field of the row found, as SQLite's `SELECT *` does;
+//   scan:  walking the character tag in order from first to last (keys only on both sides);
+//   append: 100,000 rows into an empty table with 14 tags (table held exclusively, one batch), the
+//          record built inside the timed part as SQLite binds inside it;
 //   rebuild: all 14 tags over 1,000,000 rows.
-// SQLite runs on a native table in a file in the same temporary folder, one transaction for writes.
+// SQLite runs on a native table in a file in the same temporary folder, one transaction for writes,
+// with a page cache that holds the database.
 // Run: build-dir/bench/dbf/dbf_bench --benchmark_filter=Cdx   (needs about 1 GB of disk and memory)
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,7 @@
 #include "dbf/cdx_index.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "support/journal_folder.h"
 
 namespace {
 
@@ -171,6 +176,7 @@ struct BigData {
     made = Result<std::unique_ptr<Table>>(Status::NotFound("closed"));  // lets go of the open lock
     sqlite3_open((dir / "native.db").c_str(), &db);
     sqliteExec(db, "PRAGMA journal_mode=WAL");
+    bench::sqliteHoldInCache(db, uint64_t{1} << 30);
     sqliteExec(db, kSqliteTable);
     sqliteExec(db, "BEGIN");
     sqlite3_stmt* ins;
@@ -230,12 +236,18 @@ void BM_CdxSeek(benchmark::State& state, const char* tag, std::string (*key)(con
   if (statement) die(d.index->file().beginRead());
   std::vector<std::string> keys;
   for (const Row& r : d.probes) keys.push_back(key(r));
+  const size_t f03 = static_cast<size_t>(d.table->schema().fieldIndex("F03"));
   size_t i = 0;
+  double sum = 0;
+  Value v;
   for (auto _ : state) {
     auto found = c.seek(keys[i++ % keys.size()]);
     if (!found.ok() || !*found) state.SkipWithError("seek missed");
-    benchmark::DoNotOptimize(c.recno());
+    auto rec = d.table->read(c.recno());
+    if (!rec.ok() || !rec->value(f03, &v).ok()) state.SkipWithError("read failed");
+    if (const double* x = std::get_if<double>(&v)) sum += *x;
   }
+  benchmark::DoNotOptimize(sum);
   if (statement) die(d.index->file().endRead());
   state.SetItemsProcessed(state.iterations());
 }
@@ -245,6 +257,7 @@ void BM_SqliteSeek(benchmark::State& state, const char* sql, bool text) {
   sqlite3_stmt* q;
   sqlite3_prepare_v2(d.db, sql, -1, &q, nullptr);
   size_t i = 0;
+  double sum = 0;
   for (auto _ : state) {
     const Row& r = d.probes[i++ % d.probes.size()];
     if (text)
@@ -252,19 +265,30 @@ void BM_SqliteSeek(benchmark::State& state, const char* sql, bool text) {
     else
       sqlite3_bind_double(q, 1, r.num[0]);
     if (sqlite3_step(q) != SQLITE_ROW) state.SkipWithError("seek missed");
-    benchmark::DoNotOptimize(sqlite3_column_int64(q, 0));
+    sum += sqlite3_column_double(q, 2);  // f03
     sqlite3_reset(q);
   }
+  benchmark::DoNotOptimize(sum);
   sqlite3_finalize(q);
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(BM_CdxSeek, character, "F02", charKey, true);
-BENCHMARK_CAPTURE(BM_CdxSeek, character_locking_each, "F02", charKey, false);
-BENCHMARK_CAPTURE(BM_SqliteSeek, character, "SELECT rowid FROM t WHERE f02 = ?1", true);
-BENCHMARK_CAPTURE(BM_CdxSeek, numeric, "F03", numKey, true);
-BENCHMARK_CAPTURE(BM_CdxSeek, numeric_locking_each, "F03", numKey, false);
-BENCHMARK_CAPTURE(BM_SqliteSeek, numeric, "SELECT rowid FROM t WHERE f03 = ?1", false);
+// "InStatement": the seeks run inside one read bracket, as a query holds it for its statement;
+// otherwise each seek takes the CDX lock byte and checks the change counter.
+const bool kSeeksRegistered = [] {
+  for (const bool statement : {false, true}) {
+    const std::string kind = statement ? "SeekInStatement/" : "Seek/";
+    benchmark::RegisterBenchmark((kind + "narrow_F02_character/dbf").c_str(), BM_CdxSeek, "F02",
+                                 charKey, statement);
+    benchmark::RegisterBenchmark((kind + "narrow_F02_character/sqlite").c_str(), BM_SqliteSeek,
+                                 "SELECT * FROM t WHERE f02 = ?1", true);
+    benchmark::RegisterBenchmark((kind + "narrow_F03_numeric/dbf").c_str(), BM_CdxSeek, "F03",
+                                 numKey, statement);
+    benchmark::RegisterBenchmark((kind + "narrow_F03_numeric/sqlite").c_str(), BM_SqliteSeek,
+                                 "SELECT * FROM t WHERE f03 = ?1", false);
+  }
+  return true;
+}();
 
 void BM_CdxScan(benchmark::State& state) {
   BigData& d = big();
@@ -293,8 +317,8 @@ void BM_SqliteScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_CdxScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CdxScan)->Name("TagWalk/narrow_F02/dbf")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteScan)->Name("TagWalk/narrow_F02/sqlite")->Unit(benchmark::kMillisecond);
 
 void BM_CdxRebuild14(benchmark::State& state) {
   BigData& d = big();
@@ -317,8 +341,14 @@ void BM_SqliteCreateIndex14(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_CdxRebuild14)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SqliteCreateIndex14)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CdxRebuild14)
+    ->Name("Rebuild/narrow14/dbf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_SqliteCreateIndex14)
+    ->Name("Rebuild/narrow14/sqlite")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_CdxAppend14(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("cdx_append." + std::to_string(getpid()));
@@ -332,11 +362,13 @@ void BM_CdxAppend14(benchmark::State& state) {
     die(idx.status());
     die((*idx)->setExclusive(true));
     std::mt19937 rng(2);
-    std::vector<RecordBuilder> rows;
-    const TableSchema& s = (*t)->schema();
-    for (uint32_t i = 0; i < kAppendRows; ++i) {
-      Row r = makeRow(rng);
-      RecordBuilder b(**t);
+    std::vector<Row> rows;
+    for (uint32_t i = 0; i < kAppendRows; ++i) rows.push_back(makeRow(rng));
+    state.ResumeTiming();
+    die((*t)->beginBatch());
+    RecordBuilder b(**t);
+    for (const Row& r : rows) {
+      b.clear();
       die(b.set("F01", Value(r.text[0])));
       die(b.set("F02", Value(r.text[1])));
       die(b.set("F03", Value(r.num[0])));
@@ -351,12 +383,8 @@ void BM_CdxAppend14(benchmark::State& state) {
       die(b.set("F12", Value(int64_t(r.integer[1]))));
       die(b.set("F13", Value(r.text[5])));
       die(b.set("F14", Value(Date{r.jd[1]})));
-      rows.push_back(std::move(b));
+      die((*t)->append(b).status());
     }
-    (void)s;
-    state.ResumeTiming();
-    die((*t)->beginBatch());
-    for (const RecordBuilder& b : rows) die((*t)->append(b).status());
     die((*t)->endBatch());
     die((*idx)->flush());
     state.PauseTiming();
@@ -376,6 +404,7 @@ void BM_SqliteInsert14(benchmark::State& state) {
     sqlite3* db;
     sqlite3_open((dir / "a.db").c_str(), &db);
     sqliteExec(db, "PRAGMA journal_mode=WAL");
+    bench::sqliteHoldInCache(db, uint64_t{256} << 20);
     sqliteExec(db, kSqliteTable);
     createSqliteIndexes(db);
     std::mt19937 rng(2);
@@ -396,7 +425,13 @@ void BM_SqliteInsert14(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
-BENCHMARK(BM_CdxAppend14)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteInsert14)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CdxAppend14)
+    ->Name("Append/narrow14_batch/dbf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SqliteInsert14)
+    ->Name("Append/narrow14_batch/sqlite")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SQL over DBF tables against the same rows in native SQLite tables with the same indexes, in the
-// same run, on 1,000,000 cash-journal-like rows (10 companies, 100 accounts, 3 years of dates):
+// same run, on 1,000,000 cash-journal-like rows (10 companies, 100 accounts, 3 years of dates; a
+// narrow table: the real one is in journal_table_bench.cpp), SQLite's page cache holding its file:
 //   SumIndexed: SUM(AMOUNT) of one company, type and year (tag / index on COYCODE);
 //   ScanFilter: SUM(AMOUNT) over every row with a filter on an unindexed column;
 //   Join:       SUM of the journal rows of one company's expense accounts (tag on ACCTCODE).
@@ -22,6 +23,7 @@
 #include "dbf/record.h"
 #include "dbf/sql_context.h"
 #include "dbf/table.h"
+#include "support/journal_folder.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ struct Fixture {
     fs::create_directories(dir);
     std::mt19937 rng(7);
     sqlite3_open((dir / "native.db").c_str(), &native);
+    bench::sqliteHoldInCache(native, uint64_t{1} << 30);
     sqlite3_exec(native,
                  "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                  "CREATE TABLE CBACTTR(COYCODE INTEGER, ACCTCODE TEXT, TRANDATE TEXT, TRANTYPE "
@@ -219,11 +222,15 @@ void BM_SqlScanFilter_Native(benchmark::State& s) { runNative(s, kScan); }
 void BM_SqlJoin_Dbf(benchmark::State& s) { runDbf(s, kJoin); }
 void BM_SqlJoin_Native(benchmark::State& s) { runNative(s, kJoin); }
 
-BENCHMARK(BM_SqlSumIndexed_Dbf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlSumIndexed_Native)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlScanFilter_Dbf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlScanFilter_Native)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlJoin_Dbf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlJoin_Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlSumIndexed_Dbf)->Name("Sql/narrow_SumIndexed/dbf")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlSumIndexed_Native)
+    ->Name("Sql/narrow_SumIndexed/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlScanFilter_Dbf)->Name("Sql/narrow_ScanFilter/dbf")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlScanFilter_Native)
+    ->Name("Sql/narrow_ScanFilter/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlJoin_Dbf)->Name("Sql/narrow_Join/dbf")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlJoin_Native)->Name("Sql/narrow_Join/sqlite")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Appending and scanning a 20-field table (C, N, D, L, M) through dbf::Table, against the same rows
 // in a native SQLite table (one transaction). Rows: FW_BENCH_ROWS, default 1,000,000. Files go to
 // FW_BENCH_DIR (default the system temp folder) and are removed at exit.
-//   build-dbf/bench/dbf/dbf_bench --benchmark_filter=BM_Table
+//   build/bench/dbf/dbf_bench --benchmark_filter=Table/
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -14,6 +14,7 @@
 
 #include "dbf/date.h"
 #include "dbf/table.h"
+#include "support/journal_folder.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ static void BM_TableSqliteInsert(benchmark::State& state) {
     fs::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    bench::sqliteHoldInCache(db, uint64_t{1} << 30);
     std::string ddl = "CREATE TABLE t(";
     for (int i = 0; i < 20; ++i) {
       const char t = typeOf(i);
@@ -199,6 +201,7 @@ static void BM_TableSqliteScan(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open((benchDir() / "bench.sqlite").c_str(), &db);
+    bench::sqliteHoldInCache(db, uint64_t{1} << 30);
     sqlite3_stmt* sel = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &sel, nullptr) != SQLITE_OK) {
       state.SkipWithError("run BM_TableSqliteInsert first");
@@ -232,9 +235,23 @@ static void BM_TableSqliteScan(benchmark::State& state) {
   state.SetItemsProcessed(scanned);
 }
 
-BENCHMARK(BM_TableAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TableScan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TableSqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TableSqliteScan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();
+BENCHMARK(BM_TableAppend)
+    ->Name("Table/append20/dbf")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TableSqliteInsert)
+    ->Name("Table/append20/sqlite")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TableScan)
+    ->Name("Table/scan20/dbf")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TableSqliteScan)
+    ->Name("Table/scan20/sqlite")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

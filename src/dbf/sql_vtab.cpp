@@ -532,6 +532,7 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
       c.windowCount = 0;
       DBF_RETURN_IF_ERROR(table.file().read(table.schema().headerLength + uint64_t{recno - 1} * len,
                                             c.window.data(), c.window.size(), &got));
+      c.vt->folder->counters.bytesRead += got;
       if (got < len) return table.read(recno, &view);  // let the table report the short file
       c.windowFirst = recno;
       c.windowCount = static_cast<uint32_t>(got / len);
@@ -541,6 +542,7 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   } else {
     DBF_RETURN_IF_ERROR(table.read(recno, &view));
     data = view.data();
+    c.vt->folder->counters.bytesRead += len;
   }
   ++c.vt->folder->counters.rowsVisited;
   if (data[0] == '*' && c.vt->folder->hideDeleted) {

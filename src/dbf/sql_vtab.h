@@ -53,6 +53,7 @@ struct SqlCounters {
   uint64_t tagWalks = 0;     // xFilter calls answered through a tag
   uint64_t scans = 0;        // xFilter calls that walked every record
   uint64_t rowsVisited = 0;  // records read by either
+  uint64_t bytesRead = 0;    // record bytes read from the table file for them
 };
 
 struct SqlFolder {

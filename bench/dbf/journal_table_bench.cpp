@@ -1,0 +1,280 @@
+// The cash journal (CBActTr: the real schema, 33 fields, 840-byte records, 14 tags) against the
+// same rows in native SQLite with the same indexes, analysed and with a page cache that holds the
+// database. Each pair does the same work in its timed part: a line is generated and then built
+// into a record (ours) or bound (SQLite); a query is stepped to its end.
+//   Append/batch:   FW_BENCH_APPEND_ROWS (default 200,000) lines into an empty table, the table
+//   held
+//                   exclusively in one batch / one SQLite transaction; counter peak_MB is the
+//                   process's peak resident memory over the timed part;
+//   Append/shared:  FW_BENCH_SHARED_ROWS (default 20,000) lines, each a save of its own with the
+//                   locks taken / an autocommit INSERT with SQLite's rollback journal, neither
+//                   synced;
+//   Rebuild:        every tag of the folder's CBActTr / REINDEX;
+//   Join:           one company's expense accounts (CBAccDet) joined to their journal lines;
+//   SumCompany:     one company's amounts over a year (walks COYCODE, a third of the rows);
+//   SumAccount:     one account's amounts in one company (walks ACCTCODE, a sparse walk).
+// The folder: support/journal_folder.h (FW_BENCH_FOLDER to reuse one, FW_BENCH_LINES its size).
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "dbf/cdx_index.h"
+#include "dbf/record.h"
+#include "dbf/sql_context.h"
+#include "dbf/table.h"
+#include "support/journal_folder.h"
+
+namespace {
+
+using namespace bench;
+namespace fs = std::filesystem;
+
+uint64_t envRows(const char* name, uint64_t fallback) {
+  const char* env = std::getenv(name);
+  const long long n = env ? std::atoll(env) : 0;
+  return n > 0 ? static_cast<uint64_t>(n) : fallback;
+}
+
+// The peak resident memory since resetPeak(), in MB (Linux: VmHWM, reset through clear_refs).
+void resetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+double peakRssMb() {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1024.0;
+}
+
+fs::path scratch(const char* what) {
+  const fs::path d =
+      fs::temp_directory_path() / (std::string(what) + "." + std::to_string(getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// An empty CBActTr with its 14 tags, left closed.
+void makeEmptyJournal(const fs::path& dir) {
+  auto t = dbf::Table::create(dir / "CBActTr.dbf", cbActTr().fields, {.exclusive = true});
+  check(t.status());
+  check(dbf::attachCdx(**t, cbActTr().tags).status());
+  check((*t)->close());
+}
+
+void appendDbf(benchmark::State& state, bool exclusive) {
+  const uint64_t rows =
+      exclusive ? envRows("FW_BENCH_APPEND_ROWS", 200000) : envRows("FW_BENCH_SHARED_ROWS", 20000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = scratch("append_dbf");
+    makeEmptyJournal(dir);
+    auto t = dbf::Table::open(dir / "CBActTr.dbf", {.exclusive = exclusive});
+    check(t.status());
+    auto idx = dbf::attachCdx(**t);
+    check(idx.status());
+    if (exclusive) check((*idx)->setExclusive(true));
+    dbf::Table& tb = **t;
+    LineMaker maker;
+    resetPeak();
+    state.ResumeTiming();
+    if (exclusive) check(tb.beginBatch());
+    dbf::RecordBuilder b(tb);
+    for (uint64_t i = 0; i < rows; ++i) {
+      b.clear();
+      check(setRow(b, maker.next()));
+      check(tb.append(b).status());
+    }
+    if (exclusive) check(tb.endBatch());
+    check(tb.close());
+    state.PauseTiming();
+    t->reset();
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["peak_MB"] = peakRssMb();
+}
+
+void appendSqlite(benchmark::State& state, bool exclusive) {
+  const uint64_t rows =
+      exclusive ? envRows("FW_BENCH_APPEND_ROWS", 200000) : envRows("FW_BENCH_SHARED_ROWS", 20000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = scratch("append_sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "native.db").c_str(), &db);
+    // Not synced, as our saves are not; a rollback journal per transaction, as ours has one.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqliteHoldInCache(db, rows * 2048);
+    sqlite3_exec(db, sqliteCreate(cbActTr()).c_str(), nullptr, nullptr, nullptr);
+    for (const std::string& sql : sqliteIndexes(cbActTr()))
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
+    LineMaker maker;
+    resetPeak();
+    state.ResumeTiming();
+    if (exclusive) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (uint64_t i = 0; i < rows; ++i) {
+      bindRow(ins, maker.next());
+      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_reset(ins);
+    }
+    if (exclusive) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["peak_MB"] = peakRssMb();
+}
+
+// The folder's CBActTr opened exclusively, its tags rebuilt by sorting.
+void rebuildDbf(benchmark::State& state) {
+  const fs::path& dir = sharedFolder();
+  auto t = dbf::Table::open(dir / "CBActTr.dbf", {.exclusive = true});
+  check(t.status());
+  auto idx = dbf::attachCdx(**t);
+  check(idx.status());
+  dbf::Table& tb = **t;
+  const uint32_t len = tb.schema().recordLength;
+  dbf::RecordReader read = [&tb, len](uint32_t recno, uint8_t* buf) {
+    auto rec = tb.read(recno);
+    if (!rec.ok()) return rec.status();
+    std::memcpy(buf, rec->data(), len);
+    return dbf::Status::OK();
+  };
+  for (auto _ : state) check((*idx)->rebuild(tb.recordCount(), read));
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * tb.recordCount() * cbActTr().tags.size()));
+}
+
+sqlite3* openNative() {
+  sqlite3* db = nullptr;
+  sqlite3_open((sharedFolder() / "native.db").c_str(), &db);
+  sqliteHoldInCache(db, fs::file_size(sharedFolder() / "native.db"));
+  // Warm the cache: every page read once, as our side runs on pages the kernel holds.
+  sqlite3_exec(db, "SELECT count(*) FROM CBActTr; SELECT count(*) FROM CBAccDet", nullptr, nullptr,
+               nullptr);
+  return db;
+}
+
+void rebuildSqlite(benchmark::State& state) {
+  sqlite3* db = openNative();
+  for (auto _ : state) sqlite3_exec(db, "REINDEX CBActTr", nullptr, nullptr, nullptr);
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * sharedLines() * cbActTr().tags.size()));
+  sqlite3_close(db);
+}
+
+struct Query {
+  const char* sql;
+  const char* text[2];  // parameters :a and :b as text, or nullptr
+};
+
+const Query kJoin = {
+    "SELECT SUM(C.AMOUNT) FROM CBACCDET D, CBACTTR C WHERE D.COYCODE = :a AND D.TYPECODE = :b "
+    "AND C.ACCTCODE = D.ACCTCODE AND C.COYCODE = D.COYCODE",
+    {"2", "EXP"}};
+const Query kSumCompany = {
+    "SELECT SUM(AMOUNT) FROM CBACTTR WHERE COYCODE = :a AND TRANDATE BETWEEN :b AND '2024-03-31'",
+    {"2", "2023-04-01"}};
+const Query kSumAccount = {"SELECT SUM(AMOUNT) FROM CBACTTR WHERE ACCTCODE = :a AND COYCODE = :b",
+                           {"151", "1"}};
+
+void queryDbf(benchmark::State& state, const Query& q) {
+  auto ctx = dbf::SqlContext::open(sharedFolder());
+  check(ctx.status());
+  auto st = (*ctx)->prepare(q.sql);
+  check(st.status());
+  check((*st)->bindText("a", q.text[0]));
+  check((*st)->bindText("b", q.text[1]));
+  double sum = 0;
+  const dbf::SqlCounters before = (*ctx)->counters();
+  for (auto _ : state) {
+    check((*st)->reset());
+    auto more = (*st)->step();
+    check(more.status());
+    if (*more) {
+      const dbf::SqlValue v = (*st)->column(0);
+      if (const auto* d = std::get_if<double>(&v)) sum = *d;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  const dbf::SqlCounters& after = (*ctx)->counters();
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["sum"] = sum;
+  state.counters["visited"] = static_cast<double>(after.rowsVisited - before.rowsVisited) / runs;
+  state.counters["read_MB"] =
+      static_cast<double>(after.bytesRead - before.bytesRead) / runs / (1 << 20);
+}
+
+void querySqlite(benchmark::State& state, const Query& q) {
+  sqlite3* db = openNative();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, q.sql, -1, &st, nullptr);
+  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":a"), q.text[0], -1, SQLITE_STATIC);
+  sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":b"), q.text[1], -1, SQLITE_STATIC);
+  double sum = 0;
+  for (auto _ : state) {
+    sqlite3_reset(st);
+    if (sqlite3_step(st) == SQLITE_ROW) sum = sqlite3_column_double(st, 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["sum"] = sum;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+const bool registered = [] {
+  using benchmark::kMillisecond;
+  benchmark::RegisterBenchmark("Append/batch/dbf", appendDbf, true)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/batch/sqlite", appendSqlite, true)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/shared/dbf", appendDbf, false)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/shared/sqlite", appendSqlite, false)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Rebuild/CBActTr/dbf", rebuildDbf)
+      ->Unit(kMillisecond)
+      ->Iterations(2);
+  benchmark::RegisterBenchmark("Rebuild/CBActTr/sqlite", rebuildSqlite)
+      ->Unit(kMillisecond)
+      ->Iterations(2);
+  for (const auto& [name, q] : {std::pair{"Join", &kJoin}, std::pair{"SumCompany", &kSumCompany},
+                                std::pair{"SumAccount", &kSumAccount}}) {
+    const Query* query = q;
+    benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/dbf").c_str(),
+                                 [query](benchmark::State& s) { queryDbf(s, *query); })
+        ->Unit(kMillisecond);
+    benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/sqlite").c_str(),
+                                 [query](benchmark::State& s) { querySqlite(s, *query); })
+        ->Unit(kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
