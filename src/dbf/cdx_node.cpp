@@ -8,16 +8,80 @@ namespace dbf {
 
 using namespace cdx;
 
+namespace {
+
+size_t commonPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;  // little-endian
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+size_t trailing(const uint8_t* k, size_t n, uint8_t pad) {
+  size_t t = 0;
+  const uint64_t pads = 0x0101010101010101ull * pad;
+  while (t + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, k + n - t - 8, 8);
+    if (x != pads) return t + static_cast<size_t>(std::countl_zero(x ^ pads)) / 8;
+    t += 8;
+  }
+  while (t < n && k[n - 1 - t] == pad) ++t;
+  return t;
+}
+
+}  // namespace
+
+uint32_t CdxNode::tailOf(size_t i) const {
+  const size_t dup = i == 0 ? 0 : commonPrefix(key(i - 1), key(i), keyLen);
+  const size_t trail = std::min(trailing(key(i), keyLen, pad), keyLen - dup);
+  return static_cast<uint32_t>(keyLen - dup - trail);
+}
+
+void CdxNode::knowSize() {
+  if (!leaf()) return;
+  tails = 0;
+  maxRecno = 0;
+  for (size_t i = 0; i < count(); ++i) {
+    tails += tailOf(i);
+    maxRecno = std::max(maxRecno, recnos[i]);
+  }
+  sizeKnown = true;
+}
+
 void CdxNode::insert(size_t i, const uint8_t* k, uint32_t recno, uint32_t child) {
+  const bool track = sizeKnown && leaf();
+  // The entry now at i packs against its new neighbour afterwards.
+  const uint32_t before = track && i < count() ? tailOf(i) : 0;
   keys.insert(keys.begin() + i * keyLen, k, k + keyLen);
   recnos.insert(recnos.begin() + i, recno);
   if (!leaf()) children.insert(children.begin() + i, child);
+  if (track) {
+    tails += tailOf(i) - before;
+    if (i + 1 < count()) tails += tailOf(i + 1);
+    maxRecno = std::max(maxRecno, recno);
+  }
 }
 
 void CdxNode::erase(size_t i) {
+  const bool track = sizeKnown && leaf();
+  uint32_t before = 0;
+  if (track) before = tailOf(i) + (i + 1 < count() ? tailOf(i + 1) : 0);
+  const uint32_t gone = recnos[i];
   keys.erase(keys.begin() + i * keyLen, keys.begin() + (i + 1) * keyLen);
   recnos.erase(recnos.begin() + i);
   if (!leaf()) children.erase(children.begin() + i);
+  if (track) {
+    tails -= before;
+    if (i < count()) tails += tailOf(i);
+    if (gone == maxRecno)
+      maxRecno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
+  }
 }
 
 void CdxNode::moveTail(size_t from, CdxNode& to) {
@@ -29,6 +93,8 @@ void CdxNode::moveTail(size_t from, CdxNode& to) {
     to.children.insert(to.children.end(), children.begin() + from, children.end());
     children.resize(from);
   }
+  forgetSize();
+  to.forgetSize();
 }
 
 namespace {
@@ -37,10 +103,8 @@ struct Widths {
   unsigned recBits, dupBits, trailBits, bytes;
 };
 
-Widths leafWidths(const CdxNode& n) {
-  uint32_t maxRec = 0;
-  for (uint32_t r : n.recnos) maxRec = std::max(maxRec, r);
-  unsigned kb = std::bit_width(n.keyLen);
+Widths widthsFor(uint32_t maxRec, uint32_t keyLen) {
+  unsigned kb = std::bit_width(keyLen);
   unsigned rb = std::max(1u, static_cast<unsigned>(std::bit_width(maxRec)));
   unsigned bytes = (rb + 2 * kb + 7) / 8;
   // Spare bits go to the record number, as FoxPro does: (10,3,3,2) for 4-byte keys.
@@ -48,16 +112,10 @@ Widths leafWidths(const CdxNode& n) {
   return {rb, kb, kb, bytes};
 }
 
-size_t commonPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
-  size_t i = 0;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-size_t trailing(const uint8_t* k, size_t n, uint8_t pad) {
-  size_t t = 0;
-  while (t < n && k[n - 1 - t] == pad) ++t;
-  return t;
+Widths leafWidths(const CdxNode& n) {
+  uint32_t maxRec = 0;
+  for (uint32_t r : n.recnos) maxRec = std::max(maxRec, r);
+  return widthsFor(maxRec, n.keyLen);
 }
 
 // dup and trail of entry i (2).
@@ -69,8 +127,22 @@ void compress(const CdxNode& n, size_t i, uint8_t pad, size_t* dup, size_t* trai
 
 }  // namespace
 
+size_t CdxNode::packedSize(size_t from, size_t to) const {
+  uint32_t maxRec = 0;
+  size_t total = 0;
+  for (size_t i = from; i < to; ++i) {
+    maxRec = std::max(maxRec, recnos[i]);
+    // The first entry shares no prefix (2).
+    total +=
+        i == from ? keyLen - std::min(trailing(key(i), keyLen, pad), size_t{keyLen}) : tailOf(i);
+  }
+  return kLeafHeader + (to - from) * widthsFor(maxRec, keyLen).bytes + total;
+}
+
 size_t encodedSize(const CdxNode& n, uint8_t pad) {
   if (!n.leaf()) return kInteriorHeader + n.count() * (n.keyLen + 8);
+  if (n.sizeKnown && pad == n.pad)
+    return kLeafHeader + n.count() * widthsFor(n.maxRecno, n.keyLen).bytes + n.tails;
   Widths w = leafWidths(n);
   size_t total = kLeafHeader + n.count() * w.bytes;
   for (size_t i = 0; i < n.count(); ++i) {

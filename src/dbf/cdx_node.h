@@ -4,6 +4,10 @@
 // narrowest bit widths that hold the node's largest record number and the key length, as FoxPro
 // does. decodeNode() trusts nothing on the page: every count, width and tail is checked against the
 // page bounds and the tag's key length, and damage is Corruption with the message's `where` prefix.
+//
+// A leaf can keep its packed size known (knowSize()): insert() and erase() then adjust it from the
+// neighbours of the entry alone, so a change asks encodedSize() for a few bytes' work rather than a
+// pass over the whole node. Code that edits keys or recnos directly calls forgetSize().
 
 #include <cstdint>
 #include <cstring>
@@ -28,6 +32,10 @@ struct CdxNode {
   std::vector<uint32_t> children;  // interior only
   bool dirty = false;
   uint32_t cacheCost = 0;  // bytes the cache counts for this node
+  // Leaf, while sizeKnown: the summed key tails as packed with `pad`, and the largest recno.
+  bool sizeKnown = false;
+  uint32_t tails = 0;
+  uint32_t maxRecno = 0;
 
   bool leaf() const { return attr & cdx::kAttrLeaf; }
   bool root() const { return attr & cdx::kAttrRoot; }
@@ -38,19 +46,38 @@ struct CdxNode {
   void erase(size_t i);
   // Moves entries [from, count()) to the end of `to`.
   void moveTail(size_t from, CdxNode& to);
+  // Leaf: computes the packed size once, for insert() and erase() to keep current.
+  void knowSize();
+  void forgetSize() { sizeKnown = false; }
+  // Leaf: the bytes entries [from, to) would need as a node of their own.
+  size_t packedSize(size_t from, size_t to) const;
+
+ private:
+  // Tail bytes entry i packs to (its key less the prefix shared with entry i-1 and the pad run).
+  uint32_t tailOf(size_t i) const;
 };
 
-// Bytes the node needs on its page; a node fits when this is <= 512.
+// Bytes the node needs on its page; a node fits when this is <= 512. Cheap for a leaf whose size
+// is known (CdxNode::knowSize) and packed with its own pad.
 size_t encodedSize(const CdxNode& node, uint8_t pad);
 // REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero.
 void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);
 Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t pad, CdxNode* out,
                   const std::string& where);
 
-// Compares two keys of one tag: memcmp of the key, then record number (1).
+// Compares two keys of one tag: memcmp of the key, then record number (1). The first eight bytes
+// are compared as one big-endian word, which settles most comparisons of a descent.
 inline int compareEntry(const uint8_t* a, uint32_t ra, const uint8_t* b, uint32_t rb,
                         uint32_t len) {
-  int c = std::memcmp(a, b, len);
+  size_t from = 0;
+  if (len >= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    from = 8;
+  }
+  int c = std::memcmp(a + from, b + from, len - from);
   if (c != 0) return c;
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
