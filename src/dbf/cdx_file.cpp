@@ -139,6 +139,7 @@ Status CdxFile::loadTags() {
   });
   DBF_RETURN_IF_ERROR(st);
   std::sort(found.begin(), found.end());
+  ++tagsVersion_;
   for (auto& t : tags_) t->setLive(false);
   for (auto& [offset, name] : found) {
     if (offset % kPageSize != 0 || offset < kHeaderSize || offset + kHeaderSize > fileEnd_)
@@ -165,14 +166,21 @@ void CdxFile::cachePut(uint32_t offset, std::unique_ptr<CdxNode> n) {
   auto& slot = cache_[offset];
   if (slot) cachedBytes_ -= slot->cacheCost;
   slot = std::move(n);
+  frontSlot(offset) = {offset, slot.get()};
 }
 
 CdxFile::Cache::iterator CdxFile::cacheErase(Cache::iterator it) {
   cachedBytes_ -= it->second->cacheCost;
+  Front& f = frontSlot(it->first);
+  if (f.offset == it->first) f = Front();
   return cache_.erase(it);
 }
 
+void CdxFile::clearFront() { std::fill(front_.begin(), front_.end(), Front()); }
+
 void CdxFile::dropCache() {
+  ++cacheEpoch_;
+  clearFront();
   cache_.clear();
   cachedBytes_ = 0;
   dirtyHeaders_.clear();
@@ -193,6 +201,7 @@ Status CdxFile::revalidate() {
 }
 
 void CdxFile::dropCleanNodes() {
+  ++cacheEpoch_;
   for (auto it = cache_.begin(); it != cache_.end();)
     it = it->second->dirty ? std::next(it) : cacheErase(it);
   ++generation_;
@@ -301,12 +310,20 @@ Status CdxFile::setExclusive(bool on) {
 }
 
 Result<CdxNode*> CdxFile::node(uint32_t offset, const CdxTag& tag) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    if (it->second->keyLen != tag.keyLength())
+  Front& f = frontSlot(offset);
+  CdxNode* known = f.offset == offset ? f.node : nullptr;
+  if (!known) {
+    auto it = cache_.find(offset);
+    if (it != cache_.end()) {
+      known = it->second.get();
+      f = {offset, known};
+    }
+  }
+  if (known) {
+    if (known->keyLen != tag.keyLength())
       return Status::Corruption(tag.where() + ": node at offset " + std::to_string(offset) +
                                 " belongs to another tag");
-    return it->second.get();
+    return known;
   }
   if (offset % kPageSize != 0 || offset < kHeaderSize || offset + kPageSize > fileEnd_)
     return Status::Corruption(tag.where() + ": node pointer " + std::to_string(offset) +
@@ -470,6 +487,7 @@ Result<CdxTag*> CdxFile::addTag(const CdxTagSpec& tagSpec) {
   std::string key = directoryKey(tagSpec.name);
   DBF_RETURN_IF_ERROR(directory_->insert(key, header));
   ++generation_;
+  ++tagsVersion_;
   return t;
 }
 
@@ -485,6 +503,7 @@ Status CdxFile::dropTag(std::string_view tagName) {
   DBF_RETURN_IF_ERROR(directory_->erase(directoryKey(t->name()), t->headerOffset()));
   t->setLive(false);
   ++generation_;
+  ++tagsVersion_;
   return Status::OK();
 }
 

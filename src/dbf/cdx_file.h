@@ -88,6 +88,10 @@ class CdxFile {
 
   // Bumped whenever any tree of this file may have changed shape, so cursors know to reposition.
   uint64_t generation() const { return generation_; }
+  // Bumped whenever the set of tags may have changed (read again, added, dropped).
+  uint64_t tagsVersion() const { return tagsVersion_; }
+  // Bumped whenever cached nodes may have been let go, so a node pointer kept since is stale.
+  uint64_t cacheEpoch() const { return cacheEpoch_; }
   uint32_t changeCounter() const { return counter_; }
 
   // --- for CdxTag and CdxCursor ---
@@ -122,7 +126,19 @@ class CdxFile {
   void cachePut(uint32_t offset, std::unique_ptr<CdxNode> n);
   Cache::iterator cacheErase(Cache::iterator it);
 
+  // A direct-mapped index in front of the map, by page number: a descent finds its nodes without
+  // hashing. Kept in step by cachePut, cacheErase and dropCache; offset 0 (the bag header, never a
+  // node) marks a free slot.
+  struct Front {
+    uint32_t offset = 0;
+    CdxNode* node = nullptr;
+  };
+  static constexpr size_t kFrontSlots = 4096;
+  Front& frontSlot(uint32_t offset) { return front_[(offset / cdx::kPageSize) % kFrontSlots]; }
+  void clearFront();
+
   Cache cache_;
+  std::vector<Front> front_ = std::vector<Front>(kFrontSlots);
   size_t cachedBytes_ = 0;
   std::vector<CdxTag*> dirtyHeaders_;
   uint32_t freeList_ = 0;
@@ -130,6 +146,8 @@ class CdxFile {
   uint8_t seenHeader_[12] = {};
   uint64_t fileEnd_ = 0;
   uint64_t generation_ = 0;
+  uint64_t tagsVersion_ = 0;
+  uint64_t cacheEpoch_ = 0;
   uint64_t rollbackEpoch_ = 0;  // dbf::rollbackEpoch() when the cache was last known good
   bool headerDirty_ = false;
   bool loaded_ = false;

@@ -12,8 +12,10 @@ using namespace cdx;
 
 namespace {
 
-// Deeper than any real tree (1 M keys take 4 levels); a longer descent is a loop.
-constexpr size_t kMaxDepth = 32;
+// Deeper than any real tree; a longer descent is a loop. 1 M short keys take 4 levels, but keys of
+// 159 bytes and more leave an interior node room for two entries, and such trees of many keys run
+// to several dozen levels.
+constexpr size_t kMaxDepth = 128;
 // A node below this many bytes looks for a sibling to merge with.
 constexpr size_t kMergeBelow = kPageSize / 4;
 
@@ -39,6 +41,7 @@ void CdxTag::setPadByte(uint8_t pad) {
 
 void CdxTag::setRoot(uint32_t root) {
   root_ = root;
+  fingerValid_ = false;
   file_.tagHeaderChanged(this);
 }
 
@@ -86,11 +89,11 @@ Status CdxTag::descend(const uint8_t* key, uint32_t recno, std::vector<PathStep>
         hi = mid;
     }
     if (node.leaf()) {
-      path->push_back({off, lo});
+      path->push_back({off, lo, *n});
       return Status::OK();
     }
     size_t i = std::min(lo, node.count() - 1);
-    path->push_back({off, i});
+    path->push_back({off, i, *n});
     off = node.children[i];
   }
 }
@@ -106,11 +109,11 @@ Status CdxTag::descendEdge(bool last, std::vector<PathStep>* path) const {
     if (!n.ok()) return n.status();
     const CdxNode& node = **n;
     if (node.leaf()) {
-      path->push_back({off, last && node.count() ? node.count() - 1 : 0});
+      path->push_back({off, last && node.count() ? node.count() - 1 : 0, *n});
       return Status::OK();
     }
     size_t i = last ? node.count() - 1 : 0;
-    path->push_back({off, i});
+    path->push_back({off, i, *n});
     off = node.children[i];
   }
 }
@@ -125,9 +128,7 @@ Status CdxTag::findEntry(std::string_view key, uint32_t recno, std::vector<PathS
                                    " bytes for key length " + std::to_string(keyLen_));
   const auto* k = reinterpret_cast<const uint8_t*>(key.data());
   DBF_RETURN_IF_ERROR(descend(k, recno, path));
-  auto node = file_.node(path->back().offset, *this);
-  if (!node.ok()) return node.status();
-  *leaf = *node;
+  *leaf = path->back().node;
   const size_t i = path->back().index;
   *present = i < (*leaf)->count() &&
              compareEntry((*leaf)->key(i), (*leaf)->recnos[i], k, recno, keyLen_) == 0;
@@ -135,27 +136,60 @@ Status CdxTag::findEntry(std::string_view key, uint32_t recno, std::vector<PathS
 }
 
 Status CdxTag::insert(std::string_view key, uint32_t recno) {
-  std::vector<PathStep> path;
+  std::vector<PathStep>& path = path_;
+  const auto* k = reinterpret_cast<const uint8_t*>(key.data());
   CdxNode* n = nullptr;
   bool present = false;
-  DBF_RETURN_IF_ERROR(findEntry(key, recno, &path, &n, &present));
+  bool found = false;
+  if (fingerValid_ && fingerEpoch_ == file_.cacheEpoch() && live_ && key.size() == keyLen_) {
+    // Above the entry the last insert put in this leaf, and not past the leaf's last entry (or
+    // the leaf is the last one): the descent would end in this leaf too (4).
+    CdxNode* leaf = path.back().node;
+    const size_t from = path.back().index;
+    const size_t count = leaf->count();
+    if (from < count && compareEntry(leaf->key(from), leaf->recnos[from], k, recno, keyLen_) < 0 &&
+        (leaf->right == kNone ||
+         compareEntry(k, recno, leaf->key(count - 1), leaf->recnos[count - 1], keyLen_) <= 0)) {
+      size_t lo = from + 1, hi = count;
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (compareEntry(leaf->key(mid), leaf->recnos[mid], k, recno, keyLen_) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      path.back().index = lo;
+      n = leaf;
+      present = lo < count && compareEntry(leaf->key(lo), leaf->recnos[lo], k, recno, keyLen_) == 0;
+      found = true;
+    }
+  }
+  fingerValid_ = false;
+  if (!found) DBF_RETURN_IF_ERROR(findEntry(key, recno, &path, &n, &present));
   if (present)
     return Status::Corruption(where() + ": record " + std::to_string(recno) +
                               " is already in the tag under this key; reindex");
-  n->insert(path.back().index, reinterpret_cast<const uint8_t*>(key.data()), recno);
+  if (!n->sizeKnown) n->knowSize();
+  n->insert(path.back().index, k, recno);
   n->dirty = true;
   file_.bumpGeneration();
-  return fixUp(path, path.size() - 1);
+  reshaped_ = false;
+  DBF_RETURN_IF_ERROR(fixUp(path, path.size() - 1));
+  fingerValid_ = !reshaped_;
+  fingerEpoch_ = file_.cacheEpoch();
+  return Status::OK();
 }
 
 Status CdxTag::erase(std::string_view key, uint32_t recno) {
-  std::vector<PathStep> path;
+  fingerValid_ = false;
+  std::vector<PathStep>& path = path_;
   CdxNode* n = nullptr;
   bool present = false;
   DBF_RETURN_IF_ERROR(findEntry(key, recno, &path, &n, &present));
   if (!present)
     return Status::Corruption(where() + ": the key of record " + std::to_string(recno) +
                               " is missing; reindex");
+  if (!n->sizeKnown) n->knowSize();
   n->erase(path.back().index);
   n->dirty = true;
   file_.bumpGeneration();
@@ -179,25 +213,22 @@ Status CdxTag::unlink(CdxNode* n) {
 }
 
 Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
-  auto got = file_.node(path[depth].offset, *this);
-  if (!got.ok()) return got.status();
-  CdxNode* n = *got;
+  CdxNode* n = path[depth].node;
   auto made = file_.newNode(*this, n->leaf() ? kAttrLeaf : 0);
   if (!made.ok()) return made.status();
   CdxNode* r = *made;
   const size_t count = n->count();
   size_t m = count / 2;
-  // Appending at the right edge: leave the old node full, so ascending loads pack their pages.
-  if (n->right == kNone && path[depth].index + 1 >= count) m = count - 1;
+  // Appending at the right edge: leave the old node full, so ascending loads pack their pages. In
+  // an interior node the entry that made it overflow went in after the one the path took.
+  const size_t inserted = n->leaf() ? path[depth].index : path[depth].index + 1;
+  if (n->right == kNone && inserted + 1 >= count) m = count - 1;
+  // Interior nodes of long keys hold two or three entries: halving one leaves the half that the
+  // next entries of an ascending run go into full again, and every split would climb to the root.
+  // Split just after the new entry instead, so the run continues in the emptier node.
+  if (!n->leaf() && count <= 4) m = std::clamp<size_t>(inserted + 1, 1, count - 1);
   if (n->leaf()) {
-    auto fits = [&](size_t from, size_t to) {
-      CdxNode part;
-      part.attr = kAttrLeaf;
-      part.keyLen = keyLen_;
-      part.keys.assign(n->key(from), n->key(from) + (to - from) * keyLen_);
-      part.recnos.assign(n->recnos.begin() + from, n->recnos.begin() + to);
-      return encodedSize(part, pad_) <= kPageSize;
-    };
+    auto fits = [&](size_t from, size_t to) { return n->packedSize(from, to) <= kPageSize; };
     while (m > 1 && !fits(0, m)) --m;
     while (m + 1 < count && !fits(m, count)) ++m;
   }
@@ -220,50 +251,50 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
     (*top)->insert(0, n->key(n->count() - 1), n->recnos.back(), n->offset);
     (*top)->insert(1, r->key(r->count() - 1), r->recnos.back(), r->offset);
     setRoot((*top)->offset);
-    path.insert(path.begin(), PathStep{(*top)->offset, 0});
+    path.insert(path.begin(), PathStep{(*top)->offset, 0, *top});
     return Status::OK();
   }
-  auto p = file_.node(path[depth - 1].offset, *this);
-  if (!p.ok()) return p.status();
+  CdxNode* p = path[depth - 1].node;
   size_t pi = path[depth - 1].index;
-  (*p)->insert(pi + 1, r->key(r->count() - 1), r->recnos.back(), r->offset);
-  (*p)->dirty = true;
+  p->insert(pi + 1, r->key(r->count() - 1), r->recnos.back(), r->offset);
+  p->dirty = true;
   return Status::OK();
 }
 
-Status CdxTag::syncParentKeys(std::vector<PathStep>& path, size_t depth) {
-  auto got = file_.node(path[depth].offset, *this);
-  if (!got.ok()) return got.status();
-  CdxNode* n = *got;
+Status CdxTag::syncParentKeys(std::vector<PathStep>& path, size_t depth, bool* changed) {
+  *changed = false;
+  CdxNode* n = path[depth].node;
   if (depth == 0 || n->count() == 0) return Status::OK();
-  auto p = file_.node(path[depth - 1].offset, *this);
-  if (!p.ok()) return p.status();
+  CdxNode* p = path[depth - 1].node;
   size_t pi = path[depth - 1].index;
-  if (pi >= (*p)->count() || (*p)->children[pi] != n->offset)
-    return Status::Corruption(where() + ": parent at offset " + std::to_string((*p)->offset) +
+  if (pi >= p->count() || p->children[pi] != n->offset)
+    return Status::Corruption(where() + ": parent at offset " + std::to_string(p->offset) +
                               " lost its child " + std::to_string(n->offset));
-  uint8_t* pk = (*p)->key(pi);
-  if (std::memcmp(pk, n->key(n->count() - 1), keyLen_) != 0 ||
-      (*p)->recnos[pi] != n->recnos.back()) {
+  uint8_t* pk = p->key(pi);
+  if (std::memcmp(pk, n->key(n->count() - 1), keyLen_) != 0 || p->recnos[pi] != n->recnos.back()) {
     std::memcpy(pk, n->key(n->count() - 1), keyLen_);
-    (*p)->recnos[pi] = n->recnos.back();
-    (*p)->dirty = true;
+    p->recnos[pi] = n->recnos.back();
+    p->dirty = true;
+    *changed = true;
   }
   return Status::OK();
 }
 
+// Walks from the changed node at `depth` up to the root, splitting what overflows, dropping what
+// emptied, merging what shrank and copying changed last keys up (4); it stops at the first level
+// that leaves its parent as it was.
 Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
   for (size_t d = depth + 1; d-- > 0;) {
-    auto got = file_.node(path[d].offset, *this);
-    if (!got.ok()) return got.status();
-    CdxNode* n = *got;
+    CdxNode* n = path[d].node;
     const size_t size = encodedSize(*n, pad_);
+    bool changed = false;
     if (size > kPageSize) {
+      reshaped_ = true;
       const size_t before = path.size();
       DBF_RETURN_IF_ERROR(splitNode(path, d));
       if (path.size() != before) d += 1;  // a new root went in above
-      DBF_RETURN_IF_ERROR(syncParentKeys(path, d));
-      continue;
+      DBF_RETURN_IF_ERROR(syncParentKeys(path, d, &changed));
+      continue;  // the parent gained an entry
     }
     if (d == 0) {
       // The root: collapse interior levels with one child; an interior root with none becomes a
@@ -272,6 +303,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         if (n->count() == 0) {
           n->attr = kAttrRoot | kAttrLeaf;
           n->dirty = true;
+          reshaped_ = true;
           break;
         }
         auto child = file_.node(n->children[0], *this);
@@ -280,17 +312,17 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         (*child)->left = (*child)->right = kNone;
         (*child)->dirty = true;
         const uint32_t old = n->offset;
+        reshaped_ = true;
         setRoot((*child)->offset);
         n = *child;
         file_.freeNode(old);
       }
       return Status::OK();
     }
-    auto p = file_.node(path[d - 1].offset, *this);
-    if (!p.ok()) return p.status();
-    CdxNode* parent = *p;
+    CdxNode* parent = path[d - 1].node;
     size_t pi = path[d - 1].index;
     if (n->count() == 0) {
+      reshaped_ = true;
       DBF_RETURN_IF_ERROR(unlink(n));
       parent->erase(pi);
       parent->dirty = true;
@@ -298,8 +330,11 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
       file_.freeNode(n->offset);
       continue;
     }
-    if (size < kMergeBelow) {
-      // Merge with a sibling under the same parent when the two fit in one page.
+    bool merged = false;
+    if (size < kMergeBelow || n->count() == 1) {
+      // Merge with a sibling under the same parent when the two fit in one page. A node of one
+      // entry counts as small whatever its bytes: where two long keys fill an interior node, such
+      // nodes would otherwise pile up into levels that add depth and no fan-out.
       const bool right = pi + 1 < parent->count();
       const bool left = !right && pi > 0;
       if (right || left) {
@@ -307,11 +342,12 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         if (!s.ok()) return s.status();
         CdxNode* a = right ? n : *s;  // a absorbs b
         CdxNode* b = right ? *s : n;
-        CdxNode merged = *a;
-        merged.keys.insert(merged.keys.end(), b->keys.begin(), b->keys.end());
-        merged.recnos.insert(merged.recnos.end(), b->recnos.begin(), b->recnos.end());
-        merged.children.insert(merged.children.end(), b->children.begin(), b->children.end());
-        if (a->leaf() == b->leaf() && encodedSize(merged, pad_) <= kPageSize) {
+        CdxNode both = *a;
+        both.forgetSize();
+        both.keys.insert(both.keys.end(), b->keys.begin(), b->keys.end());
+        both.recnos.insert(both.recnos.end(), b->recnos.begin(), b->recnos.end());
+        both.children.insert(both.children.end(), b->children.begin(), b->children.end());
+        if (a->leaf() == b->leaf() && encodedSize(both, pad_) <= kPageSize) {
           DBF_RETURN_IF_ERROR(unlink(b));
           b->moveTail(0, *a);
           a->dirty = true;
@@ -320,11 +356,15 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
           parent->dirty = true;
           path[d - 1].index = ai;
           path[d].offset = a->offset;
+          path[d].node = a;
           file_.freeNode(b->offset);
+          merged = true;
+          reshaped_ = true;
         }
       }
     }
-    DBF_RETURN_IF_ERROR(syncParentKeys(path, d));
+    DBF_RETURN_IF_ERROR(syncParentKeys(path, d, &changed));
+    if (!changed && !merged) return Status::OK();
   }
   return Status::OK();
 }

@@ -70,10 +70,12 @@ class CdxTag {
   // Offsets of every node of the tree, for dropping; Corruption when the tree is damaged.
   Status collectNodes(std::vector<uint32_t>* out) const;
 
-  // One step of a root-to-leaf descent: the node and the entry index taken in it.
+  // One step of a root-to-leaf descent: the node and the entry index taken in it. `node` is the
+  // cached node, valid until the file's next begin*/flush boundary (cdx_file.h).
   struct PathStep {
     uint32_t offset;
     size_t index;
+    CdxNode* node = nullptr;
   };
   // Descends to the leaf holding the first entry >= (key, recno) per (1). The last step's index may
   // equal the leaf's count when every key is smaller.
@@ -87,7 +89,9 @@ class CdxTag {
   Status fixUp(std::vector<PathStep>& path, size_t depth);
   Status splitNode(std::vector<PathStep>& path, size_t depth);
   Status unlink(CdxNode* n);
-  Status syncParentKeys(std::vector<PathStep>& path, size_t depth);
+  // Copies the last entry of the node at `depth` into its parent's entry; *changed says whether
+  // the parent's entry was different.
+  Status syncParentKeys(std::vector<PathStep>& path, size_t depth, bool* changed);
 
   CdxFile& file_;
   uint32_t header_;
@@ -99,6 +103,13 @@ class CdxTag {
   bool machineCollation_ = true;
   uint8_t pad_ = ' ';
   bool live_ = true;
+  std::vector<PathStep> path_;  // reused by insert and erase
+  // The finger: after an insert that left the tree's shape as it was, path_ still leads to the
+  // leaf it went into (its last index naming the entry), so a next insert of a greater entry that
+  // belongs in the same leaf skips the descent. Good while the file's cache epoch holds.
+  bool fingerValid_ = false;
+  uint64_t fingerEpoch_ = 0;
+  bool reshaped_ = false;  // set by fixUp when nodes split, merged, emptied or the root moved
 };
 
 }  // namespace dbf

@@ -15,7 +15,7 @@ using namespace cdx;
 
 namespace {
 
-constexpr size_t kMaxDepth = 32;
+constexpr size_t kMaxDepth = 128;  // as in cdx_tag.cpp
 
 struct Built {
   std::vector<uint8_t> lastKeys;

@@ -101,6 +101,46 @@ TEST(CdxTag, RandomInsertsAndErasesKeepEveryInvariant) {
   }
 }
 
+// A batch inserts each tag's keys in key order, so most of them land in the leaf the last one went
+// into, which an insert then finds without descending; erases between runs and runs that go
+// back to smaller keys must still land every key where a descent would put it.
+TEST(CdxTag, InsertsInKeyOrderLandWhereADescentWouldPutThem) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    testsupport::TempDir dir;
+    std::mt19937 rng(shape.keyLen + 1);
+    Model model;
+    auto cdx = CdxFile::create(dir / "t.cdx");
+    ASSERT_TRUE(cdx.ok()) << cdx.status().toString();
+    CdxFile& f = **cdx;
+    ASSERT_OK(f.beginWrite());
+    auto tag = f.addTag({"T", "t", shape.keyLen, false, shape.pad});
+    ASSERT_TRUE(tag.ok()) << tag.status().toString();
+    uint32_t nextRec = 1;
+    for (int run = 0; run < 30; ++run) {
+      Model batch;
+      for (int i = 0; i < 200; ++i) batch.emplace(randomKey(rng, shape), nextRec++);
+      for (const auto& [k, r] : batch) {
+        ASSERT_OK((*tag)->insert(k, r));
+        model.emplace(k, r);
+      }
+      for (int i = 0; i < 40 && !model.empty(); ++i) {
+        auto it = model.begin();
+        std::advance(it, std::uniform_int_distribution<size_t>(0, model.size() - 1)(rng));
+        ASSERT_OK((*tag)->erase(it->first, it->second));
+        model.erase(it);
+      }
+      // An entry already there is refused, also where the leaf in hand would take it.
+      if (!model.empty()) {
+        const auto& last = *model.rbegin();
+        EXPECT_TRUE((*tag)->insert(last.first, last.second).isCorruption());
+      }
+    }
+    ASSERT_OK(f.endWrite(true));
+    expectTagHolds(**tag, model);
+  }
+}
+
 TEST(CdxTag, BuildFromSortedKeysMatchesInsertsAndSurvivesLaterChanges) {
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(shape.name);
