@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbf/cdx_cursor.h"
+#include "dbf/cdx_sort.h"
 #include "dbf/find_file.h"
 #include "dbf/schema.h"
 #include "dbf/table.h"
@@ -52,31 +53,11 @@ class WriteScope {
   bool done_ = false;
 };
 
-// Order of `count` keys of `len` bytes by (1): key bytes, then position (= record order).
-std::vector<uint32_t> sortedOrder(const std::vector<uint8_t>& keys, uint32_t len, size_t count) {
-  struct Item {
-    uint64_t prefix;
-    uint32_t index;
-  };
-  std::vector<Item> items(count);
-  const size_t head = std::min<size_t>(8, len);
-  for (size_t i = 0; i < count; ++i) {
-    uint64_t p = 0;
-    for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < head ? keys[i * len + b] : 0);
-    items[i] = {p, static_cast<uint32_t>(i)};
-  }
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (len > 8) {
-      int c =
-          std::memcmp(&keys[size_t(a.index) * len + 8], &keys[size_t(b.index) * len + 8], len - 8);
-      if (c != 0) return c < 0;
-    }
-    return a.index < b.index;
-  });
-  std::vector<uint32_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = items[i].index;
-  return order;
+// A tag another process added since the index was opened may be one this engine cannot keep.
+Status keptCurrent(const CdxIndex::TagField& tf) {
+  if (tf.field && tf.field->keyLength() == tf.tag->keyLength()) return Status::OK();
+  return Status::NotSupported(tf.tag->where() + ": its key is not one field of the table as " +
+                              "opened; this program cannot keep it current");
 }
 
 }  // namespace
@@ -100,6 +81,15 @@ const IndexedField* CdxIndex::fieldFor(const CdxTag& tag) const {
 const KeyField* CdxIndex::tagField(const CdxTag& tag) const {
   const IndexedField* f = fieldFor(tag);
   return f && f->key.keyable() ? &f->key : nullptr;
+}
+
+const std::vector<CdxIndex::TagField>& CdxIndex::tagFields() {
+  if (tagFieldsVersion_ != file_->tagsVersion()) {
+    tagFields_.clear();
+    for (CdxTag* t : file_->tags()) tagFields_.push_back({t, tagField(*t)});
+    tagFieldsVersion_ = file_->tagsVersion();
+  }
+  return tagFields_;
 }
 
 void CdxIndex::classifyTags() {
@@ -161,8 +151,9 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& 
 
 Status CdxIndex::checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   if (!hasCandidates_) return Status::OK();
-  for (CdxTag* t : file_->tags()) {
-    const KeyField* f = t->candidate() ? tagField(*t) : nullptr;
+  for (const TagField& tf : tagFields()) {
+    CdxTag* t = tf.tag;
+    const KeyField* f = t->candidate() ? tf.field : nullptr;
     if (!f) continue;
     const std::string key = f->keyOf(after);
     if (before && f->keyOf(before) == key) continue;
@@ -193,10 +184,37 @@ Status CdxIndex::recordAppended(uint32_t recno, const uint8_t* record) {
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
   if (Status st = checkCandidates(recno, nullptr, record); !st.ok()) return w.finish(st);
-  for (CdxTag* t : file_->tags()) {
-    const KeyField* f = tagField(*t);
-    Status st = t->insert(f->keyOf(record), recno);
+  uint8_t key[256];
+  for (const TagField& tf : tagFields()) {
+    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+    tf.field->keyInto(record, key);
+    Status st = tf.tag->insert(
+        std::string_view(reinterpret_cast<const char*>(key), tf.tag->keyLength()), recno);
     if (!st.ok()) return w.finish(st);
+  }
+  return w.finish(Status::OK());
+}
+
+Status CdxIndex::recordsAppended(uint32_t first, uint32_t count, const uint8_t* records,
+                                 uint32_t recordLength) {
+  if (!maintainable()) return Status::NotSupported(reason_);
+  if (hasCandidates_) return RecordIndex::recordsAppended(first, count, records, recordLength);
+  WriteScope w(*file_);
+  DBF_RETURN_IF_ERROR(w.status());
+  std::vector<uint8_t> keys;
+  std::vector<uint32_t> order;
+  for (const TagField& tf : tagFields()) {
+    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+    const uint32_t len = tf.tag->keyLength();
+    keys.resize(size_t{count} * len);
+    for (uint32_t i = 0; i < count; ++i)
+      tf.field->keyInto(records + uint64_t{i} * recordLength, keys.data() + size_t{i} * len);
+    sortKeys(keys.data(), len, count, &order);
+    for (uint32_t i : order) {
+      Status st = tf.tag->insert(
+          std::string_view(reinterpret_cast<const char*>(&keys[size_t{i} * len]), len), first + i);
+      if (!st.ok()) return w.finish(st);
+    }
   }
   return w.finish(Status::OK());
 }
@@ -206,12 +224,16 @@ Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
   if (Status st = checkCandidates(recno, before, after); !st.ok()) return w.finish(st);
-  for (CdxTag* t : file_->tags()) {
-    const KeyField* f = tagField(*t);
-    std::string was = f->keyOf(before), now = f->keyOf(after);
-    if (was == now) continue;
-    Status st = t->erase(was, recno);
-    if (st.ok()) st = t->insert(now, recno);
+  uint8_t was[256], now[256];
+  for (const TagField& tf : tagFields()) {
+    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+    const uint32_t len = tf.tag->keyLength();
+    tf.field->keyInto(before, was);
+    tf.field->keyInto(after, now);
+    if (std::memcmp(was, now, len) == 0) continue;
+    Status st = tf.tag->erase(std::string_view(reinterpret_cast<const char*>(was), len), recno);
+    if (st.ok())
+      st = tf.tag->insert(std::string_view(reinterpret_cast<const char*>(now), len), recno);
     if (!st.ok()) return w.finish(st);
   }
   return w.finish(Status::OK());
@@ -220,33 +242,32 @@ Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint
 Status CdxIndex::buildTags(const std::vector<CdxTag*>& tags, uint32_t count,
                            const RecordReader& read) {
   // One pass over the records gathers every tag's keys; then each tag sorts and builds bottom-up.
+  // The buffers are filled before they are read, so they are not cleared first.
   std::vector<const KeyField*> fields;
-  std::vector<std::vector<uint8_t>> keys(tags.size());
+  std::vector<std::unique_ptr<uint8_t[]>> keys(tags.size());
   for (size_t i = 0; i < tags.size(); ++i) {
     fields.push_back(tagField(*tags[i]));
-    if (!fields.back()) return Status::NotSupported(tags[i]->where() + ": not one field");
-    keys[i].resize(size_t(count) * tags[i]->keyLength());
+    if (!fields.back() || fields.back()->keyLength() != tags[i]->keyLength())
+      return Status::NotSupported(tags[i]->where() + ": not one field");
+    keys[i].reset(new uint8_t[size_t(count) * tags[i]->keyLength() + 1]);
   }
   std::vector<uint8_t> rec(layout_.recordLength);
   for (uint32_t r = 1; r <= count; ++r) {
     DBF_RETURN_IF_ERROR(read(r, rec.data()));
-    for (size_t i = 0; i < tags.size(); ++i) {
-      std::string k = fields[i]->keyOf(rec.data());
-      std::memcpy(&keys[i][size_t(r - 1) * k.size()], k.data(), k.size());
-    }
+    for (size_t i = 0; i < tags.size(); ++i)
+      fields[i]->keyInto(rec.data(), keys[i].get() + size_t(r - 1) * tags[i]->keyLength());
   }
+  std::vector<uint32_t> order, recnos(count);
   for (size_t i = 0; i < tags.size(); ++i) {
     const uint32_t len = tags[i]->keyLength();
-    std::vector<uint32_t> order = sortedOrder(keys[i], len, count);
-    std::vector<uint8_t> sorted(keys[i].size());
-    std::vector<uint32_t> recnos(count);
+    sortKeys(keys[i].get(), len, count, &order);
+    std::unique_ptr<uint8_t[]> sorted(new uint8_t[size_t(count) * len + 1]);
     for (size_t j = 0; j < count; ++j) {
-      std::memcpy(&sorted[j * len], &keys[i][size_t(order[j]) * len], len);
+      std::memcpy(sorted.get() + j * len, keys[i].get() + size_t(order[j]) * len, len);
       recnos[j] = order[j] + 1;
     }
-    keys[i].clear();
-    keys[i].shrink_to_fit();
-    DBF_RETURN_IF_ERROR(tags[i]->build(sorted.data(), recnos.data(), count));
+    keys[i].reset();
+    DBF_RETURN_IF_ERROR(tags[i]->build(sorted.get(), recnos.data(), count));
   }
   return Status::OK();
 }

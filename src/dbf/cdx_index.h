@@ -65,6 +65,10 @@ class CdxIndex : public RecordIndex {
   Status admit(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   bool hasKeyRules() const override { return hasCandidates_; }
   Status recordAppended(uint32_t recno, const uint8_t* record) override;
+  // One tag at a time, each record's key inserted in key order, inside one write bracket: the
+  // nodes a tag's inserts share stay in the processor's cache.
+  Status recordsAppended(uint32_t first, uint32_t count, const uint8_t* records,
+                         uint32_t recordLength) override;
   Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   // Rewrites the whole file with the same tags, each built from records 1..count (pack, zap,
   // reindex). REQUIRES: the table is held exclusively. NotSupported when not maintainable().
@@ -94,6 +98,17 @@ class CdxIndex : public RecordIndex {
   CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout);
   const IndexedField* fieldFor(const CdxTag& tag) const;
   void classifyTags();
+
+ public:
+  // Each live tag with the field it keys (null for an expression tag), in creation order; made
+  // again when the file's set of tags moved, not per record.
+  struct TagField {
+    CdxTag* tag;
+    const KeyField* field;
+  };
+  const std::vector<TagField>& tagFields();
+
+ private:
   Status buildTags(const std::vector<CdxTag*>& tags, uint32_t count, const RecordReader& read);
   // admit() inside a read or write bracket.
   Status checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after);
@@ -102,6 +117,8 @@ class CdxIndex : public RecordIndex {
   IndexLayout layout_;
   std::string reason_;
   bool hasCandidates_ = false;
+  std::vector<TagField> tagFields_;
+  uint64_t tagFieldsVersion_ = ~uint64_t{0};
 };
 
 // The fields of `schema` as the index sees them.

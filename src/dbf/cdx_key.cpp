@@ -54,46 +54,73 @@ double dateFieldValue(const uint8_t* p) {
 
 }  // namespace
 
-std::string KeyField::keyOf(const uint8_t* record) const {
+namespace {
+
+void putNumber(double v, uint8_t* out) {
+  if (v == 0) v = 0;  // -0.0 sorts as +0.0
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  bits = (bits >> 63) ? ~bits : bits ^ (uint64_t(1) << 63);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+}
+
+}  // namespace
+
+void KeyField::keyInto(const uint8_t* record, uint8_t* out) const {
   const uint8_t* p = record + offset;
-  if (nullable() && (record[nullOffset + nullBit / 8] >> (nullBit % 8)) & 1)
-    return cdxkey::null(keyLength());
-  std::string key;
+  if (nullable()) {
+    if ((record[nullOffset + nullBit / 8] >> (nullBit % 8)) & 1) {
+      std::memset(out, 0, keyLength());
+      return;
+    }
+    *out++ = 0x80;
+  }
   switch (type) {
     case 'C':
-      key.assign(reinterpret_cast<const char*>(p), length);
+      std::memcpy(out, p, length);
       break;
     case 'N':
     case 'F':
-      key = cdxkey::number(
-          cdxkey::parseNumeric(std::string_view(reinterpret_cast<const char*>(p), length)));
+      putNumber(cdxkey::parseNumeric(std::string_view(reinterpret_cast<const char*>(p), length)),
+                out);
       break;
     case 'B': {
       double v;
       std::memcpy(&v, p, 8);
-      key = cdxkey::number(v);
+      putNumber(v, out);
       break;
     }
     case 'Y': {
       int64_t v;
       std::memcpy(&v, p, 8);
-      key = cdxkey::number(static_cast<double>(v) / 10000.0);
+      putNumber(static_cast<double>(v) / 10000.0, out);
       break;
     }
-    case 'I':
-      key = cdxkey::integer(getI32(p));
+    case 'I': {
+      const uint32_t u = static_cast<uint32_t>(getI32(p)) ^ 0x80000000u;
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(u >> (24 - 8 * i));
       break;
+    }
     case 'D':
-      key = cdxkey::number(dateFieldValue(p));
+      putNumber(dateFieldValue(p), out);
       break;
-    case 'T':
-      key = cdxkey::dateTime(getI32(p), getI32(p + 4));
+    case 'T': {
+      const int32_t jd = getI32(p), ms = getI32(p + 4);
+      putNumber(
+          jd == 0 && ms == 0 ? 0.0 : static_cast<double>(jd) + static_cast<double>(ms) / 86400000.0,
+          out);
       break;
+    }
     case 'L':
-      key = cdxkey::logical(*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y');
+      *out = (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y') ? 'T' : 'F';
       break;
   }
-  return nullable() ? cdxkey::present(key) : key;
+}
+
+std::string KeyField::keyOf(const uint8_t* record) const {
+  std::string key(keyLength(), '\0');
+  keyInto(record, reinterpret_cast<uint8_t*>(key.data()));
+  return key;
 }
 
 std::string KeyField::textOf(const uint8_t* record) const {

@@ -35,6 +35,8 @@ struct KeyField {
   uint8_t padByte() const { return type == 'C' ? 0x20 : 0x00; }
   // The key of this field in `record`. REQUIRES: keyable(); record holds offset+length bytes.
   std::string keyOf(const uint8_t* record) const;
+  // As keyOf, written to `out` (keyLength() bytes), for the write paths that make one per tag.
+  void keyInto(const uint8_t* record, uint8_t* out) const;
   // This field of `record` as text for messages: character values quoted without trailing blanks,
   // numbers, dates (YYYY-MM-DD) and logicals as a person writes them, NULL for a null.
   std::string textOf(const uint8_t* record) const;

@@ -37,6 +37,15 @@ class RecordIndex {
   // These refuse, changing nothing, a record admit() would refuse (another process may have
   // taken the key since).
   virtual Status recordAppended(uint32_t recno, const uint8_t* record) = 0;
+  // Records first..first+count-1, back to back in `records` (recordLength bytes each), appended
+  // together by a batch. All or none of them reach the index. REQUIRES: !hasKeyRules() (a batch
+  // hands such records over one at a time).
+  virtual Status recordsAppended(uint32_t first, uint32_t count, const uint8_t* records,
+                                 uint32_t recordLength) {
+    for (uint32_t i = 0; i < count; ++i)
+      DBF_RETURN_IF_ERROR(recordAppended(first + i, records + uint64_t{i} * recordLength));
+    return Status::OK();
+  }
   // Delete and recall arrive here too: deleted rows stay in the index, so only changed keys move.
   virtual Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
   // After pack or zap: every tag rebuilt from records 1..count.

@@ -15,7 +15,9 @@ namespace dbf {
 namespace {
 
 constexpr size_t kCacheBytes = 64 * 1024;
-constexpr size_t kBatchBytes = 256 * 1024;
+// A batch hands its records to file and index this many bytes at a time: the index sorts each
+// hand-over's keys tag by tag, and the more keys, the more of them land in a leaf already in hand.
+constexpr size_t kBatchBytes = 4 * 1024 * 1024;
 
 uint32_t le32(const uint8_t* p) {
   return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -512,9 +514,14 @@ Status Table::writeBatchRecords() {
   if (!st.ok()) return st;
   diskCount_ = count_;
   if (index_) {
-    for (uint32_t i = 0; i < n; ++i)
+    if (index_->hasKeyRules()) {
+      for (uint32_t i = 0; i < n; ++i)
+        DBF_RETURN_IF_ERROR(index_->recordAppended(
+            first + i, batchBuf_.data() + uint64_t{i} * schema_.recordLength));
+    } else {
       DBF_RETURN_IF_ERROR(
-          index_->recordAppended(first + i, batchBuf_.data() + uint64_t{i} * schema_.recordLength));
+          index_->recordsAppended(first, n, batchBuf_.data(), schema_.recordLength));
+    }
   }
   batchBuf_.clear();
   return Status::OK();
