@@ -59,6 +59,12 @@ class CdxTag {
   // (1).
   Status build(const uint8_t* keys, const uint32_t* recnos, size_t count);
 
+  // An estimate of how many distinct keys the tag holds, for a planner: exact for a tag of one
+  // leaf; otherwise from the level above the leaves (where a key changes from one leaf to the next)
+  // and a sample of the leaves where it does (how many times it changes there). Reads at most a
+  // few hundred nodes. REQUIRES: inside the file's read bracket.
+  Result<double> distinctKeys() const;
+
   // Walks every key in order and checks the invariants, the sibling chains and the interior keys.
   // `visit` (may be empty) sees each key; returning false stops the walk early with OK.
   Status check(const std::function<bool(std::string_view key, uint32_t recno)>& visit) const;

@@ -151,6 +151,87 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
   return Status::OK();
 }
 
+Result<double> CdxTag::distinctKeys() const {
+  constexpr size_t kMaxLevelNodes = 256;  // nodes read of one level; more are sampled evenly
+  constexpr size_t kLeafSample = 24;      // leaves read where the key changes
+  auto same = [&](const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, keyLen_) == 0; };
+  std::vector<uint32_t> level{root_};
+  double scale = 1;  // nodes of the level per node read
+  for (size_t depth = 0; depth < kMaxDepth; ++depth) {
+    if (level.size() > kMaxLevelNodes) {
+      std::vector<uint32_t> sample;
+      for (size_t i = 0; i < kMaxLevelNodes; ++i)
+        sample.push_back(level[i * level.size() / kMaxLevelNodes]);
+      scale *= static_cast<double>(level.size()) / static_cast<double>(sample.size());
+      level = std::move(sample);
+    }
+    auto first = file_.node(level.front(), *this);
+    if (!first.ok()) return first.status();
+    if ((*first)->leaf()) {
+      // The root is the only leaf: count its keys.
+      const CdxNode& n = **first;
+      double distinct = n.count() ? 1 : 0;
+      for (size_t i = 1; i < n.count(); ++i) distinct += !same(n.key(i - 1), n.key(i));
+      return distinct;
+    }
+    auto child = file_.node((*first)->children[0], *this);
+    if (!child.ok()) return child.status();
+    if (!(*child)->leaf()) {
+      std::vector<uint32_t> below;
+      for (uint32_t off : level) {
+        auto n = file_.node(off, *this);
+        if (!n.ok()) return n.status();
+        below.insert(below.end(), (*n)->children.begin(), (*n)->children.end());
+      }
+      level = std::move(below);
+      continue;
+    }
+    // The level above the leaves: entry i is the last key of a leaf. Where it differs from entry
+    // i-1, the key changes at least once within leaf i or at its start.
+    struct Changing {
+      uint32_t leaf;
+      std::vector<uint8_t> before;  // the last key of the leaf before it
+    };
+    std::vector<Changing> changing;
+    double pairs = 0, entries = 0;
+    std::vector<uint8_t> last;  // the previous node's last entry, when the level is read whole
+    for (uint32_t off : level) {
+      auto got = file_.node(off, *this);
+      if (!got.ok()) return got.status();
+      const CdxNode& n = **got;
+      entries += static_cast<double>(n.count());
+      for (size_t i = 0; i < n.count(); ++i) {
+        const uint8_t* before = i > 0 ? n.key(i - 1) : last.empty() ? nullptr : last.data();
+        if (!before) continue;
+        pairs += 1;
+        if (!same(before, n.key(i)))
+          changing.push_back({n.children[i], std::vector<uint8_t>(before, before + keyLen_)});
+      }
+      if (scale == 1 && n.count())
+        last.assign(n.key(n.count() - 1), n.key(n.count() - 1) + keyLen_);
+    }
+    if (pairs == 0) return entries * scale > 0 ? 1.0 : 0.0;
+    // How often the key changes in a leaf where it changes at all.
+    double changes = 0, read = 0;
+    const size_t step = std::max<size_t>(1, changing.size() / kLeafSample);
+    for (size_t i = 0; i < changing.size(); i += step) {
+      auto leaf = file_.node(changing[i].leaf, *this);
+      if (!leaf.ok()) return leaf.status();
+      const CdxNode& n = **leaf;
+      if (!n.leaf() || n.count() == 0) continue;
+      double c = !same(changing[i].before.data(), n.key(0));
+      for (size_t k = 1; k < n.count(); ++k) c += !same(n.key(k - 1), n.key(k));
+      changes += std::max(1.0, c);
+      read += 1;
+    }
+    const double perLeaf = read > 0 ? changes / read : 1;
+    const double leaves = entries * scale;
+    return 1 + static_cast<double>(changing.size()) / pairs * leaves * perLeaf;
+  }
+  return Status::Corruption(where() + ": the tree loops back on itself below offset " +
+                            std::to_string(root_));
+}
+
 Status CdxTag::check(const std::function<bool(std::string_view, uint32_t)>& visit) const {
   // In-order walk: keys ascend (1), interior keys match their child's last key (4), leaves all sit
   // at one depth, and each level's left/right chain agrees with the walk order (5).

@@ -7,9 +7,13 @@ namespace dbf {
 
 namespace {
 
-// Rough shares of the table each kind of walk returns; they only have to rank plans sensibly
-// against each other and against a scan, the way SQLite weighs its own indexes.
+// Rough shares of the table each kind of walk returns where the tag's own count is not known; they
+// only have to rank plans sensibly against each other and against a scan, the way SQLite weighs
+// its own indexes.
 constexpr double kEqShare = 1.0 / 50;
+// An equality's estimate is an average over the tag's keys, and the key asked for may be a rare
+// one: an equality is reckoned at most this share, so it is never planned as a scan's equal.
+constexpr double kMaxEqShare = 1.0 / 2;
 constexpr double kLikeShare = 1.0 / 20;
 constexpr double kBothBoundsShare = 1.0 / 8;
 constexpr double kOneBoundShare = 1.0 / 3;
@@ -76,8 +80,8 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
     if (k.eq >= 0) {
       p.idxNum = kPlanEq;
       p.args = {k.eq};
-      // An estimate only ranks tags against each other: an equality never loses to a scan.
-      share = columns[col].eqShare > 0 ? std::min(columns[col].eqShare, kEqShare) : kEqShare;
+      // The tag's own count of keys when known: one key of three is a third of the rows.
+      share = columns[col].eqShare > 0 ? std::min(columns[col].eqShare, kMaxEqShare) : kEqShare;
     } else if (k.low >= 0 || k.high >= 0 || k.like >= 0) {
       if (k.low >= 0) p.idxNum |= kPlanLow, p.args.push_back(k.low);
       if (k.high >= 0) p.idxNum |= kPlanHigh, p.args.push_back(k.high);

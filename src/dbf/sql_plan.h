@@ -13,7 +13,8 @@
 //     kPlanHigh  argv: the upper bound (< or <=; inclusive);
 //     kPlanLike  argv: a LIKE pattern; its text before the first wildcard is a key prefix when
 //                the pattern is a literal prefix followed by one final '%'.
-//   idxStr is not used.
+//   idxStr: the columns the statement uses, SQLite's colUsed mask in hexadecimal, set by
+//   xBestIndex beside the plan (a record read alone is read only as far as those columns reach).
 // omit is never set: SQLite checks every constraint again, so a key that cannot say exactly
 // what SQL would (blanks, affinity, code page, strict bounds) only costs extra rows, never loses
 // one.
@@ -42,7 +43,7 @@ struct PlanColumn {
   bool tagged = false;    // a tag over this field alone can be sought
   bool likeable = false;  // character field: a LIKE prefix is a key prefix
   bool isRecno = false;   // the hidden record-number column
-  double eqShare = 0;     // share of the rows one key holds, as estimated; 0 when unknown
+  double eqShare = 0;  // share of the rows one key holds (1 / the tag's distinct keys); 0 unknown
 };
 
 struct Plan {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -138,6 +139,51 @@ TEST(CdxTag, InsertsInKeyOrderLandWhereADescentWouldPutThem) {
     }
     ASSERT_OK(f.endWrite(true));
     expectTagHolds(**tag, model);
+  }
+}
+
+// The planner ranks tags by how many rows one key holds; the estimate reads a few hundred nodes of
+// a tree of any size, and must land near the truth for few, some and all-distinct keys.
+TEST(CdxTag, DistinctKeysAreEstimatedFromTheTree) {
+  struct Case {
+    const char* name;
+    uint32_t keys;
+    uint32_t distinct;
+    uint32_t keyLen;
+  };
+  const Case cases[] = {{"one leaf", 30, 7, 10},
+                        {"three company codes", 300000, 3, 3},
+                        {"a hundred account codes", 300000, 100, 30},
+                        {"every key its own", 300000, 300000, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    auto cdx = CdxFile::create(dir / "t.cdx");
+    ASSERT_TRUE(cdx.ok()) << cdx.status().toString();
+    CdxFile& f = **cdx;
+    ASSERT_OK(f.beginWrite());
+    auto tag = f.addTag({"T", "t", c.keyLen, false, ' '});
+    ASSERT_TRUE(tag.ok()) << tag.status().toString();
+    std::vector<uint8_t> keys(size_t{c.keys} * c.keyLen, ' ');
+    std::vector<uint32_t> recnos(c.keys);
+    for (uint32_t i = 0; i < c.keys; ++i) {
+      // Sorted: key j holds keys/distinct consecutive entries.
+      const std::string k = std::to_string(100 + uint64_t{i} * c.distinct / c.keys);
+      std::memcpy(&keys[size_t{i} * c.keyLen], k.data(), std::min<size_t>(k.size(), c.keyLen));
+      recnos[i] = i + 1;
+    }
+    ASSERT_OK((*tag)->build(keys.data(), recnos.data(), c.keys));
+    ASSERT_OK(f.endWrite(true));
+    ASSERT_OK(f.beginRead());
+    auto got = (*tag)->distinctKeys();
+    ASSERT_OK(f.endRead());
+    ASSERT_TRUE(got.ok()) << got.status().toString();
+    if (c.keys < 50) {
+      EXPECT_EQ(*got, c.distinct);
+    } else {
+      EXPECT_GE(*got, c.distinct / 2.0);
+      EXPECT_LE(*got, c.distinct * 2.0);
+    }
   }
 }
 

@@ -74,9 +74,26 @@ TEST(SqlPlan, EqualityWalksTheTagWithFewerRowsPerKey) {
   EXPECT_EQ(choosePlan(both, cols, 1000000).column, 1);
   cols[0].eqShare = 0.001;
   EXPECT_EQ(choosePlan(both, cols, 1000000).column, 0);
-  // A key holding half the rows still beats a scan: the estimate only ranks tags.
+  // A key holding half the rows still beats a scan: the key asked for may be a rare one.
   cols[0].eqShare = 0.5;
   EXPECT_EQ(choosePlan({{0, PlanOp::kEq}}, cols, 1000000).column, 0);
+  cols[0].eqShare = 1;
+  EXPECT_EQ(choosePlan({{0, PlanOp::kEq}}, cols, 1000000).column, 0);
+}
+
+// Shares used to be capped at 1/50, so a company code held by a third of the rows tied with an
+// account code held by a fiftieth, and the first tag listed was walked.
+TEST(SqlPlan, EqualityEstimatesAreTheTagsOwnShares) {
+  auto cols = columns();
+  const std::vector<PlanConstraint> both = {{0, PlanOp::kEq}, {1, PlanOp::kEq}};
+  cols[0].eqShare = 1.0 / 3;
+  cols[1].eqShare = 1.0 / 50;
+  const Plan p = choosePlan(both, cols, 1000000);
+  EXPECT_EQ(p.column, 1);
+  EXPECT_EQ(p.rows, 20000);
+  cols[1].eqShare = 0;  // not known: the default share
+  EXPECT_EQ(choosePlan(both, cols, 1000000).column, 1);
+  EXPECT_EQ(choosePlan({{0, PlanOp::kEq}}, cols, 1000000).rows, 333333);
 }
 
 }  // namespace
