@@ -69,44 +69,14 @@ CdxTag* usableTag(CdxIndex& index, const FieldDef& f) {
   return nullptr;
 }
 
-// The share of the rows one key of `tag` holds, judged from the first tree level with enough
-// entries (read whole when it is the leaf level): keys repeating across its entries mean each
-// key spans several subtrees. 0 when the tree is empty or too odd to judge. Only ranks tags.
+// The share of the rows one key of `tag` holds: one over its distinct keys (cdx_tag.h). 0 when the
+// tree cannot be read; the plan then takes its default.
 double keyShare(CdxTag& tag) {
-  constexpr size_t kEnoughEntries = 256, kMaxNodes = 64;
   CdxFile& f = tag.file();
   if (!f.beginRead().ok()) return 0;
-  double share = 0;
-  std::vector<uint32_t> level{tag.root()};
-  for (int depth = 0; depth < 8 && !level.empty() && level.size() <= kMaxNodes; ++depth) {
-    std::vector<uint32_t> below;
-    size_t entries = 0, distinct = 0;
-    std::string last;
-    bool leaf = false, bad = false;
-    for (uint32_t off : level) {
-      auto n = f.node(off, tag);
-      if (!n.ok()) {
-        bad = true;
-        break;
-      }
-      leaf = (*n)->leaf();
-      for (size_t i = 0; i < (*n)->count(); ++i) {
-        const std::string_view k(reinterpret_cast<const char*>((*n)->key(i)), tag.keyLength());
-        if (entries++ == 0 || k != last) ++distinct, last.assign(k);
-        if (!leaf) below.push_back((*n)->children[i]);
-      }
-    }
-    if (bad || entries == 0) break;
-    if (leaf || entries >= kEnoughEntries) {
-      // All distinct on an interior level: there may be many more keys than it shows.
-      share = leaf || distinct < entries ? 1.0 / static_cast<double>(distinct)
-                                         : 0.5 / static_cast<double>(entries);
-      break;
-    }
-    level = std::move(below);
-  }
+  auto distinct = tag.distinctKeys();
   (void)f.endRead();
-  return share;
+  return distinct.ok() && *distinct >= 1 ? 1.0 / *distinct : 0;
 }
 
 }  // namespace
@@ -172,7 +142,7 @@ Status SqlFolder::open(SqlTable& t) {
     t.columnField.push_back(static_cast<int>(i));
     CdxTag* tag = index ? usableTag(*index, f) : nullptr;
     t.columnTag.push_back(tag);
-    t.columnEqShare.push_back(tag ? keyShare(*tag) : 0);
+    t.columnEqShare.push_back(tag ? -1 : 0);
   }
   if (!recnoField) {
     t.columnField.push_back(-1);
@@ -204,19 +174,29 @@ struct DbfCursor : sqlite3_vtab_cursor {
   const uint8_t* row = nullptr;  // the current record: in `rec` or in `window`
   std::vector<uint8_t> rec;
   std::unique_ptr<CdxCursor> cdx;  // kept across xFilter calls on the same tag
-  // Records of a tag walk read a window at a time: keys come in record order within a key, so
-  // the next records are usually close by, and one read per record costs ten times more. A walk
-  // starts with a small window, since the inner side of a join often wants a row or two, and
-  // doubles it while it goes on. The window stays good until the folder's reads end (readEpoch),
-  // so the next seek of a join may find its record already read.
+  // Bytes of a record the statement's columns lie in ([0, used): the delete flag, the fields
+  // SQLite said it uses (colUsed) and their null flags); a record read alone reads no more.
+  uint32_t used = 0;
+  // Records are read a window at a time, sized by how dense the walk is. A scan, and a tag walk
+  // whose rows come close together (keys run in record order within a key), read windows that
+  // start small, since the inner side of a join often wants a row or two, and double while the
+  // walk goes on. A walk whose rows lie further apart than a window's worth reads each record
+  // alone: a window would be mostly rows nobody asked for. A tag walk's window stays good until
+  // the folder's reads end (readEpoch), so the next seek of a join may find its record already
+  // read; a scan's, as the table's own cache, for the statement.
   std::vector<uint8_t> window;
   uint32_t windowFirst = 0, windowCount = 0;
   uint64_t windowEpoch = 0;
   size_t windowBytes = 0;
+  uint32_t lastRecno = 0;  // the record read before in this walk, for the gap; 0 at its start
+  double gap = 0;          // records from one row of the walk to the next, a running average; 0
+                           // until the walk's second row
 };
 
 constexpr size_t kFirstWindowBytes = 4 * 1024;
 constexpr size_t kMaxWindowBytes = 64 * 1024;
+// A walk whose rows lie further apart than this reads each record alone.
+constexpr double kSparseBytes = 8 * 1024;
 
 int fail(sqlite3_vtab* vt, const std::string& msg) {
   sqlite3_free(vt->zErrMsg);
@@ -453,11 +433,16 @@ PlanOp planOp(unsigned char op) {
 int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
   auto* vt = static_cast<DbfVtab*>(p);
   try {
-    const SqlTable& t = *vt->t;
+    SqlTable& t = *vt->t;
     std::vector<PlanConstraint> cons(info->nConstraint);
     for (int i = 0; i < info->nConstraint; ++i) {
       const auto& c = info->aConstraint[i];
       cons[i] = {c.iColumn, planOp(c.op), c.usable != 0};
+      // A tag's keys are counted the first time an equality on it is planned.
+      const int col = c.iColumn;
+      if (c.usable && cons[i].op == PlanOp::kEq && col >= 0 &&
+          col < static_cast<int>(t.columnEqShare.size()) && t.columnEqShare[col] < 0)
+        t.columnEqShare[col] = keyShare(*t.columnTag[col]);
     }
     std::vector<PlanColumn> cols(t.columnField.size());
     const TableSchema& s = t.table->schema();
@@ -465,7 +450,7 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
       const int fi = t.columnField[c];
       cols[c].isRecno = fi < 0;
       cols[c].tagged = t.columnTag[c] != nullptr;
-      cols[c].eqShare = t.columnEqShare[c];
+      cols[c].eqShare = std::max(0.0, t.columnEqShare[c]);
       cols[c].likeable = fi >= 0 && s.fields[fi].type == 'C';
     }
     const Plan plan = choosePlan(cons, cols, t.table->recordCount());
@@ -474,6 +459,8 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
       info->aConstraintUsage[plan.args[a]].omit = 0;  // see sql_plan.h
     }
     info->idxNum = plan.idxNum;
+    info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+    info->needToFreeIdxStr = 1;
     info->estimatedCost = plan.cost;
     info->estimatedRows = plan.rows;
     if (plan.idxNum & kPlanRowid) info->idxFlags |= SQLITE_INDEX_SCAN_UNIQUE;
@@ -511,6 +498,7 @@ int xClose(sqlite3_vtab_cursor* cur) {
 // Reads record `recno` into the cursor. *skip when it is to stay hidden.
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   Table& table = *c.vt->t->table;
+  SqlFolder& folder = *c.vt->folder;
   *skip = false;
   if (recno == 0 || recno > table.recordCount()) {
     *skip = true;  // a tag entry for a row appended after this statement began
@@ -520,32 +508,44 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   const uint8_t* data = nullptr;
   RecordView view;
   bool inWindow = false;
-  if (c.mode == Mode::kTag && !table.inBatch()) {
+  if (c.mode != Mode::kOne && !table.inBatch()) {
     inWindow = true;
-    if (c.windowEpoch != c.vt->folder->readEpoch) c.windowCount = 0;
+    const uint64_t epoch = c.mode == Mode::kScan ? folder.generation : folder.readEpoch;
+    if (c.windowEpoch != epoch) c.windowCount = 0, c.windowBytes = 0;
+    if (c.lastRecno && recno > c.lastRecno) {
+      const double step = recno - c.lastRecno;
+      c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
+    }
+    c.lastRecno = recno;
     if (recno < c.windowFirst || recno >= c.windowFirst + c.windowCount) {
-      c.windowBytes = std::clamp(c.windowBytes * 2, kFirstWindowBytes, kMaxWindowBytes);
-      const uint32_t n = std::min<uint32_t>(std::max<size_t>(1, c.windowBytes / len),
-                                            table.recordCount() - recno + 1);
-      c.window.resize(size_t{n} * len);
+      // A walk's first row is read alone: how far away the next one lies is not known yet.
+      uint32_t n = 1;
+      if (c.mode == Mode::kScan || (c.gap > 0 && c.gap * len <= kSparseBytes)) {
+        c.windowBytes = std::clamp(c.windowBytes * 2, kFirstWindowBytes, kMaxWindowBytes);
+        n = static_cast<uint32_t>(std::max<size_t>(1, c.windowBytes / len));
+      }
+      n = std::min(n, table.recordCount() - recno + 1);
+      const size_t want = n == 1 ? c.used : size_t{n} * len;
+      c.window.resize(want);
       size_t got = 0;
       c.windowCount = 0;
       DBF_RETURN_IF_ERROR(table.file().read(table.schema().headerLength + uint64_t{recno - 1} * len,
-                                            c.window.data(), c.window.size(), &got));
-      c.vt->folder->counters.bytesRead += got;
-      if (got < len) return table.read(recno, &view);  // let the table report the short file
+                                            c.window.data(), want, &got));
+      folder.counters.bytesRead += got;
+      if (got < std::min<size_t>(want, len))
+        return table.read(recno, &view);  // let the table report the short file
       c.windowFirst = recno;
-      c.windowCount = static_cast<uint32_t>(got / len);
-      c.windowEpoch = c.vt->folder->readEpoch;
+      c.windowCount = n == 1 ? 1 : static_cast<uint32_t>(got / len);
+      c.windowEpoch = epoch;
     }
     data = c.window.data() + size_t{recno - c.windowFirst} * len;
   } else {
     DBF_RETURN_IF_ERROR(table.read(recno, &view));
     data = view.data();
-    c.vt->folder->counters.bytesRead += len;
+    folder.counters.bytesRead += len;
   }
-  ++c.vt->folder->counters.rowsVisited;
-  if (data[0] == '*' && c.vt->folder->hideDeleted) {
+  ++folder.counters.rowsVisited;
+  if (data[0] == '*' && folder.hideDeleted) {
     *skip = true;
     return Status::OK();
   }
@@ -555,7 +555,7 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     return Status::OK();
   }
   // Another cursor on the same table may read before SQLite asks for this row's columns.
-  c.rec.assign(data, data + len);
+  c.rec.assign(data, data + c.used);
   c.row = c.rec.data();
   return Status::OK();
 }
@@ -609,7 +609,26 @@ Status advance(DbfCursor& c, bool first) {
   return Status::OK();
 }
 
-int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv) {
+// The bytes of a record that the columns in `colUsed` (SQLite's mask: bit i for column i, bit 63
+// for every column from 63 on) lie in, the delete flag and their null flags included.
+uint32_t usedBytes(const SqlTable& t, uint64_t colUsed) {
+  const TableSchema& s = t.table->schema();
+  uint32_t end = 1;
+  for (size_t col = 0; col < t.columnField.size(); ++col) {
+    const int fi = t.columnField[col];
+    if (fi < 0 || !(colUsed & (uint64_t{1} << std::min<size_t>(col, 63)))) continue;
+    const FieldDef& f = s.fields[fi];
+    end = std::max(end, f.offset + f.length);
+    if ((f.nullBit >= 0 || f.varBit >= 0) && s.nullFlagsField >= 0) {
+      const FieldDef& nf = s.fields[s.nullFlagsField];
+      end = std::max(end, nf.offset + nf.length);
+    }
+  }
+  return std::min(end, s.recordLength);
+}
+
+int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
+            sqlite3_value** argv) {
   auto& c = *static_cast<DbfCursor*>(cur);
   SqlFolder& folder = *c.vt->folder;
   SqlTable& t = *c.vt->t;
@@ -620,7 +639,13 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3
       t.refreshedAt = folder.generation;
     }
     c.eof = true;
-    c.windowBytes = kFirstWindowBytes / 2;
+    const uint32_t used = usedBytes(t, idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0});
+    if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
+    c.used = used;
+    c.lastRecno = 0;
+    c.gap = 0;
+    // A new walk starts small, however far the last one's window had grown.
+    c.windowBytes = 0;
     if (idxNum & kPlanRowid) {
       c.mode = Mode::kNone;
       if (argc > 0 && sqlite3_value_type(argv[0]) != SQLITE_NULL) {
@@ -796,6 +821,21 @@ int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
     }
     const TableSchema& s = t.table->schema();
     const FieldDef& f = s.fields[fi];
+    if (f.offset + f.length > c.used ||
+        (f.nullable() && s.nullFlagsField >= 0 &&
+         s.fields[s.nullFlagsField].offset + s.fields[s.nullFlagsField].length > c.used)) {
+      // A column outside the statement's (colUsed): the whole record, from the table.
+      RecordView view;
+      Status st = t.table->read(c.recno, &view);
+      if (!st.ok()) {
+        sqlite3_result_error(ctx, st.toString().c_str(), -1);
+        return SQLITE_ERROR;
+      }
+      c.rec.assign(view.data(), view.data() + s.recordLength);
+      c.row = c.rec.data();
+      c.used = s.recordLength;
+      c.windowCount = 0;
+    }
     if (fastColumn(ctx, s, f, c.row)) return SQLITE_OK;
     SqlValue v;
     Status st = fieldToSql(*t.table, fi, c.row, &v);

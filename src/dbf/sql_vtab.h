@@ -43,7 +43,8 @@ struct SqlTable {
   std::string readOnlyReason;
   std::vector<int> columnField;    // SQL column -> field number; -1 for RECNO
   std::vector<CdxTag*> columnTag;  // SQL column -> a tag to seek on, or null
-  // SQL column -> the estimated share of rows one key of its tag holds (0: not estimated).
+  // SQL column -> the share of rows one key of its tag holds, from the tag's distinct keys;
+  // worked out the first time a plan asks (negative until then, 0 when it cannot be told).
   std::vector<double> columnEqShare;
   uint64_t refreshedAt = 0;  // statement generation of the last refresh
 };

@@ -214,3 +214,58 @@ TEST_F(SqlBehaviour, SeesRowsOtherHandlesAppendAndTablesAddedLater) {
 
 }  // namespace
 }  // namespace dbf
+
+namespace dbf {
+namespace {
+
+// Record reads follow the walk: rows far apart are read one record at a time, and then only as
+// far as the statement's columns reach; rows close together a window at a time. A sparse walk
+// used to read windows that grew to 64 KB for each row it wanted.
+TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
+  testsupport::TempDir dir;
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 3000; ++i) {
+    // K: "S" on every 100th row (sparse), "D" on every other row (dense), else "X".
+    const std::string k = i % 100 == 0 ? "S" : i % 2 ? "D" : "X";
+    rows.push_back({Value(k), Value(std::string(200, 'p')), Value(double(i) + 0.25)});
+  }
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"WALK", {{"K", 'C', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {"K"}, rows}));
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+  const uint64_t recordLength = 1 + 4 + 200 + 10;
+  struct Case {
+    const char* name;
+    const char* sql;
+    double sum;             // of the first column
+    double maxBytesPerRow;  // record bytes read per row visited, at most
+  };
+  const Case cases[] = {
+      {"sparse walk, a column at the end of the record", "SELECT SUM(AMT) FROM WALK WHERE K = 'S'",
+       30 * 1450.0 + 30 * 0.25, double(recordLength)},
+      {"sparse walk, only the key: only its bytes", "SELECT COUNT(K) FROM WALK WHERE K = 'S'", 30,
+       1 + 4},
+      {"dense walk: windows, about two records a row", "SELECT SUM(AMT) FROM WALK WHERE K = 'D'",
+       1500 * 1500.0 + 1500 * 0.25, 2.5 * recordLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto st = (*ctx)->prepare(c.sql);
+    ASSERT_TRUE(st.ok()) << st.status().toString();
+    const SqlCounters before = (*ctx)->counters();
+    auto more = (*st)->step();
+    ASSERT_TRUE(more.ok() && *more);
+    const SqlValue v = (*st)->column(0);
+    const double got = std::holds_alternative<double>(v)
+                           ? std::get<double>(v)
+                           : static_cast<double>(std::get<int64_t>(v));
+    EXPECT_DOUBLE_EQ(got, c.sum);
+    const SqlCounters& after = (*ctx)->counters();
+    const double visited = static_cast<double>(after.rowsVisited - before.rowsVisited);
+    ASSERT_GT(visited, 0);
+    EXPECT_LE(static_cast<double>(after.bytesRead - before.bytesRead) / visited, c.maxBytesPerRow);
+  }
+}
+
+}  // namespace
+}  // namespace dbf
