@@ -259,6 +259,9 @@ struct Table::Impl {
     eof = bof = pos.recno == 0;
   }
   void refreshEngine() { throwIfError(table->refresh(), name); }
+  // For a move through the tag: the count needs no re-reading, since a row the tag names past it
+  // re-reads it (counted()), and the record bytes are read afresh all the same.
+  void refreshRecords() { table->forgetRecords(); }
 
   // --- tag, filter and link, resolved against an open table ---
   void resolveTag(dbf::CdxIndex* idx, const dbf::TableSchema& schema, const QString& wanted) {
@@ -548,7 +551,7 @@ bool Table::seek(const QVariant& key, SeekMode mode) {
   Impl& d = *impl_;
   d.requireBrowse();
   if (!d.tag) throw Error(d.name, QStringLiteral("seek needs an index tag"));
-  d.refreshEngine();
+  d.refreshRecords();
   const uint32_t keyLength = d.tag->keyLength();
   QString why;
   auto wanted = detail::keyFor(key, d.tagField, keyLength, d.table->codepage(),

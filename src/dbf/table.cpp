@@ -284,6 +284,11 @@ Status Table::refresh() {
   return refreshCount();
 }
 
+void Table::forgetRecords() {
+  cacheCount_ = 0;
+  if (memo_) memo_->dropCache();
+}
+
 Status Table::refreshCount() {
   if (batch_) return Status::OK();  // we hold the header lock: nobody else has appended
   uint32_t n = 0;

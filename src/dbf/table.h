@@ -119,6 +119,10 @@ class Table {
   // Re-reads the count from the header and forgets cached records, showing rows and changes made by
   // other processes.
   Status refresh();
+  // Forgets cached records and memos and keeps the count, at no cost in system calls: the next
+  // read of a record shows others' changes to it. Rows others appended are still found as they
+  // always are, by asking for a number past the count (for a seek, the number a tag gives).
+  void forgetRecords();
   // Re-reads the count from the header only, keeping cached records: rows others appended become
   // readable. Every call given a record number past recordCount() does this itself. No-op in a
   // batch (nobody else can append meanwhile).

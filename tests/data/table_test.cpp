@@ -459,6 +459,37 @@ TEST_F(TableTest, EveryMoveSeesRowsAnotherConnectionAdded) {
   EXPECT_EQ(seen, (QStringList{S("DRAW"), S("CASH"), S("ASSETS"), S("FUEL")}));
 }
 
+// A seek no longer re-reads the table's record count (two system calls a seek): what another
+// connection changed in a row, and the rows it added, must still show at the next seek.
+TEST_F(TableTest, ASeekSeesWhatAnotherConnectionChangedAndAdded) {
+  folder.addRow(S("CBAccDet"), {{S("ACCTCODE"), S("BANK")}, {S("DESCR"), S("Bank")}});
+  Table reader(connection, S("CBAccDet"), S("ACCTCODE"));
+  reader.open();
+  ASSERT_TRUE(reader.seek(S("BANK")));
+  EXPECT_EQ(reader.asString(S("DESCR")), S("Bank"));
+  Connection other;
+  other.connect();
+  Table writer(other, S("CBAccDet"), S("ACCTCODE"));
+  writer.open();
+  ASSERT_TRUE(writer.seek(S("BANK")));
+  writer.edit();
+  writer.setString(S("DESCR"), S("Bank account"));
+  writer.post();
+  for (const char* code : {"CASH", "FUEL"}) {
+    writer.append();
+    writer.setString(S("ACCTCODE"), S(code));
+    writer.setString(S("DESCR"), S(code).toLower());
+    writer.post();
+  }
+  ASSERT_TRUE(reader.seek(S("BANK")));
+  EXPECT_EQ(reader.asString(S("DESCR")), S("Bank account"));
+  ASSERT_TRUE(reader.seek(S("FUEL")));
+  EXPECT_EQ(reader.asString(S("DESCR")), S("fuel"));
+  writer.remove();
+  EXPECT_FALSE(reader.seek(S("FUEL"))) << "a row deleted meanwhile is hidden";
+  EXPECT_TRUE(reader.seek(S("CASH")));
+}
+
 // Under load, 121 of 1,450 reads in tag order failed beside another process appending.
 TEST_F(TableTest, BrowsingBesideAnotherProcessAppendingNeverFails) {
   constexpr int kRows = 400;
