@@ -160,8 +160,25 @@ Status CdxFile::loadTags() {
   return Status::OK();
 }
 
+namespace {
+
+// The memory a cached node takes: its vectors as allocated, the node and the map's entry.
+uint32_t costOf(const CdxNode& n) {
+  return static_cast<uint32_t>(sizeof(CdxNode) + 64 + n.keys.capacity() +
+                               4 * (n.recnos.capacity() + n.children.capacity()));
+}
+
+}  // namespace
+
+void CdxFile::recost(CdxNode* n) {
+  const uint32_t cost = costOf(*n);
+  cachedBytes_ += cost;
+  cachedBytes_ -= n->cacheCost;
+  n->cacheCost = cost;
+}
+
 void CdxFile::cachePut(uint32_t offset, std::unique_ptr<CdxNode> n) {
-  n->cacheCost = static_cast<uint32_t>(kPageSize + n->keys.size() + 4 * n->count());
+  n->cacheCost = costOf(*n);
   cachedBytes_ += n->cacheCost;
   auto& slot = cache_[offset];
   if (slot) cachedBytes_ -= slot->cacheCost;
@@ -244,15 +261,9 @@ Status CdxFile::beginWrite() {
     return Status::Corruption(name() + ": an earlier change failed half-way; reindex the table");
   if (writeDepth_++ > 0) return Status::OK();
   if (exclusive_) {
-    if (cachedBytes_ > kMaxCachedBytes) {
-      Status st = flush();
-      if (!st.ok()) {
-        --writeDepth_;
-        return st;
-      }
-      dropCache();
-    }
-    return Status::OK();
+    Status st = trimCache();
+    if (!st.ok()) --writeDepth_;
+    return st;
   }
   Status st = file_->lock(kLockOffset, 1, LockKind::kExclusive);
   if (!st.ok()) {
@@ -265,6 +276,16 @@ Status CdxFile::beginWrite() {
     (void)file_->unlock(kLockOffset, 1);
   }
   return st;
+}
+
+Status CdxFile::trimCache() {
+  if (!exclusive_ || cachedBytes_ <= exclusiveBudget_) return Status::OK();
+  DBF_RETURN_IF_ERROR(flush());
+  ++cacheEpoch_;
+  for (auto it = cache_.begin(); it != cache_.end();)
+    it = it->second->leaf() ? cacheErase(it) : std::next(it);
+  ++generation_;
+  return Status::OK();
 }
 
 Status CdxFile::endWrite(bool ok) {

@@ -76,6 +76,14 @@ class CdxFile {
   bool exclusive() const { return exclusive_; }
   // Writes every dirty node and header, then the change counter.
   Status flush();
+  // Exclusive mode, where dirty nodes wait for flush(): when the cache holds more than its budget,
+  // writes what is dirty and lets go of the leaves (interior nodes, few and on every descent,
+  // stay), so a batch of any size into any number of tags keeps its index in about that memory.
+  // Node pointers taken before are stale afterwards (cacheEpoch moves). A failure is as a failed
+  // change: the caller ends its bracket as failed.
+  Status trimCache();
+  // The memory trimCache() keeps nodes in (default 96 MB); tests make it small.
+  void setCacheBudget(size_t bytes) { exclusiveBudget_ = bytes; }
 
   // Brackets for changes and for reads that must see one consistent tree; they nest. beginWrite
   // takes the lock byte (waiting), beginRead shares it; both revalidate the cache first. endWrite
@@ -102,6 +110,8 @@ class CdxFile {
   Result<CdxNode*> newNode(const CdxTag& tag, uint16_t attr);
   void freeNode(uint32_t offset);
   void markDirty(CdxNode* n) { n->dirty = true; }
+  // A cached node grew or shrank: the cache's count of its memory follows.
+  void recost(CdxNode* n);
   void tagHeaderChanged(CdxTag* tag);
   void bumpGeneration() { ++generation_; }
   // Forgets every clean cached node (a tag's pad byte changed, so they decode differently).
@@ -140,6 +150,7 @@ class CdxFile {
   Cache cache_;
   std::vector<Front> front_ = std::vector<Front>(kFrontSlots);
   size_t cachedBytes_ = 0;
+  size_t exclusiveBudget_ = size_t(96) << 20;  // trimCache()
   std::vector<CdxTag*> dirtyHeaders_;
   uint32_t freeList_ = 0;
   uint32_t counter_ = 0;

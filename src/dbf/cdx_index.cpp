@@ -205,6 +205,8 @@ Status CdxIndex::recordsAppended(uint32_t first, uint32_t count, const uint8_t* 
   std::vector<uint32_t> order;
   for (const TagField& tf : tagFields()) {
     if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+    // A large hand-over may touch many leaves: memory is kept in bounds between tags too.
+    if (Status st = file_->trimCache(); !st.ok()) return w.finish(st);
     const uint32_t len = tf.tag->keyLength();
     keys.resize(size_t{count} * len);
     for (uint32_t i = 0; i < count; ++i)

@@ -172,6 +172,7 @@ Status CdxTag::insert(std::string_view key, uint32_t recno) {
   if (!n->sizeKnown) n->knowSize();
   n->insert(path.back().index, k, recno);
   n->dirty = true;
+  file_.recost(n);
   file_.bumpGeneration();
   reshaped_ = false;
   DBF_RETURN_IF_ERROR(fixUp(path, path.size() - 1));
@@ -192,6 +193,7 @@ Status CdxTag::erase(std::string_view key, uint32_t recno) {
   if (!n->sizeKnown) n->knowSize();
   n->erase(path.back().index);
   n->dirty = true;
+  file_.recost(n);
   file_.bumpGeneration();
   return fixUp(path, path.size() - 1);
 }
@@ -233,6 +235,8 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
     while (m + 1 < count && !fits(m, count)) ++m;
   }
   n->moveTail(m, *r);
+  file_.recost(n);
+  file_.recost(r);
   r->left = n->offset;
   r->right = n->right;
   if (n->right != kNone) {
@@ -250,6 +254,7 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
     n->attr &= static_cast<uint16_t>(~kAttrRoot);
     (*top)->insert(0, n->key(n->count() - 1), n->recnos.back(), n->offset);
     (*top)->insert(1, r->key(r->count() - 1), r->recnos.back(), r->offset);
+    file_.recost(*top);
     setRoot((*top)->offset);
     path.insert(path.begin(), PathStep{(*top)->offset, 0, *top});
     return Status::OK();
@@ -258,6 +263,7 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
   size_t pi = path[depth - 1].index;
   p->insert(pi + 1, r->key(r->count() - 1), r->recnos.back(), r->offset);
   p->dirty = true;
+  file_.recost(p);
   return Status::OK();
 }
 
@@ -351,6 +357,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
           DBF_RETURN_IF_ERROR(unlink(b));
           b->moveTail(0, *a);
           a->dirty = true;
+          file_.recost(a);
           const size_t ai = right ? pi : pi - 1;
           parent->erase(ai + 1);
           parent->dirty = true;

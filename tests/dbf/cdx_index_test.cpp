@@ -129,6 +129,20 @@ TEST(CdxIndex, EveryTagFollowsAppendsUpdatesDeletesPackAndReindex) {
          }
          ASSERT_OK(t.endBatch());
        }},
+      {"batch append with the index held in a cache far too small for it",
+       [&] {
+         CdxIndex& index = **attached;
+         ASSERT_OK(index.setExclusive(true));
+         index.file().setCacheBudget(32 * 1024);  // leaves written and let go again and again
+         ASSERT_OK(t.beginBatch());
+         for (int i = 0; i < 3000; ++i) {
+           RecordBuilder b(t);
+           fill(b, rng, true);
+           ASSERT_TRUE(t.append(b).ok());
+         }
+         ASSERT_OK(t.endBatch());
+         ASSERT_OK(index.setExclusive(false));
+       }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
