@@ -177,17 +177,26 @@ void CdxFile::recost(CdxNode* n) {
   n->cacheCost = cost;
 }
 
+void CdxFile::forgetDirty(const CdxNode* n) {
+  if (n->dirty) std::erase(dirtyList_, n);
+}
+
 void CdxFile::cachePut(uint32_t offset, std::unique_ptr<CdxNode> n) {
   n->cacheCost = costOf(*n);
   cachedBytes_ += n->cacheCost;
   auto& slot = cache_[offset];
-  if (slot) cachedBytes_ -= slot->cacheCost;
+  if (slot) {
+    cachedBytes_ -= slot->cacheCost;
+    forgetDirty(slot.get());
+  }
+  if (n->dirty) dirtyList_.push_back(n.get());
   slot = std::move(n);
   frontSlot(offset) = {offset, slot.get()};
 }
 
 CdxFile::Cache::iterator CdxFile::cacheErase(Cache::iterator it) {
   cachedBytes_ -= it->second->cacheCost;
+  forgetDirty(it->second.get());
   Front& f = frontSlot(it->first);
   if (f.offset == it->first) f = Front();
   return cache_.erase(it);
@@ -198,6 +207,7 @@ void CdxFile::clearFront() { std::fill(front_.begin(), front_.end(), Front()); }
 void CdxFile::dropCache() {
   ++cacheEpoch_;
   clearFront();
+  dirtyList_.clear();
   cache_.clear();
   cachedBytes_ = 0;
   dirtyHeaders_.clear();
@@ -430,9 +440,7 @@ Status CdxFile::flush() {
   if (readDepth_ == 0 && writeDepth_ == 0) DBF_RETURN_IF_ERROR(catchUpRollback());
   bool any = headerDirty_ || !dirtyHeaders_.empty();
   // Pages in offset order, contiguous runs in one write.
-  std::vector<CdxNode*> dirty;
-  for (auto& [off, n] : cache_)
-    if (n->dirty) dirty.push_back(n.get());
+  std::vector<CdxNode*> dirty = dirtyList_;
   any = any || !dirty.empty();
   if (!any) return Status::OK();
   std::sort(dirty.begin(), dirty.end(),
@@ -459,8 +467,13 @@ Status CdxFile::flush() {
   }
   DBF_RETURN_IF_ERROR(writeRun());
   for (CdxNode* n : dirty) n->dirty = false;
-  for (auto it = cache_.begin(); it != cache_.end();)
-    it = it->second->keyLen == 0 ? cacheErase(it) : std::next(it);
+  dirtyList_.clear();
+  // The freed pages' markers are on file now; they were all dirty.
+  for (CdxNode* n : dirty)
+    if (n->keyLen == 0) {
+      auto it = cache_.find(n->offset);
+      if (it != cache_.end() && it->second.get() == n) cacheErase(it);
+    }
   DBF_RETURN_IF_ERROR(writeHeaders());
   ++counter_;
   uint8_t h[8];

@@ -109,7 +109,12 @@ class CdxFile {
   // A fresh empty node, dirty, at a free or new page.
   Result<CdxNode*> newNode(const CdxTag& tag, uint16_t attr);
   void freeNode(uint32_t offset);
-  void markDirty(CdxNode* n) { n->dirty = true; }
+  // Every change to a cached node goes through here, so flush() finds the dirty nodes without
+  // looking at every node it holds.
+  void markDirty(CdxNode* n) {
+    if (!n->dirty) dirtyList_.push_back(n);
+    n->dirty = true;
+  }
   // A cached node grew or shrank: the cache's count of its memory follows.
   void recost(CdxNode* n);
   void tagHeaderChanged(CdxTag* tag);
@@ -135,6 +140,7 @@ class CdxFile {
   using Cache = std::unordered_map<uint32_t, std::unique_ptr<CdxNode>>;
   void cachePut(uint32_t offset, std::unique_ptr<CdxNode> n);
   Cache::iterator cacheErase(Cache::iterator it);
+  void forgetDirty(const CdxNode* n);
 
   // A direct-mapped index in front of the map, by page number: a descent finds its nodes without
   // hashing. Kept in step by cachePut, cacheErase and dropCache; offset 0 (the bag header, never a
@@ -148,6 +154,7 @@ class CdxFile {
   void clearFront();
 
   Cache cache_;
+  std::vector<CdxNode*> dirtyList_;  // every dirty node in cache_, each once
   std::vector<Front> front_ = std::vector<Front>(kFrontSlots);
   size_t cachedBytes_ = 0;
   size_t exclusiveBudget_ = size_t(96) << 20;  // trimCache()

@@ -171,7 +171,7 @@ Status CdxTag::insert(std::string_view key, uint32_t recno) {
                               " is already in the tag under this key; reindex");
   if (!n->sizeKnown) n->knowSize();
   n->insert(path.back().index, k, recno);
-  n->dirty = true;
+  file_.markDirty(n);
   file_.recost(n);
   file_.bumpGeneration();
   reshaped_ = false;
@@ -192,7 +192,7 @@ Status CdxTag::erase(std::string_view key, uint32_t recno) {
                               " is missing; reindex");
   if (!n->sizeKnown) n->knowSize();
   n->erase(path.back().index);
-  n->dirty = true;
+  file_.markDirty(n);
   file_.recost(n);
   file_.bumpGeneration();
   return fixUp(path, path.size() - 1);
@@ -203,13 +203,13 @@ Status CdxTag::unlink(CdxNode* n) {
     auto l = file_.node(n->left, *this);
     if (!l.ok()) return l.status();
     (*l)->right = n->right;
-    (*l)->dirty = true;
+    file_.markDirty(*l);
   }
   if (n->right != kNone) {
     auto r = file_.node(n->right, *this);
     if (!r.ok()) return r.status();
     (*r)->left = n->left;
-    (*r)->dirty = true;
+    file_.markDirty(*r);
   }
   return Status::OK();
 }
@@ -243,10 +243,10 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
     auto rr = file_.node(n->right, *this);
     if (!rr.ok()) return rr.status();
     (*rr)->left = r->offset;
-    (*rr)->dirty = true;
+    file_.markDirty(*rr);
   }
   n->right = r->offset;
-  n->dirty = true;
+  file_.markDirty(n);
   if (depth == 0) {
     // The root splits: a new root above the two halves.
     auto top = file_.newNode(*this, kAttrRoot);
@@ -262,7 +262,7 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
   CdxNode* p = path[depth - 1].node;
   size_t pi = path[depth - 1].index;
   p->insert(pi + 1, r->key(r->count() - 1), r->recnos.back(), r->offset);
-  p->dirty = true;
+  file_.markDirty(p);
   file_.recost(p);
   return Status::OK();
 }
@@ -280,7 +280,7 @@ Status CdxTag::syncParentKeys(std::vector<PathStep>& path, size_t depth, bool* c
   if (std::memcmp(pk, n->key(n->count() - 1), keyLen_) != 0 || p->recnos[pi] != n->recnos.back()) {
     std::memcpy(pk, n->key(n->count() - 1), keyLen_);
     p->recnos[pi] = n->recnos.back();
-    p->dirty = true;
+    file_.markDirty(p);
     *changed = true;
   }
   return Status::OK();
@@ -308,7 +308,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
       while (!n->leaf() && n->count() <= 1) {
         if (n->count() == 0) {
           n->attr = kAttrRoot | kAttrLeaf;
-          n->dirty = true;
+          file_.markDirty(n);
           reshaped_ = true;
           break;
         }
@@ -316,7 +316,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         if (!child.ok()) return child.status();
         (*child)->attr |= kAttrRoot;
         (*child)->left = (*child)->right = kNone;
-        (*child)->dirty = true;
+        file_.markDirty(*child);
         const uint32_t old = n->offset;
         reshaped_ = true;
         setRoot((*child)->offset);
@@ -331,7 +331,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
       reshaped_ = true;
       DBF_RETURN_IF_ERROR(unlink(n));
       parent->erase(pi);
-      parent->dirty = true;
+      file_.markDirty(parent);
       path[d - 1].index = pi > 0 ? pi - 1 : 0;
       file_.freeNode(n->offset);
       continue;
@@ -356,11 +356,11 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         if (a->leaf() == b->leaf() && encodedSize(both, pad_) <= kPageSize) {
           DBF_RETURN_IF_ERROR(unlink(b));
           b->moveTail(0, *a);
-          a->dirty = true;
+          file_.markDirty(a);
           file_.recost(a);
           const size_t ai = right ? pi : pi - 1;
           parent->erase(ai + 1);
-          parent->dirty = true;
+          file_.markDirty(parent);
           path[d - 1].index = ai;
           path[d].offset = a->offset;
           path[d].node = a;
