@@ -3,9 +3,13 @@
 // outside a save (each row write then a save of its own, unsynced), in a save that does not sync,
 // in a save that syncs (journal once before the first write, journal and changed files at
 // commit), and outside a save with the data files synced at the end; and a one-row post outside
-// any save. Run on the disk to be judged: FW_BENCH_DIR=/path/on/that/disk.
+// any save. Run on the disk to be judged: FW_BENCH_DIR=/path/on/that/disk. The reference: the
+// same rows in native SQLite tables with the same indexes and a rollback journal, each statement
+// its own transaction where ours is a save of its own, one transaction where ours is one save,
+// synced (synchronous=FULL) where ours syncs and not (OFF) where ours does not.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include "dbf/journal.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "support/journal_folder.h"
 
 namespace {
 
@@ -148,12 +153,131 @@ void BM_PostTenLineInvoice(benchmark::State& state) {
   b = Books();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_PostTenLineInvoice)
-    ->Arg(kNoJournal)
-    ->Arg(kJournalNoSync)
-    ->Arg(kJournalSync)
-    ->Arg(kNoJournalDataSync)
-    ->Unit(benchmark::kMicrosecond);
+
+// The same books in SQLite: the six tables with their indexes, the control row and 500 items.
+struct NativeBooks {
+  fs::path dir;
+  sqlite3* db = nullptr;
+  sqlite3_stmt *ctl = nullptr, *inv = nullptr, *line = nullptr, *item = nullptr, *debtor = nullptr,
+               *ledger = nullptr, *invUpdate = nullptr;
+
+  explicit NativeBooks(bool sync) {
+    const char* env = std::getenv("FW_BENCH_DIR");
+    dir = fs::path(env ? env : fs::temp_directory_path().string()) /
+          ("journal_bench_sqlite." + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    sqlite3_open((dir / "books.db").c_str(), &db);
+    bench::sqliteHoldInCache(db, uint64_t{64} << 20);
+    exec(sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    exec(
+        "CREATE TABLE ctl(COYCODE INTEGER, LASTINV INTEGER);"
+        "CREATE INDEX ctl_c ON ctl(COYCODE);"
+        "CREATE TABLE invoice(INVOICENO TEXT, CLICODE TEXT, AMOUNT REAL, NOTE TEXT);"
+        "CREATE INDEX inv_n ON invoice(INVOICENO); CREATE INDEX inv_c ON invoice(CLICODE);"
+        "CREATE TABLE detail(INVNUM TEXT, ITEM TEXT, AMOUNT REAL);"
+        "CREATE INDEX det_n ON detail(INVNUM); CREATE INDEX det_i ON detail(ITEM);"
+        "CREATE TABLE materials(CODE TEXT, ONHAND REAL); CREATE INDEX mat_c ON materials(CODE);"
+        "CREATE TABLE debtors(INVNUM TEXT, OWING REAL); CREATE INDEX deb_n ON debtors(INVNUM);"
+        "CREATE TABLE cliledg(CLICODE TEXT, AMOUNT REAL); CREATE INDEX led_c ON cliledg(CLICODE);"
+        "INSERT INTO ctl VALUES(1, 0);");
+    exec("BEGIN");
+    for (int i = 0; i < 500; ++i)
+      exec("INSERT INTO materials VALUES('ITEM" + std::to_string(i) + "', 1000)");
+    for (int i = 0; i < 200; ++i)
+      exec("INSERT INTO invoice VALUES('" + std::to_string(i) + "', 'C" + std::to_string(i % 17) +
+           "', 0, 'Thank you for your custom.')");
+    exec("COMMIT");
+    prepare("UPDATE ctl SET LASTINV = ?1 WHERE rowid = 1", &ctl);
+    prepare("INSERT INTO invoice VALUES(?1, ?2, ?3, ?4)", &inv);
+    prepare("UPDATE invoice SET CLICODE = ?2, AMOUNT = ?3, NOTE = ?4 WHERE rowid = ?1", &invUpdate);
+    prepare("INSERT INTO detail VALUES(?1, ?2, ?3)", &line);
+    prepare("UPDATE materials SET ONHAND = ?1 WHERE rowid = ?2", &item);
+    prepare("INSERT INTO debtors VALUES(?1, ?2)", &debtor);
+    prepare("INSERT INTO cliledg VALUES(?1, ?2)", &ledger);
+  }
+  ~NativeBooks() {
+    for (sqlite3_stmt* st : {ctl, inv, invUpdate, line, item, debtor, ledger}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+  }
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::fprintf(stderr, "%s: %s\n", sql.c_str(), err ? err : "?");
+      std::abort();
+    }
+  }
+  void prepare(const char* sql, sqlite3_stmt** st) { sqlite3_prepare_v2(db, sql, -1, st, nullptr); }
+  static void run(sqlite3_stmt* st) {
+    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    sqlite3_reset(st);
+  }
+  static void text(sqlite3_stmt* st, int i, const std::string& s) {
+    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+
+  void postInvoice(int64_t number) {
+    const std::string no = std::to_string(number);
+    sqlite3_bind_int64(ctl, 1, number);
+    run(ctl);
+    text(inv, 1, no);
+    text(inv, 2, "ACME");
+    sqlite3_bind_double(inv, 3, 1150.0);
+    text(inv, 4, "Thank you for your custom.");
+    run(inv);
+    for (int i = 0; i < 10; ++i) {
+      text(line, 1, no);
+      text(line, 2, "ITEM" + std::to_string((number * 7 + i * 37) % 500));
+      sqlite3_bind_double(line, 3, 115.0);
+      run(line);
+      sqlite3_bind_double(item, 1, 999.0 - double(number % 100));
+      sqlite3_bind_int64(item, 2, (number * 7 + i * 37) % 500 + 1);
+      run(item);
+    }
+    text(debtor, 1, no);
+    sqlite3_bind_double(debtor, 2, 1150.0);
+    run(debtor);
+    text(ledger, 1, "ACME");
+    sqlite3_bind_double(ledger, 2, 1150.0);
+    run(ledger);
+  }
+};
+
+void BM_PostTenLineInvoiceSqlite(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  NativeBooks b(mode == kJournalSync);
+  int64_t number = 0;
+  for (auto _ : state) {
+    ++number;
+    if (mode == kNoJournal) {
+      b.postInvoice(number);  // each statement its own transaction
+      continue;
+    }
+    b.exec("BEGIN");
+    b.postInvoice(number);
+    b.exec("COMMIT");
+  }
+}
+
+const bool kInvoicesRegistered = [] {
+  const std::pair<int, const char*> modes[] = {{kNoJournal, "row_by_row"},
+                                               {kJournalNoSync, "one_save"},
+                                               {kJournalSync, "one_save_synced"},
+                                               {kNoJournalDataSync, "row_by_row_data_synced"}};
+  for (const auto& [mode, name] : modes) {
+    benchmark::RegisterBenchmark((std::string("PostInvoice/") + name + "/dbf").c_str(),
+                                 BM_PostTenLineInvoice)
+        ->Arg(mode)
+        ->Unit(benchmark::kMicrosecond);
+    if (mode != kNoJournalDataSync)
+      benchmark::RegisterBenchmark((std::string("PostInvoice/") + name + "/sqlite").c_str(),
+                                   BM_PostTenLineInvoiceSqlite)
+          ->Arg(mode)
+          ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 // A one-row post outside any save, as a window saves an edited row: an invoice header appended
 // (memo note, two tags), or an existing one changed (a tag key moves, the memo is rewritten in
@@ -192,11 +316,45 @@ void BM_PostOneRow(benchmark::State& state) {
   b = Books();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_PostOneRow)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 200})
-    ->Args({1, 200})
-    ->Unit(benchmark::kMicrosecond);
+// The reference: an autocommit INSERT or UPDATE of the invoice table (two indexes, a memo-like
+// text), unsynced, with SQLite's rollback journal made and removed for each.
+void BM_PostOneRowSqlite(benchmark::State& state) {
+  const bool append = state.range(0) == 0;
+  NativeBooks b(false);
+  for (int i = 0; i < state.range(1); ++i) {
+    const std::string name = "other" + std::to_string(i) + ".dbf";
+    std::fclose(std::fopen((b.dir / name).c_str(), "w"));
+  }
+  int64_t number = 1000;
+  for (auto _ : state) {
+    ++number;
+    sqlite3_stmt* st = append ? b.inv : b.invUpdate;
+    if (append) {
+      NativeBooks::text(st, 1, std::to_string(number));
+    } else {
+      sqlite3_bind_int64(st, 1, number % 200 + 1);
+    }
+    NativeBooks::text(st, 2, std::string("C").append(std::to_string(number % 17)));
+    sqlite3_bind_double(st, 3, double(number));
+    NativeBooks::text(st, 4, std::string("Thanks, ").append(std::to_string(number)));
+    NativeBooks::run(st);
+  }
+  state.SetLabel(append ? "append" : "update");
+}
+
+const bool kOneRowRegistered = [] {
+  for (const int others : {0, 200})
+    for (const bool append : {true, false}) {
+      const std::string name = std::string("PostOneRow/") + (append ? "append" : "update") +
+                               (others ? "_among_200_files" : "");
+      benchmark::RegisterBenchmark((name + "/dbf").c_str(), BM_PostOneRow)
+          ->Args({append ? 0 : 1, others})
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_PostOneRowSqlite)
+          ->Args({append ? 0 : 1, others})
+          ->Unit(benchmark::kMicrosecond);
+    }
+  return true;
+}();
 
 }  // namespace
