@@ -1,6 +1,7 @@
 #include "dbf/cdx_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dbf/cdx_tag.h"
@@ -425,61 +426,53 @@ void CdxFile::tagHeaderChanged(CdxTag* tag) {
     dirtyHeaders_.push_back(tag);
 }
 
-Status CdxFile::writeHeaders() {
-  for (CdxTag* t : dirtyHeaders_) {
-    uint8_t root[4];
-    putLE32(root, t->root());
-    DBF_RETURN_IF_ERROR(file_->write(t->headerOffset(), root, 4));
-  }
-  dirtyHeaders_.clear();
-  return Status::OK();
-}
-
 Status CdxFile::flush() {
   if (!writable()) return Status::OK();
   if (readDepth_ == 0 && writeDepth_ == 0) DBF_RETURN_IF_ERROR(catchUpRollback());
   bool any = headerDirty_ || !dirtyHeaders_.empty();
-  // Pages in offset order, contiguous runs in one write.
   std::vector<CdxNode*> dirty = dirtyList_;
   any = any || !dirty.empty();
   if (!any) return Status::OK();
   std::sort(dirty.begin(), dirty.end(),
             [](const CdxNode* a, const CdxNode* b) { return a->offset < b->offset; });
-  std::vector<uint8_t> run;
-  uint32_t runStart = 0;
-  auto writeRun = [&]() -> Status {
-    if (run.empty()) return Status::OK();
-    Status st = file_->write(runStart, run.data(), run.size());
-    run.clear();
-    return st;
-  };
-  for (CdxNode* n : dirty) {
-    if (!run.empty() && runStart + run.size() != n->offset) DBF_RETURN_IF_ERROR(writeRun());
-    if (run.empty()) runStart = n->offset;
-    size_t at = run.size();
-    run.resize(at + kPageSize);
+  // Pages in offset order, contiguous ones in one write, all told to a save's journal at once.
+  std::vector<uint8_t> pages(dirty.size() * kPageSize);
+  std::vector<File::Run> runs;
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    const CdxNode* n = dirty[i];
+    uint8_t* page = pages.data() + i * kPageSize;
     if (n->keyLen == 0) {
-      std::memset(run.data() + at, 0, kPageSize);
-      putLE32(run.data() + at, n->left);
+      std::memset(page, 0, kPageSize);
+      putLE32(page, n->left);
     } else {
-      encodeNode(*n, n->pad, run.data() + at);
+      encodeNode(*n, n->pad, page);
     }
+    if (!runs.empty() && runs.back().offset + runs.back().size == n->offset)
+      runs.back().size += kPageSize;
+    else
+      runs.push_back({n->offset, page, kPageSize});
   }
-  DBF_RETURN_IF_ERROR(writeRun());
+  // Then the tags' new roots, and last the free list and change counter.
+  std::vector<std::array<uint8_t, 4>> roots(dirtyHeaders_.size());
+  for (size_t i = 0; i < dirtyHeaders_.size(); ++i) {
+    putLE32(roots[i].data(), dirtyHeaders_[i]->root());
+    runs.push_back({dirtyHeaders_[i]->headerOffset(), roots[i].data(), 4});
+  }
+  uint8_t h[8];
+  putLE32(h, freeList_);
+  putBE32(h + 4, counter_ + 1);
+  runs.push_back({kHdrFree, h, 8});
+  DBF_RETURN_IF_ERROR(file_->writeRuns(runs));
+  ++counter_;
   for (CdxNode* n : dirty) n->dirty = false;
   dirtyList_.clear();
+  dirtyHeaders_.clear();
   // The freed pages' markers are on file now; they were all dirty.
   for (CdxNode* n : dirty)
     if (n->keyLen == 0) {
       auto it = cache_.find(n->offset);
       if (it != cache_.end() && it->second.get() == n) cacheErase(it);
     }
-  DBF_RETURN_IF_ERROR(writeHeaders());
-  ++counter_;
-  uint8_t h[8];
-  putLE32(h, freeList_);
-  putBE32(h + 4, counter_);
-  DBF_RETURN_IF_ERROR(file_->write(kHdrFree, h, 8));
   std::memcpy(seenHeader_ + 4, h, 8);
   headerDirty_ = false;
   return Status::OK();

@@ -131,7 +131,6 @@ class CdxFile {
   Status loadTags();
   Status revalidate();
   void dropCache();
-  Status writeHeaders();
   Status catchUpRollback();
 
   std::unique_ptr<File> file_;

@@ -94,6 +94,17 @@ Status File::write(uint64_t offset, const void* buf, size_t n) {
   return writeBytes(offset, buf, n);
 }
 
+Status File::writeRuns(const std::vector<Run>& runs) {
+  if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
+  if (WriteHook* h = hook_ ? hook_ : g_active) {
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (const Run& r : runs) ranges.emplace_back(r.offset, r.size);
+    DBF_RETURN_IF_ERROR(h->beforeWrites(*this, ranges));
+  }
+  for (const Run& r : runs) DBF_RETURN_IF_ERROR(writeBytes(r.offset, r.data, r.size));
+  return Status::OK();
+}
+
 Status File::overwrite(uint64_t offset, const void* buf, const void* before, size_t n) {
   if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
   if (WriteHook* h = hook_ ? hook_ : g_active)

@@ -40,6 +40,14 @@ class WriteHook {
   virtual ~WriteHook() = default;
   virtual Status beforeWrite(File& file, uint64_t offset, uint64_t length) = 0;
   virtual Status beforeTruncate(File& file, uint64_t newSize) = 0;
+  // As beforeWrite, once for several writes File::writeRuns is about to make, so a journal can
+  // record them all at once.
+  virtual Status beforeWrites(File& file,
+                              const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
+    for (const auto& [offset, length] : ranges)
+      DBF_RETURN_IF_ERROR(beforeWrite(file, offset, length));
+    return Status::OK();
+  }
   // As beforeWrite, for File::overwrite: `before` holds the bytes the write replaces.
   virtual Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
     (void)before;
@@ -116,6 +124,14 @@ class File {
   Status readExact(uint64_t offset, void* buf, size_t n) const;
   // Writes all n bytes at offset, growing the file when needed. Calls the hook first.
   Status write(uint64_t offset, const void* buf, size_t n);
+  // Writes each run (offset, bytes), telling the hook of them all first. A failure may leave the
+  // runs before it written.
+  struct Run {
+    uint64_t offset;
+    const void* data;
+    size_t size;
+  };
+  Status writeRuns(const std::vector<Run>& runs);
   // As write, over n bytes the caller has just read into `before` under a lock that keeps anyone
   // else from changing them: the hook takes them rather than reading them again.
   Status overwrite(uint64_t offset, const void* buf, const void* before, size_t n);

@@ -586,6 +586,24 @@ Status Journal::append(const std::string& records) {
   return Status::OK();
 }
 
+Status Journal::recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
+                            std::string* records) {
+  uint64_t limit = t.sizeBefore;
+  if (!t.sized && offset + length <= t.sizeSeen) {
+    limit = t.sizeSeen;  // inside bytes known to be there: no need to ask for the size
+  } else if (!t.sized) {
+    auto size = file.size();
+    if (!size.ok()) return size.status();
+    limit = t.sizeSeen = *size;
+    // The first growth fixes the size to cut back to; the engine grows a file only under the lock
+    // that serialises growth (header, memo or index lock), kept to the end of the save.
+    if (offset + length > *size) knowSize(t, *size, records);
+  }
+  if (offset < limit)
+    DBF_RETURN_IF_ERROR(imageRange(t, file, offset, std::min(offset + length, limit), records));
+  return Status::OK();
+}
+
 Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
@@ -593,19 +611,20 @@ Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
   std::string& records = out_;
   records.clear();
   declare(*t, file.path(), false, &records);
-  uint64_t limit = t->sizeBefore;
-  if (!t->sized && offset + length <= t->sizeSeen) {
-    limit = t->sizeSeen;  // inside bytes known to be there: no need to ask for the size
-  } else if (!t->sized) {
-    auto size = file.size();
-    if (!size.ok()) return size.status();
-    limit = t->sizeSeen = *size;
-    // The first growth fixes the size to cut back to; the engine grows a file only under the lock
-    // that serialises growth (header, memo or index lock), kept to the end of the save.
-    if (offset + length > *size) knowSize(*t, *size, &records);
-  }
-  if (offset < limit)
-    DBF_RETURN_IF_ERROR(imageRange(*t, file, offset, std::min(offset + length, limit), &records));
+  DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &records));
+  return append(records);
+}
+
+Status Journal::beforeWrites(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
+  Tracked* t = track(file);
+  if (!t) return Status::OK();
+  touched_ = true;
+  std::string& records = out_;
+  records.clear();
+  declare(*t, file.path(), false, &records);
+  // Every range's records before any of the writes (2).
+  for (const auto& [offset, length] : ranges)
+    DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &records));
   return append(records);
 }
 

@@ -83,6 +83,9 @@ class Journal final : public TransactionHook {
 
   // --- TransactionHook, called by File ---
   Status beforeWrite(File& file, uint64_t offset, uint64_t length) override;
+  // One journal write for all of them (a flush of index pages).
+  Status beforeWrites(File& file,
+                      const std::vector<std::pair<uint64_t, uint64_t>>& ranges) override;
   Status beforeTruncate(File& file, uint64_t newSize) override;
   Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) override;
   Status beforeCreate(const std::filesystem::path& path) override;
@@ -110,6 +113,10 @@ class Journal final : public TransactionHook {
   Status imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, std::string* out,
                     const char* known = nullptr, uint64_t knownAt = 0);
   Status append(const std::string& records);
+  // The records a write of [offset, offset+length) needs first (its size, its image), added to
+  // *records.
+  Status recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
+                     std::string* records);
   void finish();
 
   std::filesystem::path folder_;
@@ -117,10 +124,10 @@ class Journal final : public TransactionHook {
   JournalOptions options_;
   std::filesystem::path path_;
   int fd_ = -1;
-  uint64_t end_ = 0;     // journal bytes written
-  uint64_t tag_ = 0;     // names this save in File::saveState
-  bool synced_ = false;  // the journal and its directory entry are on disk
-  bool dirty_ = false;   // records written since the last sync
+  uint64_t end_ = 0;      // journal bytes written
+  uint64_t tag_ = 0;      // names this save in File::saveState
+  bool synced_ = false;   // the journal and its directory entry are on disk
+  bool dirty_ = false;    // records written since the last sync
   bool touched_ = false;  // a file of the folder was about to change
   uint32_t nextId_ = 1;
   std::string out_;                                          // records of one write, reused
