@@ -18,7 +18,10 @@ double secondsPerItem(const benchmark::BenchmarkReporter::Run& run) {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred) continue;
+    // Ratios of spreads (stddev, cv) mean nothing.
+    if (run.error_occurred || (!run.aggregate_name.empty() && run.aggregate_name != "mean" &&
+                               run.aggregate_name != "median"))
+      continue;
     const std::string& name = run.run_name.function_name;
     const size_t slash = name.rfind('/');
     if (slash == std::string::npos) continue;

@@ -3,7 +3,9 @@
 // benchmarks that measure the same work on this engine and on its reference, so a regression shows
 // in every run. A pair is two benchmarks whose names differ only in a last segment "dbf" and
 // "sqlite" ("Seek/ACCTCODE/dbf", "Seek/ACCTCODE/sqlite"); the line gives the time per item (per
-// iteration when no items are counted) of the first over the second, below 1 when ours is faster.
+// iteration when no items are counted) of the first over the second, below 1 when ours is faster;
+// with repetitions, for the mean and the median. Item rates are Google Benchmark's, per second of
+// processor time unless a benchmark asks for real time.
 
 #include <benchmark/benchmark.h>
 
