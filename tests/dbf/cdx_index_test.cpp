@@ -422,3 +422,42 @@ TEST_F(CandidateTag, ACharacterKeyIsQuotedInTheRefusal) {
 
 }  // namespace
 }  // namespace dbf
+
+namespace dbf {
+namespace {
+
+// A tag another handle added after the index was opened, over an expression this engine cannot
+// evaluate, was taken for one of its own: the next write made its key from a field that is not
+// there and crashed. Now the write is refused, naming the tag, and nothing is written.
+TEST(CdxIndex, ATagAddedElsewhereThatCannotBeKeptRefusesTheWriteInsteadOfCrashing) {
+  testsupport::TempDir dir;
+  {
+    auto made = Table::create(dir / "People.dbf", {{"NAME", 'C', 12}}, {.exclusive = true});
+    ASSERT_TRUE(made.ok()) << made.status().toString();
+    ASSERT_TRUE(attachCdx(**made, {"NAME"}).ok());
+    ASSERT_OK((*made)->close());
+  }
+  auto opened = Table::open(dir / "People.dbf");
+  ASSERT_TRUE(opened.ok()) << opened.status().toString();
+  Table& t = **opened;
+  ASSERT_TRUE(attachCdx(t).ok());
+  {
+    auto other = CdxFile::open(dir / "People.cdx", OpenMode::kReadWrite);
+    ASSERT_TRUE(other.ok()) << other.status().toString();
+    ASSERT_OK((*other)->beginWrite());
+    ASSERT_TRUE((*other)->addTag({"UPNAME", "upper(name)", 12, false, ' '}).ok());
+    ASSERT_OK((*other)->endWrite(true));
+  }
+  RecordBuilder b(t);
+  ASSERT_OK(b.set("NAME", Value(std::string("Ngata"))));
+  auto appended = t.append(b);
+  ASSERT_FALSE(appended.ok());
+  EXPECT_EQ(appended.status().code(), Code::kNotSupported) << appended.status().toString();
+  EXPECT_NE(appended.status().message().find("UPNAME"), std::string::npos)
+      << appended.status().toString();
+  ASSERT_OK(t.refresh());
+  EXPECT_EQ(t.recordCount(), 0u);
+}
+
+}  // namespace
+}  // namespace dbf
