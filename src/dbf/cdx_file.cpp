@@ -157,6 +157,7 @@ Status CdxFile::loadTags() {
     }
     DBF_RETURN_IF_ERROR(tag->loadHeader(h, name));
     tag->setLive(true);
+    if (onTagLoaded_) onTagLoaded_(*tag);
   }
   return Status::OK();
 }

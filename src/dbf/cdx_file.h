@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ class CdxFile {
   // Empties the file to a bag with no tags (every tag object goes dead), also after a failed change
   // in exclusive mode. REQUIRES: the table is held exclusively, since other readers' pages vanish.
   Status reset();
+
+  // Called for every tag read from the file whenever the set of tags is read again, before any of
+  // its nodes is decoded: a tag another program added gets its pad byte from the owner, who knows
+  // the fields.
+  void onTagLoaded(std::function<void(CdxTag&)> f) { onTagLoaded_ = std::move(f); }
 
   // Exclusive mode: no locks and no flushing until flush() or setExclusive(false).
   // REQUIRES: the caller holds the table (and so this file) exclusively while it is on.
@@ -136,6 +142,7 @@ class CdxFile {
   std::unique_ptr<File> file_;
   std::unique_ptr<CdxTag> directory_;
   std::vector<std::unique_ptr<CdxTag>> tags_;  // every tag ever seen, live or dropped
+  std::function<void(CdxTag&)> onTagLoaded_;
   using Cache = std::unordered_map<uint32_t, std::unique_ptr<CdxNode>>;
   void cachePut(uint32_t offset, std::unique_ptr<CdxNode> n);
   Cache::iterator cacheErase(Cache::iterator it);

@@ -53,18 +53,17 @@ class WriteScope {
   bool done_ = false;
 };
 
-// A tag another process added since the index was opened may be one this engine cannot keep.
-Status keptCurrent(const CdxIndex::TagField& tf) {
-  if (tf.field && tf.field->keyLength() == tf.tag->keyLength()) return Status::OK();
-  return Status::NotSupported(tf.tag->where() + ": its key is not one field of the table as " +
-                              "opened; this program cannot keep it current");
-}
-
 }  // namespace
 
 CdxIndex::CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout)
     : file_(std::move(file)), layout_(std::move(layout)) {
   classifyTags();
+  file_->onTagLoaded([this](CdxTag& t) { t.setPadByte(padFor(t)); });
+}
+
+uint8_t CdxIndex::padFor(const CdxTag& tag) const {
+  const KeyField* f = tagField(tag);
+  return f ? f->padByte() : looksCharacter(tag.expression(), layout_.fields) ? ' ' : 0;
 }
 
 const IndexedField* CdxIndex::fieldFor(const CdxTag& tag) const {
@@ -88,6 +87,8 @@ const std::vector<CdxIndex::TagField>& CdxIndex::tagFields() {
     tagFields_.clear();
     for (CdxTag* t : file_->tags()) tagFields_.push_back({t, tagField(*t)});
     tagFieldsVersion_ = file_->tagsVersion();
+    // Another program may have added a tag this engine cannot keep, or a candidate tag.
+    classifyTags();
   }
   return tagFields_;
 }
@@ -98,7 +99,7 @@ void CdxIndex::classifyTags() {
   for (CdxTag* t : file_->tags()) {
     hasCandidates_ = hasCandidates_ || t->candidate();
     const KeyField* f = tagField(*t);
-    t->setPadByte(f ? f->padByte() : looksCharacter(t->expression(), layout_.fields) ? ' ' : 0);
+    t->setPadByte(padFor(*t));
     std::string why;
     if (!f)
       why = "its key expression " + t->expression() + " is not one field";
@@ -183,10 +184,11 @@ Status CdxIndex::recordAppended(uint32_t recno, const uint8_t* record) {
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
+  const std::vector<TagField>& tags = tagFields();
+  if (!maintainable()) return w.finish(Status::NotSupported(reason_));
   if (Status st = checkCandidates(recno, nullptr, record); !st.ok()) return w.finish(st);
   uint8_t key[256];
-  for (const TagField& tf : tagFields()) {
-    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+  for (const TagField& tf : tags) {
     tf.field->keyInto(record, key);
     Status st = tf.tag->insert(
         std::string_view(reinterpret_cast<const char*>(key), tf.tag->keyLength()), recno);
@@ -198,13 +200,20 @@ Status CdxIndex::recordAppended(uint32_t recno, const uint8_t* record) {
 Status CdxIndex::recordsAppended(uint32_t first, uint32_t count, const uint8_t* records,
                                  uint32_t recordLength) {
   if (!maintainable()) return Status::NotSupported(reason_);
-  if (hasCandidates_) return RecordIndex::recordsAppended(first, count, records, recordLength);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
+  const std::vector<TagField>& tags = tagFields();
+  if (!maintainable()) return w.finish(Status::NotSupported(reason_));
+  if (hasCandidates_) {
+    // Each record admitted against the ones before it; one refusal and none reach the index.
+    Status st;
+    for (uint32_t i = 0; i < count && st.ok(); ++i)
+      st = recordAppended(first + i, records + uint64_t{i} * recordLength);
+    return w.finish(st);
+  }
   std::vector<uint8_t> keys;
   std::vector<uint32_t> order;
-  for (const TagField& tf : tagFields()) {
-    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+  for (const TagField& tf : tags) {
     // A large hand-over may touch many leaves: memory is kept in bounds between tags too.
     if (Status st = file_->trimCache(); !st.ok()) return w.finish(st);
     const uint32_t len = tf.tag->keyLength();
@@ -225,10 +234,11 @@ Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
+  const std::vector<TagField>& tags = tagFields();
+  if (!maintainable()) return w.finish(Status::NotSupported(reason_));
   if (Status st = checkCandidates(recno, before, after); !st.ok()) return w.finish(st);
   uint8_t was[256], now[256];
-  for (const TagField& tf : tagFields()) {
-    if (Status st = keptCurrent(tf); !st.ok()) return w.finish(st);
+  for (const TagField& tf : tags) {
     const uint32_t len = tf.tag->keyLength();
     tf.field->keyInto(before, was);
     tf.field->keyInto(after, now);

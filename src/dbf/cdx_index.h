@@ -5,6 +5,8 @@
 // may hold tags over other expressions (UPPER(name), FOR filters, descending or unique tags): they
 // are read, walked and sought, but cannot be kept current here, so such an index is not
 // maintainable() and its table opens read-only (unmaintainableReason() says which tag and why).
+// A tag another program adds while the table is open is judged alike at this handle's next write,
+// which it refuses when the tag cannot be kept.
 // A candidate tag (Visual FoxPro's primary and candidate keys, cdx_format.h (9)) over one field is
 // kept current and refuses, through admit() and again under the CDX lock, a key it already holds.
 //
@@ -97,11 +99,14 @@ class CdxIndex : public RecordIndex {
  private:
   CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout);
   const IndexedField* fieldFor(const CdxTag& tag) const;
+  // Blank for a character key, 0 for a binary one.
+  uint8_t padFor(const CdxTag& tag) const;
   void classifyTags();
 
  public:
   // Each live tag with the field it keys (null for an expression tag), in creation order; made
-  // again when the file's set of tags moved, not per record.
+  // again when the file's set of tags moved, not per record, and then maintainable() and the
+  // candidate rules are judged again.
   struct TagField {
     CdxTag* tag;
     const KeyField* field;

@@ -426,37 +426,87 @@ TEST_F(CandidateTag, ACharacterKeyIsQuotedInTheRefusal) {
 namespace dbf {
 namespace {
 
-// A tag another handle added after the index was opened, over an expression this engine cannot
-// evaluate, was taken for one of its own: the next write made its key from a field that is not
-// there and crashed. Now the write is refused, naming the tag, and nothing is written.
-TEST(CdxIndex, ATagAddedElsewhereThatCannotBeKeptRefusesTheWriteInsteadOfCrashing) {
-  testsupport::TempDir dir;
-  {
-    auto made = Table::create(dir / "People.dbf", {{"NAME", 'C', 12}}, {.exclusive = true});
-    ASSERT_TRUE(made.ok()) << made.status().toString();
-    ASSERT_TRUE(attachCdx(**made, {"NAME"}).ok());
-    ASSERT_OK((*made)->close());
+// Tags another handle adds after this one opened the index, as another program would: the next
+// write of this handle must keep each as that program does, or refuse.
+class TagAddedElsewhere : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      auto made = Table::create(path(), {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10, 2}},
+                                {.exclusive = true});
+      ASSERT_TRUE(made.ok()) << made.status().toString();
+      ASSERT_TRUE(attachCdx(**made, {"NAME"}).ok());
+      ASSERT_OK((*made)->close());
+    }
+    t_ = open();
+    ASSERT_TRUE(t_);
   }
-  auto opened = Table::open(dir / "People.dbf");
-  ASSERT_TRUE(opened.ok()) << opened.status().toString();
-  Table& t = **opened;
-  ASSERT_TRUE(attachCdx(t).ok());
-  {
-    auto other = CdxFile::open(dir / "People.cdx", OpenMode::kReadWrite);
+  std::filesystem::path path() const { return dir_ / "People.dbf"; }
+  std::unique_ptr<Table> open() {
+    auto opened = Table::open(path());
+    EXPECT_TRUE(opened.ok()) << opened.status().toString();
+    if (!opened.ok()) return nullptr;
+    EXPECT_TRUE(attachCdx(**opened).ok());
+    return std::move(*opened);
+  }
+  Result<uint32_t> append(Table& t, const char* name, double amount) {
+    RecordBuilder b(t);
+    EXPECT_OK(b.set("NAME", Value(std::string(name))));
+    EXPECT_OK(b.set("AMOUNT", Value(amount)));
+    return t.append(b);
+  }
+  void addThroughTheFile(const CdxTagSpec& spec) {
+    auto other = CdxFile::open(dir_ / "People.cdx", OpenMode::kReadWrite);
     ASSERT_TRUE(other.ok()) << other.status().toString();
     ASSERT_OK((*other)->beginWrite());
-    ASSERT_TRUE((*other)->addTag({"UPNAME", "upper(name)", 12, false, ' '}).ok());
+    ASSERT_TRUE((*other)->addTag(spec).ok());
     ASSERT_OK((*other)->endWrite(true));
   }
-  RecordBuilder b(t);
-  ASSERT_OK(b.set("NAME", Value(std::string("Ngata"))));
-  auto appended = t.append(b);
+
+  testsupport::TempDir dir_;
+  std::unique_ptr<Table> t_;
+};
+
+// One over an expression this engine cannot evaluate was taken for one of its own, and the next
+// write made its key from a field that is not there and crashed.
+TEST_F(TagAddedElsewhere, OneThatCannotBeKeptRefusesTheWriteNamingTheTag) {
+  addThroughTheFile({"UPNAME", "upper(name)", 12, false, ' '});
+  auto appended = append(*t_, "Ngata", 1);
   ASSERT_FALSE(appended.ok());
   EXPECT_EQ(appended.status().code(), Code::kNotSupported) << appended.status().toString();
   EXPECT_NE(appended.status().message().find("UPNAME"), std::string::npos)
       << appended.status().toString();
-  ASSERT_OK(t.refresh());
-  EXPECT_EQ(t.recordCount(), 0u);
+  ASSERT_OK(t_->refresh());
+  EXPECT_EQ(t_->recordCount(), 0u);
+}
+
+// A candidate tag was not enforced: the handle had found none when it opened.
+TEST_F(TagAddedElsewhere, ACandidateTagRefusesAKeyItHolds) {
+  addThroughTheFile({"CANDNAME", "name", 12, false, ' ', true});
+  ASSERT_TRUE(append(*t_, "Ngata", 1).ok());
+  auto twice = append(*t_, "Ngata", 2);
+  ASSERT_FALSE(twice.ok());
+  EXPECT_EQ(twice.status().code(), Code::kInvalidArgument) << twice.status().toString();
+  ASSERT_OK(t_->refresh());
+  EXPECT_EQ(t_->recordCount(), 1u);
+  ASSERT_OK(check(*t_));
+}
+
+// A numeric tag's nodes were decoded with a blank pad: the next write re-encoded the keys the
+// other program had written with trailing zero bytes left out, and every reader found them wrong.
+TEST_F(TagAddedElsewhere, ANumericTagKeepsTheOtherProgramsKeys) {
+  ASSERT_TRUE(append(*t_, "Ngata", 100).ok());
+  {
+    std::unique_ptr<Table> other = open();
+    ASSERT_TRUE(other);
+    auto* index = static_cast<CdxIndex*>(other->index());
+    ASSERT_OK(index->addTag("AMOUNT", other->recordCount(), readerOf(*other)));
+  }
+  ASSERT_TRUE(append(*t_, "Smith", 200).ok());
+  ASSERT_OK(check(*t_));
+  std::unique_ptr<Table> fresh = open();
+  ASSERT_TRUE(fresh);
+  ASSERT_OK(check(*fresh));
 }
 
 }  // namespace
