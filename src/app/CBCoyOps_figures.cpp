@@ -29,24 +29,45 @@ bool inRange(const QDate& d, const DateRange& r) { return d.isValid() && r.from 
 // Adds to a running figure kept to the cent.
 void add(double& sum, double v) { sum = common::roundCents(sum + v); }
 
-// SUM(AMOUNT) of the company's lines of `tranType` in range, with or without GST.
-double journalSum(data::Connection& conn, int coyCode, const DateRange& range,
-                  const QString& tranType, bool withGst) {
+// SUM(AMOUNT) of the company's lines in range, by type and with or without GST. One walk of the
+// journal serves all four (a walk reads a third of a large journal's records); each CASE picks one
+// figure's rows, so each sum adds the same amounts in the same order as a query of its own would.
+struct JournalSums {
+  double incGst = 0, incNoGst = 0, expGst = 0, expNoGst = 0;
+};
+
+JournalSums journalSums(data::Connection& conn, int coyCode, const DateRange& range) {
   data::Query q(conn);
   q.setSql(
-      {QStringLiteral("SELECT SUM(AMOUNT) FROM CBACTTR"),
-       QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("AND TRANTYPE =:sTranType"),
-       withGst ? QStringLiteral("AND GSTAMT <>:dNoGST") : QStringLiteral("AND GSTAMT =:dNoGST"),
+      {QStringLiteral("SELECT"),
+       QStringLiteral(
+           "SUM(CASE WHEN TRANTYPE =:sIncome AND GSTAMT <>:dNoGST THEN AMOUNT END) AS INCGST,"),
+       QStringLiteral(
+           "SUM(CASE WHEN TRANTYPE =:sIncome AND GSTAMT =:dNoGST THEN AMOUNT END) AS INCNOGST,"),
+       QStringLiteral(
+           "SUM(CASE WHEN TRANTYPE =:sExpense AND GSTAMT <>:dNoGST THEN AMOUNT END) AS EXPGST,"),
+       QStringLiteral(
+           "SUM(CASE WHEN TRANTYPE =:sExpense AND GSTAMT =:dNoGST THEN AMOUNT END) AS EXPNOGST"),
+       QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
        QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")});
   q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
-  q.setString(QStringLiteral("sTranType"), tranType);
+  q.setString(QStringLiteral("sIncome"), QStringLiteral("I"));
+  q.setString(QStringLiteral("sExpense"), QStringLiteral("E"));
   q.setFloat(QStringLiteral("dNoGST"), 0);
   q.setDate(QStringLiteral("StartDate"), range.from);
   q.setDate(QStringLiteral("EndDate"), range.to);
   q.open();
-  if (q.isEmpty()) return 0;
-  const QVariant v = q.valueAt(0, q.fieldNames().value(0));
-  return v.isNull() ? 0 : common::roundCents(v.toDouble());
+  JournalSums s;
+  if (q.isEmpty()) return s;
+  auto sum = [&q](const QString& column) {
+    const QVariant v = q.valueAt(0, column);
+    return v.isNull() ? 0.0 : common::roundCents(v.toDouble());
+  };
+  s.incGst = sum(QStringLiteral("INCGST"));
+  s.incNoGst = sum(QStringLiteral("INCNOGST"));
+  s.expGst = sum(QStringLiteral("EXPGST"));
+  s.expNoGst = sum(QStringLiteral("EXPNOGST"));
+  return s;
 }
 
 }  // namespace
@@ -73,10 +94,7 @@ std::optional<CashTotals> cashTotals(data::Connection& conn, data::Table& ledger
                                      double gstPercent) {
   ledger.first();
   if (ledger.isEmpty()) return std::nullopt;
-  const double incGst = journalSum(conn, coyCode, range, QStringLiteral("I"), true);
-  const double incNoGst = journalSum(conn, coyCode, range, QStringLiteral("I"), false);
-  const double expGst = journalSum(conn, coyCode, range, QStringLiteral("E"), true);
-  const double expNoGst = journalSum(conn, coyCode, range, QStringLiteral("E"), false);
+  const auto [incGst, incNoGst, expGst, expNoGst] = journalSums(conn, coyCode, range);
   CashTotals t;
   if (gstRegistered) {
     // The figures are shown without the GST the registered company passes on.

@@ -70,6 +70,45 @@ TEST_F(DashboardFigures, CashTotalsLoseTheGstOfARegisteredCompany) {
   EXPECT_DOUBLE_EQ(plain->out, 23.00);
 }
 
+// The four cash sums come from one walk of the journal; each must keep only its own lines.
+TEST_F(DashboardFigures, CashTotalsTakeOnlyIncomeAndExpenseLinesOfTheRangeEndsIncluded) {
+  data::Table ledger(conn, QStringLiteral("CBAccDet"));
+  open(ledger);
+  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
+  struct Line {
+    const char* type;
+    double amount;
+    double gst;
+    QDate date;
+  };
+  const Line lines[] = {
+      {"I", 230.00, 30.00, range.from},  // first day
+      {"I", 10.01, 0, range.to},         // last day
+      {"E", 46.00, 6.00, range.to},      // last day
+      {"E", 0.99, 0, range.from},        // first day
+      {"E", -11.50, -1.50, range.from},  // a refund counts negative
+      {"T", 500.00, 0, range.from},      // neither income nor expense
+      {"", 700.00, 70.00, range.to},     // no type
+      {"I", 900.00, 0, range.to.addDays(1)},
+      {"E", 900.00, 0, range.from.addDays(-1)},
+  };
+  for (const Line& l : lines)
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"TRANTYPE", l.type},
+                          {"AMOUNT", l.amount},
+                          {"GSTAMT", l.gst},
+                          {"TRANDATE", l.date}});
+  const auto plain = cashTotals(conn, ledger, 1, range, false, 15);
+  ASSERT_TRUE(plain);
+  EXPECT_DOUBLE_EQ(plain->in, 240.01);
+  EXPECT_DOUBLE_EQ(plain->out, 35.49);
+  const auto registered = cashTotals(conn, ledger, 1, range, true, 15);
+  ASSERT_TRUE(registered);
+  EXPECT_DOUBLE_EQ(registered->in, 210.01);  // 230.00 less its 30.00 GST, and 10.01
+  EXPECT_DOUBLE_EQ(registered->out, 30.99);  // 34.50 less its 4.50 GST, and 0.99
+  EXPECT_DOUBLE_EQ(registered->net(), 179.02);
+}
+
 TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
   data::Table receipts(conn, QStringLiteral("Tranjou"));
   data::Table debtors(conn, QStringLiteral("Debtors"));
