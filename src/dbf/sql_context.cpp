@@ -238,6 +238,30 @@ Result<bool> SqlStatement::step() {
   return error(why);
 }
 
+Status SqlStatement::stepEach(const std::function<void()>& onRow) {
+  // The first row comes through step(), which checks the bindings and begins the statement.
+  auto more = step();
+  if (!more.ok()) return more.status();
+  if (!*more) return Status::OK();
+  struct Release {
+    SqlFolder* folder;
+    ~Release() { folder->releaseReads(); }
+  } release{folder_};
+  onRow();
+  for (;;) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+      onRow();
+      continue;
+    }
+    if (rc == SQLITE_DONE) return Status::OK();
+    std::string why = sqlite3_errmsg(sqlite3_db_handle(stmt_));
+    sqlite3_reset(stmt_);
+    started_ = false;
+    return error(why);
+  }
+}
+
 Status SqlStatement::reset() {
   started_ = false;
   // An error of the last step was reported by step(); reset only rewinds.

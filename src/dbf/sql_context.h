@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,6 +138,13 @@ class SqlStatement {
   // was never bound, and with SQLite's reason and the statement when it fails. After false or an
   // error, reset() before stepping again.
   Result<bool> step();
+  // Runs to the end as step() does, calling `onRow` at each row (column() and recno() read it
+  // there). The folder's reads are held from the first row to the last, as a statement that sorts
+  // holds them within its first step, so a tag walk reads each window of records once instead of
+  // again after every row; another process's write waits for the whole run. For reading a whole
+  // result at once. `onRow` must not step, reset or bind this statement; when it throws, the
+  // reads are let go and the statement is left where it was (reset() before stepping again).
+  Status stepEach(const std::function<void()>& onRow);
   // Back to before the first row; bindings stay.
   Status reset();
   // Every remaining row.

@@ -178,6 +178,13 @@ TEST_F(SqlBehaviour, FaultsComeBackAsStatusWithTheStatement) {
     ASSERT_FALSE(st.ok());
     EXPECT_NE(st.message().find(c.reason), std::string::npos) << st.toString();
     EXPECT_NE(st.message().find(c.sql), std::string::npos) << st.toString();
+    if (p.ok()) {
+      ASSERT_OK((*p)->reset());
+      int rows = 0;
+      const Status each = (*p)->stepEach([&] { ++rows; });
+      EXPECT_EQ(each.toString(), st.toString()) << "stepEach fails as step does";
+      EXPECT_EQ(rows, 0);
+    }
   }
   auto p = ctx_->prepare("SELECT * FROM PAIRS WHERE TN = :p");
   ASSERT_TRUE(p.ok());

@@ -141,13 +141,21 @@ class SqlQuery : public ::testing::Test {
 
   using Params = std::vector<std::pair<const char*, SqlValue>>;
 
-  // The rows of `sql`, each as the named columns joined with '|'.
+  // The rows of `sql`, each as the named columns joined with '|'. Read once row by row and once
+  // in one run (stepEach), which must agree.
   std::vector<std::string> run(const std::string& sql, const Params& params,
                                const std::vector<std::string>& cols) {
     auto st = ctx_->prepare(sql);
     EXPECT_TRUE(st.ok()) << st.status().toString();
     if (!st.ok()) return {"prepare failed"};
     for (const auto& [n, v] : params) EXPECT_OK((*st)->bind(n, v));
+    std::vector<std::vector<SqlValue>> inOneRun;
+    EXPECT_OK((*st)->stepEach([&] {
+      std::vector<SqlValue> r;
+      for (int c = 0; c < (*st)->columnCount(); ++c) r.push_back((*st)->column(c));
+      inOneRun.push_back(std::move(r));
+    }));
+    EXPECT_OK((*st)->reset());
     std::vector<int> ix;
     for (const auto& c : cols) {
       int found = -1;
@@ -159,6 +167,7 @@ class SqlQuery : public ::testing::Test {
     auto rows = (*st)->fetchAll();
     EXPECT_TRUE(rows.ok()) << rows.status().toString();
     if (!rows.ok()) return {"step failed"};
+    EXPECT_EQ(inOneRun, *rows) << "stepEach";
     std::vector<std::string> out;
     for (const auto& r : *rows) {
       std::string line;
