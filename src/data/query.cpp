@@ -2,19 +2,27 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cctype>
 
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/field_value.h"
+#include "data/query_rows.h"
 #include "dbf/date.h"
 #include "dbf/sql_context.h"
+#include "dbf/sql_rewrite.h"
 #include "dbf/table.h"
 
 namespace data {
 
 struct Query::Impl {
+  // The statement as written; prepared live when its rows are keyed (query_rows.h), so that its
+  // table reads them by record number. Keyed statements are never stepped: their rows come from
+  // the keys statement at open, then from the table.
   std::unique_ptr<dbf::SqlStatement> stmt;
+  bool writable = false;                  // opened as a live result set
   std::vector<dbf::SqlColumnKind> kinds;  // by result column
+  detail::QueryRows rows;
   // The values set on the row being edited or added, by result column, converted to the field.
   std::vector<std::pair<int, dbf::Value>> pending;
 };
@@ -66,6 +74,73 @@ dbf::SqlValue toSql(const QVariant& v) {
 
 const QString kLockedReason = QStringLiteral("Record is in use by another user");
 
+// Whether each row of `sql` can be read again later by its record number: the select list is not
+// DISTINCT, nothing groups rows or combines statements, and no ORDER BY or GROUP BY term is a
+// column's position (the record number put first in the select list would shift it). A statement
+// over several tables or with a computed column is told apart when it is prepared. Words inside
+// quotes, brackets, comments and parentheses do not count.
+bool rowsByRecord(const QString& sql) {
+  const qsizetype n = sql.size();
+  int depth = 0;
+  QString last;  // the previous word or sign at depth 0, upper-cased
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = sql[i];
+    if (c.isSpace()) {
+      ++i;
+    } else if (sql.mid(i, 2) == u"--") {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (sql.mid(i, 2) == u"/*") {
+      const qsizetype end = sql.indexOf(u"*/", i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      for (++i; i < n; ++i) {
+        if (sql[i] != close) continue;
+        if (close != u']' && i + 1 < n && sql[i + 1] == close) {
+          ++i;  // a doubled quote stands for itself
+          continue;
+        }
+        break;
+      }
+      ++i;
+      if (depth == 0) last = QStringLiteral("'");
+    } else if (c == u'(' || c == u')') {
+      depth += c == u'(' ? 1 : -1;
+      ++i;
+    } else if (c.isLetter() || c == u'_' || c == u':' || c == u'@' || c == u'$') {
+      const qsizetype start = i;
+      for (++i; i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'$'); ++i) {
+      }
+      if (depth > 0) continue;
+      last = sql.mid(start, i - start).toUpper();
+      for (const char* w : {"DISTINCT", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT"})
+        if (last == QLatin1String(w)) return false;
+    } else if (c.isDigit()) {
+      const qsizetype start = i;
+      while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'.')) ++i;
+      if (depth == 0 && (last == u"BY" || last == u",") &&
+          !sql.mid(start, i - start).contains(u'.'))
+        return false;
+      if (depth == 0) last = QStringLiteral("0");
+    } else {
+      if (depth == 0) last = QString(c);
+      ++i;
+    }
+  }
+  return true;
+}
+
+// The record numbers of `sql`'s rows, in its order, without reading any other column.
+std::string keysStatement(std::string sql) {
+  while (!sql.empty() &&
+         (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
+    sql.pop_back();
+  const std::string withRecno = dbf::prependColumn(sql, "rowid AS fw_recno");
+  if (withRecno.empty()) return {};
+  // The new line keeps a comment on the last line from hiding the closing parenthesis.
+  return "SELECT fw_recno FROM (" + withRecno + "\n)";
+}
+
 }  // namespace
 
 Query::Query(Connection& connection) : conn_(&connection) { connection.attach(this); }
@@ -73,7 +148,7 @@ Query::Query(Connection& connection) : conn_(&connection) { connection.attach(th
 Query::~Query() {
   if (conn_) {
     if (impl_ && state_ == EditState::kEdit)
-      (void)impl_->stmt->liveTable()->table().unlockRecord(recnos_[size_t(row_)]);
+      (void)impl_->stmt->liveTable()->table().unlockRecord(impl_->rows.recno(row_));
     impl_.reset();
     conn_->detach(this);
   }
@@ -81,8 +156,6 @@ Query::~Query() {
 
 void Query::connectionGone() {
   impl_.reset();
-  rows_.clear();
-  recnos_.clear();
   row_ = -1;
   eof_ = bof_ = true;
   state_ = EditState::kBrowse;
@@ -104,17 +177,9 @@ void Query::setDate(const QString& name, const QDate& value) {
 
 bool Query::isOpen() const { return impl_ != nullptr; }
 
-void Query::run() {
-  const QString text = sql_.text();
-  if (!conn_) throw Error(text, QStringLiteral("its connection is gone"));
-  if (!conn_->isConnected()) throw Error(text, QStringLiteral("the connection is not open"));
-  dbf::SqlContext& ctx = conn_->sqlContext();
-  const std::string sqlText = text.toStdString();
-  auto prepared = live_ ? ctx.prepareLive(sqlText) : ctx.prepare(sqlText);
-  throwIfError(prepared.status(), text);
-  auto impl = std::make_unique<Impl>();
-  impl->stmt = std::move(*prepared);
-  dbf::SqlStatement& stmt = *impl->stmt;
+int Query::rowCount() const { return impl_ ? impl_->rows.size() : 0; }
+
+void Query::bindTo(dbf::SqlStatement& stmt, const QString& text) const {
   for (const auto& [name, value] : params_) {
     const std::string n = name.toStdString();
     dbf::Status st;
@@ -129,33 +194,88 @@ void Query::run() {
       throw Error(text, QStringLiteral("the statement has no parameter :%1").arg(name), st);
     throwIfError(st, text);
   }
+}
+
+bool Query::runKeyed(const QString& text) {
+  if (!rowsByRecord(text)) return false;
+  dbf::SqlContext& ctx = conn_->sqlContext();
+  const std::string sqlText = text.toStdString();
+  auto prepared = ctx.prepareLive(sqlText);
+  if (!prepared.ok()) {
+    if (live_) throwIfError(prepared.status(), text);
+    return false;  // over several tables, or not a statement: the whole read says which
+  }
+  std::unique_ptr<dbf::SqlStatement> stmt = std::move(*prepared);
+  dbf::LiveTable* table = stmt->liveTable();
+  for (int c = 0; c < stmt->columnCount(); ++c)
+    if (table->fieldOf(c) < 0) return false;  // a computed column is not stored in the table
+  auto keys = ctx.prepare(keysStatement(sqlText));
+  if (!keys.ok()) return false;
+  bindTo(**keys, text);
+  std::vector<uint32_t> recnos;
+  dbf::SqlStatement& k = **keys;
+  const dbf::Status read = k.stepEach([&] {
+    const dbf::SqlValue v = k.column(0);
+    if (const auto* recno = std::get_if<int64_t>(&v)) recnos.push_back(uint32_t(*recno));
+  });
+  throwIfError(read, text);
+  auto impl = std::make_unique<Impl>();
+  QStringList columns;
+  for (int c = 0; c < stmt->columnCount(); ++c) {
+    columns << QString::fromStdString(stmt->columnName(c));
+    impl->kinds.push_back(stmt->columnKind(c));
+  }
+  const QString tableName = QString::fromStdString(table->name());
+  impl->rows = detail::QueryRows::keyed(std::move(recnos), [table, tableName](uint32_t recno) {
+    auto row = table->row(recno);
+    throwIfError(row.status(), tableName, QStringLiteral("cannot read record %1").arg(recno));
+    return std::move(*row);
+  });
+  impl->stmt = std::move(stmt);
+  impl->writable = live_;
+  impl_ = std::move(impl);
+  columns_ = std::move(columns);
+  return true;
+}
+
+void Query::run() {
+  const QString text = sql_.text();
+  if (!conn_) throw Error(text, QStringLiteral("its connection is gone"));
+  if (!conn_->isConnected()) throw Error(text, QStringLiteral("the connection is not open"));
+  if (runKeyed(text)) return;
+  dbf::SqlContext& ctx = conn_->sqlContext();
+  const std::string sqlText = text.toStdString();
+  auto prepared = live_ ? ctx.prepareLive(sqlText) : ctx.prepare(sqlText);
+  throwIfError(prepared.status(), text);
+  auto impl = std::make_unique<Impl>();
+  impl->stmt = std::move(*prepared);
+  dbf::SqlStatement& stmt = *impl->stmt;
+  bindTo(stmt, text);
   QStringList columns;
   for (int c = 0; c < stmt.columnCount(); ++c) {
     columns << QString::fromStdString(stmt.columnName(c));
     impl->kinds.push_back(stmt.columnKind(c));
   }
-  std::vector<std::vector<QVariant>> rows;
+  std::vector<detail::SqlRow> rows;
   std::vector<uint32_t> recnos;
-  for (;;) {
-    auto more = stmt.step();
-    throwIfError(more.status(), text);
-    if (!*more) break;
-    std::vector<QVariant> r;
+  const dbf::Status read = stmt.stepEach([&] {
+    detail::SqlRow r;
     r.reserve(size_t(columns.size()));
-    for (int c = 0; c < columns.size(); ++c)
-      r.push_back(fromSql(stmt.column(c), impl->kinds[size_t(c)]));
+    for (int c = 0; c < columns.size(); ++c) r.push_back(stmt.column(c));
     rows.push_back(std::move(r));
     if (stmt.live()) recnos.push_back(stmt.recno());
-  }
+  });
+  throwIfError(read, text);
+  impl->rows = detail::QueryRows::eager(std::move(rows), std::move(recnos));
+  impl->writable = live_;
   impl_ = std::move(impl);
   columns_ = std::move(columns);
-  rows_ = std::move(rows);
-  recnos_ = std::move(recnos);
 }
 
 void Query::land(int row) {
-  row_ = rows_.empty() ? -1 : std::clamp(row, 0, int(rows_.size()) - 1);
-  eof_ = bof_ = rows_.empty();
+  const int n = rowCount();
+  row_ = n == 0 ? -1 : std::clamp(row, 0, n - 1);
+  eof_ = bof_ = n == 0;
 }
 
 void Query::open() {
@@ -169,8 +289,6 @@ void Query::open() {
 void Query::close() {
   if (impl_ && state_ != EditState::kBrowse) cancel();
   impl_.reset();
-  rows_.clear();
-  recnos_.clear();
   land(-1);
 }
 
@@ -188,8 +306,8 @@ void Query::refresh() {
   impl_.reset();
   run();
   if (wasRecno) {
-    auto it = std::find(recnos_.begin(), recnos_.end(), wasRecno);
-    land(it != recnos_.end() ? int(it - recnos_.begin()) : 0);
+    const int at = impl_->rows.find(wasRecno);
+    land(at >= 0 ? at : 0);
   } else {
     land(was);
   }
@@ -200,10 +318,10 @@ void Query::first() {
   bof_ = true;
 }
 
-void Query::last() { land(int(rows_.size()) - 1); }
+void Query::last() { land(rowCount() - 1); }
 
 void Query::next() {
-  if (row_ + 1 >= int(rows_.size())) {
+  if (row_ + 1 >= rowCount()) {
     eof_ = true;
     return;
   }
@@ -221,7 +339,7 @@ void Query::prior() {
 void Query::setRow(int row) { land(row); }
 
 uint32_t Query::recno() const {
-  return row_ >= 0 && size_t(row_) < recnos_.size() ? recnos_[size_t(row_)] : 0;
+  return impl_ && impl_->writable && row_ >= 0 ? impl_->rows.recno(row_) : 0;
 }
 
 QStringList Query::fieldNames() const { return columns_; }
@@ -239,9 +357,9 @@ int Query::column(const QString& field) const {
 
 QVariant Query::valueAt(int row, const QString& field) const {
   const int c = column(field);
-  if (row < 0 || row >= int(rows_.size()))
+  if (row < 0 || row >= rowCount())
     throw Error(sql_.text(), QStringLiteral("there is no row %1").arg(row));
-  return rows_[size_t(row)][size_t(c)];
+  return fromSql(impl_->rows.row(row)[size_t(c)], impl_->kinds[size_t(c)]);
 }
 
 QVariant Query::value(const QString& field) const {
@@ -253,7 +371,7 @@ QVariant Query::value(const QString& field) const {
     if (state_ == EditState::kInsert) return QVariant();
   }
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no current row"));
-  return rows_[size_t(row_)][size_t(c)];
+  return fromSql(impl_->rows.row(row_)[size_t(c)], impl_->kinds[size_t(c)]);
 }
 
 QString Query::asString(const QString& field) const { return value(field).toString(); }
@@ -289,16 +407,14 @@ bool Query::asBool(const QString& field) const {
 
 // --- live ---
 
-namespace {
-dbf::LiveTable& liveOf(dbf::SqlStatement* stmt, const QString& text) {
-  dbf::LiveTable* live = stmt ? stmt->liveTable() : nullptr;
-  if (!live) throw Error(text, QStringLiteral("the query is not an open live result set"));
+dbf::LiveTable& Query::liveTable() const {
+  dbf::LiveTable* live = impl_ && impl_->writable ? impl_->stmt->liveTable() : nullptr;
+  if (!live) throw Error(sql_.text(), QStringLiteral("the query is not an open live result set"));
   return *live;
 }
-}  // namespace
 
 void Query::edit() {
-  dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+  dbf::LiveTable& live = liveTable();
   if (state_ != EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no row to edit"));
@@ -310,7 +426,7 @@ void Query::edit() {
 }
 
 void Query::append() {
-  (void)liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+  (void)liveTable();
   if (state_ != EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
   impl_->pending.clear();
@@ -318,7 +434,7 @@ void Query::append() {
 }
 
 void Query::setValue(const QString& field, const QVariant& value) {
-  dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+  dbf::LiveTable& live = liveTable();
   if (state_ == EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("the row is not being edited or added"));
   const int c = column(field);
@@ -334,7 +450,7 @@ void Query::setValue(const QString& field, const QVariant& value) {
 }
 
 void Query::post() {
-  dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+  dbf::LiveTable& live = liveTable();
   const QString table = QString::fromStdString(live.name());
   if (state_ == EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("the row is not being edited or added"));
@@ -352,14 +468,11 @@ void Query::post() {
   }
   auto stored = live.row(recno);
   throwIfError(stored.status(), table);
-  std::vector<QVariant> r;
-  for (size_t c = 0; c < stored->size(); ++c) r.push_back(fromSql((*stored)[c], impl_->kinds[c]));
   if (state_ == EditState::kInsert) {
-    rows_.push_back(std::move(r));
-    recnos_.push_back(recno);
-    land(int(rows_.size()) - 1);
+    impl_->rows.append(recno, std::move(*stored));
+    land(rowCount() - 1);
   } else {
-    rows_[size_t(row_)] = std::move(r);
+    impl_->rows.replace(row_, recno, std::move(*stored));
   }
   impl_->pending.clear();
   state_ = EditState::kBrowse;
@@ -371,13 +484,13 @@ void Query::cancel() {
   if (impl_) impl_->pending.clear();
   state_ = EditState::kBrowse;
   if (held) {
-    dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+    dbf::LiveTable& live = liveTable();
     throwIfError(live.table().unlockRecord(recno()), QString::fromStdString(live.name()));
   }
 }
 
 void Query::remove() {
-  dbf::LiveTable& live = liveOf(impl_ ? impl_->stmt.get() : nullptr, sql_.text());
+  dbf::LiveTable& live = liveTable();
   if (state_ == EditState::kInsert) return cancel();
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no row to delete"));
   const uint32_t recno = this->recno();
@@ -390,8 +503,7 @@ void Query::remove() {
     state_ = EditState::kBrowse;
     throwIfError(live.table().unlockRecord(recno), table);
   }
-  rows_.erase(rows_.begin() + row_);
-  recnos_.erase(recnos_.begin() + row_);
+  impl_->rows.erase(row_);
   land(row_);
 }
 

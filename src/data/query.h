@@ -1,9 +1,24 @@
 #pragma once
 // data::Query: a SELECT over the tables of the data folder, its text built at run time in lines,
-// its `:name` parameters bound by name with their type, its rows read all at open() and then
-// walked like a table's (first/next/prior/last, eof/bof, row count). Opened live (setLive(true))
-// the statement must read one table; its rows can then be edited, added and deleted in place, each
-// change written at once to that table by record number, keeping every tag current.
+// its `:name` parameters bound by name with their type, its rows walked like a table's
+// (first/next/prior/last, eof/bof, row count). Opened live (setLive(true)) the statement must read
+// one table; its rows can then be edited, added and deleted in place, each change written at once
+// to that table by record number, keeping every tag current.
+//
+// Reading. Which rows there are, in what order, is fixed at open() and at each refresh(): the row
+// count, last() and every row's position hold in between, but for rows this query adds or
+// deletes. How values are read depends on the statement:
+//  - One row per record of one table, each column a field of it (SELECT * or named fields, any
+//    WHERE, ORDER BY by names and LIMIT; no DISTINCT, GROUP BY, computed column or ORDER BY by
+//    position): read lazily. open() keeps the record number of each row (4 bytes); a row's values
+//    are read from the table the first time they are asked for, with the rows around it, and the
+//    last few hundred rows asked for are kept. A list of 60,000 rows costs the rows on screen.
+//    A row another connection or program changes after open() shows its values as stored when
+//    they are read, which may be after the change; a row deleted since still shows, as stored.
+//  - Any other statement (a join, an aggregate, DISTINCT): read whole at open(), its values those
+//    of that moment.
+// A caller that writes a table while it walks a lazy result over it, and needs each row as it
+// was at open(), reads what it needs before it writes.
 //
 // Values are as SQL gives them (the DESIGN's column types): text QString without trailing blanks,
 // whole numbers and logicals qlonglong, other numbers double. A column that is a table's date
@@ -33,6 +48,11 @@
 #include <vector>
 
 #include "data/table.h"
+
+namespace dbf {
+class LiveTable;
+class SqlStatement;
+}  // namespace dbf
 
 namespace data {
 
@@ -93,8 +113,8 @@ class Query {
   void prior();
   [[nodiscard]] bool eof() const { return eof_; }
   [[nodiscard]] bool bof() const { return bof_; }
-  [[nodiscard]] bool isEmpty() const { return rows_.empty(); }
-  [[nodiscard]] int rowCount() const { return int(rows_.size()); }
+  [[nodiscard]] bool isEmpty() const { return rowCount() == 0; }
+  [[nodiscard]] int rowCount() const;
   // 0-based; -1 when there are no rows. setRow clamps into range.
   [[nodiscard]] int row() const { return row_; }
   void setRow(int row);
@@ -103,9 +123,10 @@ class Query {
 
   [[nodiscard]] QStringList fieldNames() const;
   [[nodiscard]] bool hasField(const QString& name) const;
-  // Error for an unknown column or no current row.
+  // Error for an unknown column or no current row, and when the row cannot be read (a damaged
+  // table, a disk fault).
   [[nodiscard]] QVariant value(const QString& field) const;
-  // `row` of the rows read, without moving. REQUIRES: 0 <= row < rowCount().
+  // `row` of the rows, without moving; Error as value(). REQUIRES: 0 <= row < rowCount().
   [[nodiscard]] QVariant valueAt(int row, const QString& field) const;
   [[nodiscard]] QString asString(const QString& field) const;
   [[nodiscard]] qint64 asInteger(const QString& field) const;
@@ -131,16 +152,20 @@ class Query {
   void connectionGone();
   int column(const QString& field) const;
   void run();
+  // Opens a statement whose rows are records of one table by their record numbers (see Reading);
+  // false, opening nothing, when it is not one.
+  bool runKeyed(const QString& text);
+  void bindTo(dbf::SqlStatement& stmt, const QString& text) const;
+  // The live statement's table; Error unless open live.
+  dbf::LiveTable& liveTable() const;
   void land(int row);
 
   Connection* conn_;
   SqlText sql_;
   bool live_ = false;
   std::map<QString, QVariant> params_;  // by upper-case name without ':'
-  std::unique_ptr<Impl> impl_;          // the prepared statement; null while closed
+  std::unique_ptr<Impl> impl_;          // the statement and its rows; null while closed
   QStringList columns_;
-  std::vector<std::vector<QVariant>> rows_;
-  std::vector<uint32_t> recnos_;
   int row_ = -1;
   bool eof_ = true;
   bool bof_ = true;

@@ -218,3 +218,184 @@ TEST_F(QueryTest, LiveEditsAreWrittenToTheTableAndSeenThroughATable) {
 
 }  // namespace
 }  // namespace data
+
+namespace data {
+namespace {
+
+// A longer journal than a grid shows at once: 180 lines of company 1 with many equal dates, empty
+// dates, negative amounts and accented text, and six of company 2 (LINENO 1-6, ACCTCODE B/A).
+class LazyQueryTest : public testing::Test {
+ protected:
+  static constexpr int kLines = 180;
+
+  LazyQueryTest() {
+    connection.connect();
+    Table lines(connection, S("CBActTr"));
+    lines.open();
+    auto add = [&lines](const FieldValues& values) {
+      lines.append();
+      for (const auto& [field, value] : values) lines.setValue(field, value);
+      lines.post();
+    };
+    const char* codes[] = {"FUEL", "MAT", "CAFÉ", "WAGES"};
+    for (int i = 0; i < kLines; ++i)
+      add({{S("COYCODE"), S("1")},
+           {S("ACCTCODE"), S(codes[i % 4])},
+           {S("LINENO"), i},
+           {S("AMOUNT"), i * 1.25 - 50},
+           {S("DESC"), i % 5 ? QStringLiteral("Line %1").arg(i) : S("Crème brûlée")},
+           {S("TRANDATE"), i % 7 ? QVariant(QDate(2024, 1, 1 + i % 10)) : QVariant(QDate())}});
+    for (int i = 1; i <= 6; ++i)
+      add({{S("COYCODE"), S("2")}, {S("ACCTCODE"), S(i % 2 ? "B" : "A")}, {S("LINENO"), i}});
+  }
+
+  using FieldValues = std::vector<std::pair<QString, QVariant>>;
+  static QString S(const char* s) { return QString::fromUtf8(s); }
+
+  static QStringList column(Query& q, const char* field) {
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) out << q.asString(S(field));
+    return out;
+  }
+
+  testsupport::DataFolder folder;
+  Connection connection;
+};
+
+// Rows read when asked for must be the rows a whole read gives, in the same order (equal dates
+// included) and with the same values, wherever a grid asks first.
+TEST_F(LazyQueryTest, RowsReadWhenAskedForAreTheRowsOfAWholeRead) {
+  const QString where = S("FROM CBActTr WHERE COYCODE = :sCoyCode ORDER BY TRANDATE, ACCTCODE");
+  Query lazy(connection), whole(connection);
+  lazy.setSql({S("SELECT *"), where});
+  whole.setSql({S("SELECT *, 0 AS WHOLE"), where});  // a computed column: read at open
+  for (Query* q : {&lazy, &whole}) {
+    q->setString(S("sCoyCode"), S("1"));
+    q->open();
+  }
+  ASSERT_EQ(lazy.rowCount(), kLines);
+  ASSERT_EQ(whole.rowCount(), kLines);
+  const QStringList fields = lazy.fieldNames();
+  std::vector<int> order(kLines);
+  for (int r = 0; r < kLines; ++r) order[size_t(r)] = (r * 97 + 150) % kLines;  // jumps about
+  for (int r : order) {
+    SCOPED_TRACE(r);
+    for (const QString& f : fields)
+      EXPECT_EQ(lazy.valueAt(r, f), whole.valueAt(r, f)) << f.toStdString();
+  }
+  lazy.last();
+  whole.last();
+  EXPECT_EQ(lazy.value(S("LINENO")), whole.value(S("LINENO")));
+  EXPECT_EQ(column(lazy, "DESC"), column(whole, "DESC"));
+}
+
+TEST_F(LazyQueryTest, GroupedDistinctAndPositionalStatementsKeepTheirRows) {
+  struct Case {
+    const char* sql;
+    const char* field;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"SELECT DISTINCT ACCTCODE FROM CBActTr WHERE COYCODE = '2' ORDER BY ACCTCODE",
+       "ACCTCODE",
+       {S("A"), S("B")}},
+      {"SELECT ACCTCODE FROM CBActTr WHERE COYCODE = '2' GROUP BY ACCTCODE",
+       "ACCTCODE",
+       {S("A"), S("B")}},
+      {"SELECT ACCTCODE, LINENO FROM CBActTr WHERE COYCODE = '2' ORDER BY 2 DESC",
+       "LINENO",
+       {S("6"), S("5"), S("4"), S("3"), S("2"), S("1")}},
+      {"SELECT LINENO FROM CBActTr WHERE COYCODE = '2' ORDER BY ACCTCODE, LINENO LIMIT 4\n"
+       "-- the first four",
+       "LINENO",
+       {S("2"), S("4"), S("6"), S("1")}},
+      {"SELECT LINENO FROM CBActTr WHERE COYCODE = '2' ORDER BY LINENO DESC LIMIT 2;",
+       "LINENO",
+       {S("6"), S("5")}},
+      {"SELECT T.LINENO FROM CBActTr T, CBActTr U WHERE T.COYCODE = '2' AND U.COYCODE = '2' "
+       "AND U.LINENO = T.LINENO + 5",
+       "LINENO",
+       {S("1")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Query q(connection);
+    q.setSql({S(c.sql)});
+    q.open();
+    EXPECT_EQ(column(q, c.field), c.rows);
+    EXPECT_EQ(q.rowCount(), c.rows.size());
+  }
+}
+
+// Which rows a query holds is fixed at open: a grid's row count and positions stay true while
+// others write; refresh() shows their writes.
+TEST_F(LazyQueryTest, RowsAreThoseOfTheOpenUntilRefresh) {
+  Query q(connection);
+  q.setSql({S("SELECT LINENO, ACCTCODE FROM CBActTr WHERE COYCODE = '2' ORDER BY LINENO")});
+  q.open();
+  ASSERT_EQ(q.rowCount(), 6);
+  {
+    Connection other;
+    other.connect();
+    Table t(other, S("CBActTr"));
+    t.open();
+    t.setFilter(Filter().equal(S("COYCODE"), S("2")));
+    ASSERT_TRUE(t.locate(S("LINENO"), 3));
+    t.remove();
+    t.append();
+    t.setValue(S("COYCODE"), S("2"));
+    t.setValue(S("LINENO"), 7);
+    t.post();
+  }
+  EXPECT_EQ(q.rowCount(), 6);
+  EXPECT_EQ(q.valueAt(2, S("LINENO")), QVariant(qlonglong(3))) << "a row deleted since shows";
+  q.last();
+  EXPECT_EQ(q.asInteger(S("LINENO")), 6);
+  q.refresh();
+  EXPECT_EQ(column(q, "LINENO"), (QStringList{S("1"), S("2"), S("4"), S("5"), S("6"), S("7")}));
+}
+
+// A live result set longer than one block of rows read: edits, deletes and additions anywhere in
+// it show as stored, and the rows after a deleted one move up.
+TEST_F(LazyQueryTest, LiveRowsAnywhereInALongResultAreWrittenAndShownAsStored) {
+  Query q(connection);
+  q.setLive(true);
+  q.setSql({S("SELECT LINENO, AMOUNT, ACCTCODE, COYCODE FROM CBActTr WHERE COYCODE = '1'"),
+            S("ORDER BY LINENO")});
+  q.open();
+  ASSERT_EQ(q.rowCount(), kLines);
+  (void)q.valueAt(0, S("LINENO"));  // the first block read
+
+  q.setRow(150);
+  q.edit();
+  q.setValue(S("AMOUNT"), 12.345);
+  q.post();
+  EXPECT_EQ(q.value(S("AMOUNT")), QVariant(12.35)) << "the stored value";
+  Table t(connection, S("CBActTr"));
+  t.open();
+  ASSERT_TRUE(t.locate(S("LINENO"), 150));
+  EXPECT_EQ(t.recno(), q.recno());
+  EXPECT_DOUBLE_EQ(t.asFloat(S("AMOUNT")), 12.35);
+
+  q.setRow(100);
+  q.remove();
+  EXPECT_EQ(q.rowCount(), kLines - 1);
+  EXPECT_EQ(q.asInteger(S("LINENO")), 101) << "the next row takes its place";
+  EXPECT_EQ(q.valueAt(149, S("AMOUNT")), QVariant(12.35));
+  EXPECT_EQ(q.valueAt(0, S("LINENO")), QVariant(qlonglong(0)));
+
+  q.append();
+  q.setValue(S("COYCODE"), S("1"));
+  q.setValue(S("LINENO"), 999);
+  q.setValue(S("ACCTCODE"), S("NEW"));
+  q.post();
+  EXPECT_EQ(q.row(), kLines - 1);
+  EXPECT_EQ(q.asString(S("ACCTCODE")), S("NEW"));
+  EXPECT_EQ(q.valueAt(kLines - 2, S("LINENO")), QVariant(qlonglong(kLines - 1)));
+  q.refresh();
+  EXPECT_EQ(q.rowCount(), kLines);
+  EXPECT_EQ(q.asString(S("ACCTCODE")), S("NEW")) << "refresh stays on the same record";
+}
+
+}  // namespace
+}  // namespace data
