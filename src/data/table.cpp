@@ -8,6 +8,7 @@
 #include "data/error.h"
 #include "data/field_value.h"
 #include "dbf/cdx_cursor.h"
+#include "dbf/cdx_file.h"
 #include "dbf/cdx_index.h"
 #include "dbf/cdx_tag.h"
 #include "dbf/find_file.h"
@@ -234,6 +235,25 @@ struct Table::Impl {
     while (rawStep(w, forward))
       if (visible(w.recno)) return true;
     return false;
+  }
+
+  // Calls `each` with the record number of every row in sight, in order. The index's read bracket
+  // is held over the whole walk, so each step does not take and check it again (three system
+  // calls a row); another process's write waits for the walk.
+  template <class F>
+  void walkInSight(F each) const {
+    struct Bracket {
+      dbf::CdxFile* file = nullptr;
+      ~Bracket() {
+        if (file) (void)file->endRead();  // a failed unlock leaves nothing to mend
+      }
+    } bracket;
+    if (tag) {
+      throwIfError(index->file().beginRead(), tagWhere());
+      bracket.file = &index->file();
+    }
+    Walker w;
+    for (bool got = firstVisible(w); got; got = stepVisible(w, true)) each(w.recno);
   }
 
   // A walker standing on `recno` in the current order.
@@ -514,9 +534,17 @@ int Table::recordCount() const {
   Impl& d = *impl_;
   d.requireOpen();
   int n = 0;
-  Walker w;
-  for (bool got = d.firstVisible(w); got; got = d.stepVisible(w, true)) ++n;
+  d.walkInSight([&n](uint32_t) { ++n; });
   return n;
+}
+
+std::vector<Bookmark> Table::bookmarks() {
+  Impl& d = *impl_;
+  d.requireBrowse();
+  d.refreshEngine();
+  std::vector<Bookmark> out;
+  d.walkInSight([&out](uint32_t recno) { out.push_back({recno}); });
+  return out;
 }
 
 void Table::gotoBookmark(const Bookmark& bookmark) {
@@ -693,6 +721,14 @@ QVariant Table::value(const QString& field) const {
   const Impl& d = *impl_;
   const int f = d.fieldIndex(field);
   return detail::toVariant(d.current(f), d.def(f));
+}
+
+QVariant Table::valueAt(const Bookmark& bookmark, const QString& field) const {
+  const Impl& d = *impl_;
+  const int f = d.fieldIndex(field);
+  if (!bookmark.valid() || !d.counted(bookmark.recno))
+    throw Error(d.name, QStringLiteral("there is no record %1").arg(bookmark.recno));
+  return detail::toVariant(d.stored(bookmark.recno, f), d.def(f));
 }
 
 QString Table::asString(const QString& field) const {

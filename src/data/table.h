@@ -126,6 +126,10 @@ class Table {
   [[nodiscard]] bool isEmpty() const;
   // The rows in sight, counted by walking them.
   [[nodiscard]] int recordCount() const;
+  // Where each row in sight is, in the current order, found as first() finds them (others' writes
+  // show) without moving. A walk that reads no field; for a grid that reads only the rows it shows
+  // (valueAt).
+  [[nodiscard]] std::vector<Bookmark> bookmarks();
   // The current row's record number; 0 when there is none.
   [[nodiscard]] uint32_t recno() const;
   [[nodiscard]] Bookmark bookmark() const;
@@ -163,6 +167,9 @@ class Table {
   // The current row's value (see field_value.h for the types); Error for an unknown name. With no
   // current row in browse state: Error.
   [[nodiscard]] QVariant value(const QString& field) const;
+  // `field` of the row `bookmark` names, as stored, without moving. Error for an unknown name or a
+  // record that is not there.
+  [[nodiscard]] QVariant valueAt(const Bookmark& bookmark, const QString& field) const;
   [[nodiscard]] QString asString(const QString& field) const;
   [[nodiscard]] qint64 asInteger(const QString& field) const;
   [[nodiscard]] double asFloat(const QString& field) const;

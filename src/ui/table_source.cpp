@@ -13,49 +13,45 @@ TableSource::TableSource(data::Table& table, QObject* parent) : table_(table) {
 
 void TableSource::reload() {
   fields_ = table_.fieldNames();
-  recnos_.clear();
-  rows_.clear();
+  rows_ = table_.bookmarks();
   const data::Bookmark here = table_.bookmark();
-  for (table_.first(); !table_.eof(); table_.next()) {
-    recnos_.push_back(table_.recno());
-    std::vector<QVariant> row;
-    row.reserve(size_t(fields_.size()));
-    for (const QString& f : fields_) row.push_back(table_.value(f));
-    rows_.push_back(std::move(row));
-  }
-  if (here.valid() && std::find(recnos_.begin(), recnos_.end(), here.recno) != recnos_.end())
-    table_.gotoBookmark(here);
-  else
-    table_.first();
+  if (!here.valid() || std::find(rows_.begin(), rows_.end(), here) == rows_.end()) table_.first();
   emit rowsChanged();
 }
 
 QVariant TableSource::value(int row, const QString& field) const {
-  if (row < 0 || row >= rowCount()) return {};
-  for (qsizetype i = 0; i < fields_.size(); ++i)
-    if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return rows_[size_t(row)][size_t(i)];
-  return {};
+  if (row < 0 || row >= rowCount() || !fields_.contains(field, Qt::CaseInsensitive)) return {};
+  try {
+    return table_.valueAt(rows_[size_t(row)], field);
+  } catch (const data::Error&) {
+    // A grid asks while it paints, where no message can be shown; the row shows empty, and the
+    // window meets the fault when it reads the row itself.
+    return {};
+  }
 }
 
 int TableSource::currentRow() const {
-  auto it = std::find(recnos_.begin(), recnos_.end(), table_.recno());
-  if (it != recnos_.end()) return int(it - recnos_.begin());
-  return recnos_.empty() ? -1 : 0;
+  const data::Bookmark here = table_.bookmark();
+  if (size_t(lastRow_) < rows_.size() && rows_[size_t(lastRow_)] == here) return lastRow_;
+  auto it = std::find(rows_.begin(), rows_.end(), here);
+  if (it == rows_.end()) return rows_.empty() ? -1 : 0;
+  lastRow_ = int(it - rows_.begin());
+  return lastRow_;
 }
 
 void TableSource::setCurrentRow(int row) {
-  if (recnos_.empty()) return;
+  if (rows_.empty()) return;
   row = std::clamp(row, 0, rowCount() - 1);
-  if (row == currentRow() && table_.recno() == recnos_[size_t(row)]) return;
+  if (row == currentRow() && table_.bookmark() == rows_[size_t(row)]) return;
   try {
-    table_.gotoBookmark({recnos_[size_t(row)]});
+    table_.gotoBookmark(rows_[size_t(row)]);
   } catch (const data::Error&) {
     // Another connection deleted the row since the last read: read the rows again and take the
     // row now at that place. A real fault throws again from the reread or the move.
     reload();
-    if (recnos_.empty()) return;
+    if (rows_.empty()) return;
     row = std::clamp(row, 0, rowCount() - 1);
-    table_.gotoBookmark({recnos_[size_t(row)]});
+    table_.gotoBookmark(rows_[size_t(row)]);
   }
   emit currentRowChanged(row);
 }
@@ -64,7 +60,12 @@ QuerySource::QuerySource(data::Query& query, QObject* parent) : query_(query) { 
 
 QVariant QuerySource::value(int row, const QString& field) const {
   if (row < 0 || row >= rowCount() || !query_.hasField(field)) return {};
-  return query_.valueAt(row, field);
+  try {
+    return query_.valueAt(row, field);
+  } catch (const data::Error&) {
+    // As TableSource::value: no message while a grid paints.
+    return {};
+  }
 }
 
 void QuerySource::setCurrentRow(int row) {

@@ -3,15 +3,18 @@
 // QuerySource shows a data::Query's rows. Both borrow what they show, which must outlive them.
 //
 // The cursor is the table's or query's own: setCurrentRow moves it and a move made elsewhere
-// shows at the next currentRow(). Rows are read when the source is made and at reload(), which
-// the owner calls after it changed the rows (posted, deleted, re-ran the query) and which emits
-// rowsChanged; a move to a row another connection deleted meanwhile reads the rows again and
-// takes the row now at that place. A TableSource reads every row in sight at reload, so it suits
-// the small lists a window shows, not a whole journal.
+// shows at the next currentRow(). Which rows there are is read when the source is made and at
+// reload(), which the owner calls after it changed the rows (posted, deleted, re-ran the query)
+// and which emits rowsChanged; a move to a row another connection deleted meanwhile reads the rows
+// again and takes the row now at that place. Values are read only for the rows a grid asks for,
+// so a list of any length costs the rows on screen: a TableSource keeps each row's record number
+// (4 bytes) and reads a value from the table as it is asked, showing it as now stored; a
+// QuerySource reads the query's rows as the query does (query.h). A value that cannot be read
+// while a grid paints (a damaged table, a disk fault) shows empty; the window meets the fault
+// again, and reports it, when it reads that row itself.
 
 #include <QStringList>
 #include <QVariant>
-#include <cstdint>
 #include <vector>
 
 #include "data/query.h"
@@ -31,7 +34,7 @@ class TableSource : public GridSource {
   void reload();
 
   QStringList fields() const override { return fields_; }
-  int rowCount() const override { return static_cast<int>(recnos_.size()); }
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
   QVariant value(int row, const QString& field) const override;
   int currentRow() const override;
   void setCurrentRow(int row) override;
@@ -39,8 +42,8 @@ class TableSource : public GridSource {
  private:
   data::Table& table_;
   QStringList fields_;
-  std::vector<uint32_t> recnos_;
-  std::vector<std::vector<QVariant>> rows_;
+  std::vector<data::Bookmark> rows_;
+  mutable int lastRow_ = 0;  // where currentRow() found the table last: usually still there
 };
 
 class QuerySource : public GridSource {

@@ -275,6 +275,34 @@ TEST_F(MasterDetailTest, IntegerCompanyCodeMeetsTextCompanyTag) {
   EXPECT_EQ(accounts.recordCount(), 4);
 }
 
+// What a grid over a table reads: where the rows in sight are, then the values of those it shows,
+// all without moving the table (whose row is the window's current one).
+TEST_F(MasterDetailTest, BookmarksAndValuesAtThemLeaveTheTableWhereItWas) {
+  Table control(connection, S("CBCntrl"), S("COYCODE"));
+  Table accounts(connection, S("CBAccDet"), S("COYCODE"));
+  accounts.setMasterLink(control, S("COYCODE"));
+  control.open();
+  accounts.open();
+  accounts.last();
+  ASSERT_EQ(accounts.asString(S("ACCTCODE")), S("WAGES"));
+  const uint32_t wages = accounts.recno();
+  folder.addRow(S("CBAccDet"), {{S("COYCODE"), S("1")}, {S("ACCTCODE"), S("BANK")}});
+
+  const std::vector<Bookmark> rows = accounts.bookmarks();
+  QStringList codes;
+  for (const Bookmark& b : rows) codes << accounts.valueAt(b, S("acctcode")).toString();
+  EXPECT_EQ(codes, (QStringList{S("MAT"), S("WAGES"), S("BANK")})) << "another's row shows too";
+  EXPECT_EQ(accounts.recno(), wages);
+  EXPECT_EQ(accounts.asString(S("ACCTCODE")), S("WAGES"));
+  EXPECT_THROW((void)accounts.valueAt(rows[0], S("NOFIELD")), Error);
+  EXPECT_THROW((void)accounts.valueAt(Bookmark{999}, S("ACCTCODE")), Error);
+
+  accounts.setIndex(S("ACCTCODE"));
+  EXPECT_EQ(accounts.bookmarks().front(), rows.back()) << "in the order of the tag";
+  control.next();
+  EXPECT_EQ(accounts.bookmarks().size(), 1u) << "company 12's one account";
+}
+
 TEST_F(MasterDetailTest, TextCompanyCodeMeetsIntegerCompanyTag) {
   Table accounts(connection, S("CBAccDet"), S("ACCTCODE"));
   Table divisions(connection, S("CBCoy"), S("COYCODE"));
