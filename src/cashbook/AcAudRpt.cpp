@@ -8,34 +8,27 @@ namespace cashbook {
 
 namespace CBAccDet = data::tables::CBAccDet;
 
-namespace {
-report::FontSpec bold(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-}  // namespace
-
 TAcctAudRptForm::TAcctAudRptForm() {
   reportTitle = QStringLiteral("Chart of accounts");
   setDataSource(&source_);
   beforeReport = [this] { openData(); };
 
   report::Band& header = addPageHeader(24);
-  header.addText({0, 0, 190, 8}, QStringLiteral("Tarvex Korvin - chart of accounts "), bold(14));
+  header.addText({0, 0, 190, 8}, QStringLiteral("Tarvex Korvin - chart of accounts "),
+                 report::boldFont(14));
   header.addComputed(
-      {0, 9, 190, 6}, [this](const report::PrintContext&) { return busName_; }, bold(11));
+      {0, 9, 190, 6}, [this](const report::PrintContext&) { return busName_; },
+      report::boldFont(11));
   header.addPrintDate({0, 17, 90, 5}, QStringLiteral("Printed : "));
   header.addPageNumber({150, 17, 40, 5}, QStringLiteral("Page : "), {}, Qt::AlignRight);
 
   // Each heading fits its column ("G.S.T. Applies" in bold needs about 26 mm).
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 28, 5}, QStringLiteral("Code"), bold());
-  columns.addText({30, 0, 82, 5}, QStringLiteral("Description"), bold());
-  columns.addText({114, 0, 22, 5}, QStringLiteral("Type"), bold());
-  columns.addText({138, 0, 22, 5}, QStringLiteral("Status"), bold());
-  columns.addText({162, 0, 28, 5}, QStringLiteral("G.S.T. Applies"), bold());
+  columns.addText({0, 0, 28, 5}, QStringLiteral("Code"), report::boldFont());
+  columns.addText({30, 0, 82, 5}, QStringLiteral("Description"), report::boldFont());
+  columns.addText({114, 0, 22, 5}, QStringLiteral("Type"), report::boldFont());
+  columns.addText({138, 0, 22, 5}, QStringLiteral("Status"), report::boldFont());
+  columns.addText({162, 0, 28, 5}, QStringLiteral("G.S.T. Applies"), report::boldFont());
   columns.addLine({0, 6}, {190, 6});
 
   addGroup(CBAccDet::COYCODE);

@@ -12,12 +12,6 @@ namespace CBBnkAct = data::tables::CBBnkAct;
 namespace CBBnkTr = data::tables::CBBnkTr;
 
 namespace {
-report::FontSpec statementBold(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
 const QString kStatementMoney = QStringLiteral("$#0.00");
 // The account's own columns, named apart from the transaction's.
 const QString kAcctDesc = QStringLiteral("ACCTDESC");
@@ -36,7 +30,7 @@ TCBBankStatementRptForm::TCBBankStatementRptForm(data::Connection& conn) : conn_
       [this](const report::PrintContext&) {
         return QStringLiteral("Bank transactions for :  ") + busName_;
       },
-      statementBold(14));
+      report::boldFont(14));
   header.addComputed({0, 9, 200, 6}, [this](const report::PrintContext&) {
     return QStringLiteral("Between  ") + common::formatDate(u"dd mmmm yyyy", dFromDate) +
            QStringLiteral(" and ") + common::formatDate(u"dd mmmm yyyy", dToDate);
@@ -44,17 +38,17 @@ TCBBankStatementRptForm::TCBBankStatementRptForm(data::Connection& conn) : conn_
   header.addComputed(
       {0, 16, 200, 5},
       [this](const report::PrintContext&) { return QStringLiteral("Account : ") + account_; },
-      statementBold());
+      report::boldFont());
   header.addPrintDate({0, 22, 100, 5}, QStringLiteral("Printed on : "));
   header.addPageNumber({197, 22, 80, 5}, QStringLiteral("Page : "), {}, Qt::AlignRight);
 
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 30, 5}, QStringLiteral("Date"), statementBold());
-  columns.addText({32, 0, 24, 5}, QStringLiteral("Trans No."), statementBold(), Qt::AlignRight);
-  columns.addText({62, 0, 120, 5}, QStringLiteral("Description"), statementBold());
-  columns.addText({184, 0, 30, 5}, QStringLiteral("Source"), statementBold());
-  columns.addText({216, 0, 30, 5}, QStringLiteral("Debits"), statementBold(), Qt::AlignRight);
-  columns.addText({247, 0, 30, 5}, QStringLiteral("Credits"), statementBold(), Qt::AlignRight);
+  columns.addText({0, 0, 30, 5}, QStringLiteral("Date"), report::boldFont());
+  columns.addText({32, 0, 24, 5}, QStringLiteral("Trans No."), report::boldFont(), Qt::AlignRight);
+  columns.addText({62, 0, 120, 5}, QStringLiteral("Description"), report::boldFont());
+  columns.addText({184, 0, 30, 5}, QStringLiteral("Source"), report::boldFont());
+  columns.addText({216, 0, 30, 5}, QStringLiteral("Debits"), report::boldFont(), Qt::AlignRight);
+  columns.addText({247, 0, 30, 5}, QStringLiteral("Credits"), report::boldFont(), Qt::AlignRight);
   columns.addLine({0, 6}, {277, 6});
 
   report::Band& detail = addDetail(5);
@@ -90,13 +84,13 @@ TCBBankStatementRptForm::TCBBankStatementRptForm(data::Connection& conn) : conn_
       [this](const report::PrintContext&) {
         return common::formatFloat(kStatementMoney, dTotDebits);
       },
-      statementBold(), Qt::AlignRight);
+      report::boldFont(), Qt::AlignRight);
   summary.addComputed(
       {247, 3, 30, 5},
       [this](const report::PrintContext&) {
         return common::formatFloat(kStatementMoney, dTotCredits);
       },
-      statementBold(), Qt::AlignRight);
+      report::boldFont(), Qt::AlignRight);
 }
 
 TCBBankStatementRptForm::~TCBBankStatementRptForm() = default;
@@ -108,14 +102,13 @@ void TCBBankStatementRptForm::openData() {
   busName_ = company ? company->busName : QString();
   StatementQu_.close();
   // The transactions are the company's own: another company may use the same account number.
-  StatementQu_.setSql({QStringLiteral("select D.*, A.DESC AS ACCTDESC, A.BANKCODE AS ACCTBANK,"),
-                       QStringLiteral("A.ACCTNO from CBBNKTR D, CBBNKACT A"),
-                       QStringLiteral("where A.COYCODE =:iCoycode"),
-                       QStringLiteral("and A.ACCTNO =:sAcctNo"),
-                       QStringLiteral("and D.BANKACCT = A.ACCTNO"),
-                       QStringLiteral("and D.COYCODE =:iCoyNo"),
-                       QStringLiteral("and (D.TRANDATE between :StartDate and :EndDate)"),
-                       QStringLiteral("order by D.TRANDATE")});
+  StatementQu_.setSql(
+      {QStringLiteral("select D.*, A.DESC AS ACCTDESC, A.BANKCODE AS ACCTBANK,"),
+       QStringLiteral("A.ACCTNO from CBBNKTR D, CBBNKACT A"),
+       QStringLiteral("where A.COYCODE =:iCoycode"), QStringLiteral("and A.ACCTNO =:sAcctNo"),
+       QStringLiteral("and D.BANKACCT = A.ACCTNO"), QStringLiteral("and D.COYCODE =:iCoyNo"),
+       QStringLiteral("and (D.TRANDATE between :StartDate and :EndDate)"),
+       QStringLiteral("order by D.TRANDATE")});
   StatementQu_.setString(QStringLiteral("iCoycode"), iCoyCode.trimmed());
   StatementQu_.setInteger(QStringLiteral("iCoyNo"), iCoyCode.trimmed().toInt());
   StatementQu_.setString(QStringLiteral("sAcctNo"), sAcctNo.trimmed());

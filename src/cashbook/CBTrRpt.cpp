@@ -13,12 +13,6 @@ namespace CBActTr = data::tables::CBActTr;
 namespace CBSupp = data::tables::CBSupp;
 
 namespace {
-report::FontSpec boldFont(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
 const QString kMoney = QStringLiteral("0.00");
 }  // namespace
 
@@ -30,13 +24,13 @@ TTransactionAuditRptForm::TTransactionAuditRptForm(data::Connection& conn) : con
 
   // Landscape A4 leaves 277 mm between the margins.
   report::Band& header = addPageHeader(34);
-  header.addText({0, 0, 200, 8}, QStringLiteral("Journal Audit Report"), boldFont(14));
+  header.addText({0, 0, 200, 8}, QStringLiteral("Journal Audit Report"), report::boldFont(14));
   header.addComputed(
       {0, 9, 200, 6},
       [this](const report::PrintContext&) {
         return QStringLiteral("Cash journal audit report for :  ") + busName_;
       },
-      boldFont(11));
+      report::boldFont(11));
   header.addComputed({0, 16, 200, 5}, [this](const report::PrintContext&) {
     return QStringLiteral("Transactions for : ") + sBankDesc;
   });
@@ -49,22 +43,23 @@ TTransactionAuditRptForm::TTransactionAuditRptForm(data::Connection& conn) : con
   header.addPageNumber({197, 28, 80, 5}, QStringLiteral("Page : "), {}, Qt::AlignRight);
 
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 40, 5}, QStringLiteral("Account"), boldFont());
-  columns.addText({42, 0, 120, 5}, QStringLiteral("Narrative"), boldFont());
-  columns.addText({164, 0, 24, 5}, QStringLiteral("Trans No."), boldFont(), Qt::AlignRight);
-  columns.addText({192, 0, 36, 5}, QStringLiteral("Date"), boldFont());
-  columns.addText({230, 0, 24, 5}, QStringLiteral("Total"), boldFont(), Qt::AlignRight);
-  columns.addText({256, 0, 21, 5}, QStringLiteral("Tax"), boldFont(), Qt::AlignRight);
+  columns.addText({0, 0, 40, 5}, QStringLiteral("Account"), report::boldFont());
+  columns.addText({42, 0, 120, 5}, QStringLiteral("Narrative"), report::boldFont());
+  columns.addText({164, 0, 24, 5}, QStringLiteral("Trans No."), report::boldFont(), Qt::AlignRight);
+  columns.addText({192, 0, 36, 5}, QStringLiteral("Date"), report::boldFont());
+  columns.addText({230, 0, 24, 5}, QStringLiteral("Total"), report::boldFont(), Qt::AlignRight);
+  columns.addText({256, 0, 21, 5}, QStringLiteral("Tax"), report::boldFont(), Qt::AlignRight);
   columns.addLine({0, 6}, {277, 6});
 
   report::Group& group = addGroup(CBActTr::ACCTCODE);
   report::Band& groupHeader = group.addHeader(7);
-  groupHeader.addField({0, 1, 100, 5}, CBActTr::ACCTCODE, {}, boldFont());
+  groupHeader.addField({0, 1, 100, 5}, CBActTr::ACCTCODE, {}, report::boldFont());
 
   // The supplier's name takes a line above the narrative; a line without one prints on one line.
   report::Band& detail = addDetail(5);
   report::Item& supplier = detail.addComputed(
-      {42, 0, 120, 5}, [this](const report::PrintContext&) { return suppName_; }, boldFont(9));
+      {42, 0, 120, 5}, [this](const report::PrintContext&) { return suppName_; },
+      report::boldFont(9));
   std::vector<report::Item*> line = {
       &detail.addField({0, 0, 40, 5}, CBActTr::ACCTCODE),
       &detail.addField({42, 0, 120, 5}, CBActTr::DESC),
@@ -85,12 +80,12 @@ TTransactionAuditRptForm::TTransactionAuditRptForm(data::Connection& conn) : con
 
   report::Band& summary = addSummary(24);
   summary.addLine({150, 1}, {277, 1});
-  summary.addText({150, 3, 60, 5}, QStringLiteral("Total Income : "), boldFont());
+  summary.addText({150, 3, 60, 5}, QStringLiteral("Total Income : "), report::boldFont());
   summary.addComputed(
       {230, 3, 24, 5},
       [this](const report::PrintContext&) { return common::formatFloat(kMoney, dInc); }, {},
       Qt::AlignRight);
-  summary.addText({150, 9, 60, 5}, QStringLiteral("Total Expense : "), boldFont());
+  summary.addText({150, 9, 60, 5}, QStringLiteral("Total Expense : "), report::boldFont());
   summary.addComputed(
       {230, 9, 24, 5},
       [this](const report::PrintContext&) { return common::formatFloat(kMoney, dExp); }, {},
@@ -101,13 +96,13 @@ TTransactionAuditRptForm::TTransactionAuditRptForm(data::Connection& conn) : con
       [this](const report::PrintContext&) {
         return common::formatFloat(kMoney, common::roundCents(dInc - dExp));
       },
-      boldFont(), Qt::AlignRight);
+      report::boldFont(), Qt::AlignRight);
   summary.addComputed(
       {256, 17, 21, 5},
       [this](const report::PrintContext&) {
         return common::formatFloat(kMoney, common::roundCents(dIncGST - dExpGST));
       },
-      boldFont(), Qt::AlignRight);
+      report::boldFont(), Qt::AlignRight);
 }
 
 TTransactionAuditRptForm::~TTransactionAuditRptForm() = default;
@@ -121,7 +116,8 @@ double TTransactionAuditRptForm::sum(const QString& field, const QString& type) 
   SumQu_.close();
   SumQu_.setSql({QStringLiteral("SELECT SUM(C.%1) FROM CBACTTR C").arg(field),
                  QStringLiteral("WHERE C.COYCODE =:sCoyCode"),
-                 QStringLiteral("AND C.BANKACCT =:sAcctNo"), QStringLiteral("AND C.TRANTYPE =:sType"),
+                 QStringLiteral("AND C.BANKACCT =:sAcctNo"),
+                 QStringLiteral("AND C.TRANTYPE =:sType"),
                  QStringLiteral("AND (C.TRANDATE BETWEEN :StartDate AND :EndDate)")});
   SumQu_.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
   SumQu_.setString(QStringLiteral("sAcctNo"), sAcctNo);

@@ -8,15 +8,6 @@ namespace clients {
 
 namespace Contacts = data::tables::Contacts;
 
-namespace {
-report::FontSpec strong(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-}  // namespace
-
 TClientPhoneForm::TClientPhoneForm() {
   reportTitle = QStringLiteral("Reminder notices");
   setDataSource(&source_);
@@ -26,9 +17,9 @@ TClientPhoneForm::TClientPhoneForm() {
     const auto company = data::readCompany(conn_, iCoyCode.trimmed().toInt());
     busName_ = company ? company->busName : QString();
     ContactsQu_.close();
-    ContactsQu_.setSql({QStringLiteral("SELECT * FROM CONTACTS"),
-                        QStringLiteral("WHERE COYCODE =:iCoyCode"),
-                        QStringLiteral("AND BIRTHDAY =:dtDate"), QStringLiteral("ORDER BY LASTNAME")});
+    ContactsQu_.setSql(
+        {QStringLiteral("SELECT * FROM CONTACTS"), QStringLiteral("WHERE COYCODE =:iCoyCode"),
+         QStringLiteral("AND BIRTHDAY =:dtDate"), QStringLiteral("ORDER BY LASTNAME")});
     ContactsQu_.setString(QStringLiteral("iCoyCode"), iCoyCode.trimmed());
     ContactsQu_.setDate(QStringLiteral("dtDate"), today);
     ContactsQu_.open();
@@ -40,14 +31,14 @@ TClientPhoneForm::TClientPhoneForm() {
       [this](const report::PrintContext&) {
         return QStringLiteral("Reminder notices for ") + busName_;
       },
-      strong(13));
+      report::boldFont(13));
   title.addComputed({0, 9, 190, 6}, [this](const report::PrintContext&) {
     return QStringLiteral("Due on : ") + common::formatDate(u"d mmmm yyyy", today);
   });
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 60, 5}, QStringLiteral("Name"), strong());
-  columns.addText({62, 0, 40, 5}, QStringLiteral("Phone"), strong());
-  columns.addText({104, 0, 86, 5}, QStringLiteral("Email"), strong());
+  columns.addText({0, 0, 60, 5}, QStringLiteral("Name"), report::boldFont());
+  columns.addText({62, 0, 40, 5}, QStringLiteral("Phone"), report::boldFont());
+  columns.addText({104, 0, 86, 5}, QStringLiteral("Email"), report::boldFont());
   columns.addLine({0, 6}, {190, 6});
   report::Band& detail = addDetail(12);
   detail.addComputed({0, 0, 60, 5}, [](const report::PrintContext& c) {

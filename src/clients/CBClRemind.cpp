@@ -2,8 +2,8 @@
 
 #include "clients/CBCliAddr.h"
 #include "data/company.h"
-#include "data/tables/Cliwip.h"
 #include "data/tables/Clients.h"
+#include "data/tables/Cliwip.h"
 #include "data/tables/Contacts.h"
 
 namespace clients {
@@ -11,15 +11,6 @@ namespace clients {
 namespace Clients = data::tables::Clients;
 namespace Cliwip = data::tables::Cliwip;
 namespace Contacts = data::tables::Contacts;
-
-namespace {
-report::FontSpec boldFont(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-}  // namespace
 
 TClientReminderForm::TClientReminderForm() {
   reportTitle = QStringLiteral("Phone list");
@@ -35,15 +26,17 @@ TClientReminderForm::TClientReminderForm() {
   report::Band& title = addTitle(12);
   title.addComputed(
       {0, 0, 190, 8},
-      [this](const report::PrintContext&) { return QStringLiteral("Phone numbers for ") + busName_; },
-      boldFont(13));
+      [this](const report::PrintContext&) {
+        return QStringLiteral("Phone numbers for ") + busName_;
+      },
+      report::boldFont(13));
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 80, 5}, QStringLiteral("Name"), boldFont());
-  columns.addText({82, 0, 40, 5}, QStringLiteral("Phone"), boldFont());
-  columns.addText({124, 0, 66, 5}, QStringLiteral("Email"), boldFont());
+  columns.addText({0, 0, 80, 5}, QStringLiteral("Name"), report::boldFont());
+  columns.addText({82, 0, 40, 5}, QStringLiteral("Phone"), report::boldFont());
+  columns.addText({124, 0, 66, 5}, QStringLiteral("Email"), report::boldFont());
   columns.addLine({0, 6}, {190, 6});
   report::Band& detail = addDetail(6);
-  detail.addField({0, 1, 80, 5}, Clients::FULLNAME, {}, boldFont());
+  detail.addField({0, 1, 80, 5}, Clients::FULLNAME, {}, report::boldFont());
   detail.addField({82, 1, 40, 5}, Cliwip::PHONENUM);
   detail.addField({124, 1, 66, 5}, Cliwip::EMAILID);
 

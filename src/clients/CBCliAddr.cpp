@@ -1,8 +1,8 @@
 #include "clients/CBCliAddr.h"
 
 #include "data/company.h"
-#include "data/tables/Cliwip.h"
 #include "data/tables/Clients.h"
+#include "data/tables/Cliwip.h"
 
 namespace clients {
 
@@ -11,23 +11,14 @@ namespace Cliwip = data::tables::Cliwip;
 
 void openClientAddresses(data::Query& query, const QString& coyText) {
   query.close();
-  query.setSql({QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME, C.LNAME, W.POSTADDR1,"
-                               " W.POSTADDR2, W.POSTADDR3, W.POSTZONE, W.PHONENUM, W.EMAILID"),
-                QStringLiteral("FROM CLIENTS C, CLIWIP W"),
-                QStringLiteral("WHERE C.COYCODE =:iCoyCode"),
-                QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY"), QStringLiteral("ORDER BY C.LNAME")});
+  query.setSql(
+      {QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME, C.LNAME, W.POSTADDR1,"
+                      " W.POSTADDR2, W.POSTADDR3, W.POSTZONE, W.PHONENUM, W.EMAILID"),
+       QStringLiteral("FROM CLIENTS C, CLIWIP W"), QStringLiteral("WHERE C.COYCODE =:iCoyCode"),
+       QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY"), QStringLiteral("ORDER BY C.LNAME")});
   query.setString(QStringLiteral("iCoyCode"), coyText.trimmed());
   query.open();
 }
-
-namespace {
-report::FontSpec heading(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-}  // namespace
 
 TClientAddressForm::TClientAddressForm() {
   reportTitle = QStringLiteral("Address list");
@@ -43,18 +34,20 @@ TClientAddressForm::TClientAddressForm() {
   report::Band& title = addTitle(12);
   title.addComputed(
       {0, 0, 190, 8},
-      [this](const report::PrintContext&) { return QStringLiteral("Address list for ") + busName_; },
-      heading(13));
+      [this](const report::PrintContext&) {
+        return QStringLiteral("Address list for ") + busName_;
+      },
+      report::boldFont(13));
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 70, 5}, QStringLiteral("Name"), heading());
-  columns.addText({72, 0, 118, 5}, QStringLiteral("Postal Address"), heading());
+  columns.addText({0, 0, 70, 5}, QStringLiteral("Name"), report::boldFont());
+  columns.addText({72, 0, 118, 5}, QStringLiteral("Postal Address"), report::boldFont());
   columns.addLine({0, 6}, {190, 6});
   report::Band& detail = addDetail(5);
   detail.addField({0, 0, 70, 5}, Clients::FULLNAME);
   detail.addComputed({72, 0, 118, 5}, [](const report::PrintContext& c) {
     QStringList parts;
-    for (const data::Field& f : {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3,
-                             Cliwip::POSTZONE}) {
+    for (const data::Field& f :
+         {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE}) {
       const QString part = c.text(f).trimmed();
       if (!part.isEmpty()) parts << part;
     }

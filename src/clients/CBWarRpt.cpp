@@ -11,15 +11,6 @@ namespace clients {
 namespace CliContact = data::tables::CliContact;
 namespace Clients = data::tables::Clients;
 
-namespace {
-report::FontSpec bold(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-}  // namespace
-
 TWarrantyReportForm::TWarrantyReportForm() {
   reportTitle = QStringLiteral("Registration report");
   setDataSource(&source_);
@@ -32,7 +23,7 @@ TWarrantyReportForm::TWarrantyReportForm() {
         return bSelectedCustomer ? QStringLiteral("Registration report for selected customer.")
                                  : QStringLiteral("Registration report for all customers.");
       },
-      bold(13));
+      report::boldFont(13));
   title.addComputed({0, 8, 190, 6}, [this](const report::PrintContext&) {
     return QStringLiteral("For Registrations that expire between  ") +
            common::formatDate(u"d mmm yyyy", dBegDate) + QStringLiteral(" and ") +
@@ -40,20 +31,20 @@ TWarrantyReportForm::TWarrantyReportForm() {
   });
 
   report::Band& columns = addColumnHeader(7);
-  columns.addText({0, 0, 30, 5}, QStringLiteral("Item Code "), bold());
-  columns.addText({32, 0, 76, 5}, QStringLiteral("Description "), bold());
-  columns.addText({110, 0, 32, 5}, QStringLiteral("Purchased on"), bold());
-  columns.addText({144, 0, 46, 5}, QStringLiteral("Finishes on"), bold());
+  columns.addText({0, 0, 30, 5}, QStringLiteral("Item Code "), report::boldFont());
+  columns.addText({32, 0, 76, 5}, QStringLiteral("Description "), report::boldFont());
+  columns.addText({110, 0, 32, 5}, QStringLiteral("Purchased on"), report::boldFont());
+  columns.addText({144, 0, 46, 5}, QStringLiteral("Finishes on"), report::boldFont());
   columns.addLine({0, 6}, {190, 6});
 
   report::Group& client = addGroup(CliContact::CLICODE);
   report::Band& header = client.addHeader(8);
-  header.addText({0, 2, 16, 5}, QStringLiteral("Client :"), bold());
-  header.addField({18, 2, 40, 5}, CliContact::CLICODE, {}, bold());
+  header.addText({0, 2, 16, 5}, QStringLiteral("Client :"), report::boldFont());
+  header.addField({18, 2, 40, 5}, CliContact::CLICODE, {}, report::boldFont());
   header.addComputed(
       {60, 2, 130, 5},
       [this](const report::PrintContext& c) { return clientName(c.text(CliContact::CLIENTCOY)); },
-      bold());
+      report::boldFont());
   client.addFooter(4);
 
   report::Band& detail = addDetail(5);

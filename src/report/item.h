@@ -24,6 +24,14 @@ struct FontSpec {
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
+// The bold face of report headings and totals.
+[[nodiscard]] inline FontSpec boldFont(double pointSize = 10.0) {
+  FontSpec f;
+  f.pointSize = pointSize;
+  f.bold = true;
+  return f;
+}
+
 enum class ItemKind { Text, Line, Box, Image, Ean13 };
 
 // How an image meets its box: its own size from the top-left corner, its own size centred, or
