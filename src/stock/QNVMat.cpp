@@ -21,6 +21,9 @@
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "stock/SGrpList.h"
+#include "stock/StLList.h"
+#include "stock/StkCntrl.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
 #include "ui/banded_grid.h"
@@ -97,8 +100,10 @@ void TMaterialsForm::buildLayout() {
   TopBar_->setObjectName(QStringLiteral("TopBar"));
   TopBar_->setGeometry(8, 6, 760, 30);
   int x = 0;
-  for (const auto& [name, text] : {std::pair{"StockLinesButton", "Stock Lines"},
-                                   {"StockControlButton", "Stock control"},
+  StockLinesButton_ =
+      ui::makeButton(TopBar_, "StockLinesButton", QStringLiteral("Stock Lines"), {x, 2, 120, 26});
+  x += 124;
+  for (const auto& [name, text] : {std::pair{"StockControlButton", "Stock control"},
                                    {"SuppliersButton", "Suppliers"},
                                    {"ClientOrdersButton", "Client orders"},
                                    {"SupplierOrdersButton", "Supplier orders"},
@@ -124,11 +129,13 @@ void TMaterialsForm::buildLayout() {
   SuppliersCodeEdit_ = edit(g, "SuppliersCodeEdit", Materials::BUSCODE, kEditX, 2, 120);
   caption(g, QStringLiteral("Line :"), 10, 3);
   LineCodeEdit_ = edit(g, "LineCodeEdit", Materials::STKLINE, kEditX, 3, 130);
-  later(g, "LinePickButton", QStringLiteral("..."), {294, rowY(3), 26, 22});
+  LinePickButton_ = ui::makeLookupButton(g, "LinePickButton", {294, rowY(3), 26, 22});
+  LinePickButton_->setText(QStringLiteral("..."));
   LineDescLabel_ = caption(g, QString(), 326, 3, 200, "LineDescLabel");
   caption(g, QStringLiteral("Group :"), 10, 4);
   GroupEdit_ = edit(g, "GroupEdit", Materials::STKGROUP, kEditX, 4, 130);
-  later(g, "GroupPickButton", QStringLiteral("..."), {294, rowY(4), 26, 22});
+  GroupPickButton_ = ui::makeLookupButton(g, "GroupPickButton", {294, rowY(4), 26, 22});
+  GroupPickButton_->setText(QStringLiteral("..."));
   GroupDescLabel_ = caption(g, QString(), 326, 4, 200, "GroupDescLabel");
   DescLabel_ = caption(g, QStringLiteral("Description :"), 10, 5, 138, "DescLabel");
   DisburseDescriptionEdit_ = edit(g, "DisburseDescriptionEdit", Materials::MATDESC, kEditX, 5, 360);
@@ -266,6 +273,9 @@ void TMaterialsForm::buildLayout() {
     if (!editState().browsing() && !editState().isFilling()) pubChanged_ = true;
   });
   ui::onClicked(CopyBarCodeButton_, this, [this] { copyBarCode(); });
+  ui::onClicked(StockLinesButton_, this, [this] { stockLinesClicked(); });
+  ui::onClicked(LinePickButton_, this, [this] { pickLine(); });
+  ui::onClicked(GroupPickButton_, this, [this] { pickGroup(); });
   ui::onClicked(find, this, [this] { searchCode(); });
   ui::on(SrchDescEdit_, &QLineEdit::textChanged, this,
          [this](const QString& t) { searchAsTyped(Materials::MATDESC, t); });
@@ -610,6 +620,33 @@ void TMaterialsForm::lineChanged() {
   } else {
     LineDescLabel_->setText(QStringLiteral("Could not find this stock line."));
   }
+}
+
+void TMaterialsForm::stockLinesClicked() {
+  TStockControlForm form(this);
+  form.iCoyCode = iCoyCode;
+  ui::showModal(form);
+  if (!bTablesOpen_) return;
+  // Lines and groups may have changed under the item shown.
+  StkCntrlTable_.refresh();
+  StckGrpTable_.refresh();
+  lineChanged();
+  groupChanged();
+}
+
+void TMaterialsForm::pickLine() {
+  TStockLineForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.SelectButton->setEnabled(!editState().browsing());
+  if (ui::showModal(list) == QDialog::Accepted) LineCodeEdit_->setText(list.sCodeHolder);
+}
+
+void TMaterialsForm::pickGroup() {
+  TStockGroupListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.sLineCode = LineCodeEdit_->text();
+  list.SelectButton->setEnabled(!editState().browsing());
+  if (ui::showModal(list) == QDialog::Accepted) GroupEdit_->setText(list.sCodeHolder);
 }
 
 void TMaterialsForm::groupChanged() {

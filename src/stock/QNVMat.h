@@ -74,6 +74,9 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void barCodeChanged();
   void copyBarCode();
   void loadPublishers();
+  void stockLinesClicked();
+  void pickLine();
+  void pickGroup();
 
   // ui::RecordEditor
   void showRecord() override;
@@ -103,9 +106,12 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QLineEdit* DisburseCodeEdit_ = nullptr;
   QPushButton* CopyBarCodeButton_ = nullptr;
   QLineEdit* SuppliersCodeEdit_ = nullptr;
+  QPushButton* StockLinesButton_ = nullptr;
   QLineEdit* LineCodeEdit_ = nullptr;
+  QPushButton* LinePickButton_ = nullptr;
   QLabel* LineDescLabel_ = nullptr;
   QLineEdit* GroupEdit_ = nullptr;
+  QPushButton* GroupPickButton_ = nullptr;
   QLabel* GroupDescLabel_ = nullptr;
   QLabel* DescLabel_ = nullptr;
   QLineEdit* DisburseDescriptionEdit_ = nullptr;

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "stock/SGrpList.h"
+#include "stock/StLList.h"
+#include "stock/StkCntrl.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -424,6 +427,50 @@ TEST_F(StockWindow, TablesThatDoNotOpenAreTriedAgainAtTheNextShowing) {
     d.click("ExitButton");
   });
   ui::showModal(form);
+}
+
+}  // namespace
+}  // namespace stock
+
+namespace stock {
+namespace {
+
+TEST_F(StockWindow, LinesAreKeptAndPickedFromTheStockWindow) {
+  addItem("AAAA");
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectWindow<TStockControlForm>([](TStockControlForm&, Driver& m) {
+      m.click("LineNewButton");
+      m.setText("LineCodeEdit", "PAINT");
+      m.setText("LineDescEdit", "Paints");
+      m.click("LineSaveButton");
+      m.click("GroupNewButton");
+      m.setText("GroupCodeEdit", "GLOSS");
+      m.setText("GroupDescEdit", "Gloss");
+      m.click("GroupSaveButton");
+      m.click("ExitButton");
+    });
+    d.click("StockLinesButton");
+    d.click("EditButton");
+    script.expectWindow<TStockLineForm>([](TStockLineForm&, Driver& l) {
+      EXPECT_TRUE(l.isEnabled("SelectButton"));
+      l.click("SelectButton");
+    });
+    d.click("LinePickButton");
+    EXPECT_EQ(d.text("LineCodeEdit"), "PAINT");
+    EXPECT_EQ(d.text("LineDescLabel"), "Paints");
+    script.expectWindow<TStockGroupListForm>([](TStockGroupListForm&, Driver& g) {
+      EXPECT_EQ(g.text("LineCodeEdit"), "PAINT");
+      g.click("SelectButton");
+    });
+    d.click("GroupPickButton");
+    EXPECT_EQ(d.text("GroupEdit"), "GLOSS");
+    EXPECT_EQ(d.text("GroupDescLabel"), "Gloss");
+    d.click("SaveButton");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("Materials", {"MATCODE", "STKLINE", "STKGROUP"}),
+            QStringList({"AAAA|PAINT|GLOSS"}));
 }
 
 }  // namespace
