@@ -22,6 +22,7 @@
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
 #include "stock/SGrpList.h"
+#include "stock/StkConfig.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "stock/StockList.h"
@@ -103,8 +104,10 @@ void TMaterialsForm::buildLayout() {
   StockLinesButton_ =
       ui::makeButton(TopBar_, "StockLinesButton", QStringLiteral("Stock Lines"), {x, 2, 120, 26});
   x += 124;
-  for (const auto& [name, text] : {std::pair{"StockControlButton", "Stock control"},
-                                   {"SuppliersButton", "Suppliers"},
+  StockControlButton_ = ui::makeButton(TopBar_, "StockControlButton",
+                                       QStringLiteral("Stock control"), {x, 2, 120, 26});
+  x += 124;
+  for (const auto& [name, text] : {std::pair{"SuppliersButton", "Suppliers"},
                                    {"ClientOrdersButton", "Client orders"},
                                    {"SupplierOrdersButton", "Supplier orders"},
                                    {"StockTakeButton", "Stock take"}}) {
@@ -274,6 +277,11 @@ void TMaterialsForm::buildLayout() {
   });
   ui::onClicked(CopyBarCodeButton_, this, [this] { copyBarCode(); });
   ui::onClicked(StockLinesButton_, this, [this] { stockLinesClicked(); });
+  ui::onClicked(StockControlButton_, this, [this] {
+    TStockConfigForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(LinePickButton_, this, [this] { pickLine(); });
   ui::onClicked(GroupPickButton_, this, [this] { pickGroup(); });
   ui::onClicked(find, this, [this] { searchCode(); });

@@ -107,6 +107,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QPushButton* CopyBarCodeButton_ = nullptr;
   QLineEdit* SuppliersCodeEdit_ = nullptr;
   QPushButton* StockLinesButton_ = nullptr;
+  QPushButton* StockControlButton_ = nullptr;
   QLineEdit* LineCodeEdit_ = nullptr;
   QPushButton* LinePickButton_ = nullptr;
   QLabel* LineDescLabel_ = nullptr;
