@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 
@@ -21,6 +22,8 @@
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "stock/SGrpList.h"
 #include "stock/StkConfig.h"
 #include "stock/StLList.h"
@@ -239,8 +242,10 @@ void TMaterialsForm::buildLayout() {
         {"SuppDetailsButton", "Suppliers - details"}};
     int i = 0;
     for (const auto& [name, text] : lists) {
-      QPushButton* b = later(ListsGroup_, name, QString::fromLatin1(text),
-                             {10 + (i % 3) * 150, 22 + (i / 3) * 30, 144, 26});
+      const QRect place{10 + (i % 3) * 150, 22 + (i / 3) * 30, 144, 26};
+      QPushButton* b = i == 0 ? ui::makeButton(ListsGroup_, name, QString::fromLatin1(text), place)
+                              : later(ListsGroup_, name, QString::fromLatin1(text), place);
+      if (i == 0) ui::onClicked(b, this, [this] { listSelect(); });
       if (i == 6) SuppDetailsButton_ = b;
       ++i;
     }
@@ -640,6 +645,29 @@ void TMaterialsForm::stockLinesClicked() {
   StckGrpTable_.refresh();
   lineChanged();
   groupChanged();
+}
+
+void TMaterialsForm::listSelect() {
+  // The flat list when no company has a line at all.
+  data::Query lines(conn_);
+  lines.setSql({QStringLiteral("SELECT CNTRLCODE FROM STKLINE LIMIT 1")});
+  lines.open();
+  std::unique_ptr<ItemPicker> picker;
+  if (lines.isEmpty())
+    picker = std::make_unique<TListMatCodesForm>(this);
+  else
+    picker = std::make_unique<TListDisCodesForm>(this);
+  picker->iCoyCode = iCoyCode;
+  picker->SelectButton->setEnabled(editState().browsing());
+  ui::showModal(*picker);
+  if (!picker->bSelected) return;
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
+            QStringLiteral("AND MATCODE = :sCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  q.setString(QStringLiteral("sCode"), picker->CodeHolder);
+  q.open();
+  if (!q.isEmpty()) list_->showRecno(uint32_t(q.asInteger(QStringLiteral("RECNO"))));
 }
 
 void TMaterialsForm::pickLine() {

@@ -76,6 +76,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void loadPublishers();
   void stockLinesClicked();
   void pickLine();
+  void listSelect();
   void pickGroup();
 
   // ui::RecordEditor

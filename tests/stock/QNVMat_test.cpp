@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "stock/SGrpList.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
@@ -471,6 +473,31 @@ TEST_F(StockWindow, LinesAreKeptAndPickedFromTheStockWindow) {
   });
   EXPECT_EQ(rows("Materials", {"MATCODE", "STKLINE", "STKGROUP"}),
             QStringList({"AAAA|PAINT|GLOSS"}));
+}
+
+TEST_F(StockWindow, ListSelectShowsTheChosenItem) {
+  addItem("AAAA");
+  addItem("BBBB");
+  addItem("CCCC");
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    // No line in any company: the flat list.
+    script.expectWindow<TListMatCodesForm>([](TListMatCodesForm&, Driver& l) {
+      EXPECT_TRUE(l.isEnabled("SelectButton"));
+      l.click("DBNavigator1Last");
+      l.click("SelectButton");
+    });
+    d.click("ListSelectButton");
+    EXPECT_EQ(d.text("DisburseCodeEdit"), "CCCC");
+    df.addRow("StkLine", {{"COYCODE", 9}, {"CNTRLCODE", "X"}, {"STKCOY", "X-9"}});
+    script.expectWindow<TListDisCodesForm>([](TListDisCodesForm&, Driver& l) {
+      l.click("DBNavigator1Next");
+      l.click("SelectButton");
+    });
+    d.click("ListSelectButton");
+    EXPECT_EQ(d.text("DisburseCodeEdit"), "BBBB");
+    d.click("ExitButton");
+  });
 }
 
 }  // namespace

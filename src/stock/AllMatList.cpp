@@ -1,0 +1,33 @@
+#include "stock/AllMatList.h"
+
+#include "data/tables/Materials.h"
+
+namespace stock {
+
+namespace Materials = data::tables::Materials;
+
+TListMatCodesForm::TListMatCodesForm(QWidget* owner)
+    : ItemPicker(owner,
+                 {.geometrySection = QStringLiteral("ListMatCodesForm"),
+                  .size = {760, 520},
+                  .grid = {8, 8, 744, 370},
+                  .navigator = {8, 386},
+                  .select = {"SelectButton", QStringLiteral("Select"), {568, 482, 88, 28}},
+                  .close = {"ExitButton", QStringLiteral("Exit"), {664, 482, 88, 28}},
+                  .help = {8, 488}},
+                 QStringLiteral("Item has been discontinued. Select anyway?")) {
+  buildOrderAndSearch({560, 382, 192, 96}, {8, 420, 500, 22});
+}
+
+void TListMatCodesForm::openList() {
+  ItemPicker::openList();
+  refresh();
+}
+
+void TListMatCodesForm::refresh() { runItems({}, orderField()); }
+
+void TListMatCodesForm::descEmptied() {
+  runItems({}, Materials::SUPPCODE + QStringLiteral(", ") + Materials::MATCODE);
+}
+
+}  // namespace stock

@@ -1,0 +1,108 @@
+#include "stock/ItemPicker.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "data/company.h"
+#include "data/tables/Materials.h"
+#include "ui/factories.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/navigator.h"
+
+namespace stock {
+
+namespace Materials = data::tables::Materials;
+
+ItemPicker::ItemPicker(QWidget* owner, const ui::ListLayout& layout, QString question)
+    : ui::ListWindow(owner, layout), question_(std::move(question)) {
+  items_ = new ItemRows(connection(), this);
+  grid()->setInactiveRows([](const ui::GridSource& s, int row) {
+    return s.value(row, Materials::MATACTIVE).toInt() == 0;
+  });
+}
+
+void ItemPicker::buildOrderAndSearch(const QRect& orderPlace, const QRect& descPlace) {
+  QGroupBox* order = ui::makeGroup(this, "OrderGroup", QStringLiteral("Order"), orderPlace);
+  ByCodeRadio_ = ui::makeRadio(order, "ByCodeRadio", QStringLiteral("By stock code"),
+                               {10, 22, orderPlace.width() - 20, 22});
+  ByDescRadio_ = ui::makeRadio(order, "ByDescRadio", QStringLiteral("By description"),
+                               {10, 46, orderPlace.width() - 20, 22});
+  ByBarRadio_ = ui::makeRadio(order, "ByBarRadio", QStringLiteral("By bar code"),
+                              {10, 70, orderPlace.width() - 20, 22});
+  ByCodeRadio_->setChecked(true);
+  for (QRadioButton* r : {ByCodeRadio_, ByDescRadio_, ByBarRadio_})
+    ui::on(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on && isShowing()) refresh();
+    });
+  ui::makeLabel(this, QStringLiteral("Search description :"),
+                {descPlace.x(), descPlace.y(), 130, descPlace.height()});
+  SrchDescEdit_ = ui::makeEdit(this, "SrchDescEdit",
+                               descPlace.adjusted(134, 0, 0, 0), Materials::MATDESC.width);
+  ui::on(SrchDescEdit_, &QLineEdit::textChanged, this, [this] { descChanged(); });
+}
+
+void ItemPicker::openList() {
+  const auto company = data::readCompany(connection(), iCoyCode);
+  setWindowTitle(QStringLiteral("Stock list for:  ") + (company ? company->busName : QString()));
+  CodeHolder.clear();
+  grid()->setSource(items_, {{Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},
+                             {Materials::SUPPCODE, QStringLiteral("Supplier"), {}, 70, {}},
+                             {Materials::MATCODE, QStringLiteral("Stock Code"), {}, 110, {}},
+                             {Materials::MATDESC, QStringLiteral("Description"), {}, 260, {}},
+                             {Materials::MATPRICE, QStringLiteral("Price"), QStringLiteral("0.00"), 70, {}},
+                             {Materials::NOITEMS, QStringLiteral("Items in stock"), {}, 80, {}}});
+  navigator()->setSource(items_);
+  {
+    const QSignalBlocker quiet(ByCodeRadio_);
+    ByCodeRadio_->setChecked(true);
+  }
+}
+
+void ItemPicker::onClose() {
+  items_->close();
+  ui::ListWindow::onClose();
+}
+
+QString ItemPicker::orderField() const {
+  if (ByDescRadio_->isChecked()) return Materials::MATDESC;
+  if (ByBarRadio_->isChecked()) return Materials::BARCODE;
+  return Materials::MATCODE;
+}
+
+void ItemPicker::runItems(const QString& where, const QString& orderBy, ItemRows::Params params) {
+  QStringList sql = {QStringLiteral("SELECT RECNO FROM MATERIALS"),
+                     QStringLiteral("WHERE COYCODE = :iCoyCode")};
+  if (!where.isEmpty()) sql << where;
+  sql << QStringLiteral("ORDER BY ") + orderBy;
+  params.emplace_back(QStringLiteral("iCoyCode"), iCoyCode);
+  items_->load(sql, params);
+}
+
+void ItemPicker::descChanged() {
+  if (!isShowing()) return;
+  const QString text = SrchDescEdit_->text().trimmed();
+  if (text.isEmpty()) {
+    descEmptied();
+    return;
+  }
+  runItems(QStringLiteral("AND UPPER(MATDESC) LIKE UPPER(:sMatDesc)"), orderField(),
+           {{QStringLiteral("sMatDesc"), QString(u'%' + text + u'%')}});
+}
+
+bool ItemPicker::select() {
+  if (items_->isEmpty()) {
+    ui::beep();
+    return false;
+  }
+  if (items_->item(Materials::MATACTIVE).toInt() == 0) {
+    ui::beep();
+    if (!ui::askYesNo(this, question_)) return false;
+  }
+  CodeHolder = items_->item(Materials::MATCODE).toString();
+  return true;
+}
+
+}  // namespace stock

@@ -1,0 +1,64 @@
+#pragma once
+// stock::ItemPicker: what the two stock-item pickers share. Both list the company's items (a
+// lazy list, ItemRows.h) in the order chosen ("By stock code", "By description", "By bar code"),
+// search descriptions as the user types, paint discontinued items yellow, and hand one item's
+// code back, asking first when it is discontinued.
+//
+// Calling contract (the same for every picker, so a caller may use either): set iCoyCode, enable
+// or disable SelectButton as the caller can take an item, ui::showModal it, and when bSelected is
+// true read CodeHolder, the chosen `MATCODE`. "Exit" hands back nothing; a disabled Select, or
+// Select on an empty list, never chooses.
+
+#include <QString>
+#include <QStringList>
+
+#include "stock/ItemRows.h"
+#include "ui/list_window.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace stock {
+
+class ItemPicker : public ui::ListWindow {
+  Q_OBJECT
+
+ public:
+  int iCoyCode = 0;  // set by the caller: the company
+  QPushButton* const SelectButton = selectButton();
+
+ protected:
+  // `question` is asked before a discontinued item is chosen.
+  ItemPicker(QWidget* owner, const ui::ListLayout& layout, QString question);
+
+  // Runs the list again as the window's own boxes ask.
+  virtual void refresh() = 0;
+  // The description search was emptied.
+  virtual void descEmptied() = 0;
+
+  void openList() override;
+  bool select() override;
+  void onClose() override;
+
+  // The field of the order chosen.
+  [[nodiscard]] QString orderField() const;
+  // Lists the company's items that `where` ("AND ..." or empty) keeps, by `orderBy`.
+  void runItems(const QString& where, const QString& orderBy, ItemRows::Params params = {});
+  // Makes the order radio buttons in a group at `place`, and the description search box.
+  void buildOrderAndSearch(const QRect& orderPlace, const QRect& descPlace);
+
+  [[nodiscard]] ItemRows& items() const { return *items_; }
+  [[nodiscard]] QLineEdit* descSearch() const { return SrchDescEdit_; }
+
+ private:
+  void descChanged();
+
+  QString question_;
+  ItemRows* items_ = nullptr;
+  QRadioButton* ByCodeRadio_ = nullptr;
+  QRadioButton* ByDescRadio_ = nullptr;
+  QRadioButton* ByBarRadio_ = nullptr;
+  QLineEdit* SrchDescEdit_ = nullptr;
+};
+
+}  // namespace stock
