@@ -16,6 +16,7 @@ TListMatCodesForm::TListMatCodesForm(QWidget* owner)
                   .close = {"ExitButton", QStringLiteral("Exit"), {664, 482, 88, 28}},
                   .help = {8, 488}},
                  QStringLiteral("Item has been discontinued. Select anyway?")) {
+  buildImageButton({472, 482, 88, 28});
   buildOrderAndSearch({560, 382, 192, 96}, {8, 420, 500, 22});
 }
 

@@ -29,6 +29,7 @@ TListDisCodesForm::TListDisCodesForm(QWidget* owner)
                   .close = {"ExitButton", QStringLiteral("Exit"), {684, 562, 88, 28}},
                   .help = {8, 568}},
                  QStringLiteral("Stock item has been discontinued. Select anyway?")) {
+  buildImageButton({492, 562, 88, 28});
   buildOrderAndSearch({580, 390, 192, 96}, {8, 448, 500, 22});
   DisplayAllCheckBox_ = ui::makeCheckBox(this, "DisplayAllCheckBox",
                                          QStringLiteral("Display all items"), {140, 358, 200, 22});

@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/Materials.h"
+#include "stock/QNVImage.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -42,6 +44,16 @@ void ItemPicker::buildOrderAndSearch(const QRect& orderPlace, const QRect& descP
   SrchDescEdit_ = ui::makeEdit(this, "SrchDescEdit",
                                descPlace.adjusted(134, 0, 0, 0), Materials::MATDESC.width);
   ui::on(SrchDescEdit_, &QLineEdit::textChanged, this, [this] { descChanged(); });
+}
+
+void ItemPicker::buildImageButton(const QRect& place) {
+  QPushButton* b = ui::makeButton(this, "ImageButton", QStringLiteral("Image"), place);
+  ui::onClicked(b, this, [this] {
+    if (items_->isEmpty()) return;
+    const QString code = items_->item(Materials::MATCODE).toString();
+    showItemImage(this, connection().folder(), code,
+                  common::joinKey({code, QString::number(iCoyCode)}));
+  });
 }
 
 void ItemPicker::openList() {

@@ -46,6 +46,8 @@ class ItemPicker : public ui::ListWindow {
   void runItems(const QString& where, const QString& orderBy, ItemRows::Params params = {});
   // Makes the order radio buttons in a group at `place`, and the description search box.
   void buildOrderAndSearch(const QRect& orderPlace, const QRect& descPlace);
+  // Makes the 'Image' button, which shows the picture of the item under the cursor.
+  void buildImageButton(const QRect& place);
 
   [[nodiscard]] ItemRows& items() const { return *items_; }
   [[nodiscard]] QLineEdit* descSearch() const { return SrchDescEdit_; }

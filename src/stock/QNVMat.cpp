@@ -11,6 +11,7 @@
 #include <memory>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "common/format.h"
 #include "common/link_key.h"
@@ -24,6 +25,7 @@
 #include "data/tables/StkLine.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/QNVImage.h"
 #include "stock/SGrpList.h"
 #include "stock/StkConfig.h"
 #include "stock/StLList.h"
@@ -195,7 +197,10 @@ void TMaterialsForm::buildLayout() {
                                    {"LongDescButton", "Long Description"},
                                    {"PackageItemsButton", "Package items"},
                                    {"ImageButton", "Image"}}) {
-    QPushButton* b = later(ItemBar_, name, QString::fromLatin1(text), {});
+    const bool image = std::string_view(name) == "ImageButton";
+    QPushButton* b = image ? ui::makeButton(ItemBar_, name, QString::fromLatin1(text), {})
+                           : later(ItemBar_, name, QString::fromLatin1(text), {});
+    if (image) ui::onClicked(b, this, [this] { showImage(); });
     itemRow->addWidget(b);
     if (!ItemDetailsButton_) ItemDetailsButton_ = b;
   }
@@ -645,6 +650,12 @@ void TMaterialsForm::stockLinesClicked() {
   StckGrpTable_.refresh();
   lineChanged();
   groupChanged();
+}
+
+void TMaterialsForm::showImage() {
+  if (list_->isEmpty()) return;  // no current item
+  const QString code = DisburseCodeEdit_->text();
+  showItemImage(this, conn_.folder(), code, common::joinKey({code, QString::number(iCoyCode)}));
 }
 
 void TMaterialsForm::listSelect() {

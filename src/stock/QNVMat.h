@@ -77,6 +77,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void stockLinesClicked();
   void pickLine();
   void listSelect();
+  void showImage();
   void pickGroup();
 
   // ui::RecordEditor

@@ -11,6 +11,7 @@
 
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/QNVImage.h"
 #include "stock/SGrpList.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
@@ -473,6 +474,21 @@ TEST_F(StockWindow, LinesAreKeptAndPickedFromTheStockWindow) {
   });
   EXPECT_EQ(rows("Materials", {"MATCODE", "STKLINE", "STKGROUP"}),
             QStringList({"AAAA|PAINT|GLOSS"}));
+}
+
+TEST_F(StockWindow, ImageShowsThePictureWindowOfTheItem) {
+  addItem("AAAA");
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectWindow<TItemImageForm>([&](TItemImageForm& w, Driver& i) {
+      EXPECT_EQ(w.windowTitle(), "Picture of stock item:  AAAA");
+      EXPECT_EQ(w.sMatCodeCoy, "AAAA-2");
+      EXPECT_EQ(w.sDataPath, QString::fromStdString((df.path() / "images").string()));
+      i.click("ExitBtn");
+    });
+    d.click("ImageButton");
+    d.click("ExitButton");
+  });
 }
 
 TEST_F(StockWindow, ListSelectShowsTheChosenItem) {
