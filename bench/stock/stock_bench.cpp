@@ -1,6 +1,7 @@
 // The stock management window on a company of FW_BENCH_ITEMS stock items (default 200,000):
 // opening it (the list, the first item shown, the stock value, the first paint), 'Recalc totals',
-// and one search keystroke or code search with the paint after it. The window runs as a user
+// and one search keystroke or code search with the paint after it; and the stock-item pickers:
+// opening, choosing another order, one description search keystroke. The window runs as a user
 // drives it, through the test seam, offscreen. Times are each round's own; report the median:
 //   build/bench/stock/stock_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 //
@@ -28,6 +29,8 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "stock/QNVMat.h"
 #include "ui/script.h"
 
@@ -220,6 +223,92 @@ void BM_CodeSearch_NoHit(benchmark::State& state) { codeSearch(state, QStringLit
 BENCHMARK(BM_CodeSearch_CodeHalfway)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodeSearch_BarCodeHalfway)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodeSearch_NoHit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stock-item pickers: from nothing to the first paint, by stock code.
+template <class Picker>
+void BM_PickerOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer t;
+    ui::Script script(scriptFailed);
+    script.expectWindow<Picker>(QDialog::Rejected, [&](Picker& w) {
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    });
+    t.start();
+    Picker picker(nullptr);
+    picker.iCoyCode = 1;
+    (void)ui::showModal(picker);
+  }
+}
+BENCHMARK(BM_PickerOpen<stock::TListMatCodesForm>)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerOpen<stock::TListDisCodesForm>)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A picker open, the order chosen (`radio`) and the list painted again.
+template <class Picker>
+void pickerOrder(benchmark::State& state, const char* radio) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<Picker>(QDialog::Rejected, [&](Picker& w, ui::Driver& d) {
+    for (auto _ : state) {
+      d.setChecked(QStringLiteral("ByCodeRadio"), true);
+      QElapsedTimer t;
+      t.start();
+      d.setChecked(QString::fromLatin1(radio), true);
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    }
+  });
+  Picker picker(nullptr);
+  picker.iCoyCode = 1;
+  (void)ui::showModal(picker);
+}
+template <class Picker>
+void BM_PickerByDescription(benchmark::State& state) {
+  pickerOrder<Picker>(state, "ByDescRadio");
+}
+template <class Picker>
+void BM_PickerByBarCode(benchmark::State& state) {
+  pickerOrder<Picker>(state, "ByBarRadio");
+}
+BENCHMARK(BM_PickerByDescription<stock::TListMatCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerByBarCode<stock::TListMatCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerByDescription<stock::TListDisCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerByBarCode<stock::TListDisCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One keystroke of a picker's description search and the paint after it.
+template <class Picker>
+void BM_PickerSearchKeystroke(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<Picker>(QDialog::Rejected, [&](Picker& w, ui::Driver& d) {
+    for (auto _ : state) {
+      d.setText(QStringLiteral("SrchDescEdit"), QStringLiteral("hex"));
+      QElapsedTimer t;
+      t.start();
+      d.setText(QStringLiteral("SrchDescEdit"), QStringLiteral("hex "));
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    }
+  });
+  Picker picker(nullptr);
+  picker.iCoyCode = 1;
+  (void)ui::showModal(picker);
+}
+BENCHMARK(BM_PickerSearchKeystroke<stock::TListMatCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerSearchKeystroke<stock::TListDisCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
