@@ -16,6 +16,12 @@ TListMatCodesForm::TListMatCodesForm(QWidget* owner)
                   .close = {"ExitButton", QStringLiteral("Exit"), {664, 482, 88, 28}},
                   .help = {8, 488}},
                  QStringLiteral("Item has been discontinued. Select anyway?")) {
+  setColumns({{Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},
+              {Materials::SUPPCODE, QStringLiteral("Supplier"), {}, 70, {}},
+              {Materials::MATCODE, QStringLiteral("Stock Code"), {}, 110, {}},
+              {Materials::MATDESC, QStringLiteral("Description"), {}, 260, {}},
+              {Materials::MATPRICE, QStringLiteral("Price"), QStringLiteral("0.00"), 70, {}},
+              {Materials::NOITEMS, QStringLiteral("Items in stock"), {}, 80, {}}});
   buildImageButton({472, 482, 88, 28});
   buildOrderAndSearch({560, 382, 192, 96}, {8, 420, 500, 22});
 }

@@ -29,6 +29,13 @@ TListDisCodesForm::TListDisCodesForm(QWidget* owner)
                   .close = {"ExitButton", QStringLiteral("Exit"), {684, 562, 88, 28}},
                   .help = {8, 568}},
                  QStringLiteral("Stock item has been discontinued. Select anyway?")) {
+  setColumns({{Materials::MATCODE, QStringLiteral("Stock code"), {}, 110, {}},
+              {Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},
+              {Materials::SUPPCODE, QStringLiteral("Supplier"), {}, 70, {}},
+              {Materials::STKGROUP, QStringLiteral("Group"), {}, 80, {}},
+              {Materials::MATDESC, QStringLiteral("Description"), {}, 220, {}},
+              {Materials::MATPRICE, QStringLiteral("Price"), QStringLiteral("0.00"), 70, {}},
+              {Materials::NOITEMS, QStringLiteral("In stock"), {}, 60, {}}});
   buildImageButton({492, 562, 88, 28});
   buildOrderAndSearch({580, 390, 192, 96}, {8, 448, 500, 22});
   DisplayAllCheckBox_ = ui::makeCheckBox(this, "DisplayAllCheckBox",

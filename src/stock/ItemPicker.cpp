@@ -60,12 +60,7 @@ void ItemPicker::openList() {
   const auto company = data::readCompany(connection(), iCoyCode);
   setWindowTitle(QStringLiteral("Stock list for:  ") + (company ? company->busName : QString()));
   CodeHolder.clear();
-  grid()->setSource(items_, {{Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},
-                             {Materials::SUPPCODE, QStringLiteral("Supplier"), {}, 70, {}},
-                             {Materials::MATCODE, QStringLiteral("Stock Code"), {}, 110, {}},
-                             {Materials::MATDESC, QStringLiteral("Description"), {}, 260, {}},
-                             {Materials::MATPRICE, QStringLiteral("Price"), QStringLiteral("0.00"), 70, {}},
-                             {Materials::NOITEMS, QStringLiteral("Items in stock"), {}, 80, {}}});
+  grid()->setSource(items_, columns_);
   navigator()->setSource(items_);
   {
     const QSignalBlocker quiet(ByCodeRadio_);

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "stock/ItemRows.h"
 #include "ui/list_window.h"
@@ -50,12 +51,14 @@ class ItemPicker : public ui::ListWindow {
   void buildImageButton(const QRect& place);
 
   [[nodiscard]] ItemRows& items() const { return *items_; }
+  void setColumns(std::vector<ui::GridColumn> columns) { columns_ = std::move(columns); }
   [[nodiscard]] QLineEdit* descSearch() const { return SrchDescEdit_; }
 
  private:
   void descChanged();
 
   QString question_;
+  std::vector<ui::GridColumn> columns_;
   ItemRows* items_ = nullptr;
   QRadioButton* ByCodeRadio_ = nullptr;
   QRadioButton* ByDescRadio_ = nullptr;
