@@ -39,6 +39,7 @@
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
 #include "data/tables/Writeoff.h"
+#include "gst/CBJouTran.h"
 #include "stock/QNVMat.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -285,6 +286,8 @@ void TCBCoyOpsForm::buildLayout() {
     if (b->objectName() == u"btBanking") ui::onClicked(b, this, [this] { bankingClick(); });
     if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
     if (b->objectName() == u"btClientOps") ui::onClicked(b, this, [this] { clientOpsClick(); });
+    if (b->objectName() == u"btBalanceSheet")
+      ui::onClicked(b, this, [this] { balanceSheetClick(); });
     if (b->objectName() == u"btStock")
       ui::onClicked(b, this, [this] {
         // Stock changes none of the figures shown; "Refresh " recomputes them when asked.
@@ -317,7 +320,8 @@ void TCBCoyOpsForm::updateButtons() {
   // open while the tables are closed: that would hand company 0 to the window.
   const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btBanking"),
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
-                             QStringLiteral("btStock"), QStringLiteral("btContacts")};
+                             QStringLiteral("btStock"), QStringLiteral("btContacts"),
+                             QStringLiteral("btBalanceSheet")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
@@ -431,6 +435,16 @@ void TCBCoyOpsForm::cashTransClick() {
                       (company ? company->busName : QString()));
   cash.iCoyCode = iCoyCode;
   ui::showModal(cash);
+}
+
+void TCBCoyOpsForm::balanceSheetClick() {
+  {
+    gst::TJournalTransForm hub(this);
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  }
+  // Posted adjustments are cash-journal lines of the period.
+  upDateAcctTotals();
 }
 
 void TCBCoyOpsForm::clientOpsClick() {

@@ -106,6 +106,7 @@ class TCBCoyOpsForm : public QMainWindow {
   void settingsClick();
   void bankingClick();
   void cashTransClick();
+  void balanceSheetClick();
   void clientOpsClick();
   void contactsClick();
 
