@@ -27,6 +27,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "dbf/journal_format.h"
+#include "gst/CBJouTran.h"
 #include "stock/QNVMat.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -632,6 +633,25 @@ TEST_F(CoyOpsTest, CashTransactionsOpensTheCashWindowAndRecomputesNothingAfterIt
   script.verify();
   EXPECT_EQ(text(form, "lbCashIn"), "0.00") << "the figures wait for Refresh";
   d.click("btRefresh");
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, BalanceSheetOpensTheJournalsHubAndRecomputesTheCashAfterIt) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00");
+  script.expectWindow<gst::TJournalTransForm>([&](gst::TJournalTransForm& w, ui::Driver& hub) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    addJournal("I", 80.00, 0, today);
+    hub.click("ExitBitBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btBalanceSheet");
+  script.verify();
   EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   form.close();
 }

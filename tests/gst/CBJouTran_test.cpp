@@ -271,7 +271,7 @@ TEST_F(JournalsHub, HubButtonsOpenTheirWindows) {
     d.click("JournalsBitBtn");
     script.expectWindow<TJournalListForm>([](TJournalListForm& w, Driver& l) {
       EXPECT_EQ(w.windowTitle(), "Journal accounts listing for :  Hill Farm");
-      l.click("CloseBitBtn" == QString() ? "" : "ExitBitBtn");
+      l.click("ExitBitBtn");
     });
     d.click("JSpeedButton");
     d.click("JournalNavigatorNext");
