@@ -79,19 +79,19 @@ void TJournalTransForm::buildLayout() {
   for (QPushButton* b : {AssetsBitBtn_, ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
 
   JournalGroup_ = ui::makeGroup(this, "JournalGroupBox", QStringLiteral("  Active journal account  "),
-                                {12, 44, 500, 110});
+                                {12, 44, 450, 110});
   ui::makeLabel(JournalGroup_, QStringLiteral("Code :"), {12, 24, 60, 22});
   JCodeEdit_ = ui::makeEdit(JournalGroup_, "JCodeEdit", {76, 24, 180, 22}, CBJournal::JCODE.width);
   auto* jPick = ui::makeLookupButton(JournalGroup_, "JSpeedButton", {260, 24, 26, 22});
   JournalNav_ = new ui::Navigator(JournalGroup_);
   JournalNav_->setObjectName(QStringLiteral("JournalNavigator"));
   JournalNav_->setGeometry(300, 24, 120, 26);
-  JDescLabel_ = ui::makeLabel(JournalGroup_, QString(), {12, 54, 476, 22}, "JDescLabel");
-  StatusLabel_ = ui::makeLabel(JournalGroup_, QString(), {12, 80, 476, 22}, "StatusLabel");
+  JDescLabel_ = ui::makeLabel(JournalGroup_, QString(), {12, 54, 426, 22}, "JDescLabel");
+  StatusLabel_ = ui::makeLabel(JournalGroup_, QString(), {12, 80, 426, 22}, "StatusLabel");
 
   auto* periodBox = ui::makeGroup(this, "PeriodGroupBox", QStringLiteral("  Current period is  "),
-                                  {520, 44, 248, 110});
-  PeriodLabel_ = ui::makeLabel(periodBox, QString(), {12, 24, 224, 60}, "PeriodLabel");
+                                  {470, 44, 298, 110});
+  PeriodLabel_ = ui::makeLabel(periodBox, QString(), {12, 24, 274, 60}, "PeriodLabel");
   PeriodLabel_->setWordWrap(true);
 
   auto* entry = ui::makeGroup(this, "EntryGroupBox", QStringLiteral("  Active journal entry  "),
@@ -519,10 +519,14 @@ void TJournalTransForm::maintainJournals() {
     form.iCoyCode = iCoyCode;
     ui::showModal(form);
   }
-  // Accounts may have been added, changed or deleted: read them again for the active code.
+  // Accounts may have been added, changed or deleted: read them again for the active code, or
+  // take the first when none was chosen.
   JournalQu_.refresh();
   journalSource_->reload();
-  codeChanged();
+  if (JCodeEdit_->text().trimmed().isEmpty() && !JournalQu_.isEmpty())
+    JCodeEdit_->setText(JournalQu_.asString(CBJournal::JCODE).trimmed());
+  else
+    codeChanged();
 }
 
 void TJournalTransForm::transactions() {

@@ -157,6 +157,9 @@ void TJournalsForm::showRecord() {
                                         QStringLiteral(".There are entries to post.")
                                   : QStringLiteral("Current balance is zero.  All journal "
                                                    "adjustments have been posted."));
+  // An unchanged text sends no change: the descriptions are looked up here too.
+  defaultChanged(true);
+  defaultChanged(false);
 }
 
 void TJournalsForm::clearRecord() {

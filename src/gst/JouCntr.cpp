@@ -48,7 +48,7 @@ void TJournal_Control_Form::buildLayout() {
   setGeometryRecord(QStringLiteral("Journal_Control_Form"));
   setBorderIcons(0);
   setCloseRefusal(QStringLiteral("Save or cancel to exit."));
-  resize(600, 330);
+  resize(600, 300);
 
   auto* group = ui::makeGroup(this, "ControlGroupBox", QStringLiteral("  Control set up  "),
                               {12, 8, 576, 130});
@@ -90,6 +90,9 @@ void TJournal_Control_Form::buildLayout() {
                              {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")}},
                             {12, 256, 88, 28}, {96, 0});
+  // Only one of New and Edit shows at a time, in the same place.
+  buttons_->button(ui::RecordAction::Edit)->setGeometry(
+      buttons_->button(ui::RecordAction::New)->geometry());
   // The group and the period are edited together.
   entryFields({group, period});
   buttons_->setEditor(this);

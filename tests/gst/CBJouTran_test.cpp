@@ -145,6 +145,8 @@ TEST_F(JournalsHub, AnEntryNeedsAnAccountAndAnAmount) {
   GTestScript script;
   show(script, [&](TJournalTransForm& f, Driver& d) {
     d.click("NewBitBtn");
+    for (const char* b : {"AssetsBitBtn", "ReportsBitBtn", "HelpBitBtn", "TransBitBtn"})
+      EXPECT_FALSE(d.isEnabled(b)) << b;
     d.setChecked("DebitRadio", true);
     EXPECT_EQ(d.text("AcctEdit"), "WAGES");
     EXPECT_EQ(d.text("AcctDescLabel"), "wages");

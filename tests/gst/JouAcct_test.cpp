@@ -66,6 +66,7 @@ TEST_F(JournalAccountsWindow, DefaultsOfDifferentTypesAreConfirmedAndTheAccountS
     d.click("SaveBitBtn");
     EXPECT_EQ(d.text("BalLabel"),
               "Current balance is zero.  All journal adjustments have been posted.");
+    EXPECT_EQ(d.text("CrDescLabel"), "Sales");
     EXPECT_FALSE(d.isEnabled("JCodeEdit"));
     EXPECT_TRUE(d.isEnabled("NewBitBtn"));
 
