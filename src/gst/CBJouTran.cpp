@@ -5,8 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <functional>
+#include <QSignalBlocker>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "cashbook/AcctLst.h"
@@ -71,15 +72,16 @@ void TJournalTransForm::buildLayout() {
                                    {138, 8, 130, 28});
   AssetsBitBtn_ =
       ui::makeButton(this, "AssetsBitBtn", QStringLiteral("Assets register"), {274, 8, 120, 28});
-  ReportsBitBtn_ = ui::makeButton(this, "ReportsBitBtn", QStringLiteral("Reports"), {400, 8, 100, 28});
+  ReportsBitBtn_ =
+      ui::makeButton(this, "ReportsBitBtn", QStringLiteral("Reports"), {400, 8, 100, 28});
   TransBitBtn_ =
       ui::makeButton(this, "TransBitBtn", QStringLiteral("Transactions"), {506, 8, 110, 28});
   HelpBitBtn_ = ui::makeButton(this, "HelpBitBtn", QStringLiteral("Help"), {680, 8, 88, 28});
   // The asset register and the reports hub come later; the program has no help files.
   for (QPushButton* b : {AssetsBitBtn_, ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
 
-  JournalGroup_ = ui::makeGroup(this, "JournalGroupBox", QStringLiteral("  Active journal account  "),
-                                {12, 44, 450, 110});
+  JournalGroup_ = ui::makeGroup(this, "JournalGroupBox",
+                                QStringLiteral("  Active journal account  "), {12, 44, 450, 110});
   ui::makeLabel(JournalGroup_, QStringLiteral("Code :"), {12, 24, 60, 22});
   JCodeEdit_ = ui::makeEdit(JournalGroup_, "JCodeEdit", {76, 24, 180, 22}, CBJournal::JCODE.width);
   auto* jPick = ui::makeLookupButton(JournalGroup_, "JSpeedButton", {260, 24, 26, 22});
@@ -140,8 +142,8 @@ void TJournalTransForm::buildLayout() {
   PostedNav_->setGeometry(12, 686, 120, 26);
 
   entryFields({entry});
-  browseControls({JournalGroup_, EntryGrid_, EntryNav_, LedgerCntrlBitBtn_, JournalsBitBtn_,
-                  TransBitBtn_});
+  browseControls(
+      {JournalGroup_, EntryGrid_, EntryNav_, LedgerCntrlBitBtn_, JournalsBitBtn_, TransBitBtn_});
   buttons_->setEditor(this);
 
   journalSource_ = new ui::QuerySource(JournalQu_, this);
@@ -158,8 +160,8 @@ void TJournalTransForm::buildLayout() {
     if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
   });
 
-  ui::chainTabOrder({JCodeEdit_, CreditRadio_, DebitRadio_, AcctEdit_, DescEdit_, DateEdit_,
-                     AmountEdit_});
+  ui::chainTabOrder(
+      {JCodeEdit_, CreditRadio_, DebitRadio_, AcctEdit_, DescEdit_, DateEdit_, AmountEdit_});
   ui::onClicked(jPick, this, [this] { pickJournal(); });
   ui::onClicked(aPick, this, [this] { pickAccount(); });
   ui::onClicked(PostBitBtn_, this, [this] { post(); });
@@ -178,7 +180,8 @@ void TJournalTransForm::onActivate() {
   bTablesOpen_ = openTables();
   if (bTablesOpen_) {
     {
-      auto filling = editState().filling();
+      // Shown once, below, rather than again by the change of the field.
+      const QSignalBlocker quiet(JCodeEdit_);
       JCodeEdit_->setText(JournalQu_.isEmpty() ? QString()
                                                : JournalQu_.asString(CBJournal::JCODE).trimmed());
     }
@@ -214,10 +217,10 @@ bool TJournalTransForm::openTables() {
     try {
       open();
     } catch (const data::Error&) {
-      ui::refuse(this,
-                 QStringLiteral("Could not open all tables.  Failed on : ") +
-                     QString::fromLatin1(file),
-                 ui::MessageKind::Error);
+      ui::refuse(
+          this,
+          QStringLiteral("Could not open all tables.  Failed on : ") + QString::fromLatin1(file),
+          ui::MessageKind::Error);
       return false;
     }
   }
@@ -244,7 +247,8 @@ void TJournalTransForm::codeChanged() {
     }
   }
   runEntries();
-  if (journalFound()) showJournal();
+  if (journalFound())
+    showJournal();
   else {
     StatusLabel_->clear();
     bBalanced_ = false;
@@ -258,24 +262,30 @@ void TJournalTransForm::runEntries() {
   for (auto [query, posted] : {std::pair{&EntryQu_, 0}, std::pair{&PostedQu_, 1}}) {
     query->close();
     query->setLive(posted == 0);
-    query->setSql({QStringLiteral("SELECT * FROM CBJOUTRAN"),
-                   QStringLiteral("WHERE COYCODE =:iCoyCode"),
-                   QStringLiteral("AND JCODECOY =:sJCodeCoy"), QStringLiteral("AND JPOSTED =:iPosted")});
+    // The history reads only what its grid shows: it may hold every entry ever posted.
+    query->setSql(
+        {posted ? QStringLiteral("SELECT JACCTCODE, JDESC, JCRDR, JDATE, JAMOUNT FROM CBJOUTRAN")
+                : QStringLiteral("SELECT * FROM CBJOUTRAN"),
+         QStringLiteral("WHERE COYCODE =:iCoyCode"), QStringLiteral("AND JCODECOY =:sJCodeCoy"),
+         QStringLiteral("AND JPOSTED =:iPosted")});
     query->setInteger(QStringLiteral("iCoyCode"), iCoyCode);
     query->setString(QStringLiteral("sJCodeCoy"), key);
     query->setInteger(QStringLiteral("iPosted"), posted);
     query->open();
   }
-  const ui::GridColumn account{CBJouTranT::JACCTCODE, QStringLiteral("Ledger Account"), {}, 120, {}};
+  const ui::GridColumn account{
+      CBJouTranT::JACCTCODE, QStringLiteral("Ledger Account"), {}, 120, {}};
   const ui::GridColumn desc{CBJouTranT::JDESC, QStringLiteral("Description"), {}, 300, {}};
-  const ui::GridColumn date{CBJouTranT::JDATE, QStringLiteral("Date"),
-                            QStringLiteral("dd mmmm yyyy"), 130, {}};
-  const ui::GridColumn amount{CBJouTranT::JAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"),
-                              100, {}};
+  const ui::GridColumn date{
+      CBJouTranT::JDATE, QStringLiteral("Date"), QStringLiteral("dd mmmm yyyy"), 130, {}};
+  const ui::GridColumn amount{
+      CBJouTranT::JAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 100, {}};
   EntryGrid_->setSource(entrySource_, {account, desc, date, amount});
   PostedGrid_->setSource(postedSource_,
-                         {account, desc,
-                          {CBJouTranT::JCRDR, QStringLiteral("Credit/Debit"), {}, 80, {}}, date,
+                         {account,
+                          desc,
+                          {CBJouTranT::JCRDR, QStringLiteral("Credit/Debit"), {}, 80, {}},
+                          date,
                           amount});
   EntryNav_->setSource(entrySource_);
   PostedNav_->setSource(postedSource_);
@@ -332,7 +342,8 @@ void TJournalTransForm::showRecord() {
     CreditRadio_->setChecked(true);
   else
     DebitRadio_->setChecked(true);
-  AmountEdit_->setText(common::formatFloat(u"0.00", std::abs(EntryQu_.asFloat(CBJouTranT::JAMOUNT))));
+  AmountEdit_->setText(
+      common::formatFloat(u"0.00", std::abs(EntryQu_.asFloat(CBJouTranT::JAMOUNT))));
   AcctEdit_->setText(EntryQu_.asString(CBJouTranT::JACCTCODE).trimmed());
   DescEdit_->setText(EntryQu_.asString(CBJouTranT::JDESC).trimmed());
   DateEdit_->setDate(EntryQu_.asDate(CBJouTranT::JDATE));
@@ -364,7 +375,8 @@ QWidget* TJournalTransForm::firstField(ui::EditMode) { return AcctEdit_; }
 void TJournalTransForm::controlsChanged(ui::EditMode mode) {
   const bool browsing = mode == ui::EditMode::Browsing;
   PostBitBtn_->setEnabled(browsing && bTablesOpen_ && bBalanced_);
-  for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
+  for (ui::RecordAction a :
+       {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
     buttons_->button(a)->setEnabled(browsing && bTablesOpen_ && journalFound());
   for (QPushButton* b : {AssetsBitBtn_, ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
 }

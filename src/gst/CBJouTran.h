@@ -69,9 +69,9 @@ class TJournalTransForm : public ui::Window, private ui::RecordEditor {
   void controlsChanged(ui::EditMode mode) override;
 
   data::Connection conn_;
-  data::Query JournalQu_{conn_};  // the company's journal accounts
-  data::Query EntryQu_{conn_};    // the active journal's unposted entries
-  data::Query PostedQu_{conn_};   // its posted entries
+  data::Query JournalQu_{conn_};              // the company's journal accounts
+  data::Query EntryQu_{conn_};                // the active journal's unposted entries
+  data::Query PostedQu_{conn_};               // its posted entries
   ui::QuerySource* journalSource_ = nullptr;  // children of this window
   ui::QuerySource* entrySource_ = nullptr;
   ui::QuerySource* postedSource_ = nullptr;

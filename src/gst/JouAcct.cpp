@@ -43,7 +43,8 @@ std::optional<LedgerLook> lookLedger(data::Connection& conn, int coyCode, const 
   q.setString(QStringLiteral("sAcctCode"), code);
   q.open();
   if (q.isEmpty()) return std::nullopt;
-  return LedgerLook{q.asString(CBAccDet::TYPECODE).trimmed(), q.asString(CBAccDet::DESCR).trimmed()};
+  return LedgerLook{q.asString(CBAccDet::TYPECODE).trimmed(),
+                    q.asString(CBAccDet::DESCR).trimmed()};
 }
 
 }  // namespace
@@ -128,13 +129,13 @@ void TJournalsForm::runQuery() {
   JournalQu_.setSql({QStringLiteral("SELECT * FROM CBJOURNAL WHERE COYCODE =:iCoyCode")});
   JournalQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
   JournalQu_.open();
-  grid_->setSource(source_,
-                   {{CBJournal::JCODE, QStringLiteral("Code"), {}, 120, {}},
-                    {CBJournal::JDESC, QStringLiteral("Description"), {}, 220, {}},
-                    {CBJournal::JDEFDRLNK, QStringLiteral("Default Dr Acct"), {}, 100, {}},
-                    {CBJournal::JDEFCRLNK, QStringLiteral("Default Cr Acct"), {}, 100, {}},
-                    {CBJournal::JCURRBAL, QStringLiteral("Current Bal."), QStringLiteral("0.00"),
-                     90, {}}});
+  grid_->setSource(
+      source_,
+      {{CBJournal::JCODE, QStringLiteral("Code"), {}, 120, {}},
+       {CBJournal::JDESC, QStringLiteral("Description"), {}, 220, {}},
+       {CBJournal::JDEFDRLNK, QStringLiteral("Default Dr Acct"), {}, 100, {}},
+       {CBJournal::JDEFCRLNK, QStringLiteral("Default Cr Acct"), {}, 100, {}},
+       {CBJournal::JCURRBAL, QStringLiteral("Current Bal."), QStringLiteral("0.00"), 90, {}}});
   nav_->setSource(source_);
   source_->reload();
 }

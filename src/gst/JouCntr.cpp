@@ -40,9 +40,7 @@ QStringList yearPairs(const QDate& today) {
   return out;
 }
 
-TJournal_Control_Form::TJournal_Control_Form(QWidget* owner) : ui::Window(owner) {
-  buildLayout();
-}
+TJournal_Control_Form::TJournal_Control_Form(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
 void TJournal_Control_Form::buildLayout() {
   setGeometryRecord(QStringLiteral("Journal_Control_Form"));
@@ -91,8 +89,8 @@ void TJournal_Control_Form::buildLayout() {
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")}},
                             {12, 256, 88, 28}, {96, 0});
   // Only one of New and Edit shows at a time, in the same place.
-  buttons_->button(ui::RecordAction::Edit)->setGeometry(
-      buttons_->button(ui::RecordAction::New)->geometry());
+  buttons_->button(ui::RecordAction::Edit)
+      ->setGeometry(buttons_->button(ui::RecordAction::New)->geometry());
   // The group and the period are edited together.
   entryFields({group, period});
   buttons_->setEditor(this);
@@ -206,9 +204,9 @@ void TJournal_Control_Form::pickAccount(bool loan) {
 }
 
 bool TJournal_Control_Form::saveRecord(bool) {
-  JournalControlValues v{JDescEdit_->text(),   BegDate_->date(), EndDate_->date(),
-                         YearCombo_->currentText().trimmed(), LoanEdit_->text(),
-                         TaxEdit_->text()};
+  JournalControlValues v{JDescEdit_->text(), BegDate_->date(),
+                         EndDate_->date(),   YearCombo_->currentText().trimmed(),
+                         LoanEdit_->text(),  TaxEdit_->text()};
   try {
     storeJournalControl(conn_, iCoyCode, v, busName_);
   } catch (const data::Error&) {

@@ -106,9 +106,9 @@ std::vector<Entry> unposted(data::Connection& conn, int coyCode, const QString& 
   for (q.first(); !q.eof(); q.next())
     out.push_back({q.recno(), q.asString(CBJouTran::JTRANNO).trimmed(),
                    q.asString(CBJouTran::LINKCODE).trimmed(),
-                   q.asString(CBJouTran::JACCTCODE).trimmed(), q.asString(CBJouTran::JTYPE).trimmed(),
-                   q.asString(CBJouTran::JDESC).trimmed(), q.asDate(CBJouTran::JDATE),
-                   q.asFloat(CBJouTran::JAMOUNT)});
+                   q.asString(CBJouTran::JACCTCODE).trimmed(),
+                   q.asString(CBJouTran::JTYPE).trimmed(), q.asString(CBJouTran::JDESC).trimmed(),
+                   q.asDate(CBJouTran::JDATE), q.asFloat(CBJouTran::JAMOUNT)});
   return out;
 }
 

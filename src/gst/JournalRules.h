@@ -62,7 +62,7 @@ struct JournalControlValues {
   QString description;
   QDate periodBegin;
   QDate periodEnd;
-  QString currentYear;  // "2026/2027"
+  QString currentYear;        // "2026/2027"
   QString loanAccount;        // `CAPCODE3` of `CBDepCntr`, trimmed when stored
   QString prepaidTaxAccount;  // `CAPCODE4`
 };
@@ -94,7 +94,7 @@ enum class JournalEntryRefusal {
 
 struct JournalEntryOutcome {
   JournalEntryRefusal refusal = JournalEntryRefusal::kNone;
-  uint32_t recno = 0;   // saved: the entry's record number
+  uint32_t recno = 0;    // saved: the entry's record number
   qint64 journalNo = 0;  // saved: its journal number
 };
 
@@ -104,8 +104,7 @@ struct JournalEntryOutcome {
 
 // Adds an entry (recno 0) or changes entry `recno`, and writes the account's balance (3).
 [[nodiscard]] JournalEntryOutcome saveJournalEntry(data::Connection& conn, int coyCode,
-                                                   const JournalEntryValues& entry,
-                                                   uint32_t recno);
+                                                   const JournalEntryValues& entry, uint32_t recno);
 [[nodiscard]] JournalEntryRefusal deleteJournalEntry(data::Connection& conn, int coyCode,
                                                      uint32_t recno);
 

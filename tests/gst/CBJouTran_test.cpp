@@ -1,7 +1,8 @@
 #include "gst/CBJouTran.h"
 
-#include <QDialog>
 #include <gtest/gtest.h>
+
+#include <QDialog>
 
 #include "cashbook/CBCash.h"
 #include "data/connection.h"
@@ -26,8 +27,7 @@ class JournalsHub : public ::testing::Test {
  protected:
   JournalsHub() {
     df.addRow("CBCntrl", {{"COYCODE", 3}, {"BUSNAME", "Hill Farm"}, {"GSTPERCENT", 15.0}});
-    for (auto [code, type, gst] :
-         {std::tuple{"SALES", "INC", 1}, std::tuple{"WAGES", "EXP", 0}})
+    for (auto [code, type, gst] : {std::tuple{"SALES", "INC", 1}, std::tuple{"WAGES", "EXP", 0}})
       df.addRow("CBAccDet", {{"COYCODE", "3"},
                              {"ACCTCODE", code},
                              {"LINKCODE", "0"},
@@ -199,8 +199,9 @@ TEST_F(JournalsHub, APostingThatCannotFinishWritesNothing) {
     testsupport::updateRows("CBAccDet", "ACCTCODE", "WAGES", {{"ACCTCODE", "GONE"}});
     script.expectMessage({"Confirm posting these adjustments?", Answer::Yes});
     script.expectMessage({"Could not find the ledger account for that adjustment."});
-    script.expectMessage({"Ledger entries were not all created. Check and delete, then try "
-                          "again."});
+    script.expectMessage(
+        {"Ledger entries were not all created. Check and delete, then try "
+         "again."});
     d.click("PostBitBtn");
     testsupport::updateRows("CBAccDet", "ACCTCODE", "GONE", {{"ACCTCODE", "WAGES"}});
     {
@@ -210,8 +211,9 @@ TEST_F(JournalsHub, APostingThatCannotFinishWritesNothing) {
       held.setExclusive(true);
       held.open();
       script.expectMessage({"Confirm posting these adjustments?", Answer::Yes});
-      script.expectMessage({"Ledger entries were not all created. Check and delete, then try "
-                            "again."});
+      script.expectMessage(
+          {"Ledger entries were not all created. Check and delete, then try "
+           "again."});
       d.click("PostBitBtn");
     }
     EXPECT_EQ(rowCount("CBActTr"), 0);
@@ -238,8 +240,7 @@ TEST_F(JournalsHub, ATableThatWillNotOpenIsNamed) {
       EXPECT_FALSE(d.isEnabled(b)) << b;
     d.click("ExitBitBtn");
   });
-  script.expectMessage(
-      {"Could not open all tables.  Failed on : CBJouTran.dbf", Answer::Ok, true});
+  script.expectMessage({"Could not open all tables.  Failed on : CBJouTran.dbf", Answer::Ok, true});
   TJournalTransForm form(nullptr);
   form.iCoyCode = 3;
   ui::showModal(form);
@@ -280,10 +281,8 @@ TEST_F(JournalsHub, HubButtonsOpenTheirWindows) {
     EXPECT_EQ(d.text("JCodeEdit"), "PREPAY");
     EXPECT_EQ(d.text("StatusLabel"), "No current journal entries.");
 
-    script.expectWindow<cashbook::TCBCashTranForm>(QDialog::Rejected,
-                                                   [](cashbook::TCBCashTranForm& w) {
-                                                     EXPECT_EQ(w.iCoyCode, 3);
-                                                   });
+    script.expectWindow<cashbook::TCBCashTranForm>(
+        QDialog::Rejected, [](cashbook::TCBCashTranForm& w) { EXPECT_EQ(w.iCoyCode, 3); });
     d.click("TransBitBtn");
     d.click("ExitBitBtn");
   });

@@ -81,8 +81,8 @@ TEST_F(JournalAccountsWindow, DefaultsOfDifferentTypesAreConfirmedAndTheAccountS
     d.click("CancelBitBtn");
     d.click("ExitBitBtn");
   });
-  EXPECT_EQ(rows("CBJournal", {"COYCODE", "JCODE", "JCODECOY", "JCURRBAL", "JDESC", "JDEFDRLNK",
-                               "JDEFCRLNK"}),
+  EXPECT_EQ(rows("CBJournal",
+                 {"COYCODE", "JCODE", "JCODECOY", "JCURRBAL", "JDESC", "JDEFDRLNK", "JDEFCRLNK"}),
             QStringList{"3|ACCRUALS|ACCRUALS-3|0|Year-end accruals|WAGES|SALES"});
 
   GTestScript other;

@@ -1,8 +1,9 @@
 #include "gst/JouCntr.h"
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "data/connection.h"
 #include "data/table.h"
@@ -47,7 +48,8 @@ TEST_F(JournalControlWindow, ANewRecordStartsFromTodayAndCreatesBothRows) {
     EXPECT_EQ(f.findChild<ui::DatePicker*>("BegDatePicker")->date(), today);
     EXPECT_EQ(f.findChild<ui::DatePicker*>("EndDatePicker")->date(), today.addDays(365));
     auto* years = f.findChild<QComboBox*>("YearComboBox");
-    EXPECT_EQ(years->currentText(), QStringLiteral("%1/%2").arg(today.year()).arg(today.year() + 1));
+    EXPECT_EQ(years->currentText(),
+              QStringLiteral("%1/%2").arg(today.year()).arg(today.year() + 1));
     EXPECT_EQ(years->itemText(0), "2000/2001");
     EXPECT_EQ(years->itemText(years->count() - 1),
               QStringLiteral("%1/%2").arg(today.year() + 1).arg(today.year() + 2));

@@ -60,15 +60,14 @@ class JournalRules : public ::testing::Test {
 };
 
 TEST_F(JournalRules, AccountCodesAreUniqueInTheCompany) {
-  EXPECT_EQ(rows("CBJournal", {"COYCODE", "JCODE", "JCODECOY", "JCURRBAL", "JDEFDRLNK",
-                               "JDEFCRLNK"}),
-            QStringList{"3|ACCRUALS|ACCRUALS-3|0|WAGES|SALES"});
+  EXPECT_EQ(
+      rows("CBJournal", {"COYCODE", "JCODE", "JCODECOY", "JCURRBAL", "JDEFDRLNK", "JDEFCRLNK"}),
+      QStringList{"3|ACCRUALS|ACCRUALS-3|0|WAGES|SALES"});
   EXPECT_EQ(storeJournalAccount(conn, 3, {"ACCRUALS", "Again", "", ""}, true),
             JournalAccountRefusal::kDuplicate);
   EXPECT_EQ(storeJournalAccount(conn, 4, {"ACCRUALS", "Other", "", ""}, true),
             JournalAccountRefusal::kNone);
-  EXPECT_EQ(storeJournalAccount(conn, 3, {"  ", "", "", ""}, true),
-            JournalAccountRefusal::kNoCode);
+  EXPECT_EQ(storeJournalAccount(conn, 3, {"  ", "", "", ""}, true), JournalAccountRefusal::kNoCode);
   EXPECT_EQ(storeJournalAccount(conn, 3, {"ACCRUALS", "Changed", "SALES", "WAGES"}, false),
             JournalAccountRefusal::kNone);
   EXPECT_EQ(rows("CBJournal", {"COYCODE", "JCODECOY", "JDESC", "JDEFDRLNK"}),
@@ -89,8 +88,12 @@ TEST_F(JournalRules, AnAccountWithEntriesPostedOrNotIsKept) {
 }
 
 TEST_F(JournalRules, ControlCreatesBothRowsOrChangesThemKeepingTheRest) {
-  JournalControlValues v{"Journal control for :  Hill Farm", QDate(2026, 4, 1),
-                         QDate(2027, 3, 31), "2026/2027", "LOAN ", "TAXPP"};
+  JournalControlValues v{"Journal control for :  Hill Farm",
+                         QDate(2026, 4, 1),
+                         QDate(2027, 3, 31),
+                         "2026/2027",
+                         "LOAN ",
+                         "TAXPP"};
   storeJournalControl(conn, 3, v, QStringLiteral("Hill Farm"));
   EXPECT_EQ(rows("CBJouCntr", {"COYCODE", "LSTJOUNO", "PER_BEG", "PER_END", "JDESC", "CURR_YEAR"}),
             QStringList{"3|0|2026-04-01|2027-03-31|Journal control for :  Hill Farm|2026/2027"});
@@ -113,10 +116,11 @@ TEST_F(JournalRules, ControlWritesNeitherRowWhenTheDepreciationRowIsHeld) {
   data::Table held(other, QStringLiteral("CBDepCntr"));
   held.open();
   held.edit();
-  EXPECT_THROW(storeJournalControl(conn, 3, {"x", QDate(2026, 4, 1), QDate(2027, 3, 31),
-                                             "2026/2027", "LOAN", "TAXPP"},
-                                   QStringLiteral("Hill Farm")),
-               data::Error);
+  EXPECT_THROW(
+      storeJournalControl(
+          conn, 3, {"x", QDate(2026, 4, 1), QDate(2027, 3, 31), "2026/2027", "LOAN", "TAXPP"},
+          QStringLiteral("Hill Farm")),
+      data::Error);
   held.cancel();
   EXPECT_EQ(rowCount("CBJouCntr"), 0);
   EXPECT_EQ(rows("CBDepCntr", {"CAPCODE3"}), QStringList{"OLD"});
@@ -188,14 +192,15 @@ TEST_F(JournalRules, PostingWritesOneLedgerRowPerEntryAndMarksThemPosted) {
   entry(true, 57.50);
   entry(false, 57.50, "WAGES");
   EXPECT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).posted, 2);
-  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "COYCODE", "LINKCODE", "FULLCODE", "SRCHCODE",
-                             "BNKLINKNO", "BNKTRNLNK", "HASBNKACCT", "LINENO", "GSTTYPE", "REASON",
-                             "GSTCALC", "TRANTYPE", "AMOUNT", "BUSAMT", "GSTAMT", "HASGST",
-                             "TRANDATE", "DESC", "BRANCH"}),
-            (QStringList{"100418|JNL-100418|3|0|0-SALES|0-SALES-100418|1-1-1|1-1-1|0|0|N|JNL|0|I|"
-                         "57.5|57.5|7.5|1|2027-03-31|Year end|0",
-                         "100418|JNL-100418|3|0|0-WAGES|0-WAGES-100418|1-1-1|1-1-1|0|0|N|JNL|0|E|"
-                         "-57.5|-57.5|0|0|2027-03-31|Year end|0"}));
+  EXPECT_EQ(
+      rows("CBActTr",
+           {"TRANNUM",   "REF",        "COYCODE", "LINKCODE", "FULLCODE", "SRCHCODE", "BNKLINKNO",
+            "BNKTRNLNK", "HASBNKACCT", "LINENO",  "GSTTYPE",  "REASON",   "GSTCALC",  "TRANTYPE",
+            "AMOUNT",    "BUSAMT",     "GSTAMT",  "HASGST",   "TRANDATE", "DESC",     "BRANCH"}),
+      (QStringList{"100418|JNL-100418|3|0|0-SALES|0-SALES-100418|1-1-1|1-1-1|0|0|N|JNL|0|I|"
+                   "57.5|57.5|7.5|1|2027-03-31|Year end|0",
+                   "100418|JNL-100418|3|0|0-WAGES|0-WAGES-100418|1-1-1|1-1-1|0|0|N|JNL|0|E|"
+                   "-57.5|-57.5|0|0|2027-03-31|Year end|0"}));
   EXPECT_EQ(rows("CBJouTran", {"JPOSTED"}), (QStringList{"1", "1"}));
   EXPECT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).refusal,
             JournalPostRefusal::kNoEntries);
@@ -212,8 +217,7 @@ TEST_F(JournalRules, PostedGstIsInCentsAndAZeroRateGivesNone) {
     testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTPERCENT", c.rate}});
     entry(true, c.amount);
     entry(false, c.amount, "WAGES");
-    ASSERT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).refusal,
-              JournalPostRefusal::kNone);
+    ASSERT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).refusal, JournalPostRefusal::kNone);
     EXPECT_EQ(rows("CBActTr", {"GSTAMT"}).at(rowCount("CBActTr") - 2), c.gst);
   }
 }

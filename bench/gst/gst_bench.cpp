@@ -1,0 +1,250 @@
+// The journals hub over a journal account with 20,000 posted entries, offscreen:
+//   HubOpen:    the hub made, activated (tables opened, the first account's entries and its
+//               posted history read) and its first paint;
+//   HubSwitch:  with an account of no entries chosen, the code of the large one typed: both entry
+//               lists run again for it, the account shown and the window painted;
+//   Post500:    a balanced journal of 500 entries posted to the ledger (each round a new one,
+//               made beforehand and not timed).
+// Times are each round's own (manual time); report the median of several rounds:
+//   build/bench/gst/gst_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
+// The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
+// at exit; FW_BENCH_POSTED changes the number of posted entries.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/schema/schema.h"
+#include "data/table.h"
+#include "data/template_folder.h"
+#include "data/transaction.h"
+#include "dbf/cdx_index.h"
+#include "dbf/find_file.h"
+#include "dbf/record.h"
+#include "dbf/table.h"
+#include "gst/CBJouTran.h"
+#include "gst/JournalRules.h"
+#include "ui/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "gst bench: %s\n", what.c_str());
+  std::abort();
+}
+
+void check(const dbf::Status& st, const std::string& what) {
+  if (!st.ok()) die(what + ": " + st.toString());
+}
+
+int postedCount() {
+  const char* env = std::getenv("FW_BENCH_POSTED");
+  return env ? std::atoi(env) : 20000;
+}
+
+// One table made anew: created alone, filled in one batch, its tags built by sorting at the end.
+class JournalLoader {
+ public:
+  JournalLoader(const fs::path& folder, const char* name) : name_(name) {
+    schema_ = data::schema::findTable(name);
+    if (!schema_) die(std::string("no schema ") + name);
+    for (const char* ext : {".dbf", ".cdx"})
+      if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
+    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"), data::dbfFields(*schema_),
+                                   {.exclusive = true});
+    check(made.status(), name);
+    table_ = std::move(*made);
+    check(table_->beginBatch(), name);
+    row_.emplace(*table_);
+  }
+  void set(const char* field, const std::string& text) {
+    check(row_->set(field, dbf::Value(text)), name_);
+  }
+  void put(const char* field, const dbf::Value& v) { check(row_->set(field, v), name_); }
+  void append() {
+    check(table_->append(*row_).status(), name_);
+    row_->clear();
+  }
+  void finish() {
+    check(table_->endBatch(), name_);
+    std::vector<std::string> tags(schema_->tags.begin(), schema_->tags.end());
+    check(dbf::attachCdx(*table_, tags).status(), name_);
+    check(table_->close(), name_);
+  }
+
+ private:
+  const char* name_;
+  const data::schema::TableSchema* schema_ = nullptr;
+  std::unique_ptr<dbf::Table> table_;
+  std::optional<dbf::RecordBuilder> row_;
+};
+
+const dbf::Date kDate{int32_t(QDate(2027, 3, 31).toJulianDay())};
+
+void makeFolder(const fs::path& dir) {
+  data::createTemplateFolder(dir);
+  JournalLoader ledger(dir, "CBAccDet");
+  for (auto [code, type, gst] : {std::tuple{"SALES", "INC", 1}, std::tuple{"WAGES", "EXP", 0}}) {
+    ledger.set("COYCODE", "1");
+    ledger.set("ACCTCODE", code);
+    ledger.set("LINKCODE", "0");
+    ledger.set("FULLCODE", std::string("0-") + code);
+    ledger.set("TYPECODE", type);
+    ledger.put("GSTAPPLIES", int64_t{gst});
+    ledger.set("DESCR", code);
+    ledger.append();
+  }
+  ledger.finish();
+  JournalLoader accounts(dir, "CBJournal");
+  for (const char* code : {"BIG", "EMPTY", "POST"}) {
+    accounts.put("COYCODE", int64_t{1});
+    accounts.set("JCODE", code);
+    accounts.set("JDESC", code);
+    accounts.set("JCODECOY", std::string(code) + "-1");
+    accounts.set("JDEFDRLNK", "WAGES");
+    accounts.set("JDEFCRLNK", "SALES");
+    accounts.append();
+  }
+  accounts.finish();
+  JournalLoader control(dir, "CBJouCntr");
+  control.put("COYCODE", int64_t{1});
+  control.put("LSTJOUNO", int64_t{100000});
+  control.put("PER_BEG", dbf::Date{int32_t(QDate(2026, 4, 1).toJulianDay())});
+  control.put("PER_END", kDate);
+  control.append();
+  control.finish();
+  JournalLoader entries(dir, "CBJouTran");
+  for (int i = 0; i < postedCount(); ++i) {
+    const bool credit = i % 2 == 0;
+    entries.put("COYCODE", int64_t{1});
+    entries.set("LINKCODE", "0");
+    entries.set("JCODE", "BIG");
+    entries.set("JCODECOY", "BIG-1");
+    entries.set("JTRANNO", std::to_string(100000 + i / 2));
+    entries.set("JCRDR", credit ? "CR" : "DR");
+    entries.set("JTYPE", credit ? "I" : "E");
+    entries.put("JAMOUNT", credit ? 25.0 : -25.0);
+    entries.set("JACCTCODE", credit ? "SALES" : "WAGES");
+    entries.put("JDATE", kDate);
+    entries.set("JDESC", "Journal adjustment.");
+    entries.put("JPOSTED", int64_t{1});
+    entries.append();
+  }
+  entries.finish();
+}
+
+[[noreturn]] void scriptFailed(const QString& text) {
+  std::fprintf(stderr, "unexpected: %s\n", qPrintable(text));
+  std::abort();
+}
+
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+void BM_HubOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<gst::TJournalTransForm>(QDialog::Rejected, [&](gst::TJournalTransForm& w) {
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    });
+    t.start();
+    gst::TJournalTransForm hub(nullptr);
+    hub.iCoyCode = 1;
+    (void)ui::showModal(hub);
+  }
+}
+BENCHMARK(BM_HubOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HubSwitch(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<gst::TJournalTransForm>(
+      QDialog::Rejected, [&](gst::TJournalTransForm& w, ui::Driver& d) {
+        for (auto _ : state) {
+          d.setText(QStringLiteral("JCodeEdit"), QStringLiteral("EMPTY"));
+          QElapsedTimer t;
+          t.start();
+          d.setText(QStringLiteral("JCodeEdit"), QStringLiteral("BIG"));
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+        }
+      });
+  gst::TJournalTransForm hub(nullptr);
+  hub.iCoyCode = 1;
+  (void)ui::showModal(hub);
+}
+BENCHMARK(BM_HubSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Post500(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  for (auto _ : state) {
+    {
+      data::Transaction txn(conn);
+      data::Table entries(conn, QStringLiteral("CBJouTran"));
+      entries.open();
+      for (int i = 0; i < 500; ++i) {
+        const bool credit = i % 2 == 0;
+        entries.append();
+        entries.setInteger(QStringLiteral("COYCODE"), 1);
+        entries.setString(QStringLiteral("LINKCODE"), QStringLiteral("0"));
+        entries.setString(QStringLiteral("JCODE"), QStringLiteral("POST"));
+        entries.setString(QStringLiteral("JCODECOY"), QStringLiteral("POST-1"));
+        entries.setString(QStringLiteral("JTRANNO"), QStringLiteral("200000"));
+        entries.setString(QStringLiteral("JCRDR"),
+                          credit ? QStringLiteral("CR") : QStringLiteral("DR"));
+        entries.setString(QStringLiteral("JTYPE"),
+                          credit ? QStringLiteral("I") : QStringLiteral("E"));
+        entries.setFloat(QStringLiteral("JAMOUNT"), credit ? 10.0 : -10.0);
+        entries.setString(QStringLiteral("JACCTCODE"),
+                          credit ? QStringLiteral("SALES") : QStringLiteral("WAGES"));
+        entries.setDate(QStringLiteral("JDATE"), QDate(2027, 3, 31));
+        entries.setInteger(QStringLiteral("JPOSTED"), 0);
+        entries.post();
+      }
+      txn.commit();
+    }
+    QElapsedTimer t;
+    t.start();
+    const auto out = gst::postJournal(conn, 1, QStringLiteral("POST"));
+    state.SetIterationTime(seconds(t));
+    if (out.posted != 500) die("posting refused");
+  }
+}
+BENCHMARK(BM_Post500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* base = std::getenv("FW_BENCH_DIR");
+  const fs::path root = fs::path(base ? base : fs::temp_directory_path().string()) /
+                        ("gst_bench." + std::to_string(getpid()));
+  fs::create_directories(root / "home");
+  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
+  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
+  makeFolder(root / "data");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(root);
+  return 0;
+}
