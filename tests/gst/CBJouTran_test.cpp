@@ -272,11 +272,16 @@ TEST_F(JournalsHub, HubButtonsOpenTheirWindows) {
       j.click("ExitBitBtn");
     });
     d.click("JournalsBitBtn");
+    d.setText("JCodeEdit", "");
+    EXPECT_EQ(d.text("JDescLabel"), "");
+    EXPECT_FALSE(d.isEnabled("NewBitBtn"));
     script.expectWindow<TJournalListForm>([](TJournalListForm& w, Driver& l) {
       EXPECT_EQ(w.windowTitle(), "Journal accounts listing for :  Hill Farm");
-      l.click("ExitBitBtn");
+      l.click("SelectBitBtn");
     });
     d.click("JSpeedButton");
+    EXPECT_EQ(d.text("JCodeEdit"), "ACCRUALS");
+    EXPECT_TRUE(d.isEnabled("NewBitBtn"));
     d.click("JournalNavigatorNext");
     EXPECT_EQ(d.text("JCodeEdit"), "PREPAY");
     EXPECT_EQ(d.text("StatusLabel"), "No current journal entries.");
