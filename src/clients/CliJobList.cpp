@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "clients/NarrowedList.h"
+#include "clients/TACJobs.h"
 #include "common/link_key.h"
 #include "data/tables/Clients.h"
 #include "data/tables/cliJobs.h"
@@ -42,7 +43,6 @@ TListJobsForm::TListJobsForm(QWidget* owner)
   NameEdit_ = ui::makeEdit(this, "LNameEdit", {220, 372, 200, 24}, Clients::LNAME.width);
   NewJobButton = ui::makeButton(this, "NewJobButton", QStringLiteral("New Job"), {408, 420, 88, 28});
   ui::onClicked(NewJobButton, this, [this] { newJob(); });
-  NewJobButton->setEnabled(false);  // until the job card window exists
   ui::chainTabOrder({CodeEdit_, NameEdit_, grid(), SelectButton, NewJobButton, closeButton()});
 
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -160,7 +160,19 @@ bool TListJobsForm::select() {
   return true;
 }
 
-void TListJobsForm::newJob() {}
+void TListJobsForm::newJob() {
+  TTACJobsForm jobs(this);
+  jobs.iCoyCode = iCoyCode;
+  jobs.bFromClient = false;
+  jobs.sCliCode.clear();
+  jobs.SearchJobsButton->setEnabled(false);
+  ui::showModal(jobs);
+  const QSignalBlocker quietCode(CodeEdit_);
+  const QSignalBlocker quietName(NameEdit_);
+  CodeEdit_->clear();
+  NameEdit_->clear();
+  runQuery(Search::kJobs, {});
+}
 
 void TListJobsForm::onClose() {
   grid()->setSource(nullptr);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "clients/TACJobs.h"
 #include "support/data_folder.h"
+#include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
 
@@ -97,6 +99,29 @@ TEST_F(JobListTest, AllProjectsAndAnEmptyList) {
   list.iCoyCode = 1;
   EXPECT_EQ(ui::showModal(list), QDialog::Rejected);
   EXPECT_EQ(list.sCliJobNo, "");
+}
+
+TEST_F(JobListTest, NewJobOpensTheJobCardWindowAndListsAgain) {
+  testsupport::updateRows("Clients", "CLICODE", "TOTARA", {{"LASTJOBNO", "1"}});
+  script.expectWindow<TListJobsForm>([this](TListJobsForm&, Driver& d) {
+    d.setText("CodeEdit", "ri");
+    EXPECT_TRUE(d.isEnabled("NewJobButton"));
+    script.expectWindow<TTACJobsForm>([this](TTACJobsForm&, Driver& jobs) {
+      EXPECT_FALSE(jobs.isEnabled("SearchJobsButton"));
+      jobs.setText("CliCodeEdit", "TOTARA");
+      jobs.click("NewBitBtn");
+      jobs.click("SaveBitBtn");
+      jobs.click("ExitBitBtn");
+    });
+    d.click("NewJobButton");
+    EXPECT_EQ(d.text("CodeEdit"), "");
+    EXPECT_EQ(listedJobs(d), (QStringList{"TOTARA-1", "TOTARA-2"}));
+    d.click("ExitButton");
+  });
+  TListJobsForm list(nullptr);
+  list.iCoyCode = 1;
+  list.sClientCoy = QStringLiteral("TOTARA-1");
+  EXPECT_EQ(ui::showModal(list), QDialog::Rejected);
 }
 
 }  // namespace
