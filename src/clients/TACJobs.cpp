@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "clients/CBJobSht.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
 #include "clients/CliJobList.h"
@@ -143,12 +144,11 @@ void TTACJobsForm::buildLayout() {
       ui::makeButton(this, "JobSheetButton", QStringLiteral("Job sheet"), {248, 480, 100, 28});
   JobLabelButton_ =
       ui::makeButton(this, "JobLabelButton", QStringLiteral("Job label"), {356, 480, 100, 28});
-  JobSheetButton_->setEnabled(false);  // until the job sheet window exists
   JobLabelButton_->setEnabled(false);  // until the label printer chooser exists
 
   entryFields({ProjectGroup_});
   keyFields({JobCodeEdit_});
-  browseControls({ClientGroup_, JobNav_});
+  browseControls({ClientGroup_, JobNav_, JobSheetButton_});
   buttons_->setEditor(this);
 
   clientSource_ = new ui::QuerySource(ClientsQu_, this);
@@ -514,7 +514,12 @@ void TTACJobsForm::searchJobsClicked() {
     findJob(list.sCliJobNo);
 }
 
-void TTACJobsForm::jobSheetClicked() {}
+void TTACJobsForm::jobSheetClicked() {
+  TJobSheetForm sheet(this);
+  sheet.iCoyCode = iCoyCode;
+  sheet.sCliCode = CliCodeEdit_->text();
+  ui::showModal(sheet);
+}
 
 bool TTACJobsForm::canClose() {
   if (editState().browsing()) return true;
