@@ -15,17 +15,6 @@ namespace Clients = data::tables::Clients;
 namespace Cliwip = data::tables::Cliwip;
 namespace cliJobs = data::tables::cliJobs;
 
-namespace {
-
-report::FontSpec sheetFont(double size = 10, bool bold = false) {
-  report::FontSpec f;
-  f.pointSize = size;
-  f.bold = bold;
-  return f;
-}
-
-}  // namespace
-
 TJobSheetRptForm::TJobSheetRptForm(data::Connection& conn) : conn_(conn) {
   reportTitle = QStringLiteral("Job sheet");
   beforeReport = [this] { openData(); };
@@ -34,43 +23,45 @@ TJobSheetRptForm::TJobSheetRptForm(data::Connection& conn) : conn_(conn) {
   title.addComputed(
       {0, 6, 135, 8},
       [this](const report::PrintContext&) { return QStringLiteral("Job sheet for ") + v_.busName; },
-      sheetFont(14, true));
-  barCode_ = &title.addEan13({140, 0, 50, 26}, QString(), sheetFont(9));
+      report::boldFont(14));
+  report::FontSpec digits;
+  digits.pointSize = 9;
+  barCode_ = &title.addEan13({140, 0, 50, 26}, QString(), digits);
 
   report::Band& detail = addDetail(230);
   auto value = [&detail](const QRectF& r, QString Values::*field, Values* v) {
     detail.addComputed(r, [v, field](const report::PrintContext&) { return v->*field; });
   };
-  detail.addText({0, 0, 26, 6}, QStringLiteral("Code/Name : "), sheetFont(10, true));
+  detail.addText({0, 0, 26, 6}, QStringLiteral("Code/Name : "), report::boldFont());
   value({27, 0, 24, 6}, &Values::code, &v_);
   value({52, 0, 60, 6}, &Values::name, &v_);
-  detail.addText({0, 8, 26, 6}, QStringLiteral("Address :"), sheetFont(10, true));
+  detail.addText({0, 8, 26, 6}, QStringLiteral("Address :"), report::boldFont());
   for (int i = 0; i < 3; ++i)
     detail.addComputed({27, 8.0 + 6 * i, 85, 6},
                        [this, i](const report::PrintContext&) { return v_.address[i]; });
 
-  detail.addText({115, 0, 30, 6}, QStringLiteral("Date :"), sheetFont(10, true));
+  detail.addText({115, 0, 30, 6}, QStringLiteral("Date :"), report::boldFont());
   detail.addComputed({146, 0, 44, 6}, [](const report::PrintContext& c) {
     return common::shortDate(c.printDate());
   });
-  detail.addText({115, 7, 30, 6}, QStringLiteral("Phone : "), sheetFont(10, true));
+  detail.addText({115, 7, 30, 6}, QStringLiteral("Phone : "), report::boldFont());
   value({146, 7, 44, 6}, &Values::phone, &v_);
-  detail.addText({115, 14, 30, 6}, QStringLiteral("Email :"), sheetFont(10, true));
+  detail.addText({115, 14, 30, 6}, QStringLiteral("Email :"), report::boldFont());
   value({146, 14, 44, 6}, &Values::email, &v_);
-  detail.addText({115, 21, 30, 6}, QStringLiteral("Mobile : "), sheetFont(10, true));
+  detail.addText({115, 21, 30, 6}, QStringLiteral("Mobile : "), report::boldFont());
   projectLabel_ =
-      &detail.addText({115, 28, 30, 6}, QStringLiteral("Project code : "), sheetFont(10, true));
+      &detail.addText({115, 28, 30, 6}, QStringLiteral("Project code : "), report::boldFont());
   value({146, 28, 44, 6}, &Values::jobNo, &v_);
 
   detail.addLine({0, 40}, {190, 40}, 0.4);
-  detail.addText({0, 43, 60, 6}, QStringLiteral("Additional information : "), sheetFont(10, true));
+  detail.addText({0, 43, 60, 6}, QStringLiteral("Additional information : "), report::boldFont());
   for (double y : {58.0, 70.0}) {
     detail.addText({0, y - 5, 4, 6}, QStringLiteral("["));
     detail.addLine({4, y}, {186, y});
     detail.addText({186, y - 5, 4, 6}, QStringLiteral("]"));
   }
   detail.addLine({0, 78}, {190, 78}, 0.4);
-  detail.addText({0, 81, 60, 6}, QStringLiteral("Job description :"), sheetFont(10, true));
+  detail.addText({0, 81, 60, 6}, QStringLiteral("Job description :"), report::boldFont());
 
   addPageFooter(5);
 }
