@@ -137,6 +137,21 @@ function(fw_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
+# Under Ninja, moc's step depends only on the files it saw last time, so a header added to a
+# folder (found by the glob when CMake runs again) would never be given its moc code. When the
+# target's list of files differs from the last run's, the step's stamp goes and moc runs again.
+function(_fw_moc_follows_files target files)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_files.txt)
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL "${files}")
+    file(WRITE ${list_file} "${files}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # moc where a Q_OBJECT class can be: libraries that link Qt. Tests, tools and benchmarks declare
 # none (one that does turns AUTOMOC on in its folder).
 function(_fw_automoc target)
@@ -210,6 +225,7 @@ function(fw_windows_done)
     target_sources(fw_windows PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
   endif()
   _fw_automoc(fw_windows)
+  _fw_moc_follows_files(fw_windows "${srcs}")
   fw_precompile(fw_windows)
 endfunction()
 
@@ -250,6 +266,7 @@ function(fw_library name)
   target_link_libraries(fw_${name} PUBLIC ${ARG_DEPS})
   target_compile_options(fw_${name} PRIVATE ${FW_WARNINGS})
   _fw_automoc(fw_${name})
+  _fw_moc_follows_files(fw_${name} "${srcs};${hdrs}")
   fw_precompile(fw_${name})
 endfunction()
 
