@@ -3,10 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
-#include <QHash>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "common/cp1252.h"
 
@@ -24,11 +28,6 @@ struct Row {
   std::vector<Cell> cells;  // by column
 };
 
-struct Table {
-  std::vector<double> lefts;  // each column's left edge, mm
-  std::vector<Row> rows;
-};
-
 bool included(const PlacedItem& item, int page, bool dataOnly) {
   if (item.kind != ItemKind::Text || item.text.trimmed().isEmpty()) return false;
   if (!dataOnly) return true;
@@ -36,43 +35,59 @@ bool included(const PlacedItem& item, int page, bool dataOnly) {
   return !(item.band == BandKind::ColumnHeader && page > 0);  // (3)
 }
 
-Table tabulate(const Document& doc, bool dataOnly) {
-  Table t;
-  std::vector<double> lefts;
-  for (size_t p = 0; p < doc.pages.size(); ++p)
-    for (const PlacedItem& i : doc.pages[p].items)
-      if (included(i, static_cast<int>(p), dataOnly)) lefts.push_back(i.rect.left());
-  std::sort(lefts.begin(), lefts.end());
-  for (double l : lefts)  // (2)
-    if (t.lefts.empty() || l - t.lefts.back() > 1.0) t.lefts.push_back(l);
-  auto columnOf = [&](double left) {
-    auto it = std::upper_bound(t.lefts.begin(), t.lefts.end(), left + 1e-9);
-    return static_cast<int>(it - t.lefts.begin()) - 1;
-  };
+// The column edges of the whole report, read in a first pass over its pages.
+struct Columns {
+  std::vector<double> lefts;  // each column's left edge, mm
+  QSizeF firstPageSize{210, 297};
+  int pages = 0;
 
-  for (size_t p = 0; p < doc.pages.size(); ++p) {
-    std::vector<const PlacedItem*> items;
-    for (const PlacedItem& i : doc.pages[p].items)
-      if (included(i, static_cast<int>(p), dataOnly)) items.push_back(&i);
-    std::stable_sort(items.begin(), items.end(), [](const PlacedItem* a, const PlacedItem* b) {
-      if (a->bandPrint != b->bandPrint) return a->bandPrint < b->bandPrint;
-      return a->rect.top() < b->rect.top();
-    });
-    int print = -1;
-    double top = 0;
-    for (const PlacedItem* i : items) {
-      if (i->bandPrint != print || i->rect.top() - top > 1.0) {  // (1)
-        t.rows.push_back({static_cast<int>(p), {}});
-        print = i->bandPrint;
-        top = i->rect.top();
-      }
-      t.rows.back().cells.push_back({columnOf(i->rect.left()), i});
-    }
+  [[nodiscard]] int of(double left) const {
+    auto it = std::upper_bound(lefts.begin(), lefts.end(), left + 1e-9);
+    return static_cast<int>(it - lefts.begin()) - 1;
   }
-  for (Row& r : t.rows)
+};
+
+// Reads every page for the columns; false when cancelled.
+bool scanColumns(PageSource& pages, bool dataOnly, Columns& c, const ProgressFn& progress,
+                 int total) {
+  std::set<double> lefts;
+  pages.rewind();
+  for (std::optional<Page> page; (page = pages.nextPage());) {
+    if (c.pages == 0) c.firstPageSize = page->size;
+    for (const PlacedItem& i : page->items)
+      if (included(i, c.pages, dataOnly)) lefts.insert(i.rect.left());
+    ++c.pages;
+    if (progress && !progress(c.pages, total)) return false;
+  }
+  for (double l : lefts)  // (2)
+    if (c.lefts.empty() || l - c.lefts.back() > 1.0) c.lefts.push_back(l);
+  return true;
+}
+
+// The rows of page `p`.
+std::vector<Row> pageRows(const Page& page, int p, const Columns& c, bool dataOnly) {
+  std::vector<Row> rows;
+  std::vector<const PlacedItem*> items;
+  for (const PlacedItem& i : page.items)
+    if (included(i, p, dataOnly)) items.push_back(&i);
+  std::stable_sort(items.begin(), items.end(), [](const PlacedItem* a, const PlacedItem* b) {
+    if (a->bandPrint != b->bandPrint) return a->bandPrint < b->bandPrint;
+    return a->rect.top() < b->rect.top();
+  });
+  int print = -1;
+  double top = 0;
+  for (const PlacedItem* i : items) {
+    if (i->bandPrint != print || i->rect.top() - top > 1.0) {  // (1)
+      rows.push_back({p, {}});
+      print = i->bandPrint;
+      top = i->rect.top();
+    }
+    rows.back().cells.push_back({c.of(i->rect.left()), i});
+  }
+  for (Row& r : rows)
     std::stable_sort(r.cells.begin(), r.cells.end(),
                      [](const Cell& a, const Cell& b) { return a.column < b.column; });
-  return t;
+  return rows;
 }
 
 // The texts of a row by column; two items in one column are joined by a blank.
@@ -86,15 +101,6 @@ std::vector<QString> rowTexts(const Row& row, size_t columns) {
   return out;
 }
 
-WriteResult writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString())};
-  if (f.write(bytes) != bytes.size() || !f.flush())
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString())};
-  return {};
-}
-
 QString csvField(const QString& s) {
   if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
   QString q = s;
@@ -102,64 +108,79 @@ QString csvField(const QString& s) {
   return u'"' + q + u'"';
 }
 
-QByteArray csv(const Document& doc) {
-  const Table t = tabulate(doc, true);
-  QString out;
-  for (const Row& r : t.rows) {
-    const std::vector<QString> texts = rowTexts(r, t.lefts.size());
+// A document format written a row at a time: what goes before the first row, each row, and what
+// ends the file.
+class RowFormat {
+ public:
+  virtual ~RowFormat() = default;
+  [[nodiscard]] virtual bool dataOnly() const { return false; }
+  virtual QByteArray begin(const Columns&, const DocumentInfo&) { return {}; }
+  virtual QByteArray row(const Row& r, const Columns& c) = 0;
+  virtual QByteArray end() { return {}; }
+};
+
+class CsvFormat final : public RowFormat {
+ public:
+  [[nodiscard]] bool dataOnly() const override { return true; }
+  QByteArray row(const Row& r, const Columns& c) override {
     QStringList fields;
-    for (const QString& s : texts) fields << csvField(s);
-    out += fields.join(u',') + QStringLiteral("\r\n");
+    for (const QString& s : rowTexts(r, c.lefts.size())) fields << csvField(s);
+    return common::toCp1252(fields.join(u',') + QStringLiteral("\r\n"));
   }
-  return common::toCp1252(out);
-}
+};
 
 // A fixed-pitch page: each text starts at the character of its left edge (right-aligned texts
 // end at the character of their right edge), pushed right past any text already on the line.
-QByteArray text(const Document& doc) {
-  constexpr double kCharMm = 2.0;
-  const Table t = tabulate(doc, false);
-  QString out;
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    if (i > 0 && t.rows[i].page != t.rows[i - 1].page) out += u'\f';
+class TextFormat final : public RowFormat {
+ public:
+  QByteArray row(const Row& r, const Columns&) override {
+    constexpr double kCharMm = 2.0;
+    QString out;
+    if (page_ >= 0 && r.page != page_) out += u'\f';
+    page_ = r.page;
     QString line;
-    for (const Cell& c : t.rows[i].cells) {
+    for (const Cell& c : r.cells) {
       const QString s = c.item->text.trimmed();
-      const QRectF& r = c.item->rect;
-      qsizetype at = std::lround(r.left() / kCharMm);
+      const QRectF& rect = c.item->rect;
+      qsizetype at = std::lround(rect.left() / kCharMm);
       if (c.item->align & Qt::AlignRight)
-        at = std::lround(r.right() / kCharMm) - s.size();
+        at = std::lround(rect.right() / kCharMm) - s.size();
       else if (c.item->align & Qt::AlignHCenter)
-        at = std::lround(r.center().x() / kCharMm) - s.size() / 2;
+        at = std::lround(rect.center().x() / kCharMm) - s.size() / 2;
       if (!line.isEmpty()) at = std::max(at, line.size() + 1);
       line += QString(std::max<qsizetype>(0, at - line.size()), u' ') + s;
     }
     out += line + QStringLiteral("\r\n");
+    return common::toCp1252(out);
   }
-  if (!t.rows.empty()) out += u'\f';
-  return common::toCp1252(out);
-}
+  QByteArray end() override { return page_ >= 0 ? QByteArray("\f") : QByteArray(); }
 
-QByteArray html(const Document& doc) {
-  const Table t = tabulate(doc, false);
-  QString out =
-      QStringLiteral(
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
-          "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<meta charset=\"UTF-8\"/>\n"
-          "<title>%1</title>\n<style>td{padding:0 0.5em;vertical-align:top}.r{text-align:right}"
-          ".b{font-weight:bold}hr{page-break-after:always}</style>\n</head>\n<body>\n")
-          .arg(doc.title.toHtmlEscaped());
-  int page = -1;
-  for (const Row& r : t.rows) {
-    if (r.page != page) {
-      if (page >= 0) out += QStringLiteral("</table>\n<hr/>\n");
+ private:
+  int page_ = -1;  // of the last row written
+};
+
+class HtmlFormat final : public RowFormat {
+ public:
+  QByteArray begin(const Columns&, const DocumentInfo& info) override {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<meta charset=\"UTF-8\"/>\n"
+               "<title>%1</title>\n<style>td{padding:0 0.5em;vertical-align:top}.r{text-align:right}"
+               ".b{font-weight:bold}hr{page-break-after:always}</style>\n</head>\n<body>\n")
+        .arg(info.title.toHtmlEscaped())
+        .toUtf8();
+  }
+  QByteArray row(const Row& r, const Columns& c) override {
+    QString out;
+    if (r.page != page_) {
+      if (page_ >= 0) out += QStringLiteral("</table>\n<hr/>\n");
       out += QStringLiteral("<table class=\"page\">\n");
-      page = r.page;
+      page_ = r.page;
     }
     out += QStringLiteral("<tr>");
-    std::vector<const PlacedItem*> byColumn(t.lefts.size(), nullptr);
-    const std::vector<QString> texts = rowTexts(r, t.lefts.size());
-    for (const Cell& c : r.cells) byColumn[c.column] = c.item;
+    std::vector<const PlacedItem*> byColumn(c.lefts.size(), nullptr);
+    const std::vector<QString> texts = rowTexts(r, c.lefts.size());
+    for (const Cell& cell : r.cells) byColumn[cell.column] = cell.item;
     for (size_t col = 0; col < texts.size(); ++col) {
       QStringList classes;
       if (const PlacedItem* i = byColumn[col]) {
@@ -171,11 +192,18 @@ QByteArray html(const Document& doc) {
       out += texts[col].toHtmlEscaped() + QStringLiteral("</td>");
     }
     out += QStringLiteral("</tr>\n");
+    return out.toUtf8();
   }
-  if (page >= 0) out += QStringLiteral("</table>\n");
-  out += QStringLiteral("</body>\n</html>\n");
-  return out.toUtf8();
-}
+  QByteArray end() override {
+    QString out;
+    if (page_ >= 0) out += QStringLiteral("</table>\n");
+    out += QStringLiteral("</body>\n</html>\n");
+    return out.toUtf8();
+  }
+
+ private:
+  int page_ = -1;
+};
 
 QString rtfEscape(const QString& s) {
   QString out;
@@ -198,18 +226,21 @@ QString rtfEscape(const QString& s) {
 
 // One paragraph per row, its texts at tab stops on their own positions (a right-aligned text on
 // a right tab at its right edge).
-QByteArray rtf(const Document& doc) {
-  constexpr double kTwipsPerMm = 1440 / 25.4;
-  const Table t = tabulate(doc, false);
-  QSizeF size = doc.pages.empty() ? QSizeF(210, 297) : doc.pages.front().size;
-  QString out = QStringLiteral(
-                    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
-                    "\\paperw%1\\paperh%2\\margl0\\margr0\\margt567\\margb567\n")
-                    .arg(std::lround(size.width() * kTwipsPerMm))
-                    .arg(std::lround(size.height() * kTwipsPerMm));
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    const Row& r = t.rows[i];
-    if (i > 0 && r.page != t.rows[i - 1].page) out += QStringLiteral("\\page\n");
+class RtfFormat final : public RowFormat {
+ public:
+  QByteArray begin(const Columns& c, const DocumentInfo&) override {
+    const QSizeF size = c.firstPageSize;
+    return QStringLiteral(
+               "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n"
+               "\\paperw%1\\paperh%2\\margl0\\margr0\\margt567\\margb567\n")
+        .arg(std::lround(size.width() * kTwipsPerMm))
+        .arg(std::lround(size.height() * kTwipsPerMm))
+        .toLatin1();
+  }
+  QByteArray row(const Row& r, const Columns&) override {
+    QString out;
+    if (page_ >= 0 && r.page != page_) out += QStringLiteral("\\page\n");
+    page_ = r.page;
     QString stops, body;
     long last = -1;
     bool first = true;
@@ -230,10 +261,14 @@ QByteArray rtf(const Document& doc) {
     }
     const int fs = r.cells.empty() ? 20 : std::lround(r.cells.front().item->font.pointSize * 2);
     out += QStringLiteral("\\pard\\plain\\f0\\fs%1%2 %3\\par\n").arg(fs).arg(stops, body);
+    return out.toLatin1();
   }
-  out += u'}';
-  return out.toLatin1();
-}
+  QByteArray end() override { return "}"; }
+
+ private:
+  static constexpr double kTwipsPerMm = 1440 / 25.4;
+  int page_ = -1;
+};
 
 bool isNumber(const QVariant& v) {
   switch (v.typeId()) {
@@ -250,48 +285,138 @@ bool isNumber(const QVariant& v) {
   }
 }
 
-WriteResult xlsx(const Document& doc, const QString& path) {
-  const Table t = tabulate(doc, true);
-  const QByteArray file = path.toLocal8Bit();
-  lxw_workbook* wb = workbook_new(file.constData());
-  if (!wb) return {false, QStringLiteral("Cannot write %1").arg(path)};
-  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-  lxw_format* bold = workbook_add_format(wb);
-  format_set_bold(bold);
-  std::map<QString, lxw_format*> numberFormats;
-  auto numberFormat = [&](const QString& picture) -> lxw_format* {
-    if (picture.isEmpty()) return nullptr;
-    auto [it, fresh] = numberFormats.try_emplace(picture, nullptr);
-    if (fresh) {
-      it->second = workbook_add_format(wb);
-      format_set_num_format(it->second, picture.toUtf8().constData());
-    }
-    return it->second;
-  };
-  for (size_t c = 0; c + 1 < t.lefts.size(); ++c)
-    worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                         std::max(8.0, (t.lefts[c + 1] - t.lefts[c]) / 2.0), nullptr);
-  for (size_t r = 0; r < t.rows.size(); ++r) {
-    const std::vector<QString> texts = rowTexts(t.rows[r], t.lefts.size());
-    std::vector<const PlacedItem*> byColumn(t.lefts.size(), nullptr);
-    for (const Cell& c : t.rows[r].cells) byColumn[c.column] = c.item;
-    for (size_t c = 0; c < texts.size(); ++c) {
-      const PlacedItem* item = byColumn[c];
+// The spreadsheet is kept by the library until it is closed, and written beside the file.
+class XlsxWriter {
+ public:
+  explicit XlsxWriter(const QString& path) : path_(path), temp_(path + QStringLiteral(".part")) {}
+  ~XlsxWriter() {
+    if (wb_) lxw_workbook_free(wb_);
+    if (!done_) QFile::remove(temp_);
+  }
+
+  bool begin(const Columns& c) {
+    const QByteArray file = temp_.toLocal8Bit();
+    wb_ = workbook_new(file.constData());
+    if (!wb_) return false;
+    ws_ = workbook_add_worksheet(wb_, nullptr);
+    bold_ = workbook_add_format(wb_);
+    format_set_bold(bold_);
+    for (size_t col = 0; col + 1 < c.lefts.size(); ++col)
+      worksheet_set_column(ws_, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                           std::max(8.0, (c.lefts[col + 1] - c.lefts[col]) / 2.0), nullptr);
+    return true;
+  }
+
+  void row(const Row& r, const Columns& c) {
+    const std::vector<QString> texts = rowTexts(r, c.lefts.size());
+    std::vector<const PlacedItem*> byColumn(c.lefts.size(), nullptr);
+    for (const Cell& cell : r.cells) byColumn[cell.column] = cell.item;
+    const auto row = static_cast<lxw_row_t>(rows_++);
+    for (size_t col = 0; col < texts.size(); ++col) {
+      const PlacedItem* item = byColumn[col];
       if (!item) continue;
-      const auto row = static_cast<lxw_row_t>(r);
-      const auto col = static_cast<lxw_col_t>(c);
-      const bool alone = texts[c] == item->text.trimmed();
+      const auto column = static_cast<lxw_col_t>(col);
+      const bool alone = texts[col] == item->text.trimmed();
       if (alone && isNumber(item->value)) {
-        worksheet_write_number(ws, row, col, item->value.toDouble(), numberFormat(item->format));
+        worksheet_write_number(ws_, row, column, item->value.toDouble(),
+                               numberFormat(item->format));
       } else {
-        worksheet_write_string(ws, row, col, texts[c].toUtf8().constData(),
-                               item->font.bold ? bold : nullptr);
+        worksheet_write_string(ws_, row, column, texts[col].toUtf8().constData(),
+                               item->font.bold ? bold_ : nullptr);
       }
     }
   }
-  const lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR)
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, lxw_strerror(err))};
+
+  WriteResult finish() {
+    const lxw_error err = workbook_close(wb_);
+    wb_ = nullptr;
+    if (err != LXW_NO_ERROR)
+      return {false, QStringLiteral("Cannot write %1: %2").arg(path_, lxw_strerror(err))};
+    std::error_code ec;
+    std::filesystem::rename(temp_.toStdString(), path_.toStdString(), ec);
+    if (ec) return {false, QStringLiteral("Cannot write %1: %2").arg(path_, QString::fromStdString(ec.message()))};
+    done_ = true;
+    return {};
+  }
+
+ private:
+  lxw_format* numberFormat(const QString& picture) {
+    if (picture.isEmpty()) return nullptr;
+    auto [it, fresh] = numberFormats_.try_emplace(picture, nullptr);
+    if (fresh) {
+      it->second = workbook_add_format(wb_);
+      format_set_num_format(it->second, picture.toUtf8().constData());
+    }
+    return it->second;
+  }
+
+  QString path_, temp_;
+  lxw_workbook* wb_ = nullptr;
+  lxw_worksheet* ws_ = nullptr;
+  lxw_format* bold_ = nullptr;
+  std::map<QString, lxw_format*> numberFormats_;
+  size_t rows_ = 0;
+  bool done_ = false;
+};
+
+std::unique_ptr<RowFormat> rowFormat(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Csv:
+      return std::make_unique<CsvFormat>();
+    case ExportFormat::Text:
+      return std::make_unique<TextFormat>();
+    case ExportFormat::Html:
+      return std::make_unique<HtmlFormat>();
+    case ExportFormat::Rtf:
+      return std::make_unique<RtfFormat>();
+    default:
+      return nullptr;
+  }
+}
+
+WriteResult cannotWrite(const QString& path, const QString& why) {
+  return {false, QStringLiteral("Cannot write %1: %2").arg(path, why)};
+}
+
+// Two passes over the pages: the columns, then the rows written as each page is read.
+WriteResult exportRows(PageSource& pages, ExportFormat format, const QString& path,
+                       const ProgressFn& progress) {
+  const bool dataOnly = format == ExportFormat::Csv || format == ExportFormat::Xlsx;
+  const int known = pages.pageCount();
+  Columns columns;
+  if (!scanColumns(pages, dataOnly, columns, progress, known < 0 ? 0 : 2 * known))
+    return cancelledWrite();
+  const int total = 2 * columns.pages;
+  int done = columns.pages;
+  auto pageDone = [&] { return !progress || progress(++done, total); };
+
+  if (format == ExportFormat::Xlsx) {
+    XlsxWriter xlsx(path);
+    if (!xlsx.begin(columns)) return {false, QStringLiteral("Cannot write %1").arg(path)};
+    pages.rewind();
+    for (int p = 0; std::optional<Page> page = pages.nextPage(); ++p) {
+      for (const Row& r : pageRows(*page, p, columns, dataOnly)) xlsx.row(r, columns);
+      if (!pageDone()) return cancelledWrite();
+    }
+    return xlsx.finish();
+  }
+
+  std::unique_ptr<RowFormat> rows = rowFormat(format);
+  // Written beside the file and put in its place at the end.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return cannotWrite(path, file.errorString());
+  auto put = [&](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
+  if (!put(rows->begin(columns, pages.info()))) return cannotWrite(path, file.errorString());
+  pages.rewind();
+  for (int p = 0; std::optional<Page> page = pages.nextPage(); ++p) {
+    for (const Row& r : pageRows(*page, p, columns, dataOnly))
+      if (!put(rows->row(r, columns))) return cannotWrite(path, file.errorString());
+    if (!pageDone()) {
+      file.cancelWriting();
+      return cancelledWrite();
+    }
+  }
+  if (!put(rows->end()) || !file.commit()) return cannotWrite(path, file.errorString());
   return {};
 }
 
@@ -315,22 +440,15 @@ QString exportSuffix(ExportFormat format) {
   return {};
 }
 
+WriteResult exportReport(PageSource& pages, ExportFormat format, const QString& path,
+                         const ProgressFn& progress) {
+  if (format == ExportFormat::Pdf) return writePdf(pages, path, progress);
+  return exportRows(pages, format, path, progress);
+}
+
 WriteResult exportDocument(const Document& doc, ExportFormat format, const QString& path) {
-  switch (format) {
-    case ExportFormat::Pdf:
-      return writePdf(doc, path);
-    case ExportFormat::Csv:
-      return writeFile(path, csv(doc));
-    case ExportFormat::Text:
-      return writeFile(path, text(doc));
-    case ExportFormat::Html:
-      return writeFile(path, html(doc));
-    case ExportFormat::Rtf:
-      return writeFile(path, rtf(doc));
-    case ExportFormat::Xlsx:
-      return xlsx(doc, path);
-  }
-  return {false, QStringLiteral("Unknown export format")};
+  DocumentPages pages(doc);
+  return exportReport(pages, format, path);
 }
 
 }  // namespace report

@@ -23,7 +23,12 @@ namespace report {
 
 enum class ExportFormat { Pdf, Csv, Text, Html, Rtf, Xlsx };
 
-// Writes `doc` to `path` (replacing it) in `format`.
+// Writes the report to `path` in `format`, replacing the file only once the whole of it is
+// written: a failed or cancelled export leaves what was there. Pages stream to the file; every
+// format but PDF reads the pages twice (the columns come from the whole report), so `pages` must
+// give the same pages again after rewind().
+[[nodiscard]] WriteResult exportReport(PageSource& pages, ExportFormat format,
+                                       const QString& path, const ProgressFn& progress = {});
 [[nodiscard]] WriteResult exportDocument(const Document& doc, ExportFormat format,
                                          const QString& path);
 

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <optional>
 
 #include "report/text_metrics.h"
 
@@ -121,18 +124,26 @@ bool setPage(Device& device, const Page& page) {
 }
 
 template <class Device>
-WriteResult paintAll(const Document& doc, Device& device, const QString& where) {
-  if (doc.pages.empty()) return {};
-  setPage(device, doc.pages.front());
+WriteResult paintAll(PageSource& pages, Device& device, const QString& where,
+                     const ProgressFn& progress) {
+  pages.rewind();
+  std::optional<Page> page = pages.nextPage();
+  if (!page) return {};
+  setPage(device, *page);
   QPainter painter;
   if (!painter.begin(&device)) return {false, QStringLiteral("Cannot write to %1").arg(where)};
-  for (size_t i = 0; i < doc.pages.size(); ++i) {
-    if (i > 0) {
-      setPage(device, doc.pages[i]);
+  for (int done = 0; page; page = pages.nextPage()) {
+    if (done > 0) {
+      setPage(device, *page);
       if (!device.newPage()) return {false, QStringLiteral("Cannot write to %1").arg(where)};
     }
     const double pxPerMm = device.resolution() / 25.4;
-    paintPage(painter, doc.pages[i], pxPerMm);
+    paintPage(painter, *page, pxPerMm);
+    ++done;
+    if (progress && !progress(done, std::max(0, pages.pageCount()))) {
+      painter.end();
+      return cancelledWrite();
+    }
   }
   if (!painter.end()) return {false, QStringLiteral("Cannot finish %1").arg(where)};
   return {};
@@ -140,35 +151,71 @@ WriteResult paintAll(const Document& doc, Device& device, const QString& where) 
 
 }  // namespace
 
-WriteResult writePdf(const Document& doc, const QString& path) {
-  QPdfWriter pdf(path);
-  pdf.setResolution(1200);
-  pdf.setTitle(doc.title);
-  pdf.setCreator(QStringLiteral("Fieldwise"));
-  if (doc.pages.empty()) {
-    // A report of no pages still leaves a valid (blank) file for whoever attaches it.
-    QPainter painter(&pdf);
+WriteResult cancelledWrite() {
+  WriteResult r{false, QStringLiteral("Cancelled")};
+  r.cancelled = true;
+  return r;
+}
+
+WriteResult writePdf(PageSource& pages, const QString& path, const ProgressFn& progress) {
+  // Written beside the file and put in its place at the end.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+  WriteResult r;
+  {
+    QPdfWriter pdf(&file);
+    pdf.setResolution(1200);
+    pdf.setTitle(pages.info().title);
+    pdf.setCreator(QStringLiteral("Fieldwise"));
+    r = paintAll(pages, pdf, path, progress);
+    if (r && pages.pageCount() == 0) {
+      // A report of no pages still leaves a valid (blank) file for whoever attaches it.
+      QPainter painter(&pdf);
+    }
   }
-  return paintAll(doc, pdf, path);
+  if (!r) {
+    file.cancelWriting();
+    return r;
+  }
+  if (!file.commit())
+    return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+  return {};
+}
+
+WriteResult writePdf(const Document& doc, const QString& path) {
+  DocumentPages pages(doc);
+  return writePdf(pages, path);
+}
+
+WriteResult print(PageSource& pages, QPrinter& printer, const ProgressFn& progress) {
+  printer.setFullPage(true);
+  printer.setDocName(pages.info().title);
+  return paintAll(
+      pages, printer,
+      printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName(),
+      progress);
 }
 
 WriteResult print(const Document& doc, QPrinter& printer) {
-  printer.setFullPage(true);
-  printer.setDocName(doc.title);
-  return paintAll(
-      doc, printer,
-      printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
+  DocumentPages pages(doc);
+  return print(pages, printer);
 }
 
-WriteResult print(const Document& doc, const QString& printerName) {
+WriteResult print(PageSource& pages, const QString& printerName, const ProgressFn& progress) {
   QPrinter printer(QPrinter::HighResolution);
   if (!printerName.isEmpty()) {
     if (QPrinterInfo::printerInfo(printerName).isNull())
       return {false, QStringLiteral("No printer named %1").arg(printerName)};
     printer.setPrinterName(printerName);
   }
-  printer.setCopyCount(std::max(1, doc.copies));
-  return print(doc, printer);
+  printer.setCopyCount(std::max(1, pages.info().copies));
+  return print(pages, printer, progress);
+}
+
+WriteResult print(const Document& doc, const QString& printerName) {
+  DocumentPages pages(doc);
+  return print(pages, printerName);
 }
 
 }  // namespace report

@@ -1,6 +1,8 @@
 #include "report/renderer.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "common/format.h"
 #include "report/ean13.h"
@@ -55,7 +57,14 @@ QString formatValue(const QVariant& v, const QString& format) {
 class Renderer {
  public:
   explicit Renderer(Layout& layout) : l_(layout) {}
-  Document run();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Reads one row of the data source (or does the start or the end of the run) and returns
+  // false once the run has ended. Pages finished meanwhile wait in done().
+  bool step();
+  std::deque<Page>& done() { return done_; }
+  [[nodiscard]] const DocumentInfo& info() const { return info_; }
 
  private:
   using Row = PrintContext::RowRef;
@@ -68,12 +77,23 @@ class Renderer {
   double measure(const Band& band, const PrintContext& ctx) const;
   void place(const Band& band, const PrintContext& ctx, double x, double y);
   void runSub(SubDetail& sub, const Rows& masterRows);
+  void detailAndSubs(int rowNumber);
+  void begin();
+  void row();
+  void end();
   void startPage();
   void endPage();
   void finishRow();
 
+  enum class Stage { Start, Rows, Finished };
+
   Layout& l_;
-  Document doc_;
+  DocumentInfo info_;
+  Stage stage_ = Stage::Start;
+  DataSource* src_ = nullptr;
+  Page page_;              // the page being filled
+  std::deque<Page> done_;  // finished pages not yet taken
+  int pages_ = 0;          // pages started
   bool onPage_ = false;
   double y_ = 0;
   double bodyBottom_ = 0;
@@ -82,6 +102,9 @@ class Renderer {
   double rowHeight_ = 0;
   int bandPrints_ = 0;
   QDate date_;
+  Row cur_, prev_;
+  std::vector<QVariant> keys_;
+  int n_ = 0;
   Rows pageRows_;  // the rows page headers and footers see
 };
 
@@ -97,7 +120,7 @@ PrintContext Renderer::context(Band* band, const Rows& rows, int rowNumber) cons
   PrintContext c;
   c.rows_ = rows;
   c.band_ = band;
-  c.page_ = static_cast<int>(doc_.pages.size());
+  c.page_ = pages_;
   c.rowNumber_ = rowNumber;
   c.printDate_ = date_;
   return c;
@@ -117,7 +140,7 @@ double Renderer::measure(const Band& band, const PrintContext& ctx) const {
 }
 
 void Renderer::place(const Band& band, const PrintContext& ctx, double x, double y) {
-  Page& page = doc_.pages.back();
+  Page& page = page_;
   const int print = ++bandPrints_;
   for (const auto& item : band.items()) {
     if (!item->visible) continue;
@@ -176,16 +199,15 @@ void Renderer::placeFixed(Band* band, double y) {
 
 void Renderer::startPage() {
   const QSizeF size = l_.page.pageSize();
-  Page p;
-  p.number = static_cast<int>(doc_.pages.size()) + 1;
-  p.size = size;
-  doc_.pages.push_back(std::move(p));
+  page_ = Page();
+  page_.number = ++pages_;
+  page_.size = size;
   onPage_ = true;
   bodyUsed_ = false;
   y_ = l_.page.top;
   bodyBottom_ = size.height() - l_.page.bottom - (l_.pageFooter() ? l_.pageFooter()->height : 0);
   // Page header, then the title on the first page, then the column header.
-  Band* bands[] = {l_.pageHeader(), doc_.pages.size() == 1 ? l_.title() : nullptr,
+  Band* bands[] = {l_.pageHeader(), pages_ == 1 ? l_.title() : nullptr,
                    l_.columnHeader()};
   for (Band* b : bands) {
     const int n = bandPrints_;
@@ -198,8 +220,9 @@ void Renderer::startPage() {
 void Renderer::endPage() {
   finishRow();
   if (Band* f = l_.pageFooter())
-    placeFixed(f, doc_.pages.back().size.height() - l_.page.bottom - f->height);
+    placeFixed(f, page_.size.height() - l_.page.bottom - f->height);
   onPage_ = false;
+  done_.push_back(std::move(page_));
 }
 
 void Renderer::finishRow() {
@@ -223,7 +246,7 @@ void Renderer::printBand(Band* band, const Rows& rows, int rowNumber, bool flows
     endPage();
     startPage();
   }
-  ctx.page_ = static_cast<int>(doc_.pages.size());
+  ctx.page_ = pages_;
   double x = l_.page.left;
   if (flows) {
     const QSizeF size = l_.page.pageSize();
@@ -271,62 +294,125 @@ void Renderer::runSub(SubDetail& sub, const Rows& masterRows) {
   printBand(sub.footer(), rows, n, false);
 }
 
-Document Renderer::run() {
-  date_ = l_.printDate.isValid() ? l_.printDate : QDate::currentDate();
-  doc_.title = l_.reportTitle;
-  doc_.printerName = l_.printerName;
-  doc_.copies = l_.copies;
-  doc_.previewMaximised = l_.previewMaximised;
-  if (l_.beforeReport) l_.beforeReport();
-
-  DataSource* src = l_.dataSource();
-  if (src) src->first();
-  if (src && src->eof() && !l_.printIfEmpty) return std::move(doc_);
-
-  Row cur, prev;
-  pageRows_ = {&cur};
-  const auto& groups = l_.groups();
-  std::vector<QVariant> keys(groups.size());
-  int n = 0;
-  auto detailAndSubs = [&](int rowNumber) {
-    const Rows rows{&cur};
-    printBand(l_.detail(), rows, rowNumber, true);
-    for (const auto& sub : l_.subDetails()) runSub(*sub, rows);
-  };
-  if (!src) {
-    detailAndSubs(1);
-  } else {
-    for (; !src->eof(); src->next()) {
-      cur = snapshot(*src);
-      pageRows_ = {&cur};
-      // The outermost group whose key changed; every group inside it changes too.
-      size_t changed = groups.size();
-      for (size_t g = 0; g < groups.size(); ++g) {
-        const QVariant key = groups[g]->key(context(nullptr, {&cur}, n + 1));
-        if (changed == groups.size() && (n == 0 || key != keys[g])) changed = g;
-        keys[g] = key;
-      }
-      if (n > 0) {
-        pageRows_ = {&prev};
-        for (size_t g = groups.size(); g-- > changed;)
-          printBand(groups[g]->footer(), {&prev}, n, false);
-        pageRows_ = {&cur};
-      }
-      for (size_t g = changed; g < groups.size(); ++g)
-        printBand(groups[g]->header(), {&cur}, n + 1, false);
-      detailAndSubs(++n);
-      prev = cur;
-    }
-    pageRows_ = {&prev};
-    if (n > 0)
-      for (size_t g = groups.size(); g-- > 0;) printBand(groups[g]->footer(), {&prev}, n, false);
-  }
-  printBand(l_.summary(), pageRows_, n, false);
-  if (!onPage_) startPage();
-  endPage();
-  return std::move(doc_);
+void Renderer::detailAndSubs(int rowNumber) {
+  const Rows rows{&cur_};
+  printBand(l_.detail(), rows, rowNumber, true);
+  for (const auto& sub : l_.subDetails()) runSub(*sub, rows);
 }
 
-Document render(Layout& layout) { return Renderer(layout).run(); }
+void Renderer::begin() {
+  date_ = l_.printDate.isValid() ? l_.printDate : QDate::currentDate();
+  info_ = PageRenderer(l_).info();
+  if (l_.beforeReport) l_.beforeReport();
+
+  src_ = l_.dataSource();
+  if (src_) src_->first();
+  pageRows_ = {&cur_};
+  keys_.assign(l_.groups().size(), QVariant());
+  if (src_ && src_->eof() && !l_.printIfEmpty) {
+    stage_ = Stage::Finished;
+  } else if (!src_) {
+    detailAndSubs(1);
+    end();
+  } else {
+    stage_ = Stage::Rows;
+  }
+}
+
+void Renderer::row() {
+  const auto& groups = l_.groups();
+  cur_ = snapshot(*src_);
+  pageRows_ = {&cur_};
+  // The outermost group whose key changed; every group inside it changes too.
+  size_t changed = groups.size();
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const QVariant key = groups[g]->key(context(nullptr, {&cur_}, n_ + 1));
+    if (changed == groups.size() && (n_ == 0 || key != keys_[g])) changed = g;
+    keys_[g] = key;
+  }
+  if (n_ > 0) {
+    pageRows_ = {&prev_};
+    for (size_t g = groups.size(); g-- > changed;)
+      printBand(groups[g]->footer(), {&prev_}, n_, false);
+    pageRows_ = {&cur_};
+  }
+  for (size_t g = changed; g < groups.size(); ++g)
+    printBand(groups[g]->header(), {&cur_}, n_ + 1, false);
+  detailAndSubs(++n_);
+  prev_ = cur_;
+}
+
+void Renderer::end() {
+  if (src_) {
+    pageRows_ = {&prev_};
+    if (n_ > 0)
+      for (size_t g = l_.groups().size(); g-- > 0;)
+        printBand(l_.groups()[g]->footer(), {&prev_}, n_, false);
+  }
+  printBand(l_.summary(), pageRows_, n_, false);
+  if (!onPage_) startPage();
+  endPage();
+  stage_ = Stage::Finished;
+}
+
+bool Renderer::step() {
+  switch (stage_) {
+    case Stage::Start:
+      begin();
+      break;
+    case Stage::Rows:
+      if (src_->eof()) {
+        end();
+      } else {
+        row();
+        src_->next();
+      }
+      break;
+    case Stage::Finished:
+      return false;
+  }
+  return true;
+}
+
+PageRenderer::PageRenderer(Layout& layout) : layout_(layout) {}
+PageRenderer::~PageRenderer() = default;
+
+std::optional<Page> PageRenderer::nextPage() {
+  if (!run_) run_ = std::make_unique<Renderer>(layout_);
+  auto& done = run_->done();
+  while (done.empty() && run_->step()) {
+  }
+  if (done.empty()) {
+    count_ = taken_;
+    return std::nullopt;
+  }
+  Page p = std::move(done.front());
+  done.pop_front();
+  ++taken_;
+  return p;
+}
+
+void PageRenderer::rewind() {
+  run_.reset();
+  taken_ = 0;
+}
+
+DocumentInfo PageRenderer::info() const {
+  if (run_) return run_->info();
+  DocumentInfo i;
+  i.title = layout_.reportTitle;
+  i.printerName = layout_.printerName;
+  i.copies = layout_.copies;
+  i.previewMaximised = layout_.previewMaximised;
+  return i;
+}
+
+Document render(Layout& layout) {
+  PageRenderer pages(layout);
+  Document doc;
+  while (std::optional<Page> p = pages.nextPage()) doc.pages.push_back(std::move(*p));
+  static_cast<DocumentInfo&>(doc) = pages.info();
+  return doc;
+}
 
 }  // namespace report

@@ -10,14 +10,42 @@
 //  (4) before-print code runs before the band is measured, so it may change what is measured;
 //      computed items are evaluated after any page break, so they see the page they print on.
 
+#include <memory>
+
 #include "report/document.h"
 #include "report/layout.h"
 
 namespace report {
 
-// Runs layout.beforeReport, then reads the data source from its first row. The layout's bands
-// and their code run on the calling (GUI) thread. A layout may be rendered again (for a print
-// after a preview); each render starts from the first row.
+class Renderer;
+
+// A layout rendered a page at a time, reading its data source only as far as the page asked
+// for needs: the preview shows the first page while the rest are still to come, and a PDF or
+// export writes each page as it comes. The layout (and its data) must outlive this object and
+// must not be rendered by anything else meanwhile. rewind() renders again from the first row,
+// running beforeReport again.
+class PageRenderer final : public PageSource {
+ public:
+  explicit PageRenderer(Layout& layout);
+  ~PageRenderer() override;
+  PageRenderer(const PageRenderer&) = delete;
+  PageRenderer& operator=(const PageRenderer&) = delete;
+
+  std::optional<Page> nextPage() override;
+  void rewind() override;
+  [[nodiscard]] int pageCount() const override { return count_; }
+  [[nodiscard]] DocumentInfo info() const override;
+
+ private:
+  Layout& layout_;
+  std::unique_ptr<Renderer> run_;
+  int taken_ = 0;
+  int count_ = -1;
+};
+
+// Every page at once: runs layout.beforeReport, then reads the data source from its first row.
+// The layout's bands and their code run on the calling (GUI) thread. A layout may be rendered
+// again (for a print after a preview); each render starts from the first row.
 [[nodiscard]] Document render(Layout& layout);
 
 // A field value as a band shows it through `format` (see Band::addField).
