@@ -1,6 +1,7 @@
 #include "cashbook/CBVal.h"
 
 #include <QPushButton>
+#include <memory>
 
 #include "cashbook/AcAudRpt.h"
 #include "cashbook/CBAcDet.h"
@@ -139,9 +140,9 @@ void TCBValidationForm::deleteClicked() {
 }
 
 void TCBValidationForm::auditClicked() {
-  TAcctAudRptForm report;
-  report.iCoyCode = iAcctCoyCode_;
-  report::showPreview(report::render(report), this);
+  auto report = std::make_unique<TAcctAudRptForm>();
+  report->iCoyCode = iAcctCoyCode_;
+  report::showPreview(std::move(report), this);
 }
 
 void TCBValidationForm::onClose() {

@@ -6,14 +6,19 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 #include <utility>
 
+#include "report/page_store.h"
 #include "report/painter.h"
+#include "report/renderer.h"
+#include "ui/guard.h"
 #include "ui/platform.h"
 
 namespace report {
@@ -26,9 +31,9 @@ class PageView : public QWidget {
   explicit PageView(PreviewWindow* preview) : QWidget(nullptr), preview_(preview) {}
 
   QSize sizeHint() const override {
-    const auto& pages = preview_->document().pages;
-    if (pages.empty()) return {200, 200};
-    const QSizeF s = pages[preview_->pageIndex()].size * preview_->pixelsPerMm();
+    const Page* page = preview_->page(preview_->pageIndex());
+    if (!page) return {200, 200};
+    const QSizeF s = page->size * preview_->pixelsPerMm();
     return QSize(static_cast<int>(s.width()) + 2 * kGap, static_cast<int>(s.height()) + 2 * kGap);
   }
 
@@ -36,9 +41,9 @@ class PageView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::gray);
-    const auto& pages = preview_->document().pages;
-    if (pages.empty()) return;
-    const Page& page = pages[preview_->pageIndex()];
+    const Page* shown = preview_->page(preview_->pageIndex());
+    if (!shown) return;
+    const Page page = *shown;  // the store may read another page meanwhile
     const double ppm = preview_->pixelsPerMm();
     p.translate(kGap, kGap);
     p.fillRect(QRectF(QPointF(0, 0), page.size * ppm), Qt::white);
@@ -71,12 +76,47 @@ QString filterOf(ExportFormat f) {
 constexpr ExportFormat kFormats[] = {ExportFormat::Pdf,  ExportFormat::Xlsx, ExportFormat::Csv,
                                      ExportFormat::Text, ExportFormat::Rtf,  ExportFormat::Html};
 
+// A Document held whole, read as a page source.
+class HeldDocument final : public PageSource {
+ public:
+  explicit HeldDocument(Document doc) : doc_(std::move(doc)) {}
+  std::optional<Page> nextPage() override { return pages_.nextPage(); }
+  void rewind() override { pages_.rewind(); }
+  [[nodiscard]] int pageCount() const override { return pages_.pageCount(); }
+  [[nodiscard]] DocumentInfo info() const override { return doc_; }
+
+ private:
+  Document doc_;
+  DocumentPages pages_{doc_};
+};
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc)) {
+    : QDialog(parent),
+      store_(std::make_unique<PageStore>(std::make_unique<HeldDocument>(std::move(doc)))) {
+  while (store_->readMore()) {
+  }
+  start();
+}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<Layout> layout, QWidget* parent) : QDialog(parent) {
+  auto pages = std::make_unique<PageRenderer>(*layout);
+  store_ = std::make_unique<PageStore>(std::move(pages), std::move(layout));
+  start();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+int PreviewWindow::pageCount() const { return store_->ready(); }
+bool PreviewWindow::complete() const { return store_->complete(); }
+const Page* PreviewWindow::page(int index) { return store_->page(index); }
+DocumentInfo PreviewWindow::info() const { return store_->info(); }
+
+void PreviewWindow::start() {
+  const DocumentInfo doc = store_->info();
   setObjectName(QStringLiteral("PreviewWindow"));
-  setWindowTitle(doc_.title.isEmpty() ? QStringLiteral("Preview") : doc_.title);
+  setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Preview") : doc.title);
   chooseExportFile = [this](ExportFormat& format) {
     QStringList filters;
     for (ExportFormat f : kFormats) filters << filterOf(f);
@@ -89,8 +129,25 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
   };
   buildLayout();
   zoom_ = 0;
+  store_->page(0);  // the first page before the window shows
   updatePage();
-  if (doc_.previewMaximised) setWindowState(windowState() | Qt::WindowMaximized);
+  if (doc.previewMaximised) setWindowState(windowState() | Qt::WindowMaximized);
+  postStep();
+}
+
+void PreviewWindow::postStep() {
+  if (store_->complete()) return;
+  ui::post(this, [this] {
+    ui::guard(this, [this] {
+      if (writing_ || renderStep()) postStep();
+    });
+  });
+}
+
+bool PreviewWindow::renderStep() {
+  const bool more = store_->readMore();
+  updateLabel();
+  return more;
 }
 
 void PreviewWindow::buildLayout() {
@@ -109,7 +166,9 @@ void PreviewWindow::buildLayout() {
   pageLabel_->setObjectName(QStringLiteral("PageLabel"));
   bar->addWidget(pageLabel_);
   button(QStringLiteral("NextButton"), QStringLiteral(">"), [this] { showPage(page_ + 1); });
-  button(QStringLiteral("LastButton"), QStringLiteral(">|"), [this] { showPage(pageCount() - 1); });
+  button(QStringLiteral("LastButton"), QStringLiteral(">|"), [this] {
+    showPage(complete() ? pageCount() - 1 : std::numeric_limits<int>::max());
+  });
 
   zoomBox_ = new QComboBox(this);
   zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
@@ -163,14 +222,20 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* e) {
 
 double PreviewWindow::pixelsPerMm() const {
   const double screen = logicalDpiX() / 25.4;
-  if (zoom_ > 0 || doc_.pages.empty()) return screen * (zoom_ > 0 ? zoom_ : 1.0);
-  const QSizeF page = doc_.pages[page_].size;
+  if (zoom_ > 0 || shownSize_.isEmpty()) return screen * (zoom_ > 0 ? zoom_ : 1.0);
+  const QSizeF page = shownSize_;
   const QSize area = scroll_ ? scroll_->viewport()->size() : size();
   return std::max(
       0.5, std::min((area.width() - 20) / page.width(), (area.height() - 20) / page.height()));
 }
 
 void PreviewWindow::showPage(int index) {
+  if (index >= pageCount() && !complete()) {
+    // Rendering up to a page far ahead (the last) takes a while.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard(this, [&] { page(index); });
+    QGuiApplication::restoreOverrideCursor();
+  }
   page_ = std::clamp(index, 0, std::max(0, pageCount() - 1));
   updatePage();
 }
@@ -185,20 +250,54 @@ void PreviewWindow::zoomToFit() {
   updatePage();
 }
 
+void PreviewWindow::updateLabel() {
+  // Until the last page is rendered the count is the pages so far.
+  pageLabel_->setText(QStringLiteral("Page %1 of %2%3")
+                          .arg(pageCount() ? page_ + 1 : 0)
+                          .arg(pageCount())
+                          .arg(complete() ? QString() : QStringLiteral("...")));
+}
+
 void PreviewWindow::updatePage() {
-  pageLabel_->setText(
-      QStringLiteral("Page %1 of %2").arg(pageCount() ? page_ + 1 : 0).arg(pageCount()));
+  const Page* shown = page(page_);
+  shownSize_ = shown ? shown->size : QSizeF();
+  updateLabel();
   view_->resize(view_->sizeHint());
   view_->update();
 }
 
+WriteResult PreviewWindow::write(const QString& what,
+                                 const std::function<WriteResult(const ProgressFn&)>& run) {
+  QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 0, this);
+  progress.setObjectName(QStringLiteral("ProgressDialog"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  const ProgressFn tell = [&progress](int done, int total) {
+    progress.setMaximum(total > 0 ? total : done + 1);
+    progress.setValue(done);
+    return !progress.wasCanceled();
+  };
+  writing_ = true;
+  WriteResult r;
+  if (!ui::guard(this, [&] { r = run(tell); })) r = {false, QStringLiteral("Not written")};
+  writing_ = false;
+  updateLabel();
+  return r;
+}
+
 void PreviewWindow::printReport() {
-  const WriteResult r = print(doc_, doc_.printerName);
+  const QString printer = store_->info().printerName;
+  const WriteResult r = write(QStringLiteral("Printing..."),
+                              [&](const ProgressFn& tell) { return print(*store_, printer, tell); });
   status_->setText(r ? QStringLiteral("Sent to the printer") : r.error);
 }
 
 bool PreviewWindow::exportTo(ExportFormat format, const QString& path) {
-  const WriteResult r = exportDocument(doc_, format, path);
+  const WriteResult r = write(QStringLiteral("Saving %1...").arg(path), [&](const ProgressFn& tell) {
+    return exportReport(*store_, format, path, tell);
+  });
   status_->setText(r ? QStringLiteral("Saved %1").arg(path) : r.error);
   return r.ok;
 }
@@ -209,12 +308,23 @@ void PreviewWindow::exportChosen() {
   if (!path.isEmpty()) exportTo(format, path);
 }
 
-PreviewWindow* showPreview(Document doc, QWidget* parent) {
-  auto* w = new PreviewWindow(std::move(doc), parent);  // owned by Qt: deleted when closed
+namespace {
+
+PreviewWindow* showNew(PreviewWindow* w) {  // owned by Qt: deleted when closed
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setModal(false);
   ui::showModeless(*w);
   return w;
+}
+
+}  // namespace
+
+PreviewWindow* showPreview(Document doc, QWidget* parent) {
+  return showNew(new PreviewWindow(std::move(doc), parent));
+}
+
+PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent) {
+  return showNew(new PreviewWindow(std::move(layout), parent));
 }
 
 }  // namespace report

@@ -1,6 +1,11 @@
 #pragma once
-// The preview of a rendered report: page navigation, zoom, print and export. It holds its own
-// copy of the pages, so the layout may be freed while the preview stays open.
+// The preview of a report: page navigation, zoom, print and export. Given a layout it owns it
+// and shows the first page as soon as it is rendered, then renders the rest a page at a time in
+// work posted through the window seam (ui::post), so the event loop is never held for the whole
+// report and nothing runs on another thread; the page count is shown once known, and moving to
+// a page not yet rendered renders up to it. Pages are kept in a PageStore (a few in memory, the
+// rest in a temporary file); print and export read them from there, rendering what is left, with
+// a progress box that can cancel them.
 //
 // Shown beside the window that opened it by showPreview, through the window seam
 // (ui::showModeless), so tests look at it instead of leaving it open; its save dialog goes
@@ -8,9 +13,11 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "report/document.h"
 #include "report/export.h"
+#include "report/layout.h"
 
 class QComboBox;
 class QLabel;
@@ -18,15 +25,25 @@ class QScrollArea;
 
 namespace report {
 
+class PageStore;
+
 class PreviewWindow : public QDialog {
   Q_OBJECT
 
  public:
   explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
+  explicit PreviewWindow(std::unique_ptr<Layout> layout, QWidget* parent = nullptr);
+  ~PreviewWindow() override;
 
   [[nodiscard]] int pageIndex() const { return page_; }
-  [[nodiscard]] int pageCount() const { return static_cast<int>(doc_.pages.size()); }
-  [[nodiscard]] const Document& document() const { return doc_; }
+  // The pages rendered so far: all of them once complete().
+  [[nodiscard]] int pageCount() const;
+  [[nodiscard]] bool complete() const;
+  // Page `index` (rendered up to it when needed), or nullptr when the report has no such page.
+  const Page* page(int index);
+  [[nodiscard]] DocumentInfo info() const;
+  // Renders the next page; false once the report is complete. Posted after each page until then.
+  bool renderStep();
   // Device-independent pixels per millimetre at the current zoom.
   [[nodiscard]] double pixelsPerMm() const;
 
@@ -47,12 +64,19 @@ class PreviewWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void start();
   void buildLayout();
   void fitToScreen();
   void exportChosen();
   void updatePage();
+  void updateLabel();
+  void postStep();
+  // Runs a print or export with a progress box the user may cancel from.
+  WriteResult write(const QString& what, const std::function<WriteResult(const ProgressFn&)>& run);
 
-  Document doc_;
+  std::unique_ptr<PageStore> store_;
+  bool writing_ = false;
+  QSizeF shownSize_;  // of the page shown, mm
   int page_ = 0;
   double zoom_ = 1.0;  // 0: fit the page in the window
   QWidget* view_ = nullptr;
@@ -64,5 +88,7 @@ class PreviewWindow : public QDialog {
 
 // Shows `doc` in a non-modal preview owned by `parent`, deleted when closed.
 PreviewWindow* showPreview(Document doc, QWidget* parent = nullptr);
+// Shows `layout` in a non-modal preview that owns it and renders it as it is shown.
+PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent = nullptr);
 
 }  // namespace report

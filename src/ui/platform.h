@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringView>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "ui/seam.h"
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -31,6 +33,8 @@ void showModeless(QWidget& w);
                                                   const QString& folder = QString());
 // Opens `path` (the help file, a PDF) with the desktop's default viewer; false when none could.
 bool openDocument(const QString& path);
+// Runs `work` later from the event loop unless `context` is gone by then (see Seam::post).
+void post(QObject* context, std::function<void()> work);
 [[nodiscard]] std::vector<Drive> drives();
 [[nodiscard]] PrinterList printers();
 

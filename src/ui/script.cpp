@@ -234,6 +234,22 @@ void Script::fail(const QString& text) {
   if (onFailure_) onFailure_(text);
 }
 
+void Script::post(QObject* context, std::function<void()> work) {
+  posted_.emplace_back(context, std::move(work));
+}
+
+int Script::runPosted(int limit) {
+  int ran = 0;
+  while (!posted_.empty() && (limit < 0 || ran < limit)) {
+    auto [context, work] = std::move(posted_.front());
+    posted_.pop_front();
+    if (!context) continue;
+    work();
+    ++ran;
+  }
+  return ran;
+}
+
 void Script::verify() {
   for (const Expectation& e : queue_) fail(QStringLiteral("expected but not shown: ") + e.what);
   queue_.clear();

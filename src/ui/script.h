@@ -25,6 +25,7 @@
 // hide behind another. tests/ui/ui_script.h gives a Script that fails the running GoogleTest.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -127,6 +128,11 @@ class Script : public Seam {
   void setDrives(std::vector<Drive> d) { drives_ = std::move(d); }
   void setPrinters(PrinterList p) { printers_ = std::move(p); }
 
+  // Runs the work posted so far, and what it posts in turn, in order (work whose context is
+  // gone is dropped); at most `limit` pieces when given. Returns how many ran.
+  int runPosted(int limit = -1);
+  [[nodiscard]] bool hasPosted() const { return !posted_.empty(); }
+
   [[nodiscard]] const std::vector<QString>& failures() const { return failures_; }
   [[nodiscard]] int beeps() const { return beeps_; }
   // Every expectation met so far.
@@ -147,6 +153,8 @@ class Script : public Seam {
   bool openDocument(const QString& path) override;
   std::vector<Drive> drives() override { return drives_; }
   PrinterList printers() override { return printers_; }
+  // Kept until runPosted(): nothing in a test runs later by itself.
+  void post(QObject* context, std::function<void()> work) override;
 
  private:
   enum class Kind { Window, Message, OpenFile, SaveFile, Folder, Document, Modeless };
@@ -181,6 +189,7 @@ class Script : public Seam {
   FailureHandler onFailure_;
   Seam* previous_ = nullptr;
   std::deque<Expectation> queue_;
+  std::deque<std::pair<QPointer<QObject>, std::function<void()>>> posted_;
   std::vector<QString> failures_;
   std::vector<Drive> drives_;
   PrinterList printers_;

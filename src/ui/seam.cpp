@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QUrl>
 
@@ -11,6 +12,10 @@
 #include "ui/window.h"
 
 namespace ui {
+
+void Seam::post(QObject* context, std::function<void()> work) {
+  QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+}
 
 // What the program runs on: the real dialogs and boxes.
 class DesktopSeam final : public Seam {

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -78,6 +80,9 @@ class Seam {
   virtual bool openDocument(const QString& path) = 0;
   virtual std::vector<Drive> drives() = 0;
   virtual PrinterList printers() = 0;
+  // Runs `work` later from the event loop, unless `context` is gone by then: a long job done in
+  // steps that leave the loop free (a report's pages). A test's seam runs them when told.
+  virtual void post(QObject* context, std::function<void()> work);
 };
 
 // The seam in use: the desktop one unless a test installed another.

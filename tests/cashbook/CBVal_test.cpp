@@ -258,7 +258,9 @@ TEST_F(LedgerAccountSettings, AuditButtonPreviewsTheChartOfAccounts) {
       auto* preview = qobject_cast<report::PreviewWindow*>(&w);
       ASSERT_NE(preview, nullptr);
       QStringList texts;
-      for (const report::PlacedItem& i : preview->document().pages.at(0).items) texts << i.text;
+      const report::Page* first = preview->page(0);
+      ASSERT_NE(first, nullptr);
+      for (const report::PlacedItem& i : first->items) texts << i.text;
       EXPECT_TRUE(texts.contains("About SALES")) << texts.join(u'|').toStdString();
     });
     d.click("AuditBitBtn");
