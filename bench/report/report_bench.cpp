@@ -1,6 +1,7 @@
 // Reports over large data, offscreen:
 //   StockPreviewFirstPage: a stock list (two group levels, two-line details) over 200,000
 //                          generated rows, from the preview made to its first page painted;
+//   StockPreviewWhole:     the same preview rendering on, step by step, to its last page;
 //   StockPdf:              the whole stock list to a PDF file (counter: pages a minute);
 //   ChartPreview:          the chart of accounts over a company of 300 accounts, from the
 //                          preview made to its first page painted.
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "cashbook/AcAudRpt.h"
@@ -162,11 +164,10 @@ fs::path benchDir() {
 
 void BM_StockPreviewFirstPage(benchmark::State& state) {
   StockRows rows(stockRows());
-  StockList layout(&rows);
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    report::PreviewWindow preview(report::render(layout));
+    report::PreviewWindow preview(std::make_unique<StockList>(&rows));
     preview.resize(900, 1000);
     const QPixmap painted = preview.grab();
     state.SetIterationTime(seconds(t));
@@ -175,6 +176,26 @@ void BM_StockPreviewFirstPage(benchmark::State& state) {
   state.counters["peak_MB"] = peakMb();
 }
 BENCHMARK(BM_StockPreviewFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StockPreviewWhole(benchmark::State& state) {
+  StockRows rows(stockRows());
+  int pages = 0;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    report::PreviewWindow preview(std::make_unique<StockList>(&rows));
+    while (preview.renderStep()) {
+    }
+    preview.showPage(preview.pageCount() - 1);
+    const QPixmap painted = preview.grab();
+    state.SetIterationTime(seconds(t));
+    benchmark::DoNotOptimize(painted);
+    pages = preview.pageCount();
+  }
+  state.counters["pages"] = pages;
+  state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_StockPreviewWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StockPdf(benchmark::State& state) {
   StockRows rows(stockRows());
@@ -186,9 +207,9 @@ void BM_StockPdf(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    const report::Document doc = report::render(layout);
-    if (!report::writePdf(doc, path)) state.SkipWithError("cannot write the PDF");
-    pages = static_cast<int>(doc.pages.size());
+    report::PageRenderer rendered(layout);
+    if (!report::writePdf(rendered, path)) state.SkipWithError("cannot write the PDF");
+    pages = rendered.pageCount();
     secs = seconds(t);
     state.SetIterationTime(secs);
   }
@@ -227,9 +248,9 @@ void BM_ChartPreview(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    cashbook::TAcctAudRptForm layout;
-    layout.iCoyCode = 1;
-    report::PreviewWindow preview(report::render(layout));
+    auto layout = std::make_unique<cashbook::TAcctAudRptForm>();
+    layout->iCoyCode = 1;
+    report::PreviewWindow preview(std::move(layout));
     preview.resize(900, 1000);
     const QPixmap painted = preview.grab();
     state.SetIterationTime(seconds(t));
