@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -10,12 +11,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QXmlStreamReader>
+#include <filesystem>
+#include <memory>
 
 #include "common/cp1252.h"
 #include "report/export.h"
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "report_test_util.h"
 #include "sample_layout.h"
 #include "support/temp_dir.h"
 #include "ui/ui_script.h"
@@ -273,6 +277,58 @@ TEST_F(Output, UnwritablePathsAreReported) {
   }
 }
 
+// Every format written from pages as they are rendered is the file written from the whole
+// document; a cancelled write (and a failed one) leaves the file that was there and nothing else.
+TEST_F(Output, StreamedExportsMatchAndCancelledOnesLeaveNoFile) {
+  for (ExportFormat f : {ExportFormat::Csv, ExportFormat::Text, ExportFormat::Html,
+                         ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}) {
+    const std::string suffix = exportSuffix(f).toStdString();
+    SCOPED_TRACE(suffix);
+    const QString whole = path(("whole." + suffix).c_str());
+    const QString streamed = path(("streamed." + suffix).c_str());
+    ASSERT_TRUE(exportDocument(doc, f, whole));
+    PageRenderer pages(layout);
+    int calls = 0, lastTotal = -1;
+    ASSERT_TRUE(exportReport(pages, f, streamed, [&](int done, int total) {
+      EXPECT_EQ(done, ++calls);
+      lastTotal = total;
+      return true;
+    }));
+    // Two passes over two pages, the second knowing the total; a PDF reads them once, never
+    // knowing the total before the end.
+    EXPECT_EQ(calls, f == ExportFormat::Pdf ? 2 : 4);
+    EXPECT_EQ(lastTotal, f == ExportFormat::Pdf ? 0 : calls);
+    if (f == ExportFormat::Pdf) {
+      EXPECT_EQ(run("pdftotext", {"-layout", whole, "-"}),
+                run("pdftotext", {"-layout", streamed, "-"}));
+    } else if (f == ExportFormat::Xlsx) {
+      for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"})
+        EXPECT_EQ(run("unzip", {"-p", whole, part}), run("unzip", {"-p", streamed, part}));
+    } else {
+      EXPECT_EQ(readAll(whole), readAll(streamed));
+    }
+
+    const QString kept = path(("kept." + suffix).c_str());
+    {
+      QFile old(kept);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("what was there");
+    }
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                      std::filesystem::directory_iterator());
+    pages.rewind();
+    // Cancelled at the last page, when the file is all but written.
+    const WriteResult r =
+        exportReport(pages, f, kept, [&](int done, int) { return done < calls; });
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(readAll(kept), "what was there");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              before);
+  }
+}
+
 TEST_F(Output, PreviewPagesAndExportsThroughItsButtons) {
   PreviewWindow preview(doc);
   EXPECT_EQ(preview.pageCount(), 2);
@@ -331,6 +387,88 @@ TEST_F(Output, PreviewAndItsSaveDialogGoThroughTheSeam) {
   showPreview(doc);
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(common::fromCp1252(readAll(path("through-seam.csv"))).contains("Stationery"));
+}
+
+// A layout's preview shows its first page at once and renders the rest in work posted through
+// the seam; moving ahead renders up to the page asked for; print and export read every page.
+class LongPreview : public ::testing::Test {
+ protected:
+  LongPreview() {
+    std::vector<QVariantList> many;
+    for (int i = 0; i < 600; ++i)
+      many.push_back({100 + i, "300", QDate(2024, 5, 1), QStringLiteral("Line %1").arg(i), 1.0});
+    rows.setRows(many);
+    reporttest::LedgerReport once(&rows);
+    whole = render(once);
+  }
+  std::unique_ptr<reporttest::LedgerReport> layout() {
+    return std::make_unique<reporttest::LedgerReport>(&rows);
+  }
+  static QString label(PreviewWindow& p) {
+    return p.findChild<QLabel*>(QStringLiteral("PageLabel"))->text();
+  }
+  QString path(const char* name) const { return QString::fromStdString((dir / name).string()); }
+
+  testsupport::TempDir dir;
+  MemoryDataSource rows = reporttest::ledgerRows();
+  Document whole;
+};
+
+TEST_F(LongPreview, FirstPageAtOnceTheRestInPostedSteps) {
+  ASSERT_EQ(whole.pages.size(), 12u);
+  ui::testing::GTestScript script;
+  script.expectModeless([&](QWidget& w) {
+    auto* preview = qobject_cast<PreviewWindow*>(&w);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 1);
+    EXPECT_FALSE(preview->complete());
+    EXPECT_EQ(label(*preview), "Page 1 of 1...");
+    EXPECT_EQ(script.runPosted(1), 1);
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(label(*preview), "Page 1 of 2...");
+    script.runPosted();
+    EXPECT_TRUE(preview->complete());
+    EXPECT_FALSE(script.hasPosted());
+    EXPECT_EQ(preview->pageCount(), 12);
+    EXPECT_EQ(label(*preview), "Page 1 of 12");
+    // The pages shown are the pages rendered, the first read back from the page file.
+    for (int p : {11, 0}) {
+      const Page* page = preview->page(p);
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(reporttest::texts(*page), reporttest::texts(whole.pages[p]));
+    }
+  });
+  showPreview(layout());
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(LongPreview, MovingAheadRendersUpToThePageAndWritesTakeEveryPage) {
+  PreviewWindow preview(layout());
+  auto press = [&](const char* name) { preview.findChild<QPushButton*>(name)->click(); };
+  press("NextButton");
+  EXPECT_EQ(preview.pageIndex(), 1);
+  EXPECT_EQ(preview.pageCount(), 2);
+  preview.showPage(5);
+  EXPECT_EQ(preview.pageIndex(), 5);
+  EXPECT_EQ(preview.pageCount(), 6);
+  EXPECT_FALSE(preview.complete());
+  ASSERT_TRUE(preview.exportTo(ExportFormat::Csv, path("preview.csv")));
+  ASSERT_TRUE(exportDocument(whole, ExportFormat::Csv, path("whole.csv")));
+  EXPECT_EQ(readAll(path("preview.csv")), readAll(path("whole.csv")));
+  EXPECT_TRUE(preview.complete());
+  press("LastButton");
+  EXPECT_EQ(preview.pageIndex(), 11);
+  EXPECT_EQ(label(preview), "Page 12 of 12");
+}
+
+TEST_F(LongPreview, LastButtonRendersToTheEnd) {
+  PreviewWindow preview(layout());
+  preview.findChild<QPushButton*>("LastButton")->click();
+  EXPECT_TRUE(preview.complete());
+  EXPECT_EQ(preview.pageIndex(), 11);
+  const Page* last = preview.page(11);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(reporttest::texts(*last), reporttest::texts(whole.pages[11]));
 }
 
 }  // namespace

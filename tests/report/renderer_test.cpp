@@ -119,6 +119,59 @@ TEST_F(SampleLedger, LongRunsBreakWhereTheNextBandDoesNotFit) {
   EXPECT_NE(findText(doc.pages[1], "60.00"), nullptr);
 }
 
+// Counts the rows the engine reads.
+class CountedRows final : public DataSource {
+ public:
+  explicit CountedRows(MemoryDataSource& rows) : rows_(rows) {}
+  void first() override { rows_.first(); }
+  void next() override {
+    ++read;
+    rows_.next();
+  }
+  [[nodiscard]] bool eof() const override { return rows_.eof(); }
+  [[nodiscard]] QVariant value(const QString& f) const override { return rows_.value(f); }
+  [[nodiscard]] QStringList fieldNames() const override { return rows_.fieldNames(); }
+  int read = 0;
+
+ private:
+  MemoryDataSource& rows_;
+};
+
+// A page at a time reads only the rows that page needs, gives the pages render() gives, and
+// gives them all again after rewind().
+TEST_F(SampleLedger, PagesComeAsTheRowsAreRead) {
+  std::vector<QVariantList> many;
+  for (int i = 0; i < 200; ++i)
+    many.push_back({100 + i, "300", QDate(2024, 5, 1), QStringLiteral("Line %1").arg(i), 1.0});
+  rows.setRows(many);
+  const Document whole = render(layout);
+  ASSERT_EQ(whole.pages.size(), 5u);
+
+  CountedRows counted(rows);
+  layout.setDataSource(&counted);
+  PageRenderer pages(layout);
+  EXPECT_EQ(pages.pageCount(), -1);
+  const std::optional<Page> first = pages.nextPage();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(texts(*first), texts(whole.pages[0]));
+  // The 47 rows whose details fit on page 1 and the one that starts page 2.
+  EXPECT_EQ(counted.read, 48);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 1) pages.rewind();
+    size_t n = pass == 0 ? 1 : 0;
+    for (std::optional<Page> p; (p = pages.nextPage()); ++n) {
+      ASSERT_LT(n, whole.pages.size());
+      EXPECT_EQ(p->number, whole.pages[n].number);
+      EXPECT_EQ(texts(*p), texts(whole.pages[n]));
+    }
+    EXPECT_EQ(n, whole.pages.size());
+    EXPECT_EQ(pages.pageCount(), 5);
+    EXPECT_FALSE(pages.nextPage());
+  }
+  EXPECT_EQ(pages.info().title, "Ledger");
+}
+
 TEST(Renderer, EmptySourceGivesNoPagesWhenAsked) {
   MemoryDataSource none({"A"}, {});
   Layout l;
