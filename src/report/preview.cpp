@@ -164,6 +164,10 @@ void PreviewWindow::buildLayout() {
   button(QStringLiteral("PriorButton"), QStringLiteral("<"), [this] { showPage(page_ - 1); });
   pageLabel_ = new QLabel(this);
   pageLabel_->setObjectName(QStringLiteral("PageLabel"));
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  // Wide enough for a long report's count, so the buttons stay put while it grows.
+  pageLabel_->setMinimumWidth(
+      pageLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Page 00000 of 00000...")));
   bar->addWidget(pageLabel_);
   button(QStringLiteral("NextButton"), QStringLiteral(">"), [this] { showPage(page_ + 1); });
   button(QStringLiteral("LastButton"), QStringLiteral(">|"), [this] {
@@ -185,10 +189,12 @@ void PreviewWindow::buildLayout() {
 
   button(QStringLiteral("PrintButton"), QStringLiteral("Print"), [this] { printReport(); });
   button(QStringLiteral("ExportButton"), QStringLiteral("Save..."), [this] { exportChosen(); });
-  bar->addStretch();
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("StatusLabel"));
-  bar->addWidget(status_);
+  // A long path in the status line is cut rather than widening the window.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  bar->addWidget(status_, 1);
   button(QStringLiteral("CloseButton"), QStringLiteral("Close"), [this] { close(); });
 
   scroll_ = new QScrollArea(this);
@@ -270,6 +276,7 @@ WriteResult PreviewWindow::write(const QString& what,
                                  const std::function<WriteResult(const ProgressFn&)>& run) {
   QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 0, this);
   progress.setObjectName(QStringLiteral("ProgressDialog"));
+  progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
   progress.setAutoReset(false);
