@@ -136,10 +136,13 @@ void PreviewWindow::start() {
 }
 
 void PreviewWindow::postStep() {
-  if (store_->complete()) return;
+  if (store_->complete() || stepPosted_) return;
+  stepPosted_ = true;
   ui::post(this, [this] {
+    stepPosted_ = false;
+    if (writing_) return;  // the write reads the pages itself and posts again when done
     ui::guard(this, [this] {
-      if (writing_ || renderStep()) postStep();
+      if (renderStep()) postStep();
     });
   });
 }
@@ -291,6 +294,7 @@ WriteResult PreviewWindow::write(const QString& what,
   if (!ui::guard(this, [&] { r = run(tell); })) r = {false, QStringLiteral("Not written")};
   writing_ = false;
   updateLabel();
+  postStep();
   return r;
 }
 

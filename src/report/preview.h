@@ -76,6 +76,7 @@ class PreviewWindow : public QDialog {
 
   std::unique_ptr<PageStore> store_;
   bool writing_ = false;
+  bool stepPosted_ = false;
   QSizeF shownSize_;  // of the page shown, mm
   int page_ = 0;
   double zoom_ = 1.0;  // 0: fit the page in the window
