@@ -159,5 +159,27 @@ TEST(Script, PlatformServicesAnswerFromTheScript) {
   EXPECT_TRUE(drives()[1].removable);
 }
 
+// Posted work waits for runPosted and runs in order, with what it posts in turn; work whose
+// context is gone is dropped.
+TEST(Script, PostedWorkRunsWhenTold) {
+  testing::GTestScript script;
+  QStringList ran;
+  QObject kept;
+  auto* gone = new QObject;
+  post(&kept, [&] {
+    ran << "first";
+    post(&kept, [&] { ran << "posted by first"; });
+  });
+  post(gone, [&] { ran << "gone"; });
+  post(&kept, [&] { ran << "second"; });
+  delete gone;
+  EXPECT_TRUE(ran.isEmpty());
+  EXPECT_EQ(script.runPosted(1), 1);
+  EXPECT_EQ(ran, QStringList({"first"}));
+  EXPECT_EQ(script.runPosted(), 2);
+  EXPECT_EQ(ran, QStringList({"first", "second", "posted by first"}));
+  EXPECT_FALSE(script.hasPosted());
+}
+
 }  // namespace
 }  // namespace ui
