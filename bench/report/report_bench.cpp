@@ -3,23 +3,27 @@
 //                          generated rows, from the preview made to its first page painted;
 //   StockPreviewWhole:     the same preview rendering on, step by step, to its last page;
 //   StockPdf:              the whole stock list to a PDF file (counter: pages a minute);
+//   StockQueryFirstPage:   the same stock list over a data::Query of the 200,000 rows of a
+//                          generated materials table, from the query opened to the preview's
+//                          first page painted;
 //   ChartPreview:          the chart of accounts over a company of 300 accounts, from the
 //                          preview made to its first page painted.
-// Each reports the process's peak resident memory so far (counter peak_MB): run one benchmark
-// per process for its own peak, e.g.
+// Each reports the process's peak resident memory so far (counter peak_MB; the query bench's
+// counts from when its table is made): run one benchmark per process for its own peak, e.g.
 //   build/bench/report/report_bench --benchmark_filter=StockPdf
 // FW_BENCH_STOCK_ROWS changes the number of stock rows; FW_BENCH_DIR where files are made.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,8 +33,15 @@
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "data/connection.h"
+#include "data/query.h"
+#include "data/schema/schema.h"
 #include "data/table.h"
 #include "data/template_folder.h"
+#include "dbf/cdx_index.h"
+#include "dbf/find_file.h"
+#include "dbf/record.h"
+#include "dbf/table.h"
+#include "report/data_sources.h"
 
 namespace {
 
@@ -41,11 +52,16 @@ int stockRows() {
   return env ? std::atoi(env) : 200000;
 }
 
+// The peak resident memory since the start or the last resetPeak().
 double peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
 }
+
+// Lets the peak count from now (Linux: "5" to clear_refs resets VmHWM).
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
@@ -219,6 +235,120 @@ void BM_StockPdf(benchmark::State& state) {
   fs::remove_all(benchDir());
 }
 BENCHMARK(BM_StockPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "report bench: %s\n", what.c_str());
+  std::abort();
+}
+
+void check(const dbf::Status& st, const std::string& what) {
+  if (!st.ok()) die(what + ": " + st.toString());
+}
+
+// The materials table made anew with the stock rows, filled in one batch, its tags built at the
+// end.
+void makeMaterials(const fs::path& folder, int count) {
+  const data::schema::TableSchema* schema = data::schema::findTable("Materials");
+  if (!schema) die("no schema Materials");
+  for (const char* ext : {".dbf", ".cdx"})
+    if (auto p = dbf::findFileCaseBlind(folder, std::string("Materials") + ext); p.ok())
+      fs::remove(*p);
+  auto made = dbf::Table::create(folder / "Materials.dbf", data::dbfFields(*schema),
+                                 {.exclusive = true});
+  check(made.status(), "Materials");
+  std::unique_ptr<dbf::Table> table = std::move(*made);
+  check(table->beginBatch(), "Materials");
+  dbf::RecordBuilder row(*table);
+  StockRows rows(count);
+  auto set = [&](const char* field, const QVariant& v) {
+    const dbf::Value value = v.typeId() == QMetaType::Double
+                                 ? dbf::Value(std::round(v.toDouble() * 100) / 100)
+                                 : dbf::Value(v.toString().toStdString());
+    check(row.set(field, value), field);
+  };
+  for (rows.first(); !rows.eof(); rows.next()) {
+    check(row.set("COYCODE", dbf::Value(int64_t{1})), "COYCODE");
+    set("STKGROUP", rows.value("DEPT"));
+    set("SUBGROUP", rows.value("CATEGORY"));
+    set("MATCODE", rows.value("CODE"));
+    set("MATCODECOY", rows.value("CODE").toString() + "-1");
+    set("MATDESC", rows.value("DESCR"));
+    set("BARCODE", rows.value("BARCODE"));
+    set("NOITEMS", rows.value("ONHAND"));
+    set("MATCOST", rows.value("COST"));
+    set("MATPRICE", rows.value("PRICE"));
+    check(table->append(row).status(), "Materials");
+    row.clear();
+  }
+  check(table->endBatch(), "Materials");
+  std::vector<std::string> tags(schema->tags.begin(), schema->tags.end());
+  check(dbf::attachCdx(*table, tags).status(), "Materials");
+  check(table->close(), "Materials");
+}
+
+// The materials query read under the stock list's field names.
+class MaterialRows final : public report::DataSource {
+ public:
+  explicit MaterialRows(data::Query& q) : rows_(q) {}
+  void first() override { rows_.first(); }
+  void next() override { rows_.next(); }
+  [[nodiscard]] bool eof() const override { return rows_.eof(); }
+  [[nodiscard]] QVariant value(const QString& field) const override {
+    static const QStringList stored{"STKGROUP", "SUBGROUP", "MATCODE", "MATDESC",
+                                    "BARCODE",  "NOITEMS",  "MATCOST", "MATPRICE"};
+    const qsizetype f = report::fieldIndex(fieldNames(), field);
+    return f < 0 ? QVariant() : rows_.value(stored[f]);
+  }
+  [[nodiscard]] QStringList fieldNames() const override { return StockRows(0).fieldNames(); }
+
+ private:
+  report::QueryDataSource rows_;
+};
+
+// The stock list over its query: the query opens in beforeReport, as a report's own data does.
+class StockQueryList : public StockList {
+ public:
+  StockQueryList() : StockList(&rows_) {
+    const auto reset = beforeReport;
+    beforeReport = [this, reset] {
+      conn_.connect();
+      query_.close();
+      query_.sql().clear();
+      query_.sql().add(QStringLiteral("SELECT * FROM MATERIALS WHERE COYCODE = :coy"));
+      query_.sql().add(QStringLiteral("ORDER BY MATCODECOY"));
+      query_.setString(QStringLiteral("coy"), QStringLiteral("1"));
+      query_.open();
+      reset();
+    };
+  }
+
+ private:
+  data::Connection conn_;
+  data::Query query_{conn_};
+  MaterialRows rows_{query_};
+};
+
+void BM_StockQueryFirstPage(benchmark::State& state) {
+  const fs::path root = benchDir();
+  fs::create_directories(root / "home");
+  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
+  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
+  data::createTemplateFolder(root / "data");
+  makeMaterials(root / "data", stockRows());
+  resetPeak();  // the peak of the report, not of making its table
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    report::PreviewWindow preview(std::make_unique<StockQueryList>());
+    preview.resize(900, 1000);
+    const QPixmap painted = preview.grab();
+    state.SetIterationTime(seconds(t));
+    benchmark::DoNotOptimize(painted);
+  }
+  state.counters["peak_MB"] = peakMb();
+  fs::remove_all(root);
+}
+BENCHMARK(BM_StockQueryFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ChartPreview(benchmark::State& state) {
   const fs::path root = benchDir();
