@@ -26,6 +26,15 @@ QSizeF imageSizeMm(const QImage& image) {
   return {image.width() / dpmX * 1000.0, image.height() / dpmY * 1000.0};
 }
 
+DocumentInfo infoOf(const Layout& l) {
+  DocumentInfo i;
+  i.title = l.reportTitle;
+  i.printerName = l.printerName;
+  i.copies = l.copies;
+  i.previewMaximised = l.previewMaximised;
+  return i;
+}
+
 }  // namespace
 
 QString formatValue(const QVariant& v, const QString& format) {
@@ -302,7 +311,7 @@ void Renderer::detailAndSubs(int rowNumber) {
 
 void Renderer::begin() {
   date_ = l_.printDate.isValid() ? l_.printDate : QDate::currentDate();
-  info_ = PageRenderer(l_).info();
+  info_ = infoOf(l_);
   if (l_.beforeReport) l_.beforeReport();
 
   src_ = l_.dataSource();
@@ -397,15 +406,7 @@ void PageRenderer::rewind() {
   taken_ = 0;
 }
 
-DocumentInfo PageRenderer::info() const {
-  if (run_) return run_->info();
-  DocumentInfo i;
-  i.title = layout_.reportTitle;
-  i.printerName = layout_.printerName;
-  i.copies = layout_.copies;
-  i.previewMaximised = layout_.previewMaximised;
-  return i;
-}
+DocumentInfo PageRenderer::info() const { return run_ ? run_->info() : infoOf(layout_); }
 
 Document render(Layout& layout) {
   PageRenderer pages(layout);
