@@ -29,9 +29,6 @@
 
 #include "cashbook/AcAudRpt.h"
 #include "common/format.h"
-#include "report/painter.h"
-#include "report/preview.h"
-#include "report/renderer.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/schema/schema.h"
@@ -42,6 +39,9 @@
 #include "dbf/record.h"
 #include "dbf/table.h"
 #include "report/data_sources.h"
+#include "report/painter.h"
+#include "report/preview.h"
+#include "report/renderer.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ class StockRows final : public report::DataSource {
     }
   }
   [[nodiscard]] QStringList fieldNames() const override {
-    static const QStringList names{"DEPT", "CATEGORY", "CODE", "DESCR", "BARCODE",
-                                   "ONHAND", "COST",  "PRICE"};
+    static const QStringList names{"DEPT",    "CATEGORY", "CODE", "DESCR",
+                                   "BARCODE", "ONHAND",   "COST", "PRICE"};
     return names;
   }
 
@@ -133,16 +133,22 @@ class StockList : public report::Layout {
     report::Group& dept = addGroup(QStringLiteral("DEPT"));
     dept.addHeader(8).addField({0, 1, 100, 6}, QStringLiteral("DEPT"), {}, bold);
     report::Band& deptFoot = dept.addFooter(7);
-    deptFoot.addComputed({100, 1, 90, 5}, [this](const report::PrintContext&) {
-      return QStringLiteral("Department value ") + common::formatFloat(u"#,##0.00", deptValue_);
-    }, bold, Qt::AlignRight);
+    deptFoot.addComputed(
+        {100, 1, 90, 5},
+        [this](const report::PrintContext&) {
+          return QStringLiteral("Department value ") + common::formatFloat(u"#,##0.00", deptValue_);
+        },
+        bold, Qt::AlignRight);
     deptFoot.afterPrint = [this](report::PrintContext&) { deptValue_ = 0; };
     report::Group& cat = addGroup(QStringLiteral("CATEGORY"));
     cat.addHeader(6).addField({5, 0, 100, 5}, QStringLiteral("CATEGORY"), {}, bold);
     report::Band& catFoot = cat.addFooter(6);
-    catFoot.addComputed({100, 0, 90, 5}, [this](const report::PrintContext&) {
-      return QStringLiteral("Category value ") + common::formatFloat(u"#,##0.00", catValue_);
-    }, {}, Qt::AlignRight);
+    catFoot.addComputed(
+        {100, 0, 90, 5},
+        [this](const report::PrintContext&) {
+          return QStringLiteral("Category value ") + common::formatFloat(u"#,##0.00", catValue_);
+        },
+        {}, Qt::AlignRight);
     catFoot.afterPrint = [this](report::PrintContext&) { catValue_ = 0; };
 
     report::Band& detail = addDetail(9);
@@ -253,8 +259,8 @@ void makeMaterials(const fs::path& folder, int count) {
   for (const char* ext : {".dbf", ".cdx"})
     if (auto p = dbf::findFileCaseBlind(folder, std::string("Materials") + ext); p.ok())
       fs::remove(*p);
-  auto made = dbf::Table::create(folder / "Materials.dbf", data::dbfFields(*schema),
-                                 {.exclusive = true});
+  auto made =
+      dbf::Table::create(folder / "Materials.dbf", data::dbfFields(*schema), {.exclusive = true});
   check(made.status(), "Materials");
   std::unique_ptr<dbf::Table> table = std::move(*made);
   check(table->beginBatch(), "Materials");

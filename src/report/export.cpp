@@ -165,7 +165,8 @@ class HtmlFormat final : public RowFormat {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
                "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<meta charset=\"UTF-8\"/>\n"
-               "<title>%1</title>\n<style>td{padding:0 0.5em;vertical-align:top}.r{text-align:right}"
+               "<title>%1</title>\n"
+               "<style>td{padding:0 0.5em;vertical-align:top}.r{text-align:right}"
                ".b{font-weight:bold}hr{page-break-after:always}</style>\n</head>\n<body>\n")
         .arg(info.title.toHtmlEscaped())
         .toUtf8();
@@ -334,7 +335,10 @@ class XlsxWriter {
       return {false, QStringLiteral("Cannot write %1: %2").arg(path_, lxw_strerror(err))};
     std::error_code ec;
     std::filesystem::rename(temp_.toStdString(), path_.toStdString(), ec);
-    if (ec) return {false, QStringLiteral("Cannot write %1: %2").arg(path_, QString::fromStdString(ec.message()))};
+    if (ec)
+      return {
+          false,
+          QStringLiteral("Cannot write %1: %2").arg(path_, QString::fromStdString(ec.message()))};
     done_ = true;
     return {};
   }

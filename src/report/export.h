@@ -27,8 +27,8 @@ enum class ExportFormat { Pdf, Csv, Text, Html, Rtf, Xlsx };
 // written: a failed or cancelled export leaves what was there. Pages stream to the file; every
 // format but PDF reads the pages twice (the columns come from the whole report), so `pages` must
 // give the same pages again after rewind().
-[[nodiscard]] WriteResult exportReport(PageSource& pages, ExportFormat format,
-                                       const QString& path, const ProgressFn& progress = {});
+[[nodiscard]] WriteResult exportReport(PageSource& pages, ExportFormat format, const QString& path,
+                                       const ProgressFn& progress = {});
 [[nodiscard]] WriteResult exportDocument(const Document& doc, ExportFormat format,
                                          const QString& path);
 

@@ -193,8 +193,7 @@ WriteResult print(PageSource& pages, QPrinter& printer, const ProgressFn& progre
   printer.setDocName(pages.info().title);
   return paintAll(
       pages, printer,
-      printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName(),
-      progress);
+      printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName(), progress);
 }
 
 WriteResult print(const Document& doc, QPrinter& printer) {

@@ -173,9 +173,8 @@ void PreviewWindow::buildLayout() {
       pageLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Page 00000 of 00000...")));
   bar->addWidget(pageLabel_);
   button(QStringLiteral("NextButton"), QStringLiteral(">"), [this] { showPage(page_ + 1); });
-  button(QStringLiteral("LastButton"), QStringLiteral(">|"), [this] {
-    showPage(complete() ? pageCount() - 1 : std::numeric_limits<int>::max());
-  });
+  button(QStringLiteral("LastButton"), QStringLiteral(">|"),
+         [this] { showPage(complete() ? pageCount() - 1 : std::numeric_limits<int>::max()); });
 
   zoomBox_ = new QComboBox(this);
   zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
@@ -300,15 +299,16 @@ WriteResult PreviewWindow::write(const QString& what,
 
 void PreviewWindow::printReport() {
   const QString printer = store_->info().printerName;
-  const WriteResult r = write(QStringLiteral("Printing..."),
-                              [&](const ProgressFn& tell) { return print(*store_, printer, tell); });
+  const WriteResult r = write(QStringLiteral("Printing..."), [&](const ProgressFn& tell) {
+    return print(*store_, printer, tell);
+  });
   status_->setText(r ? QStringLiteral("Sent to the printer") : r.error);
 }
 
 bool PreviewWindow::exportTo(ExportFormat format, const QString& path) {
-  const WriteResult r = write(QStringLiteral("Saving %1...").arg(path), [&](const ProgressFn& tell) {
-    return exportReport(*store_, format, path, tell);
-  });
+  const WriteResult r =
+      write(QStringLiteral("Saving %1...").arg(path),
+            [&](const ProgressFn& tell) { return exportReport(*store_, format, path, tell); });
   status_->setText(r ? QStringLiteral("Saved %1").arg(path) : r.error);
   return r.ok;
 }

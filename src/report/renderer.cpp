@@ -216,8 +216,7 @@ void Renderer::startPage() {
   y_ = l_.page.top;
   bodyBottom_ = size.height() - l_.page.bottom - (l_.pageFooter() ? l_.pageFooter()->height : 0);
   // Page header, then the title on the first page, then the column header.
-  Band* bands[] = {l_.pageHeader(), pages_ == 1 ? l_.title() : nullptr,
-                   l_.columnHeader()};
+  Band* bands[] = {l_.pageHeader(), pages_ == 1 ? l_.title() : nullptr, l_.columnHeader()};
   for (Band* b : bands) {
     const int n = bandPrints_;
     if (!b) continue;
@@ -228,8 +227,7 @@ void Renderer::startPage() {
 
 void Renderer::endPage() {
   finishRow();
-  if (Band* f = l_.pageFooter())
-    placeFixed(f, page_.size.height() - l_.page.bottom - f->height);
+  if (Band* f = l_.pageFooter()) placeFixed(f, page_.size.height() - l_.page.bottom - f->height);
   onPage_ = false;
   done_.push_back(std::move(page_));
 }

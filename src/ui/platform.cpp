@@ -18,9 +18,7 @@ std::optional<QString> saveFileName(QWidget* parent, const QString& title, const
 }
 
 void showModeless(QWidget& w) { seam().showModeless(w); }
-void post(QObject* context, std::function<void()> work) {
-  seam().post(context, std::move(work));
-}
+void post(QObject* context, std::function<void()> work) { seam().post(context, std::move(work)); }
 
 std::optional<QString> chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
   return seam().chooseFolder(parent, title, folder);

@@ -318,8 +318,7 @@ TEST_F(Output, StreamedExportsMatchAndCancelledOnesLeaveNoFile) {
                                       std::filesystem::directory_iterator());
     pages.rewind();
     // Cancelled at the last page, when the file is all but written.
-    const WriteResult r =
-        exportReport(pages, f, kept, [&](int done, int) { return done < calls; });
+    const WriteResult r = exportReport(pages, f, kept, [&](int done, int) { return done < calls; });
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(readAll(kept), "what was there");
