@@ -1,6 +1,8 @@
 #include "report/preview.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,16 +278,27 @@ void PreviewWindow::updatePage() {
 
 WriteResult PreviewWindow::write(const QString& what,
                                  const std::function<WriteResult(const ProgressFn&)>& run) {
+  // Shown once the write has taken half a second; the events it lets through meanwhile are
+  // the Cancel button's (the box is modal to the preview).
   QProgressDialog progress(what, QStringLiteral("Cancel"), 0, 0, this);
   progress.setObjectName(QStringLiteral("ProgressDialog"));
   progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
+  progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown here, not by its timer
   progress.setAutoReset(false);
   progress.setAutoClose(false);
-  const ProgressFn tell = [&progress](int done, int total) {
-    progress.setMaximum(total > 0 ? total : done + 1);
-    progress.setValue(done);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 told = 0;
+  const ProgressFn tell = [&](int done, int total) {
+    // A few times a second: drawing the box after every page would cost more than the page.
+    if (clock.elapsed() - told < 100) return true;
+    told = clock.elapsed();
+    // A total not yet known (pages still to render) shows as a busy bar.
+    progress.setMaximum(std::max(0, total));
+    progress.setValue(total > 0 ? done : 0);
+    if (!progress.isVisible() && told >= 500) progress.show();
+    if (progress.isVisible()) QCoreApplication::processEvents();
     return !progress.wasCanceled();
   };
   writing_ = true;
