@@ -166,7 +166,9 @@ TEST_F(RegistrationReport, DialogDefaultsAndChoicesReachTheReport) {
     script.expectModeless([](QWidget& preview) {
       auto* p = qobject_cast<report::PreviewWindow*>(&preview);
       ASSERT_NE(p, nullptr);
-      EXPECT_TRUE(itemTexts(p->document()).contains("14 Jun 2024 At :16:20"));
+      report::Document shown;
+      for (int i = 0; const report::Page* page = p->page(i); ++i) shown.pages.push_back(*page);
+      EXPECT_TRUE(itemTexts(shown).contains("14 Jun 2024 At :16:20"));
     });
     d.click("PreviewBtn");
     d.click("ExitBtn");
