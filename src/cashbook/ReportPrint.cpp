@@ -15,7 +15,8 @@ bool printReport(QWidget* parent, report::Layout& layout) {
     ui::refuse(parent, QStringLiteral("There is no printer to print on."), ui::MessageKind::Error);
     return false;
   }
-  const report::WriteResult printed = report::print(report::render(layout), printer);
+  report::PageRenderer pages(layout);  // pages go to the printer as they are rendered
+  const report::WriteResult printed = report::print(pages, printer);
   if (!printed) ui::refuse(parent, printed.error, ui::MessageKind::Error);
   return printed.ok;
 }

@@ -151,7 +151,8 @@ void TWarrantyDiagForm::previewClicked() {
 void TWarrantyDiagForm::printClicked() {
   TWarrantyReportForm report;
   setUpReport(report);
-  const report::WriteResult r = report::print(report::render(report), report.printerName);
+  report::PageRenderer pages(report);  // pages go to the printer as they are rendered
+  const report::WriteResult r = report::print(pages, report.printerName);
   if (!r) ui::error(this, r.error);
 }
 
