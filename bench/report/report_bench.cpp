@@ -7,7 +7,8 @@
 //                          generated materials table, from the query opened to the preview's
 //                          first page painted;
 //   ChartPreview:          the chart of accounts over a company of 300 accounts, from the
-//                          preview made to its first page painted.
+//                          preview made to its first page painted;
+//   BankStatementPreview:  the bank statement of five months of a busy account, the same.
 // Each reports the process's peak resident memory so far (counter peak_MB; the query bench's
 // counts from when its table is made): run one benchmark per process for its own peak, e.g.
 //   build/bench/report/report_bench --benchmark_filter=StockPdf
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "cashbook/AcAudRpt.h"
+#include "cashbook/CBBnkSRpt.h"
 #include "common/format.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -396,6 +398,71 @@ void BM_ChartPreview(benchmark::State& state) {
   fs::remove_all(root);
 }
 BENCHMARK(BM_ChartPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A year of a busy account: 5,000 transactions, 2,000 of them in the statement's months.
+void BM_BankStatementPreview(benchmark::State& state) {
+  const fs::path root = benchDir();
+  fs::create_directories(root / "home");
+  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
+  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
+  data::createTemplateFolder(root / "data");
+  data::Connection conn;
+  conn.setHideDeleted(true);
+  conn.connect();
+  {
+    data::Table banks(conn, QStringLiteral("CBBkHdr"));
+    banks.open();
+    banks.append();
+    banks.setValue(QStringLiteral("BANKCODE"), QStringLiteral("010203"));
+    banks.setValue(QStringLiteral("NAME"), QStringLiteral("First Bank"));
+    banks.post();
+    data::Table accounts(conn, QStringLiteral("CBBnkAct"));
+    accounts.open();
+    accounts.append();
+    accounts.setValue(QStringLiteral("COYCODE"), QStringLiteral("1"));
+    accounts.setValue(QStringLiteral("BANKCODE"), QStringLiteral("010203"));
+    accounts.setValue(QStringLiteral("ACCTNO"), QStringLiteral("1111111-00"));
+    accounts.setValue(QStringLiteral("BANKLINK"), QStringLiteral("1-010203-1111111-00"));
+    accounts.setValue(QStringLiteral("DESC"), QStringLiteral("Cheque account"));
+    accounts.post();
+    data::Table trans(conn, QStringLiteral("CBBnkTr"));
+    trans.open();
+    for (int i = 1; i <= 5000; ++i) {
+      trans.append();
+      trans.setValue(QStringLiteral("COYCODE"), 1);
+      trans.setValue(QStringLiteral("BANKCODE"), QStringLiteral("010203"));
+      trans.setValue(QStringLiteral("BANKACCT"), QStringLiteral("1111111-00"));
+      trans.setValue(QStringLiteral("TRANNUM"), i);
+      trans.setValue(QStringLiteral("TRANDATE"), QDate(2024, 1, 1).addDays(i * 365 / 5000));
+      trans.setValue(QStringLiteral("AMOUNT"), i % 3 ? -12.5 * (i % 40) : 310.0);
+      trans.setValue(QStringLiteral("SOURCE"), QStringLiteral("EFTPOS"));
+      trans.setValue(QStringLiteral("REASON"), QStringLiteral("Transaction %1").arg(i));
+      trans.post();
+    }
+  }
+  int pages = 0;
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    auto layout = std::make_unique<cashbook::TCBBankStatementRptForm>(conn);
+    layout->iCoyCode = QStringLiteral("1");
+    layout->sAcctNo = QStringLiteral("1111111-00");
+    layout->dFromDate = QDate(2024, 4, 1);
+    layout->dToDate = QDate(2024, 8, 31);
+    report::PreviewWindow preview(std::move(layout));
+    preview.resize(900, 1000);
+    const QPixmap painted = preview.grab();
+    state.SetIterationTime(seconds(t));
+    benchmark::DoNotOptimize(painted);
+    while (preview.renderStep()) {
+    }
+    pages = preview.pageCount();
+  }
+  state.counters["pages"] = pages;
+  state.counters["peak_MB"] = peakMb();
+  fs::remove_all(root);
+}
+BENCHMARK(BM_BankStatementPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
