@@ -20,8 +20,8 @@ QStringList previewTexts(QWidget& p) {
   QStringList texts;
   auto* preview = qobject_cast<report::PreviewWindow*>(&p);
   if (!preview) return texts;
-  for (const report::Page& page : preview->document().pages)
-    for (const report::PlacedItem& item : page.items)
+  for (int i = 0; const report::Page* page = preview->page(i); ++i)
+    for (const report::PlacedItem& item : page->items)
       if (item.kind == report::ItemKind::Text && !item.text.isEmpty()) texts << item.text;
   return texts;
 }
