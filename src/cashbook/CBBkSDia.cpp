@@ -6,12 +6,12 @@
 
 #include "cashbook/CBAcLst.h"
 #include "cashbook/CBBnkSRpt.h"
-#include "cashbook/ReportPrint.h"
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/CBBkHdr.h"
 #include "data/tables/CBBnkAct.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "report/renderer.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -71,8 +71,8 @@ void TBankStatementDiaForm::buildLayout() {
   setExitButton(ExitBitBtn_);
   setCancelButton(ExitBitBtn_);
   ui::makeLabel(this, QStringLiteral("Fn + 1 - Help"), {240, 176, 100, 20});
-  ui::chainTabOrder({AcctNoEdit_, FromDatePicker_, ToDatePicker_, PrintBitBtn_, PreviewBitBtn_,
-                     ExitBitBtn_});
+  ui::chainTabOrder(
+      {AcctNoEdit_, FromDatePicker_, ToDatePicker_, PrintBitBtn_, PreviewBitBtn_, ExitBitBtn_});
 
   ui::on(AcctNoEdit_, &QLineEdit::textChanged, this, [this] { acctNoChanged(); });
   ui::onClicked(AcctSpeedButton_, this, [this] { pickerClicked(); });
@@ -153,7 +153,7 @@ void TBankStatementDiaForm::previewClicked() {
 void TBankStatementDiaForm::printClicked() {
   TCBBankStatementRptForm report(conn_);
   setUp(report);
-  printReport(this, report);
+  report::printLayout(this, report);
 }
 
 void TBankStatementDiaForm::onClose() {

@@ -5,10 +5,10 @@
 #include <QPushButton>
 
 #include "cashbook/CBTrRpt.h"
-#include "cashbook/ReportPrint.h"
 #include "common/format.h"
 #include "common/ini_file.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "report/renderer.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -33,8 +33,8 @@ TCBDetailedTransAuditDiaForm::~TCBDetailedTransAuditDiaForm() = default;
 void TCBDetailedTransAuditDiaForm::buildLayout() {
   setGeometryRecord(QStringLiteral("CBDetailedTransAuditDiaForm"));
   resize(560, 200);
-  FromCheckBox_ =
-      ui::makeCheckBox(this, "FromCheckBox", QStringLiteral("Enter 'From' &date"), {16, 12, 200, 22});
+  FromCheckBox_ = ui::makeCheckBox(this, "FromCheckBox", QStringLiteral("Enter 'From' &date"),
+                                   {16, 12, 200, 22});
   FromLabel_ = ui::makeLabel(this, QStringLiteral("From"), {16, 44, 40, 22}, "FromLabel");
   FromDatePicker_ = new ui::DatePicker(this);
   FromDatePicker_->setObjectName(QStringLiteral("FromDatePicker"));
@@ -122,7 +122,7 @@ void TCBDetailedTransAuditDiaForm::previewClicked() {
 void TCBDetailedTransAuditDiaForm::printClicked() {
   TTransactionAuditRptForm report(conn_);
   setUp(report);
-  printReport(this, report);
+  report::printLayout(this, report);
 }
 
 void TCBDetailedTransAuditDiaForm::onClose() {

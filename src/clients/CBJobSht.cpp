@@ -14,6 +14,7 @@
 #include "data/tables/cliJobs.h"
 #include "report/painter.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "report/renderer.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -51,7 +52,8 @@ TJobSheetForm::TJobSheetForm(QWidget* owner) : ui::Window(owner) {
   JobsGrid_->setObjectName(QStringLiteral("DBGrid1"));
   JobsGrid_->setGeometry(8, 92, 584, 270);
   auto* print = ui::makeButton(this, "PrintBitBtn", QStringLiteral("Print"), {8, 376, 88, 28});
-  auto* preview = ui::makeButton(this, "PreviewBitBtn", QStringLiteral("Preview"), {104, 376, 88, 28});
+  auto* preview =
+      ui::makeButton(this, "PreviewBitBtn", QStringLiteral("Preview"), {104, 376, 88, 28});
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {504, 376, 88, 28});
   setCancelButton(exit);
   setExitButton(exit);
@@ -141,10 +143,11 @@ void TJobSheetForm::linkJobs() {
   JobsQu_.setString(QStringLiteral("sClientCoy"),
                     clientLinkKey(ClientsQu_.asString(Clients::CLICODE), iCoyCode));
   JobsQu_.open();
-  JobsGrid_->setSource(jobSource_, {{cliJobs::JOBNO, QStringLiteral("Project"), {}, 110, {}},
-                                    {cliJobs::DESC, QStringLiteral("Description"), {}, 220, {}},
-                                    {cliJobs::CONTACT, QStringLiteral("Contact person"), {}, 130, {}},
-                                    {cliJobs::WORKTYPE, QStringLiteral("Contract Type"), {}, 100, {}}});
+  JobsGrid_->setSource(jobSource_,
+                       {{cliJobs::JOBNO, QStringLiteral("Project"), {}, 110, {}},
+                        {cliJobs::DESC, QStringLiteral("Description"), {}, 220, {}},
+                        {cliJobs::CONTACT, QStringLiteral("Contact person"), {}, 130, {}},
+                        {cliJobs::WORKTYPE, QStringLiteral("Contract Type"), {}, 100, {}}});
   jobSource_->reload();
   JobsGrid_->show();
   bHasProj_ = !JobsQu_.isEmpty();
@@ -168,19 +171,14 @@ void TJobSheetForm::previewClicked() {
 void TJobSheetForm::printClicked() {
   TJobSheetRptForm sheet(conn_);
   setUp(sheet);
-  const QString printer = ui::printers().defaultName;
-  if (printer.isEmpty()) {
-    ui::refuse(this, QStringLiteral("There is no printer to print on."), ui::MessageKind::Error);
-    return;
-  }
-  const report::WriteResult printed = report::print(report::render(sheet), printer);
-  if (!printed) ui::refuse(this, printed.error, ui::MessageKind::Error);
+  report::printLayout(this, sheet);
 }
 
 void TJobSheetForm::clientListClicked() {
   TClientListForm list(this);
   list.iCoyCode = iCoyCode;
-  if (ui::showModal(list) == QDialog::Accepted && list.bSelected) CodeEdit_->setText(list.CodeHolder);
+  if (ui::showModal(list) == QDialog::Accepted && list.bSelected)
+    CodeEdit_->setText(list.CodeHolder);
 }
 
 void TJobSheetForm::onClose() {

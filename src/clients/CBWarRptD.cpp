@@ -15,6 +15,7 @@
 #include "data/tables/Clients.h"
 #include "report/painter.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "report/renderer.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -151,9 +152,7 @@ void TWarrantyDiagForm::previewClicked() {
 void TWarrantyDiagForm::printClicked() {
   TWarrantyReportForm report;
   setUpReport(report);
-  report::PageRenderer pages(report);  // pages go to the printer as they are rendered
-  const report::WriteResult r = report::print(pages, report.printerName);
-  if (!r) ui::error(this, r.error);
+  report::printLayout(this, report);
 }
 
 void TWarrantyDiagForm::onClose() {

@@ -171,6 +171,11 @@ TEST_F(RegistrationReport, DialogDefaultsAndChoicesReachTheReport) {
       EXPECT_TRUE(itemTexts(shown).contains("14 Jun 2024 At :16:20"));
     });
     d.click("PreviewBtn");
+    // With no printer the print says so (it used to fail naming an empty printer).
+    script.expectMessage({.text = "There is no printer to print on.",
+                          .beep = true,
+                          .kind = ui::MessageKind::Error});
+    d.click("PrintBtn");
     d.click("ExitBtn");
   });
   TWarrantyDiagForm form(nullptr);

@@ -1,4 +1,4 @@
-#include "cashbook/ReportPrint.h"
+#include "report/print_layout.h"
 
 #include "report/layout.h"
 #include "report/painter.h"
@@ -6,19 +6,19 @@
 #include "ui/messages.h"
 #include "ui/platform.h"
 
-namespace cashbook {
+namespace report {
 
-bool printReport(QWidget* parent, report::Layout& layout) {
+bool printLayout(QWidget* parent, Layout& layout) {
   QString printer = layout.printerName;
   if (printer.isEmpty()) printer = ui::printers().defaultName;
   if (printer.isEmpty()) {
     ui::refuse(parent, QStringLiteral("There is no printer to print on."), ui::MessageKind::Error);
     return false;
   }
-  report::PageRenderer pages(layout);  // pages go to the printer as they are rendered
-  const report::WriteResult printed = report::print(pages, printer);
+  PageRenderer pages(layout);  // pages go to the printer as they are rendered
+  const WriteResult printed = print(pages, printer);
   if (!printed) ui::refuse(parent, printed.error, ui::MessageKind::Error);
   return printed.ok;
 }
 
-}  // namespace cashbook
+}  // namespace report

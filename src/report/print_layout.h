@@ -5,12 +5,10 @@
 class QWidget;
 
 namespace report {
-class Layout;
-}
 
-namespace cashbook {
+class Layout;
 
 // True when the report went to the printer.
-bool printReport(QWidget* parent, report::Layout& layout);
+bool printLayout(QWidget* parent, Layout& layout);
 
-}  // namespace cashbook
+}  // namespace report
