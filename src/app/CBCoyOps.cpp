@@ -30,6 +30,7 @@
 #include "common/ini_file.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
+#include "reports/CBRpts.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/CBAccDet.h"
@@ -298,6 +299,13 @@ void TCBCoyOpsForm::buildLayout() {
         ui::showModal(form);
       });
     if (b->objectName() == u"btContacts") ui::onClicked(b, this, [this] { contactsClick(); });
+    if (b->objectName() == u"btReports")
+      ui::onClicked(b, this, [this] {
+        // Reports change no figure shown.
+        reports::TCBReportsForm hub(this);
+        hub.iCoyCode = iCoyCode;
+        ui::showModal(hub);
+      });
   }
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -321,7 +329,7 @@ void TCBCoyOpsForm::updateButtons() {
   const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btBanking"),
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
                              QStringLiteral("btStock"), QStringLiteral("btContacts"),
-                             QStringLiteral("btBalanceSheet")};
+                             QStringLiteral("btBalanceSheet"), QStringLiteral("btReports")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }

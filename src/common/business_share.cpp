@@ -1,0 +1,36 @@
+#include "common/business_share.h"
+
+#include <cmath>
+
+#include "common/rounding.h"
+
+namespace common {
+
+double BusinessShare::net() const { return roundCents(amount - gst); }
+
+BusinessShare businessShare(const CashLineShareInput& line) {
+  BusinessShare out;
+  if (line.privateRow) return out;
+  const double amount = roundCents(line.amount);
+  const double stored = roundCents(line.busAmt);
+  if (stored != 0 && std::abs(stored - amount) >= 0.005)
+    out.amount = stored;
+  else
+    out.amount = roundCents(amount * (100.0 - line.allocPer) / 100.0);
+  out.gst = roundCents(line.gst);
+  if (line.against) {
+    out.amount = -std::abs(out.amount);
+    out.gst = -std::abs(out.gst);
+  }
+  return out;
+}
+
+bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason) {
+  const QStringView type = tranType.trimmed();
+  if (incomeAccount)
+    return type.compare(u"E", Qt::CaseInsensitive) == 0 ||
+           reason.trimmed().compare(u"CHQ", Qt::CaseInsensitive) == 0;
+  return type.compare(u"I", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace common

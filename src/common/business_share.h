@@ -1,0 +1,35 @@
+#pragma once
+// The business share of a cash-journal line (`CBActTr`): the one rule every reader of business
+// amounts uses (reports, statements, the GST return). Stored `BUSAMT` is not a share by itself:
+// cash, payment and import lines store 0, register, detail and journal lines the whole `AMOUNT`,
+// and only a split line stores the share.
+
+#include <QStringView>
+
+namespace common {
+
+struct CashLineShareInput {
+  double amount = 0;        // AMOUNT
+  double gst = 0;           // GSTAMT
+  double busAmt = 0;        // BUSAMT as stored
+  double allocPer = 0;      // the account's ALLOCPER: the private percentage
+  bool privateRow = false;  // SPLITSOURC set: the private counterpart of a split
+  bool against = false;     // moves money against its account's type (movesAgainstType)
+};
+
+struct BusinessShare {
+  double amount = 0;  // the share, negative for a line against its account's type
+  double gst = 0;     // the line's GST, signed as the share
+  [[nodiscard]] double net() const;  // the share net of GST, in cents
+};
+
+// 0 for a private counterpart row; `BUSAMT` when the writer split the line (neither 0 nor
+// `AMOUNT`); else `AMOUNT` x (100 - `ALLOCPER`) / 100 in cents. A line against its account's
+// type counts negative, its GST with it.
+[[nodiscard]] BusinessShare businessShare(const CashLineShareInput& line);
+
+// Whether a line moves money against its account's type: `TRANTYPE` "E" on an income account,
+// "I" on an expense account, and a payment line (`REASON` "CHQ") on an income account.
+[[nodiscard]] bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason);
+
+}  // namespace common

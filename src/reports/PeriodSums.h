@@ -1,0 +1,85 @@
+#pragma once
+// The figures the financial reports print from: a company's cash-journal lines (`CBActTr`) of a
+// period, by ledger account (`CBAccDet`) and by account type, with their sums of `AMOUNT`,
+// `GSTAMT` and the business share (common/business_share.h). One pass over the company's
+// lines of the period, never a query per account. Only the company's own rows count: a line
+// belongs to an account by company and `ACCTCODE`, and an expense line of the all-entries
+// selection also by the account's `FULLCODE` in either of its forms.
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "data/connection.h"
+
+namespace reports {
+
+// Both ends included.
+struct Period {
+  QDate start;
+  QDate end;
+};
+
+// Which lines and accounts a layout takes.
+enum class Selection {
+  AllEntries,  // every line of every account, banked or not, journal rows included
+  CashOnly,    // lines not part of a bank transaction, of accounts not wholly private
+  Summary,     // accounts not wholly private, journal adjustments ("1-1-1") left out
+  Audit,       // every line of every account
+};
+
+struct LineFigures {
+  QString acctCode;
+  QString desc;
+  QString ref;
+  QString reason;
+  qint64 tranNum = 0;
+  QDate date;
+  double amount = 0;       // AMOUNT as stored
+  double gst = 0;          // GSTAMT as stored
+  double business = 0;     // the business share, signed
+  double businessGst = 0;  // the GST signed as the share
+};
+
+struct Sums {
+  double amount = 0;
+  double gst = 0;
+  double business = 0;
+  double businessGst = 0;
+  // The business figure, net of GST when `excludeTax`.
+  [[nodiscard]] double businessFigure(bool excludeTax) const;
+  void add(const LineFigures& line);
+};
+
+struct AccountFigures {
+  QString code;  // ACCTCODE, trimmed
+  QString descr;
+  QString type;  // TYPECODE, trimmed: "INC", "EXP" or another
+  int allocPer = 0;
+  std::vector<LineFigures> lines;  // in date order
+  Sums sums;
+};
+
+struct SectionFigures {
+  bool hasAccounts = false;              // the company has an account of the type at all
+  std::vector<AccountFigures> accounts;  // in code order, those with lines in the selection
+  Sums sums;
+};
+
+struct PeriodFigures {
+  SectionFigures income;
+  SectionFigures expense;
+  std::vector<AccountFigures> others;  // accounts of other types with lines (audit lists them)
+};
+
+// The figures of `coyCode`'s accounts and lines in `period` under `selection`. `onlyAccount`
+// (trimmed, matched exactly) keeps that one account. Throws data::Error when a table cannot be
+// read.
+[[nodiscard]] PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode,
+                                              const Period& period, Selection selection,
+                                              const QString& onlyAccount = {});
+
+// Every account of the figures with lines, in code order, whatever its type.
+[[nodiscard]] std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f);
+
+}  // namespace reports

@@ -1,0 +1,42 @@
+#include "common/business_share.h"
+
+#include <gtest/gtest.h>
+
+namespace common {
+namespace {
+
+TEST(BusinessShare, FollowsTheReaderRule) {
+  struct Case {
+    const char* name;
+    CashLineShareInput in;
+    double share;
+  };
+  const Case cases[] = {
+      {"split by its writer", {.amount = 115.00, .gst = 15.00, .busAmt = 57.50}, 57.50},
+      {"whole amount stored", {.amount = 50.00, .busAmt = 50.00, .allocPer = 40}, 30.00},
+      {"private counterpart", {.amount = 50.00, .busAmt = 50.00, .privateRow = true}, 0.00},
+      {"nothing stored", {.amount = 80.00, .busAmt = 0}, 80.00},
+      {"rounded to cents", {.amount = 33.33, .allocPer = 40}, 20.00},
+      {"wholly private account", {.amount = 50.00, .busAmt = 50.00, .allocPer = 100}, 0.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(businessShare(c.in).amount, c.share);
+  }
+}
+
+TEST(BusinessShare, AWithdrawalOnAnIncomeAccountCountsNegative) {
+  const bool against = movesAgainstType(true, u"E", u"BNK");
+  ASSERT_TRUE(against);
+  const BusinessShare s = businessShare({.amount = 46.00, .gst = 6.00, .against = against});
+  EXPECT_DOUBLE_EQ(s.amount, -46.00);
+  EXPECT_DOUBLE_EQ(s.gst, -6.00);
+  EXPECT_DOUBLE_EQ(s.net(), -40.00);
+  EXPECT_TRUE(movesAgainstType(true, u"I", u"CHQ ")) << "a payment on an income account";
+  EXPECT_TRUE(movesAgainstType(false, u"I", u""));
+  EXPECT_FALSE(movesAgainstType(false, u"E", u"CHQ"));
+  EXPECT_FALSE(movesAgainstType(true, u"I", u"REC"));
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,67 @@
+#include "reports/CBRpts.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "cashbook/CBBkSDia.h"
+#include "quarter_fixture.h"
+#include "reports/CBTranDia.h"
+#include "ui/ui_script.h"
+
+namespace reports {
+namespace {
+
+using ui::Driver;
+using ui::testing::GTestScript;
+
+TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
+  testsupport::DataFolder df;
+  testing::addQuarterBooks(df);
+  GTestScript script;
+  script.expectWindow<TCBReportsForm>([&script](TCBReportsForm& w, Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Tarvex Fieldwise - reports.");
+    EXPECT_EQ(d.find<QLabel>("Panel1")->text(), "Reports for");
+    EXPECT_EQ(d.find<QLabel>("Panel2")->text(), "Acme Ltd");
+    // The tab order, from "Journal " round to "Back".
+    const QStringList order = {"JournalBtn",       "ActualsBtn",      "BankStatementBtn",
+                               "ProfitLossBtn",    "TrialBalanceBtn", "BalanceSheetBtn",
+                               "SuppChargesBtn",   "AgedCreditorsBtn", "ClientBalancesBtn",
+                               "WriteOffsBtn",     "SelStatementsBtn", "AgedDebtorsBtn",
+                               "ClientPaymentsBtn", "GSTBtn",         "TaxAdjBtn",
+                               "BackBtn"};
+    for (qsizetype i = 1; i < order.size(); ++i)
+      EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
+          << order[i - 1].toStdString();
+    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "BackBtn"})
+      EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
+    EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
+    EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
+
+    script.expectWindow<TAllJournalEntries>([](TAllJournalEntries& dialog, Driver& dd) {
+      EXPECT_EQ(dialog.iCoyCode, 1);
+      dd.click("ExitBtn");
+    });
+    d.click("JournalBtn");
+    script.expectWindow<TTaxAdjJournalEntries>([](TTaxAdjJournalEntries& dialog, Driver& dd) {
+      EXPECT_EQ(dialog.iCoyCode, 1);
+      dd.click("ExitBtn");
+    });
+    d.click("TaxAdjBtn");
+    script.expectWindow<cashbook::TBankStatementDiaForm>(
+        [](cashbook::TBankStatementDiaForm& dialog, Driver&) {
+          EXPECT_EQ(dialog.iCoyCode, "1");
+          dialog.reject();
+        });
+    d.click("BankStatementBtn");
+    d.click("BackBtn");
+  });
+  TCBReportsForm hub(nullptr);
+  hub.iCoyCode = 1;
+  ui::showModal(hub);
+  EXPECT_TRUE(script.finished());
+}
+
+}  // namespace
+}  // namespace reports

@@ -1,0 +1,29 @@
+#pragma once
+// Reads a rendered report the way a user would: its texts in order, and the text of the PDF it
+// writes as pdftotext gives it back.
+
+#include <QProcess>
+#include <QStringList>
+
+#include "report/document.h"
+#include "report/painter.h"
+
+namespace reports::testing {
+
+inline QStringList pageTexts(const report::Document& doc) {
+  QStringList out;
+  for (const report::Page& p : doc.pages)
+    for (const report::PlacedItem& i : p.items)
+      if (i.kind == report::ItemKind::Text) out << i.text;
+  return out;
+}
+
+// The text of the PDF at `path`, laid out; empty when pdftotext could not read it.
+inline QString pdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace reports::testing
