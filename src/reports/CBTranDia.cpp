@@ -198,6 +198,12 @@ std::unique_ptr<JournalLayout> TAllJournalEntries::chosenReport() {
   return report;
 }
 
+namespace {
+QString unreadable(const data::Error& e) {
+  return QStringLiteral("The table %1 cannot be read.").arg(e.object());
+}
+}  // namespace
+
 void TAllJournalEntries::run(bool print) {
   std::unique_ptr<JournalLayout> report = chosenReport();
   if (print) {
@@ -205,7 +211,7 @@ void TAllJournalEntries::run(bool print) {
     try {
       printed = cashbook::printReport(this, *report);
     } catch (const data::Error& e) {
-      ui::error(this, QString::fromUtf8(e.what()));
+      ui::error(this, unreadable(e));
       return;
     }
     if (printed) accept();
@@ -215,7 +221,7 @@ void TAllJournalEntries::run(bool print) {
   try {
     doc = report::render(*report);
   } catch (const data::Error& e) {
-    ui::error(this, QString::fromUtf8(e.what()));
+    ui::error(this, unreadable(e));
     return;
   }
   auto* p = new report::PreviewWindow(std::move(doc), this);

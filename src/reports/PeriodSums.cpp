@@ -6,6 +6,7 @@
 #include "common/business_share.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
@@ -20,6 +21,15 @@ const QString kIncome = QStringLiteral("INC");
 const QString kExpense = QStringLiteral("EXP");
 // Journal adjustments posted from the journals hub.
 const QString kJournalLink = QStringLiteral("1-1-1");
+
+// A table that cannot be read is named as such, not by the statement that read it.
+void openNamed(data::Query& q, const QString& table) {
+  try {
+    q.open();
+  } catch (const data::Error& e) {
+    throw data::Error(table, e.reason(), e.status());
+  }
+}
 
 struct AccountRow {
   AccountFigures figures;
@@ -52,7 +62,7 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER, FULLCODE FROM CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
-    q.open();
+    openNamed(q, CBAccDet::kTable);
     for (q.first(); !q.eof(); q.next()) {
       AccountRow a;
       a.figures.code = q.asString(CBAccDet::ACCTCODE).trimmed();
@@ -81,7 +91,7 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), period.start);
   q.setDate(QStringLiteral("EndDate"), period.end);
-  q.open();
+  openNamed(q, CBActTr::kTable);
   for (q.first(); !q.eof(); q.next()) {
     const auto it = byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
     if (it == byCode.constEnd()) continue;

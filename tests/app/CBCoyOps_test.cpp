@@ -28,6 +28,7 @@
 #include "data/table.h"
 #include "dbf/journal_format.h"
 #include "gst/CBJouTran.h"
+#include "reports/CBRpts.h"
 #include "stock/QNVMat.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -717,6 +718,22 @@ TEST_F(CoyOpsTest, StockManagementOpensTheStockWindowAndRecomputesNothing) {
   d.click("btStock");
   script.verify();
   EXPECT_EQ(text(form, "lbCashIn"), "0.00") << "nothing recomputed until Refresh";
+  form.close();
+}
+
+TEST_F(CoyOpsTest, ReportsOpensTheReportsHubOnTheCompany) {
+  setUpCompany();
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  script.expectWindow<reports::TCBReportsForm>([](reports::TCBReportsForm& w, ui::Driver& d) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    d.click("BackBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btReports");
+  script.verify();
   form.close();
 }
 

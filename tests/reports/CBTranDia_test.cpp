@@ -130,3 +130,28 @@ TEST_F(TranDialogTest, TheTaxAdjustmentSetUpRunsTheTwins) {
 
 }  // namespace
 }  // namespace reports
+
+namespace reports {
+namespace {
+
+TEST_F(TranDialogTest, AMissingTableIsNamedAndNoReportShows) {
+  for (const char* table : {"CBActTr", "CBAccDet"}) {
+    SCOPED_TRACE(table);
+    for (const auto& f : std::filesystem::directory_iterator(df.path()))
+      if (f.path().stem().string() == table) std::filesystem::remove(f.path());
+    GTestScript script;
+    script.expectWindow<TAllJournalEntries>([&script, table](TAllJournalEntries&, Driver& d) {
+      script.expectMessage({.text = QStringLiteral("The table %1 cannot be read.").arg(table),
+                            .kind = ui::MessageKind::Error});
+      d.click("PreviewBtn");
+      d.click("ExitBtn");
+    });
+    TAllJournalEntries dialog(nullptr);
+    dialog.iCoyCode = 1;
+    ui::showModal(dialog);
+    EXPECT_TRUE(script.finished());
+  }
+}
+
+}  // namespace
+}  // namespace reports
