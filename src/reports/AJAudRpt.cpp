@@ -16,11 +16,11 @@ TAuditReport::TAuditReport(data::Connection& conn, bool selected, bool businessC
         f.columns = {{QStringLiteral("Account"), 0, 28},
                      {QStringLiteral("Narrative"), 30, 96},
                      {QStringLiteral("Reason"), 128, 16},
-                     {QStringLiteral("Trans No."), 144, 20, true},
-                     {QStringLiteral("Date"), 168, businessColumn ? 24.0 : 40.0}};
+                     {QStringLiteral("Trans No."), 144, 20, true, false},
+                     {QStringLiteral("Date"), 168, businessColumn ? 22.0 : 40.0}};
         if (businessColumn) {
-          f.columns.push_back({QStringLiteral("Amount"), 193, 28, true});
-          f.columns.push_back({QStringLiteral("Business Amount"), 221, 28, true});
+          f.columns.push_back({QStringLiteral("Amount"), 190, 26, true});
+          f.columns.push_back({QStringLiteral("Business Amount"), 216, 33, true});
         } else {
           f.columns.push_back({QStringLiteral("Amount"), 221, 28, true});
         }

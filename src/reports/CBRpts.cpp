@@ -36,7 +36,7 @@ void TCBReportsForm::buildLayout() {
   QPalette grey = palette();
   grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
   setPalette(grey);
-  resize(12 + 5 * (kW + kGap), 12 + 6 * (kH + kGap));
+  resize(12 + 5 * (kW + kGap) + 4, 12 + 6 * (kH + kGap) + 4);
 
   // Five columns; the company panels sit in the middle below the second row.
   const HubButton buttons[] = {
@@ -96,9 +96,9 @@ void TCBReportsForm::buildLayout() {
   QPalette white = palette();
   white.setColor(QPalette::WindowText, Qt::white);
   const QRect middle = cell(1, 2);
-  Panel1_ = ui::makeLabel(this, QString(), {middle.x(), middle.y(), 2 * kW + kGap, kH}, "Panel1");
-  Panel2_ = ui::makeLabel(this, QString(),
-                          {middle.x(), middle.y() + kH + kGap, 2 * kW + kGap, kH}, "Panel2");
+  const int wide = 3 * kW + 2 * kGap;
+  Panel1_ = ui::makeLabel(this, QString(), {middle.x(), middle.y(), wide, kH}, "Panel1");
+  Panel2_ = ui::makeLabel(this, QString(), {middle.x(), middle.y() + kH + kGap, wide, kH}, "Panel2");
   for (QLabel* p : {Panel1_, Panel2_}) {
     p->setPalette(white);
     p->setAlignment(Qt::AlignCenter);

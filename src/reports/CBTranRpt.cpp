@@ -39,16 +39,16 @@ TIncomeExpenseReport::TIncomeExpenseReport(data::Connection& conn, Kind kind, bo
         f.pageLabel = QStringLiteral("Page No:");
         const bool summary = kind == Kind::Summary;
         f.columns = {{QStringLiteral("Account Code"), 0, 32},
-                     {QStringLiteral("Narrative"), 34, 100},
-                     {QStringLiteral("Ref."), 136, 22},
-                     {QStringLiteral("Transaction Date"), 160, businessColumn ? 31.0 : 40.0}};
+                     {QStringLiteral("Narrative"), 34, 96},
+                     {QStringLiteral("Ref."), 132, 20},
+                     {QStringLiteral("Transaction Date"), 154, businessColumn ? 33.0 : 40.0}};
         const QString total = summary ? QStringLiteral("Total Amount") : QStringLiteral("Total");
         // The all-entries twin calls its GST column "G.S.T. ".
         QString tax = summary ? QStringLiteral("Tax") : QStringLiteral("Tax.");
         if (kind == Kind::AllEntries && businessColumn) tax = QStringLiteral("G.S.T. ");
         if (businessColumn) {
-          f.columns.push_back({total, 193, 28, true});
-          f.columns.push_back({QStringLiteral("Business Amount"), 221, 28, true});
+          f.columns.push_back({total, 188, 28, true});
+          f.columns.push_back({QStringLiteral("Business Amount"), 216, 33, true});
         } else {
           f.columns.push_back({total, 221, 28, true});
         }

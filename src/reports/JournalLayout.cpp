@@ -63,7 +63,7 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
   double firstNumber = kPageWidth;
   for (size_t i = 0; i < frame_.columns.size(); ++i) {
     const Column& c = frame_.columns[i];
-    if (c.number) firstNumber = std::min(firstNumber, c.x);
+    if (c.number && c.totalled) firstNumber = std::min(firstNumber, c.x);
     cells.push_back(&detail.addField({c.x, 0.5, c.width, 4.5}, cellField(i), {}, font(9, false),
                                      c.number ? Qt::AlignRight : Qt::AlignLeft));
   }
