@@ -82,15 +82,22 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     }
   }
 
+  // The listings need the narrative columns; the sums do not. The selection's own conditions are
+  // the statement's, so rows it leaves out are never read; the date order is made per account.
+  const bool listing = selection != Selection::Summary;
+  QStringList sql{QStringLiteral("SELECT ACCTCODE, FULLCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, "
+                                 "TRANTYPE, REASON, SPLITSOURC") +
+                      (listing ? QStringLiteral(", DESC, REF, TRANNUM") : QString()),
+                  QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
+                  QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
+  if (selection == Selection::CashOnly) sql << QStringLiteral("AND HASBNKACCT = 0");
+  if (selection == Selection::Summary) sql << QStringLiteral("AND BNKTRNLNK <> :sJournalLink");
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT ACCTCODE, FULLCODE, TRANDATE, DESC, REF, REASON, TRANNUM, "
-                           "AMOUNT, GSTAMT, BUSAMT, HASBNKACCT, BNKTRNLNK, TRANTYPE, SPLITSOURC"),
-            QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("ORDER BY TRANDATE")});
+  q.setSql(sql);
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), period.start);
   q.setDate(QStringLiteral("EndDate"), period.end);
+  if (selection == Selection::Summary) q.setString(QStringLiteral("sJournalLink"), kJournalLink);
   openNamed(q, CBActTr::kTable);
   for (q.first(); !q.eof(); q.next()) {
     const auto it = byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
@@ -98,10 +105,6 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     AccountRow& a = accounts[*it];
     if (!a.taken) continue;
     const bool income = a.figures.type == kIncome;
-    if (selection == Selection::CashOnly && q.asInteger(CBActTr::HASBNKACCT) != 0) continue;
-    if (selection == Selection::Summary &&
-        q.asString(CBActTr::BNKTRNLNK).trimmed() == kJournalLink)
-      continue;
     if (selection == Selection::AllEntries && a.figures.type == kExpense) {
       const QString full = q.asString(CBActTr::FULLCODE).trimmed();
       if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code))
@@ -109,10 +112,12 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     }
     LineFigures line;
     line.acctCode = a.figures.code;
-    line.desc = q.asString(CBActTr::DESC).trimmed();
-    line.ref = q.asString(CBActTr::REF).trimmed();
     line.reason = q.asString(CBActTr::REASON).trimmed();
-    line.tranNum = q.asInteger(CBActTr::TRANNUM);
+    if (listing) {
+      line.desc = q.asString(CBActTr::DESC).trimmed();
+      line.ref = q.asString(CBActTr::REF).trimmed();
+      line.tranNum = q.asInteger(CBActTr::TRANNUM);
+    }
     line.date = q.asDate(CBActTr::TRANDATE);
     line.amount = common::roundCents(q.asFloat(CBActTr::AMOUNT));
     line.gst = common::roundCents(q.asFloat(CBActTr::GSTAMT));
@@ -136,6 +141,8 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
   out.expense.hasAccounts = hasExpense;
   for (AccountRow& a : accounts) {
     if (a.figures.lines.empty()) continue;
+    std::stable_sort(a.figures.lines.begin(), a.figures.lines.end(),
+                     [](const LineFigures& x, const LineFigures& y) { return x.date < y.date; });
     SectionFigures* section = a.figures.type == kIncome    ? &out.income
                               : a.figures.type == kExpense ? &out.expense
                                                            : nullptr;

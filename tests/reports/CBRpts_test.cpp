@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "cashbook/CBBkSDia.h"
+#include "common/geometry.h"
 #include "quarter_fixture.h"
 #include "reports/CBTranDia.h"
 #include "ui/ui_script.h"
@@ -61,6 +62,8 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
   hub.iCoyCode = 1;
   ui::showModal(hub);
   EXPECT_TRUE(script.finished());
+  for (const char16_t* section : {u"CBReportsForm", u"AllJournalEntries", u"TaxAdjJournalEntries"})
+    EXPECT_TRUE(common::readGeometry(section, {}).has_value()) << QString::fromUtf16(section).toStdString();
 }
 
 }  // namespace

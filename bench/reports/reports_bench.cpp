@@ -1,0 +1,207 @@
+// The transaction reports on a company of 500 ledger accounts (250 income, 250 expense) and
+// 1,000,000 cash-journal lines over one year (and 50,000 of a second company), warm cache:
+//   PeriodFigures:  the one pass over the company's lines that every layout prints from, for each
+//                   selection (arg: 0 all entries, 1 cash only, 2 summary, 3 audit);
+//   SummaryWhole:   the summary report rendered whole;
+//   AllEntriesWhole, AuditWhole: the all-entries and audit reports rendered whole (every page;
+//                   the preview shows the first once the render is done).
+// Times are each round's own:
+//   build/bench/reports/reports_bench --benchmark_repetitions=3
+//       --benchmark_report_aggregates_only=true
+// The data folder is made afresh in the temporary folder at each run (about a minute).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/schema/schema.h"
+#include "data/template_folder.h"
+#include "dbf/cdx_index.h"
+#include "dbf/date.h"
+#include "dbf/find_file.h"
+#include "dbf/record.h"
+#include "dbf/table.h"
+#include "report/renderer.h"
+#include "reports/AJAudRpt.h"
+#include "reports/CBTranRpt.h"
+#include "reports/PeriodSums.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAccounts = 500;
+constexpr int kLines = 1000000;
+constexpr int kOtherLines = 50000;  // of company 2
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "reports bench: %s\n", what.c_str());
+  std::abort();
+}
+
+void check(const dbf::Status& st, const std::string& what) {
+  if (!st.ok()) die(what + ": " + st.toString());
+}
+
+// One table of the template made again from nothing, filled in one batch, its tags built by
+// sorting at the end.
+class Filler {
+ public:
+  Filler(const fs::path& folder, const char* name) : name_(name) {
+    const auto* schema = data::schema::findTable(name);
+    if (!schema) die(std::string("no schema ") + name);
+    tags_.assign(schema->tags.begin(), schema->tags.end());
+    for (const char* ext : {".dbf", ".cdx"})
+      if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
+    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"), data::dbfFields(*schema),
+                                   {.exclusive = true});
+    check(made.status(), name);
+    table_ = std::move(*made);
+    check(table_->beginBatch(), name);
+    row_.emplace(*table_);
+  }
+  void set(const char* field, dbf::Value v) { check(row_->set(field, v), name_); }
+  void append() {
+    check(table_->append(*row_).status(), name_);
+    row_->clear();
+  }
+  void finish() {
+    check(table_->endBatch(), name_);
+    check(dbf::attachCdx(*table_, tags_).status(), name_);
+    check(table_->close(), name_);
+  }
+
+ private:
+  const char* name_;
+  std::vector<std::string> tags_;
+  std::unique_ptr<dbf::Table> table_;
+  std::optional<dbf::RecordBuilder> row_;
+};
+
+std::string accountCode(int n) { return std::to_string(100 + n); }
+
+void makeFolder(const fs::path& dir) {
+  data::createTemplateFolder(dir);
+  std::mt19937 rng(70);
+  {
+    Filler a(dir, "CBAccDet");
+    for (int coy = 1; coy <= 2; ++coy)
+      for (int n = 0; n < kAccounts; ++n) {
+        const std::string code = accountCode(n);
+        a.set("COYCODE", std::to_string(coy));
+        a.set("ACCTCODE", code);
+        a.set("TYPECODE", std::string(n < kAccounts / 2 ? "INC" : "EXP"));
+        a.set("DESCR", "Account " + code);
+        a.set("ALLOCPER", int64_t(n % 10 == 0 ? 40 : n % 50 == 1 ? 100 : 0));
+        a.set("LINKCODE", std::string("0"));
+        a.set("FULLCODE", "0-" + code);
+        a.append();
+      }
+    a.finish();
+  }
+  {
+    Filler l(dir, "CBActTr");
+    const int32_t day0 = dbf::julianFromYmd(2026, 1, 1);
+    for (int i = 0; i < kLines + kOtherLines; ++i) {
+      const int coy = i < kLines ? 1 : 2;
+      const int acct = int(rng() % kAccounts);
+      const std::string code = accountCode(acct);
+      const int64_t cents = int64_t(rng() % 200000);
+      const double amount = double(cents) / 100.0;
+      l.set("COYCODE", std::to_string(coy));
+      l.set("ACCTCODE", code);
+      l.set("FULLCODE", "0-" + code);
+      l.set("TRANDATE", dbf::Date{day0 + int32_t(rng() % 365)});
+      l.set("DESC", "Line " + std::to_string(i));
+      l.set("REF", "R" + std::to_string(i % 9999));
+      l.set("REASON", std::string(i % 3 ? "CHQ" : "REC"));
+      l.set("TRANNUM", int64_t(i + 1));
+      l.set("AMOUNT", amount);
+      l.set("GSTAMT", double(cents * 3 / 23) / 100.0);
+      l.set("BUSAMT", i % 2 ? amount : 0.0);
+      l.set("HASBNKACCT", int64_t(i % 4 ? 1 : 0));
+      l.set("BNKTRNLNK", std::string(i % 100 ? "" : "1-1-1"));
+      l.set("TRANTYPE", std::string(acct < kAccounts / 2 ? "I" : "E"));
+      l.append();
+    }
+    l.finish();
+  }
+}
+
+template <class Layout>
+void renderWhole(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  Layout layout(conn);
+  layout.iCoyCode = 1;
+  layout.bFromDate = true;
+  layout.dFromDate = QDate(2026, 1, 1);
+  layout.dToDate = QDate(2026, 12, 31);
+  size_t pages = 0;
+  for (auto _ : state) {
+    const report::Document doc = report::render(layout);
+    pages = doc.pages.size();
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = double(pages);
+}
+
+void BM_PeriodFigures(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  const auto selection = static_cast<reports::Selection>(state.range(0));
+  size_t accounts = 0;
+  for (auto _ : state) {
+    const reports::PeriodFigures f = reports::readPeriodFigures(
+        conn, 1, {QDate(2026, 1, 1), QDate(2026, 12, 31)}, selection);
+    accounts = f.income.accounts.size() + f.expense.accounts.size();
+    benchmark::DoNotOptimize(accounts);
+  }
+  state.counters["accounts"] = double(accounts);
+}
+BENCHMARK(BM_PeriodFigures)->ArgName("selection")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryWhole(benchmark::State& state) {
+  renderWhole<reports::TSummaryJournalEntriesReport>(state);
+}
+BENCHMARK(BM_SummaryWhole)->Unit(benchmark::kMillisecond);
+
+void BM_AllEntriesWhole(benchmark::State& state) {
+  renderWhole<reports::TAllJournalEntriesReport>(state);
+}
+BENCHMARK(BM_AllEntriesWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AuditWhole(benchmark::State& state) {
+  renderWhole<reports::TAllJournalAuditRptForm>(state);
+}
+BENCHMARK(BM_AuditWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  char tmp[] = "/tmp/fw_reports_bench_XXXXXX";
+  if (!mkdtemp(tmp)) return 1;
+  const fs::path root(tmp);
+  // Geometry and settings files go to the run's own folder, never the user's.
+  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
+  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
+  makeFolder(root / "data");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(root);
+  return 0;
+}
