@@ -162,8 +162,8 @@ void BM_PeriodFigures(benchmark::State& state) {
   const auto selection = static_cast<reports::Selection>(state.range(0));
   size_t accounts = 0;
   for (auto _ : state) {
-    const reports::PeriodFigures f = reports::readPeriodFigures(
-        conn, 1, {QDate(2026, 1, 1), QDate(2026, 12, 31)}, selection);
+    const reports::PeriodFigures f =
+        reports::readPeriodFigures(conn, 1, {QDate(2026, 1, 1), QDate(2026, 12, 31)}, selection);
     accounts = f.income.accounts.size() + f.expense.accounts.size();
     benchmark::DoNotOptimize(accounts);
   }

@@ -18,8 +18,8 @@ struct CashLineShareInput {
 };
 
 struct BusinessShare {
-  double amount = 0;  // the share, negative for a line against its account's type
-  double gst = 0;     // the line's GST, signed as the share
+  double amount = 0;                 // the share, negative for a line against its account's type
+  double gst = 0;                    // the line's GST, signed as the share
   [[nodiscard]] double net() const;  // the share net of GST, in cents
 };
 

@@ -98,7 +98,8 @@ void TCBReportsForm::buildLayout() {
   const QRect middle = cell(1, 2);
   const int wide = 3 * kW + 2 * kGap;
   Panel1_ = ui::makeLabel(this, QString(), {middle.x(), middle.y(), wide, kH}, "Panel1");
-  Panel2_ = ui::makeLabel(this, QString(), {middle.x(), middle.y() + kH + kGap, wide, kH}, "Panel2");
+  Panel2_ =
+      ui::makeLabel(this, QString(), {middle.x(), middle.y() + kH + kGap, wide, kH}, "Panel2");
   for (QLabel* p : {Panel1_, Panel2_}) {
     p->setPalette(white);
     p->setAlignment(Qt::AlignCenter);

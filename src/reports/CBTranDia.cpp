@@ -46,10 +46,10 @@ void TAllJournalEntries::buildLayout() {
       ui::makeCheckBox(this, "CheckBox4", QStringLiteral("Exclude sales tax."), {150, 12, 140, 22});
   CheckBox3_ =
       ui::makeCheckBox(this, "CheckBox3", QStringLiteral("Audit report"), {294, 12, 120, 22});
-  CheckBox5_ =
-      ui::makeCheckBox(this, "CheckBox5", QStringLiteral("Cash only - nonbank"), {418, 12, 170, 22});
-  FromChkBox_ = ui::makeCheckBox(this, "FromChkBox", QStringLiteral("Enter 'From' &date"),
-                                 {16, 48, 180, 22});
+  CheckBox5_ = ui::makeCheckBox(this, "CheckBox5", QStringLiteral("Cash only - nonbank"),
+                                {418, 12, 170, 22});
+  FromChkBox_ =
+      ui::makeCheckBox(this, "FromChkBox", QStringLiteral("Enter 'From' &date"), {16, 48, 180, 22});
   FromLabel_ = ui::makeLabel(this, QStringLiteral("&From"), {16, 80, 40, 22}, "FromLabel");
   FromDatePicker_ = new ui::DatePicker(this);
   FromDatePicker_->setObjectName(QStringLiteral("FromDatePicker"));
@@ -65,9 +65,9 @@ void TAllJournalEntries::buildLayout() {
       this, "TranCodeChkBox",
       taxAdj_ ? QStringLiteral("Selected Ledger Code") : QStringLiteral("&Selected Ledger Code"),
       {220, 48, 180, 22});
-  TranCodeLabel_ = ui::makeLabel(
-      this, taxAdj_ ? QStringLiteral("Ledger Code") : QStringLiteral("&Ledger Code"),
-      {220, 80, 90, 22}, "TranCodeLabel");
+  TranCodeLabel_ =
+      ui::makeLabel(this, taxAdj_ ? QStringLiteral("Ledger Code") : QStringLiteral("&Ledger Code"),
+                    {220, 80, 90, 22}, "TranCodeLabel");
   TranCodeEdit_ = ui::makeEdit(this, "TranCodeEdit", {310, 80, 110, 22}, 11);
   TranCodeLabel_->setBuddy(TranCodeEdit_);
   ListBtn_ = ui::makeLookupButton(this, "ListBtn", {424, 80, 24, 22});
@@ -80,8 +80,8 @@ void TAllJournalEntries::buildLayout() {
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);
   ui::chainTabOrder({CheckBox2_, CheckBox4_, CheckBox3_, FromChkBox_, FromDatePicker_,
-                     ToDatePicker_, TranCodeChkBox_, TranCodeEdit_, CheckBox5_, PrintBtn_,
-                     ExitBtn_, PreviewBtn_});
+                     ToDatePicker_, TranCodeChkBox_, TranCodeEdit_, CheckBox5_, PrintBtn_, ExitBtn_,
+                     PreviewBtn_});
 
   ui::on(FromChkBox_, &QCheckBox::toggled, this, [this] { fromTicked(); });
   ui::on(TranCodeChkBox_, &QCheckBox::toggled, this, [this] { codeFieldsShown(); });
@@ -137,7 +137,8 @@ void TAllJournalEntries::findTranCode() {
   bValidTranCode = false;
   data::Query q(conn_);
   q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR FROM CBACCDET"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("AND ACCTCODE =:sAcctCode")});
+            QStringLiteral("WHERE COYCODE =:sCoyCode"),
+            QStringLiteral("AND ACCTCODE =:sAcctCode")});
   q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
   q.setString(QStringLiteral("sAcctCode"), code);
   q.open();

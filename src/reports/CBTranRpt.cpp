@@ -30,31 +30,35 @@ KindText textsOf(int kind) {
 }  // namespace
 
 TIncomeExpenseReport::TIncomeExpenseReport(data::Connection& conn, Kind kind, bool businessColumn)
-    : JournalLayout(conn, [&] {
-        const KindText t = textsOf(int(kind));
-        Frame f;
-        f.heading = QString::fromLatin1(t.heading);
-        f.identifier = QString::fromLatin1(t.identifier);
-        f.companyPrefix = QString::fromLatin1(t.company);
-        f.pageLabel = QStringLiteral("Page No:");
-        const bool summary = kind == Kind::Summary;
-        f.columns = {{QStringLiteral("Account Code"), 0, 32},
-                     {QStringLiteral("Narrative"), 34, 96},
-                     {QStringLiteral("Ref."), 132, 20},
-                     {QStringLiteral("Transaction Date"), 154, businessColumn ? 33.0 : 40.0}};
-        const QString total = summary ? QStringLiteral("Total Amount") : QStringLiteral("Total");
-        // The all-entries twin calls its GST column "G.S.T. ".
-        QString tax = summary ? QStringLiteral("Tax") : QStringLiteral("Tax.");
-        if (kind == Kind::AllEntries && businessColumn) tax = QStringLiteral("G.S.T. ");
-        if (businessColumn) {
-          f.columns.push_back({total, 188, 28, true});
-          f.columns.push_back({QStringLiteral("Business Amount"), 216, 33, true});
-        } else {
-          f.columns.push_back({total, 221, 28, true});
-        }
-        f.columns.push_back({tax, 249, 28, true});
-        return f;
-      }()),
+    : JournalLayout(conn,
+                    [&] {
+                      const KindText t = textsOf(int(kind));
+                      Frame f;
+                      f.heading = QString::fromLatin1(t.heading);
+                      f.identifier = QString::fromLatin1(t.identifier);
+                      f.companyPrefix = QString::fromLatin1(t.company);
+                      f.pageLabel = QStringLiteral("Page No:");
+                      const bool summary = kind == Kind::Summary;
+                      f.columns = {
+                          {QStringLiteral("Account Code"), 0, 32},
+                          {QStringLiteral("Narrative"), 34, 96},
+                          {QStringLiteral("Ref."), 132, 20},
+                          {QStringLiteral("Transaction Date"), 154, businessColumn ? 33.0 : 40.0}};
+                      const QString total =
+                          summary ? QStringLiteral("Total Amount") : QStringLiteral("Total");
+                      // The all-entries twin calls its GST column "G.S.T. ".
+                      QString tax = summary ? QStringLiteral("Tax") : QStringLiteral("Tax.");
+                      if (kind == Kind::AllEntries && businessColumn)
+                        tax = QStringLiteral("G.S.T. ");
+                      if (businessColumn) {
+                        f.columns.push_back({total, 188, 28, true});
+                        f.columns.push_back({QStringLiteral("Business Amount"), 216, 33, true});
+                      } else {
+                        f.columns.push_back({total, 221, 28, true});
+                      }
+                      f.columns.push_back({tax, 249, 28, true});
+                      return f;
+                    }()),
       kind_(kind),
       business_(businessColumn) {
   reportTitle = QString::fromLatin1(textsOf(int(kind)).heading);
@@ -75,7 +79,7 @@ void TIncomeExpenseReport::buildRows() {
   };
   auto lineDate = [this](const QDate& d) {
     return business_ && kind_ != Kind::Summary ? common::shortDate(d)
-                                                : common::formatDate(u"d mmmm yyyy", d);
+                                               : common::formatDate(u"d mmmm yyyy", d);
   };
   struct SectionText {
     const SectionFigures* section;
@@ -97,10 +101,10 @@ void TIncomeExpenseReport::buildRows() {
         for (const LineFigures& l : a.lines)
           addRow(RowKind::Line,
                  QStringList{QString(), l.desc, l.ref, lineDate(l.date)} +
-                     figuresCells(l.amount,
-                                  bExcludeTax ? common::roundCents(l.business - l.businessGst)
-                                              : l.business,
-                                  l.gst));
+                     figuresCells(
+                         l.amount,
+                         bExcludeTax ? common::roundCents(l.business - l.businessGst) : l.business,
+                         l.gst));
       addRow(RowKind::Total,
              QStringList{QString(), summary ? QStringLiteral("Total this account") : s.accountTotal,
                          QString(), QString()} +

@@ -34,8 +34,8 @@ class JournalLayout : public report::Layout {
     QString caption;
     double x = 0;
     double width = 0;
-    bool number = false;    // right-aligned
-    bool totalled = true;   // a number column the total rule spans (not a transaction number)
+    bool number = false;   // right-aligned
+    bool totalled = true;  // a number column the total rule spans (not a transaction number)
   };
   struct Frame {
     QString heading;

@@ -33,7 +33,7 @@ void openNamed(data::Query& q, const QString& table) {
 
 struct AccountRow {
   AccountFigures figures;
-  QString fullCode;  // trimmed
+  QString fullCode;   // trimmed
   bool taken = true;  // within the selection's accounts
 };
 }  // namespace
@@ -107,8 +107,7 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     const bool income = a.figures.type == kIncome;
     if (selection == Selection::AllEntries && a.figures.type == kExpense) {
       const QString full = q.asString(CBActTr::FULLCODE).trimmed();
-      if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code))
-        continue;
+      if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code)) continue;
     }
     LineFigures line;
     line.acctCode = a.figures.code;
@@ -164,9 +163,8 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   std::vector<const AccountFigures*> all;
   for (const auto* list : {&f.income.accounts, &f.expense.accounts, &f.others})
     for (const AccountFigures& a : *list) all.push_back(&a);
-  std::sort(all.begin(), all.end(), [](const AccountFigures* a, const AccountFigures* b) {
-    return a->code < b->code;
-  });
+  std::sort(all.begin(), all.end(),
+            [](const AccountFigures* a, const AccountFigures* b) { return a->code < b->code; });
   return all;
 }
 

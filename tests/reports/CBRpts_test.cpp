@@ -26,12 +26,11 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     EXPECT_EQ(d.find<QLabel>("Panel1")->text(), "Reports for");
     EXPECT_EQ(d.find<QLabel>("Panel2")->text(), "Acme Ltd");
     // The tab order, from "Journal " round to "Back".
-    const QStringList order = {"JournalBtn",       "ActualsBtn",      "BankStatementBtn",
-                               "ProfitLossBtn",    "TrialBalanceBtn", "BalanceSheetBtn",
-                               "SuppChargesBtn",   "AgedCreditorsBtn", "ClientBalancesBtn",
-                               "WriteOffsBtn",     "SelStatementsBtn", "AgedDebtorsBtn",
-                               "ClientPaymentsBtn", "GSTBtn",         "TaxAdjBtn",
-                               "BackBtn"};
+    const QStringList order = {
+        "JournalBtn",        "ActualsBtn",      "BankStatementBtn", "ProfitLossBtn",
+        "TrialBalanceBtn",   "BalanceSheetBtn", "SuppChargesBtn",   "AgedCreditorsBtn",
+        "ClientBalancesBtn", "WriteOffsBtn",    "SelStatementsBtn", "AgedDebtorsBtn",
+        "ClientPaymentsBtn", "GSTBtn",          "TaxAdjBtn",        "BackBtn"};
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
@@ -63,7 +62,8 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
   ui::showModal(hub);
   EXPECT_TRUE(script.finished());
   for (const char16_t* section : {u"CBReportsForm", u"AllJournalEntries", u"TaxAdjJournalEntries"})
-    EXPECT_TRUE(common::readGeometry(section, {}).has_value()) << QString::fromUtf16(section).toStdString();
+    EXPECT_TRUE(common::readGeometry(section, {}).has_value())
+        << QString::fromUtf16(section).toStdString();
 }
 
 }  // namespace

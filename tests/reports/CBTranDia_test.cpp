@@ -64,11 +64,13 @@ TEST_F(TranDialogTest, ChoosesTheFirstReportThatAppliesAndReturnsToItsDefaults) 
     EXPECT_TRUE(preview(script, d).contains("Cash  Journal Audit Report"));
     defaults("after the audit preview");
     EXPECT_TRUE(d.find<QCheckBox>("CheckBox5")->isChecked()) << "keeps its state";
-    EXPECT_TRUE(preview(script, d).contains("Cash Transactions (not banked)  Report - All Entries"));
+    EXPECT_TRUE(
+        preview(script, d).contains("Cash Transactions (not banked)  Report - All Entries"));
     d.setChecked("CheckBox5", false);
 
     d.setChecked("TranCodeChkBox", true);
     EXPECT_FALSE(d.find<QWidget>("TranCodeEdit")->isHidden());
+    // The listing was given the code as typed, blanks and all, and listed nothing.
     d.setText("TranCodeEdit", " 410");
     EXPECT_EQ(d.find<QLabel>("TranDesc")->text(), "Materials");
     t = preview(script, d);
@@ -97,9 +99,8 @@ TEST_F(TranDialogTest, ChoosesTheFirstReportThatAppliesAndReturnsToItsDefaults) 
     EXPECT_EQ(d.find<ui::DatePicker>("FromDatePicker")->date(), QDate::currentDate().addDays(-30));
 
     // No printer: said, and the dialog stays.
-    script.expectMessage({.text = "There is no printer to print on.",
-                          .beep = true,
-                          .kind = ui::MessageKind::Error});
+    script.expectMessage(
+        {.text = "There is no printer to print on.", .beep = true, .kind = ui::MessageKind::Error});
     d.click("PrintBtn");
     d.click("ExitBtn");
   });
@@ -128,11 +129,6 @@ TEST_F(TranDialogTest, TheTaxAdjustmentSetUpRunsTheTwins) {
   EXPECT_TRUE(script.finished());
 }
 
-}  // namespace
-}  // namespace reports
-
-namespace reports {
-namespace {
 
 TEST_F(TranDialogTest, AMissingTableIsNamedAndNoReportShows) {
   for (const char* table : {"CBActTr", "CBAccDet"}) {

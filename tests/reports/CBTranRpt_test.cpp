@@ -48,14 +48,31 @@ class TranReportTest : public ::testing::Test {
 #define EXPECT_RUN(all, ...) \
   EXPECT_TRUE(hasRun(all, QStringList(__VA_ARGS__))) << (all).join(u'|').toStdString()
 
+// Expense lines were matched by FULLCODE alone: another company's line of the same account code
+// printed and filled the account's total. Business amounts were the stored BUSAMT, which cheque
+// lines leave 0.
 TEST_F(TranReportTest, AllEntriesListsTheCompanysLinesByAccount) {
   TAllJournalEntriesReport plain(conn);
   const QStringList t = texts(plain);
-  EXPECT_RUN(t, {"Printed on : 2 October 2026", "Page No: 1",
-                 "Income & Expense Report - All Journal Entries", "AllCshTRpt",
-                 "All journal transactions for :  Acme Ltd", "From : 1/07/2026 to 30/09/2026",
-                 "Account Code", "Narrative", "Ref.", "Transaction Date", "Total", "Tax.",
-                 "Income :", "200", "Sales", "Banked receipt", "R1", "10 July 2026", "345.00",
+  EXPECT_RUN(t, {"Printed on : 2 October 2026",
+                 "Page No: 1",
+                 "Income & Expense Report - All Journal Entries",
+                 "AllCshTRpt",
+                 "All journal transactions for :  Acme Ltd",
+                 "From : 1/07/2026 to 30/09/2026",
+                 "Account Code",
+                 "Narrative",
+                 "Ref.",
+                 "Transaction Date",
+                 "Total",
+                 "Tax.",
+                 "Income :",
+                 "200",
+                 "Sales",
+                 "Banked receipt",
+                 "R1",
+                 "10 July 2026",
+                 "345.00",
                  "45.00"});
   EXPECT_RUN(t, {"Total this account : ", "494.00", "54.00", "Total Income :", "494.00", "54.00",
                  "Expenses :", "410", "Materials"});
@@ -96,10 +113,9 @@ TEST_F(TranReportTest, SummaryAndCashOnly) {
   EXPECT_FALSE(s.contains("Drawings"));
   EXPECT_FALSE(s.contains("Banked receipt")) << "no lines";
   const QStringList sx = texts(summary, true);
-  for (const QStringList& run : {QStringList{"414.00", "360.00", "54.00"},
-                                 QStringList{"172.50", "150.00", "22.50"},
-                                 QStringList{"230.00", "108.00", "30.00"},
-                                 QStringList{"Net revenue : ", "102.00"}})
+  for (const QStringList& run :
+       {QStringList{"414.00", "360.00", "54.00"}, QStringList{"172.50", "150.00", "22.50"},
+        QStringList{"230.00", "108.00", "30.00"}, QStringList{"Net revenue : ", "102.00"}})
     EXPECT_RUN(sx, run);
   TTASummaryJournalEntriesReport twin(conn);
   EXPECT_EQ(texts(twin, true), sx);
@@ -108,23 +124,61 @@ TEST_F(TranReportTest, SummaryAndCashOnly) {
   const QStringList c = texts(cash);
   EXPECT_RUN(c, {"Cash Transactions (not banked)  Report - All Entries", "AllCshTRpt",
                  "Nonbank cash transactions for :  Acme Ltd"});
-  EXPECT_RUN(c, {"200", "Sales", "Cash sale", "R2", "5 August 2026", "69.00", "9.00", "Journal",
-                 "R3", "1 September 2026", "80.00", "0.00", "Total this account : ", "149.00",
-                 "9.00", "Total Income :", "149.00", "9.00", "Expenses :", "Total Expenses",
-                 "0.00", "0.00", "Net revenue : ", "149.00", "9.00"});
+  EXPECT_RUN(c, {"200",
+                 "Sales",
+                 "Cash sale",
+                 "R2",
+                 "5 August 2026",
+                 "69.00",
+                 "9.00",
+                 "Journal",
+                 "R3",
+                 "1 September 2026",
+                 "80.00",
+                 "0.00",
+                 "Total this account : ",
+                 "149.00",
+                 "9.00",
+                 "Total Income :",
+                 "149.00",
+                 "9.00",
+                 "Expenses :",
+                 "Total Expenses",
+                 "0.00",
+                 "0.00",
+                 "Net revenue : ",
+                 "149.00",
+                 "9.00"});
   EXPECT_FALSE(c.contains("Banked receipt"));
 }
 
 TEST_F(TranReportTest, AuditListsEveryLineByAccountThenDate) {
   TAllJournalAuditRptForm audit(conn);
   const QStringList a = texts(audit);
-  EXPECT_RUN(a, {"Printed on : 2 October 2026", "Page : 1", "Cash  Journal Audit Report",
-                 "AJAudRp1", "For :  Acme Ltd", "From : 1/07/2026 to 30/09/2026", "Account",
-                 "Narrative", "Reason", "Trans No.", "Date", "Amount", "Tax", "200",
-                 "Banked receipt", "REC", "1", "10 July 2026", "345.00", "45.00", "200",
+  EXPECT_RUN(a, {"Printed on : 2 October 2026",
+                 "Page : 1",
+                 "Cash  Journal Audit Report",
+                 "AJAudRp1",
+                 "For :  Acme Ltd",
+                 "From : 1/07/2026 to 30/09/2026",
+                 "Account",
+                 "Narrative",
+                 "Reason",
+                 "Trans No.",
+                 "Date",
+                 "Amount",
+                 "Tax",
+                 "200",
+                 "Banked receipt",
+                 "REC",
+                 "1",
+                 "10 July 2026",
+                 "345.00",
+                 "45.00",
+                 "200",
                  "Cash sale"});
-  EXPECT_RUN(a, {"200", "Journal", "JNL", "3", "1 September 2026", "80.00", "0.00", "410",
-                 "Timber"});
+  EXPECT_RUN(a,
+             {"200", "Journal", "JNL", "3", "1 September 2026", "80.00", "0.00", "410", "Timber"});
   EXPECT_RUN(a, {"Balances", "41.50", "1.50"});
   EXPECT_FALSE(a.contains("Other's"));
   TTAAllJournalAuditRptForm twin(conn);
@@ -140,6 +194,7 @@ TEST_F(TranReportTest, AuditListsEveryLineByAccountThenDate) {
   EXPECT_RUN(empty, {"Amount", "Tax", "Balances", "0.00", "0.00"});
 }
 
+// The selected-account listing took every company's lines of the code.
 TEST_F(TranReportTest, SelectedAccountListsOnlyTheCompanysLines) {
   TSelAcctTranRptForm sel(conn);
   sel.sAcctCode = QStringLiteral("410");
@@ -169,10 +224,10 @@ TEST_F(TranReportTest, PdfsCarryTheirIdentifiersOnLandscapeA4) {
     const char* identifier;
     const char* company;
   };
-  for (const Case& c : {Case{&all, "AllCshTRpt", "All journal transactions for : Acme Ltd"},
-                        Case{&summary, "SumCshTRpt", "All cash transactions for : Acme Ltd"},
-                        Case{&audit, "AJAudRp1", "For : Acme Ltd"},
-                        Case{&sel, "CBAcTrRp", "For : Acme Ltd"}}) {
+  for (const Case& c :
+       {Case{&all, "AllCshTRpt", "All journal transactions for : Acme Ltd"},
+        Case{&summary, "SumCshTRpt", "All cash transactions for : Acme Ltd"},
+        Case{&audit, "AJAudRp1", "For : Acme Ltd"}, Case{&sel, "CBAcTrRp", "For : Acme Ltd"}}) {
     SCOPED_TRACE(c.identifier);
     (void)texts(*c.layout);
     const report::Document doc = report::render(*c.layout);

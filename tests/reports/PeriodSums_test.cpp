@@ -88,9 +88,15 @@ TEST_F(PeriodSumsTest, ToBeforeFromGivesNoLines) {
 }
 
 TEST_F(PeriodSumsTest, AWithdrawalOnTheIncomeAccountCountsAgainstIt) {
-  df.addRow("CBActTr", {{"COYCODE", "1"}, {"ACCTCODE", "200"}, {"FULLCODE", "0-200"},
-                        {"TRANDATE", QDate(2026, 7, 2)}, {"AMOUNT", 46.00}, {"GSTAMT", 6.00},
-                        {"TRANTYPE", "E"}, {"REASON", "BNK"}, {"HASBNKACCT", 1}});
+  df.addRow("CBActTr", {{"COYCODE", "1"},
+                        {"ACCTCODE", "200"},
+                        {"FULLCODE", "0-200"},
+                        {"TRANDATE", QDate(2026, 7, 2)},
+                        {"AMOUNT", 46.00},
+                        {"GSTAMT", 6.00},
+                        {"TRANTYPE", "E"},
+                        {"REASON", "BNK"},
+                        {"HASBNKACCT", 1}});
   const PeriodFigures f = read(Selection::Audit);
   EXPECT_DOUBLE_EQ(f.income.sums.amount, 540.00) << "the stored amount as the listing prints it";
   EXPECT_DOUBLE_EQ(f.income.sums.business, 448.00);
