@@ -11,10 +11,9 @@ const QString kKind = QStringLiteral("KIND");
 
 QString cellField(size_t i) { return QStringLiteral("C%1").arg(i); }
 
-report::FontSpec font(double size, bool bold) {
+report::FontSpec plainFont(double size) {
   report::FontSpec f;
   f.pointSize = size;
-  f.bold = bold;
   return f;
 }
 }  // namespace
@@ -37,12 +36,12 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
   header.addPageNumber({kPageWidth - 80, 0, 80, 5}, frame_.pageLabel + u' ', {}, Qt::AlignRight);
 
   report::Band& title = addTitle(24);
-  title.addText({0, 2, 200, 8}, frame_.heading, font(14, true));
-  title.addText({kPageWidth - 60, 2, 60, 5}, frame_.identifier, font(9, false), Qt::AlignRight);
+  title.addText({0, 2, 200, 8}, frame_.heading, report::boldFont(14));
+  title.addText({kPageWidth - 60, 2, 60, 5}, frame_.identifier, plainFont(9), Qt::AlignRight);
   title.addComputed(
       {0, 11, 180, 6},
       [this](const report::PrintContext&) { return frame_.companyPrefix + busName_; },
-      font(11, true));
+      report::boldFont(11));
   title.addComputed(
       {kPageWidth - 100, 11, 100, 5},
       [this](const report::PrintContext&) {
@@ -54,7 +53,7 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
 
   report::Band& captions = addColumnHeader(7);
   for (const Column& c : frame_.columns)
-    captions.addText({c.x, 0, c.width, 5}, c.caption, font(9, true),
+    captions.addText({c.x, 0, c.width, 5}, c.caption, report::boldFont(9),
                      c.number ? Qt::AlignRight : Qt::AlignLeft);
   captions.addLine({0, 6}, {kPageWidth, 6});
 
@@ -64,7 +63,7 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
   for (size_t i = 0; i < frame_.columns.size(); ++i) {
     const Column& c = frame_.columns[i];
     if (c.number && c.totalled) firstNumber = std::min(firstNumber, c.x);
-    cells.push_back(&detail.addField({c.x, 0.5, c.width, 4.5}, cellField(i), {}, font(9, false),
+    cells.push_back(&detail.addField({c.x, 0.5, c.width, 4.5}, cellField(i), {}, plainFont(9),
                                      c.number ? Qt::AlignRight : Qt::AlignLeft));
   }
   report::Item* rule = &detail.addLine({firstNumber, 0.2}, {kPageWidth, 0.2});
