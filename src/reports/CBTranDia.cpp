@@ -6,13 +6,13 @@
 #include <QPushButton>
 
 #include "cashbook/AcctLst.h"
-#include "cashbook/ReportPrint.h"
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/query.h"
 #include "data/tables/CBAccDet.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "report/renderer.h"
 #include "reports/AJAudRpt.h"
 #include "reports/CBTranRpt.h"
@@ -210,7 +210,7 @@ void TAllJournalEntries::run(bool print) {
   if (print) {
     bool printed = false;
     try {
-      printed = cashbook::printReport(this, *report);
+      printed = report::printLayout(this, *report);
     } catch (const data::Error& e) {
       ui::error(this, unreadable(e));
       return;

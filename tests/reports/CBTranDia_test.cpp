@@ -28,7 +28,9 @@ class TranDialogTest : public ::testing::Test {
     script.expectModeless([&texts](QWidget& w) {
       auto* p = qobject_cast<report::PreviewWindow*>(&w);
       ASSERT_NE(p, nullptr);
-      texts = testing::pageTexts(p->document());
+      report::Document shown;
+      for (int i = 0; const report::Page* page = p->page(i); ++i) shown.pages.push_back(*page);
+      texts = testing::pageTexts(shown);
       p->reject();  // the user closes it
     });
     d.click("PreviewBtn");
