@@ -10,8 +10,8 @@
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
-#include "report_readback.h"
 #include "support/data_folder.h"
+#include "support/report_readback.h"
 #include "support/rows.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
@@ -19,8 +19,8 @@
 namespace cashbook {
 namespace {
 
-using testing::pageTexts;
-using testing::pdfText;
+using testsupport::pageTexts;
+using testsupport::pdfText;
 using ui::Driver;
 using ui::testing::GTestScript;
 
@@ -58,10 +58,8 @@ TEST(BankStatementPeriod, StartsOnTheFirstOfAprilOfTheFinancialYear) {
   const struct {
     QDate today, from;
   } cases[] = {
-      {QDate(2024, 3, 15), QDate(2023, 4, 1)},
-      {QDate(2024, 4, 1), QDate(2024, 4, 1)},
-      {QDate(2024, 3, 31), QDate(2023, 4, 1)},
-      {QDate(2024, 12, 31), QDate(2024, 4, 1)},
+      {QDate(2024, 3, 15), QDate(2023, 4, 1)}, {QDate(2024, 4, 1), QDate(2024, 4, 1)},
+      {QDate(2024, 3, 31), QDate(2023, 4, 1)}, {QDate(2024, 12, 31), QDate(2024, 4, 1)},
       {QDate(2025, 1, 1), QDate(2024, 4, 1)},
   };
   for (const auto& c : cases) {
@@ -90,24 +88,49 @@ TEST_F(BankStatement, WithdrawalsAreDebitsDepositsCreditsEachTotalledApart) {
   const report::Document doc = report::render(report);
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_GT(doc.pages[0].size.width(), doc.pages[0].size.height()) << "landscape";
-  EXPECT_EQ(pageTexts(doc),
-            QStringList({"Bank transactions for :  Acme Ltd",
-                         "Between  01 April 2024 and 01 May 2024",
-                         "Account : Cheque account 010203-1111111-00", "Printed on : 3 July 2024",
-                         "Page : 1", "Date", "Trans No.", "Description", "Source", "Debits",
-                         "Credits",
-                         "01 April", "1", "Tran 1", "EFTPOS", "$250.00", "",
-                         "05 April", "2", "Tran 2", "EFTPOS", "", "$250.00",
-                         "06 April", "3", "Tran 3", "EFTPOS", "", "",
-                         "01 May", "4", "Tran 4", "EFTPOS", "$19.99", "",
-                         "$269.99", "$250.00"}));
+  EXPECT_EQ(pageTexts(doc), QStringList({"Bank transactions for :  Acme Ltd",
+                                         "Between  01 April 2024 and 01 May 2024",
+                                         "Account : Cheque account 010203-1111111-00",
+                                         "Printed on : 3 July 2024",
+                                         "Page : 1",
+                                         "Date",
+                                         "Trans No.",
+                                         "Description",
+                                         "Source",
+                                         "Debits",
+                                         "Credits",
+                                         "01 April",
+                                         "1",
+                                         "Tran 1",
+                                         "EFTPOS",
+                                         "$250.00",
+                                         "",
+                                         "05 April",
+                                         "2",
+                                         "Tran 2",
+                                         "EFTPOS",
+                                         "",
+                                         "$250.00",
+                                         "06 April",
+                                         "3",
+                                         "Tran 3",
+                                         "EFTPOS",
+                                         "",
+                                         "",
+                                         "01 May",
+                                         "4",
+                                         "Tran 4",
+                                         "EFTPOS",
+                                         "$19.99",
+                                         "",
+                                         "$269.99",
+                                         "$250.00"}));
   EXPECT_DOUBLE_EQ(report.dTotDebits, 269.99);
   EXPECT_DOUBLE_EQ(report.dTotCredits, 250.00);
 
   // Rendered again (a print after a preview), the totals start from nothing.
   const report::Document again = report::render(report);
-  EXPECT_EQ(pageTexts(again).mid(pageTexts(again).size() - 2),
-            (QStringList{"$269.99", "$250.00"}));
+  EXPECT_EQ(pageTexts(again).mid(pageTexts(again).size() - 2), (QStringList{"$269.99", "$250.00"}));
 
   // Printed through the engine to a PDF file, it reads back as it shows.
   const QString pdf = QString::fromStdString((df.home() / "statement.pdf").string());
@@ -116,9 +139,10 @@ TEST_F(BankStatement, WithdrawalsAreDebitsDepositsCreditsEachTotalledApart) {
   printer.setOutputFileName(pdf);
   ASSERT_TRUE(report::print(again, printer));
   const QString text = pdfText(pdf).simplified();
-  for (const char* s : {"Bank transactions for : Acme Ltd", "Account : Cheque account 010203-1111111-00",
-                        "01 April 1 Tran 1 EFTPOS $250.00", "05 April 2 Tran 2 EFTPOS $250.00",
-                        "$269.99 $250.00"}) {
+  for (const char* s :
+       {"Bank transactions for : Acme Ltd", "Account : Cheque account 010203-1111111-00",
+        "01 April 1 Tran 1 EFTPOS $250.00", "05 April 2 Tran 2 EFTPOS $250.00",
+        "$269.99 $250.00"}) {
     SCOPED_TRACE(s);
     EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << text.toStdString();
   }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <fstream>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <fstream>
 
 #include "cashbook/CBTrRpt.h"
 #include "common/format.h"
@@ -13,8 +13,8 @@
 #include "data/connection.h"
 #include "report/preview.h"
 #include "report/renderer.h"
-#include "report_readback.h"
 #include "support/data_folder.h"
+#include "support/report_readback.h"
 #include "support/rows.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
@@ -23,8 +23,8 @@
 namespace cashbook {
 namespace {
 
-using testing::pageTexts;
-using testing::pdfText;
+using testsupport::pageTexts;
+using testsupport::pdfText;
 using ui::Driver;
 using ui::testing::GTestScript;
 
@@ -81,19 +81,51 @@ TEST_F(AuditReport, GroupsTheAccountsLinesWithSuppliersAndTotals) {
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_GT(doc.pages[0].size.width(), doc.pages[0].size.height()) << "landscape";
   // One header per account: its lines follow it in date order, each supplier above its line.
-  EXPECT_EQ(pageTexts(doc),
-            QStringList({"Journal Audit Report", "Cash journal audit report for :  Acme Ltd",
-                         "Transactions for : Cheque account-010203 : 1111111-00",
-                         "From : 1/05/2024 to 31/05/2024", "Printed on : 3 July 2024",
-                         "Page : 1", "Account", "Narrative", "Trans No.", "Date", "Total", "Tax",
-                         "RENT",
-                         "Paper Co", "RENT", "Line 2", "2", "2 May 2024", "46.00", "6.00",
-                         "RENT", "Line 4", "4", "20 May 2024", "10.00", "0.00",
-                         "SALES",
-                         "SALES", "Line 1", "1", "1 May 2024", "115.00", "15.00",
-                         "SALES", "Line 3", "3", "31 May 2024", "23.00", "3.00",
-                         "Total Income : ", "138.00", "Total Expense : ", "56.00", "82.00",
-                         "12.00"}));
+  EXPECT_EQ(pageTexts(doc), QStringList({"Journal Audit Report",
+                                         "Cash journal audit report for :  Acme Ltd",
+                                         "Transactions for : Cheque account-010203 : 1111111-00",
+                                         "From : 1/05/2024 to 31/05/2024",
+                                         "Printed on : 3 July 2024",
+                                         "Page : 1",
+                                         "Account",
+                                         "Narrative",
+                                         "Trans No.",
+                                         "Date",
+                                         "Total",
+                                         "Tax",
+                                         "RENT",
+                                         "Paper Co",
+                                         "RENT",
+                                         "Line 2",
+                                         "2",
+                                         "2 May 2024",
+                                         "46.00",
+                                         "6.00",
+                                         "RENT",
+                                         "Line 4",
+                                         "4",
+                                         "20 May 2024",
+                                         "10.00",
+                                         "0.00",
+                                         "SALES",
+                                         "SALES",
+                                         "Line 1",
+                                         "1",
+                                         "1 May 2024",
+                                         "115.00",
+                                         "15.00",
+                                         "SALES",
+                                         "Line 3",
+                                         "3",
+                                         "31 May 2024",
+                                         "23.00",
+                                         "3.00",
+                                         "Total Income : ",
+                                         "138.00",
+                                         "Total Expense : ",
+                                         "56.00",
+                                         "82.00",
+                                         "12.00"}));
   EXPECT_DOUBLE_EQ(report.dInc, 138.00);
   EXPECT_DOUBLE_EQ(report.dExpGST, 6.00);
 }
@@ -116,26 +148,25 @@ TEST_F(AuditReport, WithoutFromItCoversEverythingUpToTo) {
 TEST_F(AuditReport, DialogFirstUseShowsOneDayToTodayAndStoresItsChoice) {
   std::filesystem::remove(df.home() / "TQXRpts.ini");
   GTestScript script;
-  script.expectWindow<TCBDetailedTransAuditDiaForm>(
-      [&script](TCBDetailedTransAuditDiaForm& w, Driver& d) {
-        EXPECT_EQ(w.windowTitle(), "Bank transaction audit for : Cheque account-010203 : 1");
-        EXPECT_EQ(d.find<ui::SpinEdit>("DaysSpinEdit")->value(), 1);
-        EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate::currentDate());
-        EXPECT_FALSE(d.find<QCheckBox>("FromCheckBox")->isChecked());
-        for (const char* hidden : {"FromDatePicker", "FromLabel", "DaysLabel", "DaysSpinEdit"})
-          EXPECT_TRUE(d.find<QWidget>(QString::fromLatin1(hidden))->isHidden()) << hidden;
-        d.setChecked("FromCheckBox", true);
-        EXPECT_FALSE(d.find<QWidget>("FromDatePicker")->isHidden());
-        d.setDate("FromDatePicker", QDate(2024, 2, 20));
-        d.setValue("DaysSpinEdit", 14);
-        EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate(2024, 3, 4));
-        // No printer: said, not passed over as printed.
-        script.expectMessage({.text = "There is no printer to print on.",
-                              .beep = true,
-                              .kind = ui::MessageKind::Error});
-        d.click("PrintBitBtn");
-        d.click("CloseBitBtn");
-      });
+  script.expectWindow<TCBDetailedTransAuditDiaForm>([&script](TCBDetailedTransAuditDiaForm& w,
+                                                              Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Bank transaction audit for : Cheque account-010203 : 1");
+    EXPECT_EQ(d.find<ui::SpinEdit>("DaysSpinEdit")->value(), 1);
+    EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate::currentDate());
+    EXPECT_FALSE(d.find<QCheckBox>("FromCheckBox")->isChecked());
+    for (const char* hidden : {"FromDatePicker", "FromLabel", "DaysLabel", "DaysSpinEdit"})
+      EXPECT_TRUE(d.find<QWidget>(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    d.setChecked("FromCheckBox", true);
+    EXPECT_FALSE(d.find<QWidget>("FromDatePicker")->isHidden());
+    d.setDate("FromDatePicker", QDate(2024, 2, 20));
+    d.setValue("DaysSpinEdit", 14);
+    EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate(2024, 3, 4));
+    // No printer: said, not passed over as printed.
+    script.expectMessage(
+        {.text = "There is no printer to print on.", .beep = true, .kind = ui::MessageKind::Error});
+    d.click("PrintBitBtn");
+    d.click("CloseBitBtn");
+  });
   TCBDetailedTransAuditDiaForm dialog(nullptr);
   dialog.iCoyCode = 1;
   dialog.sBankDesc = QStringLiteral("Cheque account-010203 : 1");
@@ -172,19 +203,18 @@ TEST_F(AuditReport, DialogOpensOnTheStoredPeriodAndPreviewsItsReport) {
   addLine("SALES", "I", 1, QDate(2024, 5, 31), 115.00, 15.00, "PAPER");
   const QString pdf = QString::fromStdString((df.home() / "audit.pdf").string());
   GTestScript script;
-  script.expectWindow<TCBDetailedTransAuditDiaForm>(
-      [&](TCBDetailedTransAuditDiaForm&, Driver& d) {
-        EXPECT_EQ(d.find<ui::DatePicker>("FromDatePicker")->date(), QDate(2024, 5, 1));
-        EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate(2024, 5, 31));
-        d.setChecked("FromCheckBox", true);
-        script.expectModeless([&](QWidget& w) {
-          auto* preview = qobject_cast<report::PreviewWindow*>(&w);
-          ASSERT_NE(preview, nullptr);
-          EXPECT_TRUE(preview->exportTo(report::ExportFormat::Pdf, pdf));
-        });
-        d.click("PreviewBitBtn");
-        d.click("CloseBitBtn");
-      });
+  script.expectWindow<TCBDetailedTransAuditDiaForm>([&](TCBDetailedTransAuditDiaForm&, Driver& d) {
+    EXPECT_EQ(d.find<ui::DatePicker>("FromDatePicker")->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate(2024, 5, 31));
+    d.setChecked("FromCheckBox", true);
+    script.expectModeless([&](QWidget& w) {
+      auto* preview = qobject_cast<report::PreviewWindow*>(&w);
+      ASSERT_NE(preview, nullptr);
+      EXPECT_TRUE(preview->exportTo(report::ExportFormat::Pdf, pdf));
+    });
+    d.click("PreviewBitBtn");
+    d.click("CloseBitBtn");
+  });
   TCBDetailedTransAuditDiaForm dialog(nullptr);
   dialog.iCoyCode = 1;
   dialog.sBankDesc = QStringLiteral("Cheque account-010203 : 1111111-00");
@@ -192,8 +222,9 @@ TEST_F(AuditReport, DialogOpensOnTheStoredPeriodAndPreviewsItsReport) {
   ui::showModal(dialog);
   EXPECT_TRUE(script.finished());
   const QString text = pdfText(pdf);
-  for (const char* s : {"Cash journal audit report for : Acme Ltd", "From : 1/05/2024 to 31/05/2024",
-                        "Paper Co", "31 May 2024", "115.00", "15.00", "Total Income :", "Page : 1"}) {
+  for (const char* s :
+       {"Cash journal audit report for : Acme Ltd", "From : 1/05/2024 to 31/05/2024", "Paper Co",
+        "31 May 2024", "115.00", "15.00", "Total Income :", "Page : 1"}) {
     SCOPED_TRACE(s);
     EXPECT_TRUE(text.simplified().contains(QString::fromLatin1(s))) << text.toStdString();
   }

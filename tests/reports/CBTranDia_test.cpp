@@ -9,7 +9,7 @@
 #include "common/format.h"
 #include "quarter_fixture.h"
 #include "report/preview.h"
-#include "report_readback.h"
+#include "support/report_readback.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
 
@@ -30,7 +30,7 @@ class TranDialogTest : public ::testing::Test {
       ASSERT_NE(p, nullptr);
       report::Document shown;
       for (int i = 0; const report::Page* page = p->page(i); ++i) shown.pages.push_back(*page);
-      texts = testing::pageTexts(shown);
+      texts = testsupport::pageTexts(shown);
       p->reject();  // the user closes it
     });
     d.click("PreviewBtn");
@@ -130,7 +130,6 @@ TEST_F(TranDialogTest, TheTaxAdjustmentSetUpRunsTheTwins) {
   ui::showModal(dialog);
   EXPECT_TRUE(script.finished());
 }
-
 
 TEST_F(TranDialogTest, AMissingTableIsNamedAndNoReportShows) {
   for (const char* table : {"CBActTr", "CBAccDet"}) {

@@ -7,14 +7,14 @@
 #include "quarter_fixture.h"
 #include "report/export.h"
 #include "report/renderer.h"
-#include "report_readback.h"
 #include "reports/AJAudRpt.h"
+#include "support/report_readback.h"
 
 namespace reports {
 namespace {
 
-using testing::pageTexts;
-using testing::pdfText;
+using testsupport::pageTexts;
+using testsupport::pdfText;
 
 class TranReportTest : public ::testing::Test {
  protected:

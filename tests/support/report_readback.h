@@ -8,7 +8,7 @@
 #include "report/document.h"
 #include "report/painter.h"
 
-namespace cashbook::testing {
+namespace testsupport {
 
 inline QStringList pageTexts(const report::Document& doc) {
   QStringList out;
@@ -26,4 +26,4 @@ inline QString pdfText(const QString& path) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-}  // namespace cashbook::testing
+}  // namespace testsupport
