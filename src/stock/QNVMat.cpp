@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,11 +25,12 @@
 #include "data/tables/StkLine.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
 #include "stock/SGrpList.h"
-#include "stock/StkConfig.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
+#include "stock/StkConfig.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
 #include "ui/banded_grid.h"
@@ -73,6 +74,14 @@ QPushButton* later(QWidget* parent, const char* name, const QString& text, const
   QPushButton* b = ui::makeButton(parent, name, text, r);
   b->setEnabled(false);
   return b;
+}
+
+// A button of `parent` whose window has come: enabled, opening it.
+template <class F>
+void opens(QWidget* parent, const char* name, QWidget* context, F show) {
+  auto* b = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+  b->setEnabled(true);
+  ui::onClicked(b, context, std::move(show));
 }
 
 // A column of such buttons in a group, one under the other.
@@ -330,6 +339,11 @@ void TMaterialsForm::buildSideGroups() {
                                 {"UpdateFileButton", "Update from file"},
                                 {"ExportButton", "Export"},
                                 {"VolumeButton", "Volume discounts"}});
+  opens(UtilitiesGroup_, "ExportButton", this, [this] {
+    TInventoryForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+  });
 }
 
 // --- showing and closing ---------------------------------------------------------------------
