@@ -31,6 +31,7 @@
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "stock/StkConfig.h"
+#include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
 #include "ui/banded_grid.h"
@@ -264,6 +265,12 @@ void TMaterialsForm::buildLayout() {
       ++i;
     }
   }
+  opens(ListsGroup_, "NoBuyPriceButton", this, [this] {
+    TNoBuyPriceForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+    if (!w.sCode.isEmpty()) showItem(w.sCode);
+  });
   buildSideGroups();
   ui::makeHelpLabel(this, 1120, 612);
 
@@ -760,6 +767,16 @@ uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) 
   q.setString(QStringLiteral("sText"), QLatin1Char('%') + text + QLatin1Char('%'));
   q.open();
   return q.isEmpty() ? 0 : uint32_t(q.asInteger(QStringLiteral("RECNO")));
+}
+
+void TMaterialsForm::showItem(const QString& matCode) {
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
+            QStringLiteral("AND MATCODE = :sCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  q.setString(QStringLiteral("sCode"), matCode);
+  q.open();
+  if (!q.isEmpty()) list_->showRecno(uint32_t(q.asInteger(QStringLiteral("RECNO"))));
 }
 
 bool TMaterialsForm::findMatCode(const QString& code) {
