@@ -31,6 +31,7 @@
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "stock/StkConfig.h"
+#include "stock/StkLGrpR.h"
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
@@ -265,6 +266,13 @@ void TMaterialsForm::buildLayout() {
       ++i;
     }
   }
+  opens(ListsGroup_, "FullListButton", this, [this] {
+    TStockRptsForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.bHasBooks = mode_ == StockMode::kBook;
+    w.bHasclothing = mode_ == StockMode::kClothing;
+    ui::showModal(w);
+  });
   opens(ListsGroup_, "NoBuyPriceButton", this, [this] {
     TNoBuyPriceForm w(this);
     w.iCoyCode = iCoyCode;
