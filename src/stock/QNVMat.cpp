@@ -25,6 +25,7 @@
 #include "data/tables/StkLine.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
 #include "stock/SGrpList.h"
@@ -271,6 +272,17 @@ void TMaterialsForm::buildLayout() {
     w.iCoyCode = iCoyCode;
     w.bHasBooks = mode_ == StockMode::kBook;
     w.bHasclothing = mode_ == StockMode::kClothing;
+    ui::showModal(w);
+  });
+  opens(ListsGroup_, "BySupplierButton", this, [this] {
+    TMatAuditRptForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.bIsBooks = mode_ == StockMode::kBook;
+    ui::showModal(w);
+  });
+  opens(ListsGroup_, "SuppDetailsButton", this, [this] {
+    TDetAuditRptForm w(this);
+    w.iCoyCode = iCoyCode;
     ui::showModal(w);
   });
   opens(ListsGroup_, "NoBuyPriceButton", this, [this] {
