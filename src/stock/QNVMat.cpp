@@ -28,6 +28,7 @@
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
+#include "stock/QNVStats.h"
 #include "stock/SGrpList.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
@@ -282,6 +283,12 @@ void TMaterialsForm::buildLayout() {
   });
   opens(ListsGroup_, "SuppDetailsButton", this, [this] {
     TDetAuditRptForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+  });
+  opens(ListsGroup_, "StockCardButton", this, [this] {
+    TMatStatsForm w(this);
+    w.sMatCode = DisburseCodeEdit_->text();
     w.iCoyCode = iCoyCode;
     ui::showModal(w);
   });

@@ -64,9 +64,11 @@ CardFigures readItemInvoices(data::Connection& conn, int coyCode, const QString&
               coyCode, matCode, false);
 }
 
+bool hasCashSales(data::Connection& conn) { return fileThere(conn, "CshSales.dbf"); }
+
 std::optional<CardFigures> readItemSales(data::Connection& conn, int coyCode,
                                          const QString& matCode) {
-  if (!fileThere(conn, "CshSales.dbf")) return std::nullopt;
+  if (!hasCashSales(conn)) return std::nullopt;
   if (!fileThere(conn, "SalesDet.dbf")) return CardFigures{};
   return read(conn,
               {QStringLiteral("SELECT D.SLIPNO AS NUMBER, D.SALEDATE AS LINEDATE,"),

@@ -44,6 +44,8 @@ struct CardFigures {
                                          const QString& matCode);
 [[nodiscard]] CardFigures readItemInvoices(data::Connection& conn, int coyCode,
                                            const QString& matCode);
+// `CshSales.dbf` is in the data folder (4).
+[[nodiscard]] bool hasCashSales(data::Connection& conn);
 // None without `CshSales.dbf` (4).
 [[nodiscard]] std::optional<CardFigures> readItemSales(data::Connection& conn, int coyCode,
                                                        const QString& matCode);
