@@ -3,6 +3,10 @@
 // and one search keystroke or code search with the paint after it; and the stock-item pickers:
 // opening, choosing another order, one description search keystroke. The window runs as a user
 // drives it, through the test seam, offscreen. Times are each round's own; report the median:
+// and one search keystroke or code search with the paint after it; the full stock list by lines and
+// groups and the report of the one supplier of them all, rendered; the inventory export. The window
+// runs as a user drives it, through the test seam, offscreen. Times are each round's own; report
+// the median:
 //   build/bench/stock/stock_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 //
 // The data folder is made once under FW_BENCH_DIR (default the system temp folder), named after
@@ -11,6 +15,7 @@
 //   build/bench/stock/stock_bench --benchmark_filter=Open
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -23,15 +28,20 @@
 #include <string>
 #include <vector>
 
+#include "data/connection.h"
 #include "data/schema/schema.h"
 #include "data/template_folder.h"
 #include "dbf/cdx_index.h"
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "report/renderer.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/InventoryExport.h"
 #include "stock/QNVMat.h"
+#include "stock/StkListRpt.h"
+#include "stock/StkRpt.h"
 #include "ui/script.h"
 
 namespace {
@@ -89,6 +99,10 @@ void makeFolder(const fs::path& dir, int n) {
     check(row.set("MATCODECOY", dbf::Value(c + "-1")), "MATCODECOY");
     check(row.set("STOCKCODE", dbf::Value(c + "-SUPP")), "STOCKCODE");
     check(row.set("SUPPCODE", dbf::Value(std::string("SUPP"))), "SUPPCODE");
+    check(row.set("STKLINE", dbf::Value(std::string("L").append(std::to_string(i % 20)))),
+          "STKLINE");
+    check(row.set("STKGROUP", dbf::Value(std::string("G").append(std::to_string(i % 7)))),
+          "STKGROUP");
     check(row.set("BARCODE", dbf::Value(barCode(i))), "BARCODE");
     check(row.set("MATDESC", dbf::Value(std::string(kWords[i % 10]) + " size " +
                                         std::to_string(i % 97) + " no. " + std::to_string(i))),
@@ -112,7 +126,7 @@ void makeFolder(const fs::path& dir, int n) {
 void useFolder(int n) {
   const char* env = std::getenv("FW_BENCH_DIR");
   const fs::path root = fs::path(env ? env : fs::temp_directory_path().string()) /
-                        ("fw_stock_bench." + std::to_string(n));
+                        ("fw_stock_bench.2." + std::to_string(n));
   const fs::path done = root / "complete";
   if (!fs::exists(done)) {
     fs::remove_all(root);
@@ -309,6 +323,47 @@ BENCHMARK(BM_PickerSearchKeystroke<stock::TListMatCodesForm>)
 BENCHMARK(BM_PickerSearchKeystroke<stock::TListDisCodesForm>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A report from nothing to its pages: the rows read and every page laid out (the engine gives no
+// page before the last is laid out).
+template <class L>
+void renderReport(benchmark::State& state, L& layout) {
+  for (auto _ : state) {
+    const report::Document doc = report::render(layout);
+    state.counters["pages"] = double(doc.pages.size());
+    benchmark::DoNotOptimize(doc);
+  }
+}
+void BM_FullListByLinesAndGroups(benchmark::State& state) {
+  stock::TNotBooksRptForm layout;
+  layout.iCoyCode = 1;
+  renderReport(state, layout);
+}
+void BM_SupplierReport(benchmark::State& state) {
+  stock::TQNVStkAuditForm layout;
+  layout.iCoyCode = 1;
+  layout.sSuppCode = QStringLiteral("SUPP");
+  renderReport(state, layout);
+}
+BENCHMARK(BM_FullListByLinesAndGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The inventory export of every item, full form with lines and groups, to a file in the temp
+// folder.
+void BM_InventoryExport(benchmark::State& state) {
+  const QString path = QString::fromStdString(
+      (fs::temp_directory_path() / ("fw_stock_bench_" + std::to_string(getpid()) + ".csv"))
+          .string());
+  data::Connection conn;
+  conn.connect();
+  for (auto _ : state) {
+    const stock::InventoryResult r =
+        stock::exportInventory(conn, 1, {.linesAndGroups = true}, path);
+    if (r.outcome != stock::InventoryResult::Outcome::kWritten) die("export failed");
+    state.counters["items"] = r.items;
+  }
+  fs::remove(path.toStdString());
+}
+BENCHMARK(BM_InventoryExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

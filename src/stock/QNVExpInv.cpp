@@ -39,9 +39,9 @@ void TInventoryForm::buildLayout() {
   DistCheckBox_ = ui::makeCheckBox(this, "DistCheckBox",
                                    QStringLiteral("Include distributor price"), {12, 76, 220, 22});
   OneLineCheckBox_ = ui::makeCheckBox(this, "OneLineCheckBox",
-                                      QStringLiteral("Selected stock line"), {12, 100, 220, 22});
+                                      QStringLiteral("Selected stock line"), {12, 124, 220, 22});
   WebCheckBox_ = ui::makeCheckBox(this, "WebCheckBox", QStringLiteral("Export for website"),
-                                  {12, 124, 220, 22});
+                                  {12, 100, 220, 22});
 
   LinePanel_ =
       ui::makeGroup(this, "LinePanel", QStringLiteral("  Select stock line "), {244, 52, 304, 96});

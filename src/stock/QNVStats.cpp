@@ -76,22 +76,22 @@ void TMatStatsForm::buildLayout() {
   ItemNavigator_->setGeometry(10, 158, 120, 26);
 
   auto* search = ui::makeGroup(this, "SearchGroup", QString(), {556, 8, 336, 118});
-  ui::makeLabel(search, QStringLiteral("Search by code:"), {10, 14, 150, 20});
-  SrchCodeEdit_ = ui::makeEdit(search, "SrchCodeEdit", {162, 14, 110, 22});
+  ui::makeLabel(search, QStringLiteral("Search by code:"), {10, 14, 164, 20});
+  SrchCodeEdit_ = ui::makeEdit(search, "SrchCodeEdit", {176, 14, 96, 22});
   auto* find = ui::makeButton(search, "SrchCodeButton", QStringLiteral("Find"), {276, 14, 52, 22});
   SrchDescCaption_ =
-      ui::makeLabel(search, QStringLiteral("Search by description :"), {10, 48, 150, 20});
-  SrchDescEdit_ = ui::makeEdit(search, "SrchDescEdit", {162, 48, 166, 22});
-  ui::makeLabel(search, QStringLiteral("Search by alternate code"), {10, 82, 150, 20});
-  SrchAltEdit_ = ui::makeEdit(search, "SrchAltEdit", {162, 82, 166, 22});
+      ui::makeLabel(search, QStringLiteral("Search by description :"), {10, 48, 164, 20});
+  SrchDescEdit_ = ui::makeEdit(search, "SrchDescEdit", {176, 48, 152, 22});
+  ui::makeLabel(search, QStringLiteral("Search by alternate code"), {10, 82, 164, 20});
+  SrchAltEdit_ = ui::makeEdit(search, "SrchAltEdit", {176, 82, 152, 22});
 
   auto figures = [](QWidget* parent, const char* const captions[3], const char* const names[3],
                     int y) {
     Figures f{};
     QLabel** out[3] = {&f.units, &f.value, &f.last};
     for (int i = 0; i < 3; ++i) {
-      ui::makeLabel(parent, QString::fromLatin1(captions[i]), {i * 180, y, 96, 20});
-      *out[i] = value(parent, names[i], {i * 180 + 96, y, i == 2 ? 150 : 76, 20});
+      ui::makeLabel(parent, QString::fromLatin1(captions[i]), {i * 290, y, 126, 20});
+      *out[i] = value(parent, names[i], {i * 290 + 128, y, i == 2 ? 150 : 90, 20});
       if (i < 2) (*out[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     return f;

@@ -19,7 +19,7 @@ TStockRptsForm::TStockRptsForm(QWidget* owner) : ui::Window(owner) { buildLayout
 
 void TStockRptsForm::buildLayout() {
   setWindowTitle(QStringLiteral("Stock report selection."));
-  resize(360, 200);
+  resize(360, 170);
   FormatGroup_ =
       ui::makeGroup(this, "FormatGroup", QStringLiteral("  Define Format  "), {12, 12, 200, 80});
   GroupedRadio_ = ui::makeRadio(FormatGroup_, "GroupedRadio", QStringLiteral("By lines and groups"),
@@ -32,7 +32,7 @@ void TStockRptsForm::buildLayout() {
   auto* preview =
       ui::makeButton(this, "PreviewBtn", QStringLiteral("Preview "), {236, 18, 110, 30});
   auto* print = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {236, 56, 110, 30});
-  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {236, 150, 110, 30});
+  auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {236, 126, 110, 30});
   setExitButton(exitBtn);
   setCancelButton(exitBtn);
   ui::on(TextCheckBox_, &QCheckBox::toggled, this,

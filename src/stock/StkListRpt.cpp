@@ -67,20 +67,20 @@ StockListLayout::StockListLayout(Form form) : form_(form) {
   std::vector<Column> columns;
   if (grouped)
     columns = {{"Code ", Materials::MATCODE, 0, 40, {}, false},
-               {"Description ", Materials::MATDESC, 42, 110, {}, false},
-               {"Items in Stock", Materials::NOITEMS, 154, 28, {}, true},
+               {"Description ", Materials::MATDESC, 42, 104, {}, false},
+               {"Items in Stock", Materials::NOITEMS, 148, 34, {}, true},
                {"Buy Price", Materials::MATBUY, 184, 30, QStringLiteral("0.00"), true},
                {"Trade Price", Materials::MATCOST, 216, 30, QStringLiteral("0.00"), true},
                {"Retail Price", Materials::MATPRICE, 248, 29, QStringLiteral("0.00"), true}};
   else
-    columns = {{"Code ", Materials::MATCODE, 0, 36, {}, false},
-               {"Description ", Materials::MATDESC, 38, 86, {}, false},
-               {"Line", Materials::STKLINE, 126, 26, {}, false},
-               {"Group", Materials::STKGROUP, 154, 22, {}, false},
-               {"Items in Stock", Materials::NOITEMS, 178, 26, {}, true},
-               {"Buy Price", Materials::MATBUY, 206, 22, QStringLiteral("0.00"), true},
-               {"Trade Price", Materials::MATCOST, 230, 22, QStringLiteral("0.00"), true},
-               {"Retail Price", Materials::MATPRICE, 254, 23, QStringLiteral("0.00"), true}};
+    columns = {{"Code ", Materials::MATCODE, 0, 30, {}, false},
+               {"Description ", Materials::MATDESC, 32, 78, {}, false},
+               {"Line", Materials::STKLINE, 112, 24, {}, false},
+               {"Group", Materials::STKGROUP, 138, 24, {}, false},
+               {"Items in Stock", Materials::NOITEMS, 164, 34, {}, true},
+               {"Buy Price", Materials::MATBUY, 200, 24, QStringLiteral("0.00"), true},
+               {"Trade Price", Materials::MATCOST, 226, 25, QStringLiteral("0.00"), true},
+               {"Retail Price", Materials::MATPRICE, 253, 24, QStringLiteral("0.00"), true}};
   report::Band& heads = addColumnHeader(7);
   report::Band& detail = addDetail(clothing ? 10 : 5);
   for (const Column& c : columns) {
