@@ -2,7 +2,6 @@
 
 #include <QSaveFile>
 #include <QStringList>
-#include <vector>
 
 #include "common/cp1252.h"
 #include "common/format.h"
@@ -59,17 +58,17 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
   InventoryResult r;
   data::Table t(conn, Materials::kTable);
   t.open();
-  // The items first, as record numbers, so that no file is made when there is none and the
-  // progress knows its end.
+  // Counted first, so that no file is made when there is none and the progress knows its end;
+  // then read again in the same order as they are written.
   const QString line = choice.lineCode.trimmed();
-  std::vector<uint32_t> items;
-  for (t.first(); !t.eof(); t.next()) {
-    if (t.asInteger(Materials::COYCODE) != coyCode || t.asInteger(Materials::MATACTIVE) == 0)
-      continue;
-    if (choice.oneLine && t.asString(Materials::STKLINE).trimmed() != line) continue;
-    items.push_back(t.recno());
-  }
-  if (items.empty()) {
+  auto exported = [&] {
+    return t.asInteger(Materials::COYCODE) == coyCode && t.asInteger(Materials::MATACTIVE) != 0 &&
+           (!choice.oneLine || t.asString(Materials::STKLINE).trimmed() == line);
+  };
+  int total = 0;
+  for (t.first(); !t.eof(); t.next())
+    if (exported()) ++total;
+  if (total == 0) {
     r.outcome = InventoryResult::Outcome::kNoItems;
     return r;
   }
@@ -79,13 +78,13 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
     r.why = file.errorString();
     return r;
   }
-  const int total = int(items.size());
   if (progress) progress(0, total);
   QString text = inventoryHeader(choice) + kLineEnd;
   QByteArray bytes;
   bool ok = true;
-  for (int i = 0; i < total && ok; ++i) {
-    t.gotoBookmark(data::Bookmark{items[size_t(i)]});
+  int done = 0;
+  for (t.first(); !t.eof() && ok && done < total; t.next()) {
+    if (!exported()) continue;
     text += itemLine(t, choice) + kLineEnd;
     // Written in pieces, so a large company does not hold its whole file twice.
     if (text.size() > 1 << 16) {
@@ -93,7 +92,8 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
       ok = file.write(bytes) == bytes.size();
       text.clear();
     }
-    if (progress) progress(i + 1, total);
+    ++done;
+    if (progress) progress(done, total);
   }
   if (ok) {
     bytes = common::toCp1252(text);
@@ -101,7 +101,7 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
   }
   if (ok && file.commit()) {
     r.outcome = InventoryResult::Outcome::kWritten;
-    r.items = total;
+    r.items = done;
     return r;
   }
   r.why = file.errorString();
