@@ -15,13 +15,6 @@ namespace {
 
 constexpr double kWidth = 277;  // A4 landscape inside 10 mm margins
 
-report::FontSpec bold(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 struct Column {
@@ -62,7 +55,7 @@ StockListLayout::StockListLayout(Form form) : form_(form) {
       [this](const report::PrintContext&) {
         return QStringLiteral("Stock report for : ") + busName_;
       },
-      bold(13), Qt::AlignHCenter | Qt::AlignVCenter);
+      report::boldFont(13), Qt::AlignHCenter | Qt::AlignVCenter);
 
   std::vector<Column> columns;
   if (grouped)
@@ -85,7 +78,7 @@ StockListLayout::StockListLayout(Form form) : form_(form) {
   report::Band& detail = addDetail(clothing ? 10 : 5);
   for (const Column& c : columns) {
     const Qt::Alignment align = c.number ? kRight : Qt::AlignLeft | Qt::AlignVCenter;
-    heads.addText({c.x, 0, c.w, 5}, QString::fromLatin1(c.heading), bold(), align);
+    heads.addText({c.x, 0, c.w, 5}, QString::fromLatin1(c.heading), report::boldFont(), align);
     detail.addField({c.x, 0, c.w, 5}, c.field, c.format, {}, align);
   }
   heads.addLine({0, 6}, {kWidth, 6});
@@ -113,12 +106,12 @@ StockListLayout::StockListLayout(Form form) : form_(form) {
   lineBand.addText(
       {0, 2, 26, 5},
       form == Form::kClothingGrouped ? QStringLiteral("Line :") : QStringLiteral("Stock Line :"),
-      bold());
-  lineBand.addField({28, 2, 50, 5}, Materials::STKLINE, {}, bold());
+      report::boldFont());
+  lineBand.addField({28, 2, 50, 5}, Materials::STKLINE, {}, report::boldFont());
   lineBand.addComputed(
       {80, 2, 197, 5},
       [this](const report::PrintContext& c) { return lineDesc(c.text(Materials::STKLINE)); },
-      bold());
+      report::boldFont());
   report::Group& group = addGroup([](const report::PrintContext& c) {
     return QVariant(c.text(Materials::STKLINE) + u'\n' + c.text(Materials::STKGROUP));
   });

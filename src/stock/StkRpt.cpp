@@ -16,13 +16,6 @@ constexpr double kWidth = 277;  // A4 landscape inside 10 mm margins
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
-report::FontSpec bold(double size = 10) {
-  report::FontSpec f;
-  f.bold = true;
-  f.pointSize = size;
-  return f;
-}
-
 struct Column {
   const char* heading;
   QString field;
@@ -47,8 +40,8 @@ SupplierStockLayout::SupplierStockLayout(Form form)
   header.addPageNumber({kWidth - 40, 0, 40, 5}, QStringLiteral("Page : "), {}, kRight);
   report::Band& title = addTitle(10);
   title.addComputed(
-      {0, 0, kWidth, 7}, [this](const report::PrintContext&) { return suppName_; }, bold(13),
-      Qt::AlignHCenter | Qt::AlignVCenter);
+      {0, 0, kWidth, 7}, [this](const report::PrintContext&) { return suppName_; },
+      report::boldFont(13), Qt::AlignHCenter | Qt::AlignVCenter);
 
   const QString money = QStringLiteral("0.00");
   const std::vector<Column> columns =
@@ -68,7 +61,7 @@ SupplierStockLayout::SupplierStockLayout(Form form)
   report::Band& detail = addDetail(5);
   for (const Column& c : columns) {
     const Qt::Alignment align = c.format.isEmpty() ? kLeft : kRight;
-    heads.addText({c.x, 0, c.w, 5}, QString::fromLatin1(c.heading), bold(), align);
+    heads.addText({c.x, 0, c.w, 5}, QString::fromLatin1(c.heading), report::boldFont(), align);
     detail.addField({c.x, 0, c.w, 5}, c.field, c.format, {}, align);
   }
   heads.addLine({0, 6}, {kWidth, 6});
