@@ -1,12 +1,10 @@
 // The stock management window on a company of FW_BENCH_ITEMS stock items (default 200,000):
 // opening it (the list, the first item shown, the stock value, the first paint), 'Recalc totals',
-// and one search keystroke or code search with the paint after it; and the stock-item pickers:
-// opening, choosing another order, one description search keystroke. The window runs as a user
-// drives it, through the test seam, offscreen. Times are each round's own; report the median:
-// and one search keystroke or code search with the paint after it; the full stock list by lines and
-// groups and the report of the one supplier of them all, rendered; the inventory export. The window
-// runs as a user drives it, through the test seam, offscreen. Times are each round's own; report
-// the median:
+// and one search keystroke or code search with the paint after it; the stock-item pickers:
+// opening, choosing another order, one description search keystroke; the full stock list by lines
+// and groups and the report of the one supplier of them all, rendered; the inventory export. The
+// windows run as a user drives them, through the test seam, offscreen. Times are each round's own;
+// report the median:
 //   build/bench/stock/stock_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 //
 // The data folder is made once under FW_BENCH_DIR (default the system temp folder), named after
@@ -323,6 +321,7 @@ BENCHMARK(BM_PickerSearchKeystroke<stock::TListMatCodesForm>)
 BENCHMARK(BM_PickerSearchKeystroke<stock::TListDisCodesForm>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
 // A report from nothing to its pages: the rows read and every page laid out (the engine gives no
 // page before the last is laid out).
 template <class L>

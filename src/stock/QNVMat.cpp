@@ -719,14 +719,7 @@ void TMaterialsForm::listSelect() {
   picker->iCoyCode = iCoyCode;
   picker->SelectButton->setEnabled(editState().browsing());
   ui::showModal(*picker);
-  if (!picker->bSelected) return;
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
-            QStringLiteral("AND MATCODE = :sCode LIMIT 1")});
-  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  q.setString(QStringLiteral("sCode"), picker->CodeHolder);
-  q.open();
-  if (!q.isEmpty()) list_->showRecno(uint32_t(q.asInteger(QStringLiteral("RECNO"))));
+  if (picker->bSelected) showItem(picker->CodeHolder);
 }
 
 void TMaterialsForm::pickLine() {
