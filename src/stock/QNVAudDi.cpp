@@ -9,6 +9,7 @@
 #include "data/company.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Materials.h"
+#include "report/print_layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
@@ -156,8 +157,7 @@ void TMatAuditRptForm::previewClicked() {
 void TMatAuditRptForm::printClicked() {
   const auto layout = chosenReport();
   if (!layout) return;
-  const report::WriteResult r = report::print(report::render(*layout), layout->printerName);
-  if (!r) ui::error(this, r.error);
+  report::printLayout(this, *layout);
 }
 
 void TMatAuditRptForm::onClose() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "report/print_layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
@@ -68,8 +69,7 @@ void TStockRptsForm::previewClicked() {
 
 void TStockRptsForm::printClicked() {
   const auto layout = chosenLayout();
-  const report::WriteResult r = report::print(report::render(*layout), layout->printerName);
-  if (!r) ui::error(this, r.error);
+  report::printLayout(this, *layout);
 }
 
 }  // namespace stock

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../cashbook/report_readback.h"
+#include "support/report_readback.h"
 #include "report/preview.h"
 #include "report/renderer.h"
 #include "stock/QNVDetDi.h"
@@ -17,7 +17,8 @@
 namespace stock {
 namespace {
 
-using cashbook::testing::pageTexts;
+using testsupport::pageTexts;
+using testsupport::shownPages;
 using ui::Driver;
 using ui::testing::GTestScript;
 
@@ -140,7 +141,7 @@ TEST_F(SupplierReport, TheDialogFindsTheSupplierAndPreviewsOrRefuses) {
       script.expectModeless([](QWidget& preview) {
         auto* pw = qobject_cast<report::PreviewWindow*>(&preview);
         ASSERT_NE(pw, nullptr);
-        const QStringList t = pageTexts(pw->document());
+        const QStringList t = pageTexts(shownPages(*pw));
         EXPECT_TRUE(t.contains("Supply One"));
         EXPECT_TRUE(t.contains("C5"));
         EXPECT_FALSE(t.contains("B3")) << "only 4 or more in stock";

@@ -7,7 +7,7 @@
 
 #include <QRadioButton>
 
-#include "../cashbook/report_readback.h"
+#include "support/report_readback.h"
 #include "report/export.h"
 #include "report/preview.h"
 #include "report/renderer.h"
@@ -19,8 +19,9 @@
 namespace stock {
 namespace {
 
-using cashbook::testing::pageTexts;
-using cashbook::testing::pdfText;
+using testsupport::pageTexts;
+using testsupport::shownPages;
+using testsupport::pdfText;
 using ui::Driver;
 using ui::testing::GTestScript;
 
@@ -205,7 +206,7 @@ TEST_F(StockListReport, TheDialogChoosesTheLayoutAndTheStockWindowOpensIt) {
       script.expectModeless([](QWidget& preview) {
         auto* pw = qobject_cast<report::PreviewWindow*>(&preview);
         ASSERT_NE(pw, nullptr);
-        const QStringList t = pageTexts(pw->document());
+        const QStringList t = pageTexts(shownPages(*pw));
         EXPECT_TRUE(t.contains("Stock report for : Bolt Co"));
         EXPECT_TRUE(t.contains("Paints"));
       });

@@ -7,6 +7,7 @@
 
 #include "report/document.h"
 #include "report/painter.h"
+#include "report/preview.h"
 
 namespace testsupport {
 
@@ -16,6 +17,13 @@ inline QStringList pageTexts(const report::Document& doc) {
     for (const report::PlacedItem& i : p.items)
       if (i.kind == report::ItemKind::Text) out << i.text;
   return out;
+}
+
+// Every page of a preview, rendered as far as needed.
+inline report::Document shownPages(report::PreviewWindow& preview) {
+  report::Document doc;
+  for (int i = 0; const report::Page* page = preview.page(i); ++i) doc.pages.push_back(*page);
+  return doc;
 }
 
 // The text of the PDF at `path`, laid out; empty when pdftotext could not read it.
