@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "common/business_share.h"
 #include "common/link_key.h"
@@ -10,6 +11,17 @@
 #include "data/query.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBBnkTr.h"
+#include "data/tables/CBChqDet.h"
+#include "data/tables/CBDepCntr.h"
+#include "data/tables/CBNotes.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/DepDetails.h"
+#include "data/tables/DepItem.h"
+#include "data/tables/Tranjou.h"
+#include "data/tables/Writeoff.h"
 
 namespace reports {
 
@@ -166,6 +178,315 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   std::sort(all.begin(), all.end(),
             [](const AccountFigures* a, const AccountFigures* b) { return a->code < b->code; });
   return all;
+}
+
+double AccountBalance::net() const { return common::roundCents(business - gst); }
+
+double Owing::net() const { return common::roundCents(amount - gst); }
+
+double AssetValue::value() const { return common::roundCents(price - depreciation); }
+
+double BalanceFigures::bankTotal() const {
+  double total = cash;
+  for (const BankBalance& b : banks) total = common::roundCents(total + b.balance);
+  return total;
+}
+
+double BalanceFigures::fixedAssets() const {
+  double total = 0;
+  for (const AssetValue& a : assets) total = common::roundCents(total + a.value());
+  return total;
+}
+
+double BalanceFigures::gstProvision() const {
+  return common::roundCents((gstOnSales + debtors.gst) - (gstOnExpenses + payable.gst));
+}
+
+double BalanceFigures::sheetEarnings() const {
+  return common::roundCents(debtors.net() - payable.net() + earnings);
+}
+
+namespace {
+void addTo(double& total, double v) { total = common::roundCents(total + v); }
+void addTo(Owing& o, double amount, double gst, int sign) {
+  addTo(o.amount, sign * amount);
+  addTo(o.gst, sign * gst);
+}
+
+struct LedgerAccount {
+  AccountBalance period;  // lines From to To
+  AccountBalance toEnd;   // every line to To
+  QString type;
+  bool inPl = false;
+  int allocPer = 0;
+  bool whollyPrivate = false;
+  double unbankedBefore = 0;
+};
+
+// One statement over a company's rows; `each` reads the current row.
+template <typename Each>
+void readRows(data::Connection& conn, const QString& table, const QStringList& sql,
+              const std::function<void(data::Query&)>& bind, Each each) {
+  data::Query q(conn);
+  q.setSql(sql);
+  bind(q);
+  openNamed(q, table);
+  for (q.first(); !q.eof(); q.next()) each(q);
+}
+}  // namespace
+
+BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Period& period) {
+  namespace Bnk = data::tables::CBBnkAct;
+  namespace BnkTr = data::tables::CBBnkTr;
+  namespace Chq = data::tables::CBChqDet;
+  namespace Dep = data::tables::CBDepCntr;
+  namespace Notes = data::tables::CBNotes;
+  namespace Cred = data::tables::Creditors;
+  namespace Debt = data::tables::Debtors;
+  namespace Det = data::tables::DepDetails;
+  namespace Item = data::tables::DepItem;
+  namespace Jou = data::tables::Tranjou;
+  namespace Wo = data::tables::Writeoff;
+  const QString coy = common::coyText(coyCode);
+  const QDate from = period.start, to = period.end;
+  auto byText = [&coy](data::Query& q) { q.setString(QStringLiteral("sCoyCode"), coy); };
+  auto byNumber = [coyCode](data::Query& q) { q.setInteger(QStringLiteral("iCoyCode"), coyCode); };
+  auto text = [](data::Query& q, const QString& f) { return q.asString(f).trimmed(); };
+  auto money = [](data::Query& q, const QString& f) { return common::roundCents(q.asFloat(f)); };
+  auto upToEnd = [&to](const QDate& d) { return d.isValid() && d <= to; };
+
+  BalanceFigures out;
+  readRows(conn, Dep::kTable,
+           {QStringLiteral("SELECT CAPCODE1, CAPCODE2, CAPCODE3, CAPCODE4 FROM CBDEPCNTR"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](data::Query& q) {
+             if (!out.assetPurchaseCode.isEmpty() || !out.assetSaleCode.isEmpty() ||
+                 !out.loanCode.isEmpty() || !out.prepaidTaxCode.isEmpty())
+               return;  // the company's first row
+             out.assetPurchaseCode = text(q, Dep::CAPCODE1);
+             out.assetSaleCode = text(q, Dep::CAPCODE2);
+             out.loanCode = text(q, Dep::CAPCODE3);
+             out.prepaidTaxCode = text(q, Dep::CAPCODE4);
+           });
+
+  // The asset register: current items with their depreciation to the end, the net value brought
+  // forward and the period's depreciation.
+  double boughtBefore = 0, depreciatedBefore = 0;
+  std::vector<QString> itemCodes;
+  readRows(conn, Item::kTable,
+           {QStringLiteral("SELECT SRCHCODE, ITEMDESC, PUR_DATE, PUR_PRICE, DISPOSED FROM DEPITEM"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](data::Query& q) {
+             if (q.asInteger(Item::DISPOSED) != 0) return;
+             const QDate bought = q.asDate(Item::PUR_DATE);
+             const double price = money(q, Item::PUR_PRICE);
+             if (bought.isValid() && bought < from) addTo(boughtBefore, price);
+             if (!upToEnd(bought)) return;
+             out.assets.push_back({text(q, Item::ITEMDESC), price, 0});
+             itemCodes.push_back(text(q, Item::SRCHCODE));
+           });
+  readRows(conn, Det::kTable,
+           {QStringLiteral("SELECT SRCHCODE, PER_BEG, PER_END, DEP_AMOUNT FROM DEPDETAILS"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](data::Query& q) {
+             const QDate begins = q.asDate(Det::PER_BEG), ends = q.asDate(Det::PER_END);
+             const double amount = money(q, Det::DEP_AMOUNT);
+             if (ends.isValid() && ends < from) addTo(depreciatedBefore, amount);
+             if (begins.isValid() && begins >= from && upToEnd(ends))
+               addTo(out.depreciation, amount);
+             if (!upToEnd(ends)) return;
+             const QString code = text(q, Det::SRCHCODE);
+             for (size_t i = 0; i < itemCodes.size(); ++i)
+               if (itemCodes[i] == code) addTo(out.assets[i].depreciation, amount);
+           });
+  out.assetsBroughtForward =
+      boughtBefore == 0 ? 0 : common::roundCents(boughtBefore - depreciatedBefore);
+  const bool currentItems = !out.assets.empty();
+
+  // The ledger: every line of the company to the end, read once.
+  std::vector<LedgerAccount> accounts;
+  QHash<QString, size_t> byCode;
+  readRows(conn, CBAccDet::kTable,
+           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
+           byText, [&](data::Query& q) {
+             LedgerAccount a;
+             a.period.code = text(q, CBAccDet::ACCTCODE);
+             a.period.descr = text(q, CBAccDet::DESCR);
+             a.toEnd.code = a.period.code;
+             a.toEnd.descr = a.period.descr;
+             a.type = text(q, CBAccDet::TYPECODE).toUpper();
+             a.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
+             a.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
+             a.whollyPrivate = a.allocPer == 100;
+             if (byCode.contains(a.period.code) || (a.type != kIncome && a.type != kExpense))
+               return;
+             byCode.insert(a.period.code, accounts.size());
+             accounts.push_back(std::move(a));
+           });
+  readRows(
+      conn, CBActTr::kTable,
+      {QStringLiteral("SELECT ACCTCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
+                      "SPLITSOURC, BNKLINKNO FROM CBACTTR"),
+       QStringLiteral("WHERE COYCODE =:sCoyCode AND TRANDATE <= :EndDate")},
+      [&](data::Query& q) {
+        byText(q);
+        q.setDate(QStringLiteral("EndDate"), to);
+      },
+      [&](data::Query& q) {
+        const auto it = byCode.constFind(text(q, CBActTr::ACCTCODE));
+        if (it == byCode.constEnd()) return;
+        LedgerAccount& a = accounts[*it];
+        const bool income = a.type == kIncome;
+        const double amount = money(q, CBActTr::AMOUNT);
+        const common::BusinessShare share = common::businessShare(
+            {.amount = amount,
+             .gst = money(q, CBActTr::GSTAMT),
+             .busAmt = q.asFloat(CBActTr::BUSAMT),
+             .allocPer = double(a.allocPer),
+             .privateRow = !text(q, CBActTr::SPLITSOURC).isEmpty(),
+             .against = common::movesAgainstType(income, q.asString(CBActTr::TRANTYPE),
+                                                 q.asString(CBActTr::REASON))});
+        const QDate date = q.asDate(CBActTr::TRANDATE);
+        const bool unbanked = common::isUnsetLink(q.asString(CBActTr::BNKLINKNO));
+        auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
+          addTo(b.business, s.amount);
+          addTo(b.gst, s.gst);
+          b.hasAmount = b.hasAmount || amount != 0;
+        };
+        take(a.toEnd, share);
+        if (date >= from) take(a.period, share);
+        if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
+        if (unbanked && !a.whollyPrivate) addTo(out.cash, income ? share.amount : -share.amount);
+      });
+
+  // The account lists; a special account blank after trimming is unset.
+  double loansBefore = 0, unbankedProfit = 0;
+  double earningsIncome = 0, earningsExpense = 0;
+  for (LedgerAccount& a : accounts) {
+    const QString& code = a.period.code;
+    const bool income = a.type == kIncome;
+    if (!a.whollyPrivate) addTo(unbankedProfit, income ? a.unbankedBefore : -a.unbankedBefore);
+    if (code == out.prepaidTaxCode && !code.isEmpty()) addTo(out.prepaidTax, a.period.business);
+    if (code == out.loanCode && !code.isEmpty()) {
+      addTo(out.loans, a.toEnd.business);
+      addTo(loansBefore, common::roundCents(a.toEnd.business - a.period.business));
+    }
+    if (code == out.assetSaleCode && !code.isEmpty())
+      addTo(out.assetSales, a.period.net());
+    if (income) addTo(out.gstOnSales, a.period.gst);
+    else addTo(out.gstOnExpenses, a.period.gst);
+    if (a.whollyPrivate) continue;
+    const bool isSale = code == out.assetSaleCode && !code.isEmpty();
+    const bool isLoan = code == out.loanCode && !code.isEmpty();
+    const bool isPurchase = code == out.assetPurchaseCode && !code.isEmpty();
+    const bool isPrepaid = code == out.prepaidTaxCode && !code.isEmpty();
+    if (income && a.inPl && !isSale) {
+      if (a.period.business != 0) out.income.push_back(a.period);
+      if (!isLoan) addTo(earningsIncome, a.period.net());
+    } else if (!income && a.inPl && !(isPurchase && currentItems)) {
+      if (a.period.hasAmount) out.expense.push_back(a.period);
+      addTo(earningsExpense, a.period.net());
+    } else if (income && !a.inPl && !isSale && a.toEnd.business != 0) {
+      out.trialEquity.push_back(a.toEnd);
+      if (!isLoan) out.sheetEquity.push_back(a.toEnd);
+    } else if (!income && !a.inPl && a.period.hasAmount) {
+      if (!(isPurchase && currentItems)) out.trialOther.push_back(a.period);
+      if (!isPurchase && !isPrepaid) out.sheetOther.push_back(a.period);
+    }
+  }
+  out.earnings = common::roundCents(earningsIncome - earningsExpense - out.depreciation);
+
+  // Banks: the balance at the end of the start-up date and every transaction after it.
+  double openingBanks = 0;
+  std::vector<QDate> starts;  // STARTDATE of each bank account
+  readRows(conn, Bnk::kTable,
+           {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
+             starts.push_back(q.asDate(Bnk::STARTDATE));
+             addTo(openingBanks, out.banks.back().balance);
+           });
+  QHash<QString, size_t> bankByNo;
+  for (size_t i = 0; i < out.banks.size(); ++i)
+    if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
+  readRows(conn, BnkTr::kTable,
+           {QStringLiteral("SELECT BANKACCT, TRANDATE, AMOUNT FROM CBBNKTR"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode AND TRANDATE <= :EndDate")},
+           [&](data::Query& q) {
+             byNumber(q);
+             q.setDate(QStringLiteral("EndDate"), to);
+           },
+           [&](data::Query& q) {
+             const auto it = bankByNo.constFind(text(q, BnkTr::BANKACCT));
+             if (it == bankByNo.constEnd()) return;
+             const QDate date = q.asDate(BnkTr::TRANDATE);
+             if (starts[*it].isValid() && !(date > starts[*it])) return;
+             addTo(out.banks[*it].balance, money(q, BnkTr::AMOUNT));
+           });
+
+  out.opening = common::roundCents(unbankedProfit - loansBefore + out.assetsBroughtForward +
+                                   openingBanks);
+
+  // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
+  readRows(conn, Debt::kTable,
+           {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             if (upToEnd(q.asDate(Debt::ENTRYDATE)))
+               addTo(out.receivable, money(q, Debt::AMOUNT), money(q, Debt::GSTAMOUNT), 1);
+           });
+  readRows(conn, Notes::kTable,
+           {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
+                           "CBNOTES"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             if (!upToEnd(q.asDate(Notes::CRDR_DATE))) return;
+             const QString kind = text(q, Notes::CRDR).toUpper();
+             const int sign = kind == u"CR" ? -1 : kind == u"DR" ? 1 : 0;
+             const double amount = money(q, Notes::CRDRAMOUNT), gst = money(q, Notes::GSTAMT);
+             if (!text(q, Notes::CLICODE).isEmpty()) addTo(out.receivable, amount, gst, sign);
+             if (!text(q, Notes::SUPPCODE).isEmpty()) addTo(out.payable, amount, gst, sign);
+           });
+  readRows(conn, Jou::kTable,
+           {QStringLiteral("SELECT PAYEE, PAY_DATE, AMOUNT, GSTAMT FROM TRANJOU"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE)))
+               return;
+             addTo(out.receivable, money(q, Jou::AMOUNT), money(q, Jou::GSTAMT), -1);
+           });
+  out.debtors = out.receivable;
+  readRows(conn, Wo::kTable,
+           {QStringLiteral("SELECT INVOICENO, ENT_DATE, AMOUNT, GSTAMT FROM WRITEOFF"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             if (text(q, Wo::INVOICENO).isEmpty() || !upToEnd(q.asDate(Wo::ENT_DATE))) return;
+             addTo(out.writtenOff, money(q, Wo::AMOUNT));
+             addTo(out.debtors, money(q, Wo::AMOUNT), money(q, Wo::GSTAMT), -1);
+           });
+
+  // Payables: bills, supplier notes (above) and what the payments paid.
+  readRows(conn, Cred::kTable,
+           {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM CREDITORS"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](data::Query& q) {
+             if (upToEnd(q.asDate(Cred::ENTRYDATE)))
+               addTo(out.payable, money(q, Cred::AMOUNT), money(q, Cred::GSTAMOUNT), 1);
+           });
+  readRows(conn, Chq::kTable,
+           {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
+                           "CBCHQDET"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](data::Query& q) {
+             if (text(q, Chq::SUPPCODE).isEmpty() || text(q, Chq::INVOICENO).isEmpty() ||
+                 !upToEnd(q.asDate(Chq::CHQDATE)))
+               return;
+             const double bus = money(q, Chq::BUS_AMT);
+             addTo(out.payable, bus != 0 ? bus : money(q, Chq::TOT_AMT), money(q, Chq::GSTAMT), -1);
+           });
+  return out;
 }
 
 }  // namespace reports

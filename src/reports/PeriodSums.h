@@ -82,4 +82,72 @@ struct PeriodFigures {
 // Every account of the figures with lines, in code order, whatever its type.
 [[nodiscard]] std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f);
 
+// The figures of the trial balance and the balance sheet: a company's books up to `period.end`,
+// each figure computed once here so that both reports print the same one. Business shares as
+// above; a "net" figure is the share less its GST.
+struct AccountBalance {
+  QString code;
+  QString descr;
+  double business = 0;     // the business shares, signed
+  double gst = 0;          // their GST
+  bool hasAmount = false;  // a line with a nonzero AMOUNT
+  [[nodiscard]] double net() const;
+};
+
+// A receivable or payable figure with the GST stored on the rows it sums.
+struct Owing {
+  double amount = 0;
+  double gst = 0;
+  [[nodiscard]] double net() const;
+};
+
+struct BankBalance {
+  QString acctNo;
+  QString desc;
+  double balance = 0;
+};
+
+struct AssetValue {
+  QString desc;
+  double price = 0;
+  double depreciation = 0;  // accumulated to the end of the period
+  [[nodiscard]] double value() const;
+};
+
+struct BalanceFigures {
+  // The special accounts of the depreciation control record, trimmed; empty when unset.
+  QString assetPurchaseCode, assetSaleCode, loanCode, prepaidTaxCode;
+  double opening = 0;  // brought forward: unbanked profit, net assets and opening bank balances
+  double assetsBroughtForward = 0;
+  std::vector<AccountBalance> income;   // profit-and-loss income accounts, the period
+  std::vector<AccountBalance> expense;  // profit-and-loss expense accounts, the period
+  std::vector<AccountBalance> trialEquity;   // balance-sheet income accounts, to the end
+  std::vector<AccountBalance> sheetEquity;   // the same without the loan account
+  std::vector<AccountBalance> trialOther;    // balance-sheet expense accounts, the period
+  std::vector<AccountBalance> sheetOther;    // the same without the prepaid tax account
+  double earnings = 0;  // income less expenses (loan left out) less depreciation, the period
+  double depreciation = 0;
+  double assetSales = 0;
+  double prepaidTax = 0;
+  double loans = 0;
+  double cash = 0;  // unbanked lines to the end
+  std::vector<BankBalance> banks;
+  std::vector<AssetValue> assets;  // current items
+  Owing receivable;                // before write-offs
+  Owing debtors;                   // less write-offs
+  Owing payable;
+  double writtenOff = 0;
+  double gstOnSales = 0;     // cash-journal lines of income accounts, the period
+  double gstOnExpenses = 0;  // and of expense accounts
+
+  [[nodiscard]] double bankTotal() const;  // cash and banks
+  [[nodiscard]] double fixedAssets() const;
+  [[nodiscard]] double gstProvision() const;
+  [[nodiscard]] double sheetEarnings() const;  // earnings with the period's unpaid sales and bills
+};
+
+// Throws data::Error naming a table that cannot be read.
+[[nodiscard]] BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode,
+                                                const Period& period);
+
 }  // namespace reports
