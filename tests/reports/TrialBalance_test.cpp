@@ -1,0 +1,239 @@
+#include "reports/TrialBalance.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+
+#include "balance_fixture.h"
+#include "common/format.h"
+#include "report/preview.h"
+#include "reports/BalanceSheet.h"
+#include "support/report_readback.h"
+#include "ui/date_picker.h"
+#include "ui/ui_script.h"
+
+namespace reports {
+namespace {
+
+using testing::kYearEnd;
+using testing::kYearStart;
+using ui::Driver;
+using ui::testing::GTestScript;
+
+// Code, caption and the two columns of each row, "|"-joined, for comparing a report as printed.
+QStringList printed(const std::vector<StatementRow>& rows) {
+  QStringList out;
+  for (const StatementRow& r : rows)
+    out << QStringList{r.code, r.caption, r.inner, r.first, r.second}.join(u'|');
+  return out;
+}
+
+class StatementsTest : public ::testing::Test {
+ protected:
+  BalanceFigures figures() {
+    if (!conn.isConnected()) conn.connect();
+    return readBalanceFigures(conn, 1, {kYearStart, kYearEnd});
+  }
+  QStringList trial() { return printed(trialBalanceRows(figures(), {kYearStart, kYearEnd})); }
+  QStringList sheet() { return printed(balanceSheetRows(figures())); }
+  testsupport::DataFolder df;
+  testing::BalanceBooks books{df};
+  data::Connection conn;
+};
+
+TEST_F(StatementsTest, TheWorkedYearsTrialBalance) {
+  books.frame();
+  books.workedYear();
+  const QString dep = QStringLiteral("Depreciation for the period :  ") +
+                      common::shortDate(kYearStart) + " to " + common::shortDate(kYearEnd);
+  const QStringList expected = {
+      "|Opening balance :||0.00|0.00",
+      "200|Sales|||2200.00",
+      "|Credit sales - unpaid:|||1000.00",
+      "410|Materials||600.00|",
+      "|Expenses - bills to pay:||200.00|",
+      "|" + dep + "||300.00|",
+      "|BALANCE SHEET|||",
+      "|Bank and cash balances|||",
+      "|Cash balance||230.00|",
+      "12-3456-0001|Cheque account||3160.00|",
+      "|Fixed assets|||",
+      "|Lathe|3000.00||",
+      "|Less accumulated depreciation|300.00||",
+      "|Current value :|2700.00||",
+      "|Total value - fixed assets :||2700.00|",
+      "|Value of asset sales:|||0.00",
+      "300|Capital|||5000.00",
+      "|Accounts receivable :||1150.00|",
+      "|Accounts payable :|||230.00",
+      "|G.S.T. on expenses :||570.00|",
+      "|G.S.T. on sales/income :|||480.00",
+      "|Bad debts||230.00|",
+      "|Provision for bad debts :|||230.00",
+      "|Balances||9140.00|9140.00",
+  };
+  EXPECT_EQ(trial(), expected);
+}
+
+TEST_F(StatementsTest, TheWorkedYearsBalanceSheet) {
+  books.frame();
+  books.workedYear();
+  const QStringList expected = {
+      "|Assets :|||",
+      "|Bank accounts and cash balances|||",
+      "|Cash balance|||230.00",
+      "12-3456-0001|Cheque account|||3160.00",
+      "|Total cash and bank accounts :|||3390.00",
+      "|Other (current) Assets|||",
+      "|Outstanding debtors (minus bad debts written off) :|||920.00",
+      "|Total other assets  :|||920.00",
+      "|Fixed assets |||",
+      "|Lathe|3000.00||",
+      "|Accumulated depreciation|(300.00)||",
+      "|Current value |2700.00||",
+      "|Total value - fixed assets |||2700.00",
+      "|Total Assets :|||7010.00",
+      "|Liabilities & equity|||",
+      "|Liabilities :|||",
+      "|Accounts payable :|||230.00",
+      "|G.S.T. provision :|||(120.00)",
+      "|Total liabilities|||110.00",
+      "|Owner's equity :|||",
+      "300|Capital|||5000.00",
+      "|Current year earnings :|||1900.00",
+      "|Other equity|||0.00",
+      "|Total owner's equity :|||6900.00",
+      "|Total liabilities & equity|||7010.00",
+  };
+  EXPECT_EQ(sheet(), expected);
+}
+
+TEST_F(StatementsTest, VariantsOfTheWorkedYearStillBalance) {
+  struct Case {
+    const char* name;
+    double initBal;
+    bool fromTill;
+    QStringList trialRows, sheetRows;
+  };
+  const Case cases[] = {
+      {"an opening bank balance",
+       600.00,
+       false,
+       {"|Opening balance :|||600.00", "12-3456-0001|Cheque account||3760.00|",
+        "|Balances||9740.00|9740.00"},
+       {"|Other equity|||600.00", "|Total Assets :|||7610.00",
+        "|Total liabilities & equity|||7610.00"}},
+      {"equipment paid from the till",
+       0,
+       true,
+       {"|Cash balance|||3220.00", "12-3456-0001|Cheque account||6610.00|",
+        "|Balances||12360.00|12360.00"},
+       {"|Cash balance|||(3220.00)", "|Other equity|||0.00", "|Total Assets :|||7010.00",
+        "|Total liabilities & equity|||7010.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::DataFolder folder;
+    testing::BalanceBooks b{folder};
+    b.frame(c.initBal);
+    b.workedYear(c.fromTill);
+    data::Connection fresh;
+    fresh.connect();
+    const BalanceFigures f = readBalanceFigures(fresh, 1, {kYearStart, kYearEnd});
+    const QStringList t = printed(trialBalanceRows(f, {kYearStart, kYearEnd}));
+    const QStringList s = printed(balanceSheetRows(f));
+    for (const QString& row : c.trialRows) EXPECT_TRUE(t.contains(row)) << row.toStdString();
+    for (const QString& row : c.sheetRows) EXPECT_TRUE(s.contains(row)) << row.toStdString();
+  }
+}
+
+TEST_F(StatementsTest, EverySectionPrintsWithoutAccounts) {
+  const QStringList t = trial();
+  EXPECT_TRUE(t.contains("|Opening balance :||0.00|0.00"));
+  EXPECT_TRUE(t.contains("|Accounts receivable :||0.00|"));
+  EXPECT_TRUE(t.contains("|Balances||0.00|0.00"));
+  const QStringList s = sheet();
+  EXPECT_TRUE(s.contains("||||0.00")) << "the cash line prints without bank accounts";
+  EXPECT_TRUE(s.contains("|Total cash and bank accounts :|||0.00"));
+  EXPECT_TRUE(s.contains("|Total liabilities & equity|||0.00"));
+  for (const QString& row : s) EXPECT_FALSE(row.contains("Loans")) << "no loan account";
+}
+
+TEST_F(StatementsTest, OverpaidBillEntersDebitsSigned) {
+  books.frame();
+  books.bill(QDate(2026, 6, 1), 115.00, 15.00);
+  books.billPayment("410", QDate(2026, 6, 2), 161.00, 21.00);
+  const QStringList t = trial();
+  EXPECT_TRUE(t.contains("|Expenses - bills to pay:||(40.00)|"));
+  EXPECT_TRUE(t.contains("|Accounts payable :|||-46.00"));
+  EXPECT_TRUE(t.contains("|G.S.T. on expenses :||15.00|")) << "the line's 21.00 less 6.00";
+  EXPECT_TRUE(t.contains("|Balances||115.00|115.00")) << t.join(u'\n').toStdString();
+}
+
+// The dialogs: period defaults, titles, preview, and a table missing from the folder.
+template <typename Dialog>
+void previewTwice(const QString& windowTitle, const QStringList& shown) {
+  GTestScript script;
+  script.expectWindow<Dialog>([&](Dialog& w, Driver& d) {
+    EXPECT_EQ(w.windowTitle(), windowTitle);
+    const QDate today = QDate::currentDate();
+    auto defaults = [&d, &today] {
+      EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), today);
+      EXPECT_EQ(d.find<ui::DatePicker>("FromDatePicker")->date(),
+                QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1));
+    };
+    defaults();
+    d.setDate("FromDatePicker", kYearStart);
+    d.setDate("ToDatePicker", kYearEnd);
+    QStringList texts;
+    script.expectModeless([&texts](QWidget& m) {
+      auto* p = qobject_cast<report::PreviewWindow*>(&m);
+      ASSERT_NE(p, nullptr);
+      EXPECT_TRUE(p->windowState() & Qt::WindowMaximized);
+      texts = testsupport::pageTexts(testsupport::shownPages(*p));
+      p->reject();
+    });
+    d.click("PreviewBtn");
+    for (const QString& s : shown) EXPECT_TRUE(texts.contains(s)) << s.toStdString();
+    defaults();
+    d.click("ExitBtn");
+  });
+  Dialog dialog(nullptr);
+  dialog.iCoyCode = 1;
+  ui::showModal(dialog);
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(StatementsTest, TheDialogsPreviewTheirReportsAndReturnToTheirDefaults) {
+  books.frame();
+  books.workedYear();
+  previewTwice<TTrialBalanceForm>(
+      "Trial balance for : Acme Ltd",
+      {"Trial Balance for :  Acme Ltd",
+       "Between : " + common::shortDate(kYearStart) + " and " + common::shortDate(kYearEnd),
+       "Debits", "Credits", "9140.00"});
+  previewTwice<TBalanceDiaForm>(
+      "Balance sheet for : Acme Ltd",
+      {"Balance sheet for  Acme Ltd", "As at :  " + common::shortDate(kYearEnd), "7010.00"});
+}
+
+TEST_F(StatementsTest, AMissingTableIsNamedAndNoReportShows) {
+  books.frame();
+  for (const auto& f : std::filesystem::directory_iterator(df.path()))
+    if (f.path().stem().string() == "DepDetails") std::filesystem::remove(f.path());
+  GTestScript script;
+  script.expectWindow<TTrialBalanceForm>([&script](TTrialBalanceForm&, Driver& d) {
+    script.expectMessage(
+        {.text = "The table DepDetails cannot be read.", .kind = ui::MessageKind::Error});
+    d.click("PreviewBtn");
+    d.click("ExitBtn");
+  });
+  TTrialBalanceForm dialog(nullptr);
+  dialog.iCoyCode = 1;
+  ui::showModal(dialog);
+  EXPECT_TRUE(script.finished());
+}
+
+}  // namespace
+}  // namespace reports
