@@ -6,7 +6,9 @@
 
 #include "cashbook/CBBkSDia.h"
 #include "data/company.h"
+#include "reports/BalanceSheet.h"
 #include "reports/CBTranDia.h"
+#include "reports/TrialBalance.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -80,6 +82,18 @@ void TCBReportsForm::buildLayout() {
         cashbook::TBankStatementDiaForm dialog(this);
         // This dialog keeps the company as text.
         dialog.iCoyCode = QString::number(iCoyCode);
+        ui::showModal(dialog);
+      });
+    } else if (name == u"TrialBalanceBtn") {
+      ui::onClicked(w, this, [this] {
+        TTrialBalanceForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"BalanceSheetBtn") {
+      ui::onClicked(w, this, [this] {
+        TBalanceDiaForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });
     } else if (name == u"BackBtn") {

@@ -8,7 +8,9 @@
 #include "cashbook/CBBkSDia.h"
 #include "common/geometry.h"
 #include "quarter_fixture.h"
+#include "reports/BalanceSheet.h"
 #include "reports/CBTranDia.h"
+#include "reports/TrialBalance.h"
 #include "ui/ui_script.h"
 
 namespace reports {
@@ -34,7 +36,8 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
-    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "BackBtn"})
+    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
+                           "BalanceSheetBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -55,6 +58,16 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dialog.reject();
         });
     d.click("BankStatementBtn");
+    script.expectWindow<TTrialBalanceForm>([](TTrialBalanceForm& dialog, Driver& dd) {
+      EXPECT_EQ(dialog.iCoyCode, 1);
+      dd.click("ExitBtn");
+    });
+    d.click("TrialBalanceBtn");
+    script.expectWindow<TBalanceDiaForm>([](TBalanceDiaForm& dialog, Driver& dd) {
+      EXPECT_EQ(dialog.iCoyCode, 1);
+      dd.click("ExitBtn");
+    });
+    d.click("BalanceSheetBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
