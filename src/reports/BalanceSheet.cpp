@@ -53,9 +53,8 @@ std::vector<StatementRow> balanceSheetRows(const BalanceFigures& f) {
     heading(QStringLiteral("Fixed assets "));
     for (const AssetValue& a : f.assets) {
       inner(a.desc, signedMoney(a.price));
-      inner(QStringLiteral("Accumulated depreciation"), a.depreciation > 0
-                                                           ? bracketedMoney(-a.depreciation)
-                                                           : signedMoney(a.depreciation));
+      inner(QStringLiteral("Accumulated depreciation"),
+            a.depreciation > 0 ? bracketedMoney(-a.depreciation) : signedMoney(a.depreciation));
       inner(QStringLiteral("Current value "), signedMoney(a.value()));
     }
     if (f.assetSales != 0)
@@ -119,10 +118,10 @@ QString TBalanceSheetReport::subtitle() const {
 }
 
 TBalanceDiaForm::TBalanceDiaForm(QWidget* owner)
-    : StatementDialog(owner, {QStringLiteral("BalanceDiaForm"),
-                              QStringLiteral("Balance sheet for : "),
-                              QStringLiteral("For the year from :"), QStringLiteral("to :"),
-                              QStringLiteral("PreView")}) {}
+    : StatementDialog(owner,
+                      {QStringLiteral("BalanceDiaForm"), QStringLiteral("Balance sheet for : "),
+                       QStringLiteral("For the year from :"), QStringLiteral("to :"),
+                       QStringLiteral("PreView")}) {}
 
 std::unique_ptr<StatementLayout> TBalanceDiaForm::makeReport() {
   return std::make_unique<TBalanceSheetReport>(conn_);

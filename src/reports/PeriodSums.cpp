@@ -372,10 +372,11 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
       addTo(out.loans, a.toEnd.business);
       addTo(loansBefore, common::roundCents(a.toEnd.business - a.period.business));
     }
-    if (code == out.assetSaleCode && !code.isEmpty())
-      addTo(out.assetSales, a.period.net());
-    if (income) addTo(out.gstOnSales, a.period.gst);
-    else addTo(out.gstOnExpenses, a.period.gst);
+    if (code == out.assetSaleCode && !code.isEmpty()) addTo(out.assetSales, a.period.net());
+    if (income)
+      addTo(out.gstOnSales, a.period.gst);
+    else
+      addTo(out.gstOnExpenses, a.period.gst);
     if (a.whollyPrivate) continue;
     const bool isSale = code == out.assetSaleCode && !code.isEmpty();
     const bool isLoan = code == out.loanCode && !code.isEmpty();
@@ -400,34 +401,36 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   // Banks: the balance at the end of the start-up date and every transaction after it.
   double openingBanks = 0;
   std::vector<QDate> starts;  // STARTDATE of each bank account
-  readRows(conn, Bnk::kTable,
-           {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
-             out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
-             starts.push_back(q.asDate(Bnk::STARTDATE));
-             addTo(openingBanks, out.banks.back().balance);
-           });
+  readRows(
+      conn, Bnk::kTable,
+      {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
+       QStringLiteral("WHERE COYCODE =:sCoyCode")},
+      byText, [&](data::Query& q) {
+        out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
+        starts.push_back(q.asDate(Bnk::STARTDATE));
+        addTo(openingBanks, out.banks.back().balance);
+      });
   QHash<QString, size_t> bankByNo;
   for (size_t i = 0; i < out.banks.size(); ++i)
     if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
-  readRows(conn, BnkTr::kTable,
-           {QStringLiteral("SELECT BANKACCT, TRANDATE, AMOUNT FROM CBBNKTR"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode AND TRANDATE <= :EndDate")},
-           [&](data::Query& q) {
-             byNumber(q);
-             q.setDate(QStringLiteral("EndDate"), to);
-           },
-           [&](data::Query& q) {
-             const auto it = bankByNo.constFind(text(q, BnkTr::BANKACCT));
-             if (it == bankByNo.constEnd()) return;
-             const QDate date = q.asDate(BnkTr::TRANDATE);
-             if (starts[*it].isValid() && !(date > starts[*it])) return;
-             addTo(out.banks[*it].balance, money(q, BnkTr::AMOUNT));
-           });
+  readRows(
+      conn, BnkTr::kTable,
+      {QStringLiteral("SELECT BANKACCT, TRANDATE, AMOUNT FROM CBBNKTR"),
+       QStringLiteral("WHERE COYCODE =:iCoyCode AND TRANDATE <= :EndDate")},
+      [&](data::Query& q) {
+        byNumber(q);
+        q.setDate(QStringLiteral("EndDate"), to);
+      },
+      [&](data::Query& q) {
+        const auto it = bankByNo.constFind(text(q, BnkTr::BANKACCT));
+        if (it == bankByNo.constEnd()) return;
+        const QDate date = q.asDate(BnkTr::TRANDATE);
+        if (starts[*it].isValid() && !(date > starts[*it])) return;
+        addTo(out.banks[*it].balance, money(q, BnkTr::AMOUNT));
+      });
 
-  out.opening = common::roundCents(unbankedProfit - loansBefore + out.assetsBroughtForward +
-                                   openingBanks);
+  out.opening =
+      common::roundCents(unbankedProfit - loansBefore + out.assetsBroughtForward + openingBanks);
 
   // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
   readRows(conn, Debt::kTable,
@@ -453,8 +456,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
            {QStringLiteral("SELECT PAYEE, PAY_DATE, AMOUNT, GSTAMT FROM TRANJOU"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
            byText, [&](data::Query& q) {
-             if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE)))
-               return;
+             if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE))) return;
              addTo(out.receivable, money(q, Jou::AMOUNT), money(q, Jou::GSTAMT), -1);
            });
   out.debtors = out.receivable;

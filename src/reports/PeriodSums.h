@@ -119,12 +119,12 @@ struct BalanceFigures {
   QString assetPurchaseCode, assetSaleCode, loanCode, prepaidTaxCode;
   double opening = 0;  // brought forward: unbanked profit, net assets and opening bank balances
   double assetsBroughtForward = 0;
-  std::vector<AccountBalance> income;   // profit-and-loss income accounts, the period
-  std::vector<AccountBalance> expense;  // profit-and-loss expense accounts, the period
-  std::vector<AccountBalance> trialEquity;   // balance-sheet income accounts, to the end
-  std::vector<AccountBalance> sheetEquity;   // the same without the loan account
-  std::vector<AccountBalance> trialOther;    // balance-sheet expense accounts, the period
-  std::vector<AccountBalance> sheetOther;    // the same without the prepaid tax account
+  std::vector<AccountBalance> income;       // profit-and-loss income accounts, the period
+  std::vector<AccountBalance> expense;      // profit-and-loss expense accounts, the period
+  std::vector<AccountBalance> trialEquity;  // balance-sheet income accounts, to the end
+  std::vector<AccountBalance> sheetEquity;  // the same without the loan account
+  std::vector<AccountBalance> trialOther;   // balance-sheet expense accounts, the period
+  std::vector<AccountBalance> sheetOther;   // the same without the prepaid tax account
   double earnings = 0;  // income less expenses (loan left out) less depreciation, the period
   double depreciation = 0;
   double assetSales = 0;

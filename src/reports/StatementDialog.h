@@ -31,8 +31,8 @@ class StatementDialog : public ui::Window {
 
  protected:
   struct Captions {
-    QString geometry;      // the window geometry record
-    QString titlePrefix;   // + BUSNAME
+    QString geometry;     // the window geometry record
+    QString titlePrefix;  // + BUSNAME
     QString fromLabel;
     QString toLabel;
     QString previewButton;

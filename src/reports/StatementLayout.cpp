@@ -7,9 +7,9 @@ namespace reports {
 
 namespace {
 constexpr double kPageWidth = 190;  // A4 portrait between the margins
-const QStringList kFields{QStringLiteral("KIND"),  QStringLiteral("CODE"),
+const QStringList kFields{QStringLiteral("KIND"),    QStringLiteral("CODE"),
                           QStringLiteral("CAPTION"), QStringLiteral("INNER"),
-                          QStringLiteral("FIRST"), QStringLiteral("SECOND")};
+                          QStringLiteral("FIRST"),   QStringLiteral("SECOND")};
 
 report::FontSpec plainFont(double size) {
   report::FontSpec f;
@@ -20,9 +20,7 @@ report::FontSpec plainFont(double size) {
 
 QString signedMoney(double v) { return common::formatFloat(u"0.00", v); }
 
-QString bracketedMoney(double v) {
-  return v < 0 ? u'(' + signedMoney(-v) + u')' : signedMoney(v);
-}
+QString bracketedMoney(double v) { return v < 0 ? u'(' + signedMoney(-v) + u')' : signedMoney(v); }
 
 StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCaption,
                                  const QString& secondCaption)
@@ -38,8 +36,8 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
 
   report::Band& titles = addTitle(20);
   titles.addComputed(
-      {0, 2, kPageWidth, 8},
-      [this](const report::PrintContext&) { return title(busName_); }, report::boldFont(13));
+      {0, 2, kPageWidth, 8}, [this](const report::PrintContext&) { return title(busName_); },
+      report::boldFont(13));
   titles.addComputed(
       {0, 11, kPageWidth, 6}, [this](const report::PrintContext&) { return subtitle(); },
       report::boldFont(10));
@@ -68,8 +66,7 @@ void StatementLayout::start() {
   const auto company = data::readCompany(conn_, iCoyCode);
   busName_ = company ? company->busName.trimmed() : QString();
   std::vector<QVariantList> data;
-  for (const StatementRow& r :
-       rows(readBalanceFigures(conn_, iCoyCode, {dFromDate, dToDate})))
+  for (const StatementRow& r : rows(readBalanceFigures(conn_, iCoyCode, {dFromDate, dToDate})))
     data.push_back({int(r.kind), r.code, r.caption, r.inner, r.first, r.second});
   rows_.setRows(std::move(data));
 }

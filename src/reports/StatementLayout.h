@@ -20,8 +20,8 @@ struct StatementRow {
   Kind kind = Kind::Line;
   QString code;
   QString caption;
-  QString inner;  // an item's detail, outside the column totals
-  QString first;  // Debits, or the balance sheet's amounts
+  QString inner;   // an item's detail, outside the column totals
+  QString first;   // Debits, or the balance sheet's amounts
   QString second;  // Credits
 };
 

@@ -42,7 +42,11 @@ class Columns {
 std::vector<StatementRow> trialBalanceRows(const BalanceFigures& f, const Period& period) {
   Columns c;
   const QString opening = QStringLiteral("Opening balance :");
-  c.rows.push_back({Kind::Line, {}, opening, {}, f.opening <= 0 ? signedMoney(-f.opening) : QString(),
+  c.rows.push_back({Kind::Line,
+                    {},
+                    opening,
+                    {},
+                    f.opening <= 0 ? signedMoney(-f.opening) : QString(),
                     f.opening >= 0 ? signedMoney(f.opening) : QString()});
   if (f.opening < 0) c.debits = common::roundCents(c.debits - f.opening);
   if (f.opening > 0) c.credits = common::roundCents(c.credits + f.opening);
@@ -91,14 +95,16 @@ std::vector<StatementRow> trialBalanceRows(const BalanceFigures& f, const Period
   c.credit({}, QStringLiteral("Accounts payable :"), f.payable.amount, false);
   const double gstOnExpenses = common::roundCents(f.gstOnExpenses + f.payable.gst);
   const double gstOnSales = common::roundCents(f.gstOnSales + f.receivable.gst);
-  if (gstOnExpenses != 0)
-    c.debit({}, QStringLiteral("G.S.T. on expenses :"), gstOnExpenses, false);
-  if (gstOnSales != 0)
-    c.credit({}, QStringLiteral("G.S.T. on sales/income :"), gstOnSales, false);
+  if (gstOnExpenses != 0) c.debit({}, QStringLiteral("G.S.T. on expenses :"), gstOnExpenses, false);
+  if (gstOnSales != 0) c.credit({}, QStringLiteral("G.S.T. on sales/income :"), gstOnSales, false);
   c.debit({}, QStringLiteral("Bad debts"), f.writtenOff, false);
   c.credit({}, QStringLiteral("Provision for bad debts :"), f.writtenOff, false);
 
-  c.rows.push_back({Kind::Total, {}, QStringLiteral("Balances"), {}, signedMoney(c.debits),
+  c.rows.push_back({Kind::Total,
+                    {},
+                    QStringLiteral("Balances"),
+                    {},
+                    signedMoney(c.debits),
                     signedMoney(c.credits)});
   return std::move(c.rows);
 }
@@ -120,10 +126,10 @@ QString TTrialBalanceReport::subtitle() const {
 }
 
 TTrialBalanceForm::TTrialBalanceForm(QWidget* owner)
-    : StatementDialog(owner, {QStringLiteral("TrialBalanceForm"),
-                              QStringLiteral("Trial balance for : "),
-                              QStringLiteral("For the period"), QStringLiteral("to"),
-                              QStringLiteral("Preview")}) {}
+    : StatementDialog(
+          owner,
+          {QStringLiteral("TrialBalanceForm"), QStringLiteral("Trial balance for : "),
+           QStringLiteral("For the period"), QStringLiteral("to"), QStringLiteral("Preview")}) {}
 
 std::unique_ptr<StatementLayout> TTrialBalanceForm::makeReport() {
   return std::make_unique<TTrialBalanceReport>(conn_);

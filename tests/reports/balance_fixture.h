@@ -46,10 +46,8 @@ struct BalanceBooks {
     if (banked) bankRow(date, QString::fromLatin1(type) == u"E" ? -amount : amount);
   }
   void bankRow(QDate date, double amount) {
-    df.addRow("CBBnkTr", {{"COYCODE", 1},
-                          {"BANKACCT", kBank},
-                          {"TRANDATE", date},
-                          {"AMOUNT", amount}});
+    df.addRow("CBBnkTr",
+              {{"COYCODE", 1}, {"BANKACCT", kBank}, {"TRANDATE", date}, {"AMOUNT", amount}});
   }
   void bankAccount(double initBal, double openBal, QDate start) {
     df.addRow("CBBnkAct", {{"COYCODE", "1"},
