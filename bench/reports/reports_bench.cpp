@@ -5,6 +5,10 @@
 //   SummaryWhole:   the summary report rendered whole;
 //   AllEntriesWhole, AuditWhole: the all-entries and audit reports rendered whole (every page;
 //                   the preview shows the first once the render is done).
+//   BalanceFigures: the trial balance and balance sheet figures of the year, with 200,000 bank
+//                   transactions on 4 accounts and 100,000 invoices and 100,000 bills besides;
+//   TrialBalanceWhole, BalanceSheetWhole: those reports rendered whole (the figures are read
+//                   before the first page prints, so their first page costs about as much).
 // Times are each round's own:
 //   build/bench/reports/reports_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
@@ -33,8 +37,10 @@
 #include "dbf/table.h"
 #include "report/renderer.h"
 #include "reports/AJAudRpt.h"
+#include "reports/BalanceSheet.h"
 #include "reports/CBTranRpt.h"
 #include "reports/PeriodSums.h"
+#include "reports/TrialBalance.h"
 
 namespace {
 
@@ -43,6 +49,9 @@ namespace fs = std::filesystem;
 constexpr int kAccounts = 500;
 constexpr int kLines = 1000000;
 constexpr int kOtherLines = 50000;  // of company 2
+constexpr int kBankAccounts = 4;
+constexpr int kBankRows = 200000;
+constexpr int kLedgerRows = 100000;  // invoices, and as many bills
 
 [[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "reports bench: %s\n", what.c_str());
@@ -136,6 +145,43 @@ void makeFolder(const fs::path& dir) {
     }
     l.finish();
   }
+  const int32_t day0 = dbf::julianFromYmd(2026, 1, 1);
+  auto money = [&rng] { return double(rng() % 200000) / 100.0; };
+  {
+    Filler b(dir, "CBBnkAct");
+    for (int n = 0; n < kBankAccounts; ++n) {
+      b.set("COYCODE", std::string("1"));
+      b.set("ACCTNO", "01-" + std::to_string(n));
+      b.set("DESC", "Bank " + std::to_string(n));
+      b.set("INITBAL", 1000.0);
+      b.set("STARTDATE", dbf::Date{day0 - 1});
+      b.append();
+    }
+    b.finish();
+  }
+  {
+    Filler t(dir, "CBBnkTr");
+    for (int i = 0; i < kBankRows; ++i) {
+      t.set("COYCODE", int64_t(1));
+      t.set("BANKACCT", "01-" + std::to_string(i % kBankAccounts));
+      t.set("TRANDATE", dbf::Date{day0 + int32_t(rng() % 365)});
+      t.set("AMOUNT", i % 2 ? money() : -money());
+      t.append();
+    }
+    t.finish();
+  }
+  for (const char* table : {"Debtors", "Creditors"}) {
+    Filler d(dir, table);
+    for (int i = 0; i < kLedgerRows; ++i) {
+      const double amount = money();
+      d.set("COYCODE", std::string("1"));
+      d.set("ENTRYDATE", dbf::Date{day0 + int32_t(rng() % 365)});
+      d.set("AMOUNT", amount);
+      d.set("GSTAMOUNT", double(int64_t(amount * 100) * 3 / 23) / 100.0);
+      d.append();
+    }
+    d.finish();
+  }
 }
 
 template <class Layout>
@@ -185,6 +231,47 @@ void BM_AuditWhole(benchmark::State& state) {
   renderWhole<reports::TAllJournalAuditRptForm>(state);
 }
 BENCHMARK(BM_AuditWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BalanceFigures(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  size_t accounts = 0;
+  for (auto _ : state) {
+    const reports::BalanceFigures f =
+        reports::readBalanceFigures(conn, 1, {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    accounts = f.income.size() + f.expense.size();
+    benchmark::DoNotOptimize(accounts);
+  }
+  state.counters["accounts"] = double(accounts);
+}
+BENCHMARK(BM_BalanceFigures)->Unit(benchmark::kMillisecond);
+
+template <class Layout>
+void renderStatement(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  Layout layout(conn);
+  layout.iCoyCode = 1;
+  layout.dFromDate = QDate(2026, 1, 1);
+  layout.dToDate = QDate(2026, 12, 31);
+  size_t pages = 0;
+  for (auto _ : state) {
+    const report::Document doc = report::render(layout);
+    pages = doc.pages.size();
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = double(pages);
+}
+
+void BM_TrialBalanceWhole(benchmark::State& state) {
+  renderStatement<reports::TTrialBalanceReport>(state);
+}
+BENCHMARK(BM_TrialBalanceWhole)->Unit(benchmark::kMillisecond);
+
+void BM_BalanceSheetWhole(benchmark::State& state) {
+  renderStatement<reports::TBalanceSheetReport>(state);
+}
+BENCHMARK(BM_BalanceSheetWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
