@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "balance_fixture.h"
 #include "common/format.h"
@@ -205,9 +209,20 @@ void previewTwice(const QString& windowTitle, const QStringList& shown) {
   EXPECT_TRUE(script.finished());
 }
 
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> folderBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    out[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
 TEST_F(StatementsTest, TheDialogsPreviewTheirReportsAndReturnToTheirDefaults) {
   books.frame();
   books.workedYear();
+  const auto before = folderBytes(df.path());
   previewTwice<TTrialBalanceForm>(
       "Trial balance for : Acme Ltd",
       {"Trial Balance for :  Acme Ltd",
@@ -216,6 +231,7 @@ TEST_F(StatementsTest, TheDialogsPreviewTheirReportsAndReturnToTheirDefaults) {
   previewTwice<TBalanceDiaForm>(
       "Balance sheet for : Acme Ltd",
       {"Balance sheet for  Acme Ltd", "As at :  " + common::shortDate(kYearEnd), "7010.00"});
+  EXPECT_TRUE(folderBytes(df.path()) == before) << "nothing is written";
 }
 
 TEST_F(StatementsTest, AMissingTableIsNamedAndNoReportShows) {
