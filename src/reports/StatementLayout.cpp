@@ -48,9 +48,9 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
 
   report::Band& detail = addDetail(5);
   std::vector<report::Item*> cells{
-      &detail.addField({0, 0.5, 18, 4.5}, kFields[1], {}, plainFont(9)),
-      &detail.addField({18, 0.5, 85, 4.5}, kFields[2], {}, plainFont(9)),
-      &detail.addField({105, 0.5, 25, 4.5}, kFields[3], {}, plainFont(9), Qt::AlignRight),
+      &detail.addField({0, 0.5, 26, 4.5}, kFields[1], {}, plainFont(9)),
+      &detail.addField({27, 0.5, 108, 4.5}, kFields[2], {}, plainFont(9)),
+      &detail.addField({110, 0.5, 22, 4.5}, kFields[3], {}, plainFont(9), Qt::AlignRight),
       &detail.addField({135, 0.5, 25, 4.5}, kFields[4], {}, plainFont(9), Qt::AlignRight),
       &detail.addField({165, 0.5, 25, 4.5}, kFields[5], {}, plainFont(9), Qt::AlignRight)};
   report::Item* rule = &detail.addLine({135, 0.2}, {kPageWidth, 0.2});
