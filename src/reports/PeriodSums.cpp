@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "common/business_share.h"
 #include "common/link_key.h"
@@ -259,10 +260,8 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Dep::kTable,
            {QStringLiteral("SELECT CAPCODE1, CAPCODE2, CAPCODE3, CAPCODE4 FROM CBDEPCNTR"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](data::Query& q) {
-             if (!out.assetPurchaseCode.isEmpty() || !out.assetSaleCode.isEmpty() ||
-                 !out.loanCode.isEmpty() || !out.prepaidTaxCode.isEmpty())
-               return;  // the company's first row
+           byNumber, [&, seen = false](data::Query& q) mutable {
+             if (std::exchange(seen, true)) return;  // the company's first row
              out.assetPurchaseCode = text(q, Dep::CAPCODE1);
              out.assetSaleCode = text(q, Dep::CAPCODE2);
              out.loanCode = text(q, Dep::CAPCODE3);
@@ -272,7 +271,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   // The asset register: current items with their depreciation to the end, the net value brought
   // forward and the period's depreciation.
   double boughtBefore = 0, depreciatedBefore = 0;
-  std::vector<QString> itemCodes;
+  QHash<QString, std::vector<size_t>> itemsByCode;
   readRows(conn, Item::kTable,
            {QStringLiteral("SELECT SRCHCODE, ITEMDESC, PUR_DATE, PUR_PRICE, DISPOSED FROM DEPITEM"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
@@ -283,7 +282,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              if (bought.isValid() && bought < from) addTo(boughtBefore, price);
              if (!upToEnd(bought)) return;
              out.assets.push_back({text(q, Item::ITEMDESC), price, 0});
-             itemCodes.push_back(text(q, Item::SRCHCODE));
+             itemsByCode[text(q, Item::SRCHCODE)].push_back(out.assets.size() - 1);
            });
   readRows(conn, Det::kTable,
            {QStringLiteral("SELECT SRCHCODE, PER_BEG, PER_END, DEP_AMOUNT FROM DEPDETAILS"),
@@ -295,9 +294,9 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              if (begins.isValid() && begins >= from && upToEnd(ends))
                addTo(out.depreciation, amount);
              if (!upToEnd(ends)) return;
-             const QString code = text(q, Det::SRCHCODE);
-             for (size_t i = 0; i < itemCodes.size(); ++i)
-               if (itemCodes[i] == code) addTo(out.assets[i].depreciation, amount);
+             const auto it = itemsByCode.constFind(text(q, Det::SRCHCODE));
+             if (it == itemsByCode.constEnd()) return;
+             for (size_t i : *it) addTo(out.assets[i].depreciation, amount);
            });
   out.assetsBroughtForward =
       boughtBefore == 0 ? 0 : common::roundCents(boughtBefore - depreciatedBefore);
