@@ -175,6 +175,41 @@ TEST_F(StatementsTest, OverpaidBillEntersDebitsSigned) {
   EXPECT_TRUE(t.contains("|Balances||115.00|115.00")) << t.join(u'\n').toStdString();
 }
 
+TEST_F(StatementsTest, AnOverdrawnBankAndAnUndepreciatedAsset) {
+  BalanceFigures f;
+  f.banks.push_back({QStringLiteral("01-1"), QStringLiteral("Cheque"), -120.00});
+  f.assets.push_back({QStringLiteral("Drill"), 500.00, 0});
+  f.opening = 380.00;
+  const QStringList t = printed(trialBalanceRows(f, {kYearStart, kYearEnd}));
+  EXPECT_TRUE(t.contains("01-1|Cheque|||120.00")) << "its magnitude in Credits";
+  EXPECT_TRUE(t.contains("|Balances||500.00|500.00")) << t.join(u'\n').toStdString();
+  const QStringList s = printed(balanceSheetRows(f));
+  EXPECT_TRUE(s.contains("01-1|Cheque|||(120.00)"));
+  EXPECT_TRUE(s.contains("|Accumulated depreciation|0.00||"));
+  EXPECT_TRUE(s.contains("|Total Assets :|||380.00"));
+  EXPECT_TRUE(s.contains("|Total liabilities & equity|||380.00"));
+}
+
+TEST_F(StatementsTest, AClientRefundIsChargedOnce) {
+  books.frame();
+  books.account("420", "EXP", "Refunds", 1);
+  books.invoice(QDate(2026, 5, 1), 115.00, 15.00);
+  books.receipt("200", QDate(2026, 5, 10), 115.00, 15.00);
+  df.addRow("CBChhdr", {{"COYCODE", "1"},
+                        {"CLICODE", "SMITH"},
+                        {"CHQDATE", QDate(2026, 5, 20)},
+                        {"AMOUNT", 23.00},
+                        {"BUSAMT", 23.00},
+                        {"GSTAMT", 3.00}});
+  books.line("420", QDate(2026, 5, 20), 23.00, 3.00, 0, "E", "CHQ", true);
+  const QStringList t = trial();
+  for (const QString& row : t) EXPECT_FALSE(row.contains("Credit sales - unpaid"));
+  EXPECT_TRUE(t.contains("|Balances||115.00|115.00")) << t.join(u'\n').toStdString();
+  const QStringList s = sheet();
+  EXPECT_TRUE(s.contains("|Current year earnings :|||80.00"));
+  EXPECT_TRUE(s.contains("|G.S.T. provision :|||12.00"));
+}
+
 // The dialogs: period defaults, titles, preview, and a table missing from the folder.
 template <typename Dialog>
 void previewTwice(const QString& windowTitle, const QStringList& shown) {
