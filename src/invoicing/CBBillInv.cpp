@@ -1,0 +1,659 @@
+#include "invoicing/CBBillInv.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "clients/BillClient.h"
+#include "clients/ClientKeys.h"
+#include "clients/ClientList.h"
+#include "clients/ContactList.h"
+#include "clients/Customer.h"
+#include "common/folder_file.h"
+#include "common/format.h"
+#include "common/link_key.h"
+#include "data/company.h"
+#include "data/error.h"
+#include "data/tables/CBInvoice.h"
+#include "data/tables/Clients.h"
+#include "data/tables/Cliwip.h"
+#include "data/tables/Contacts.h"
+#include "data/tables/InvDetail.h"
+#include "invoicing/DebtorFigures.h"
+#include "invoicing/InvoiceKeys.h"
+#include "invoicing/InvoiceRules.h"
+#include "ui/banded_grid.h"
+#include "ui/date_picker.h"
+#include "ui/factories.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/navigator.h"
+#include "ui/record_buttons.h"
+#include "ui/table_source.h"
+
+namespace invoicing {
+
+namespace CBInvoice = data::tables::CBInvoice;
+namespace Clients = data::tables::Clients;
+namespace Cliwip = data::tables::Cliwip;
+namespace InvDetail = data::tables::InvDetail;
+
+namespace {
+
+const QString kRecno = QStringLiteral("RECNO");
+const QString kCouldNotPost = QStringLiteral("Could not update debtors. Click Save to try again.");
+
+QString money(double v) { return common::formatFloat(u"0.00", v); }
+
+QLineEdit* figure(QWidget* parent, const char* name, const QRect& r) {
+  QLineEdit* e = ui::makeEdit(parent, name, r);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setAlignment(Qt::AlignRight);
+  e->setStyleSheet(QStringLiteral("background: yellow"));
+  return e;
+}
+
+QPushButton* notYet(QWidget* parent, const char* name, const QString& caption, const QRect& r) {
+  QPushButton* b = ui::makeButton(parent, name, caption, r);
+  b->setEnabled(false);
+  return b;
+}
+
+}  // namespace
+
+class TBillingForm::HeaderEditor : public ui::RecordEditor {
+ public:
+  explicit HeaderEditor(TBillingForm& w) : w_(w) {}
+  void showRecord() override { w_.showInvoice(); }
+  void clearRecord() override { w_.initialiseFields(); }
+  bool mayAdd() override { return w_.mayAddHeader(); }
+  bool mayEdit() override { return w_.mayEditHeader(); }
+  bool saveRecord(bool adding) override { return w_.saveHeader(adding); }
+  QWidget* firstField(ui::EditMode) override {
+    return w_.Edit2_->isEnabled() ? static_cast<QWidget*>(w_.Edit2_) : w_.ChargesDescrEdit_;
+  }
+  void controlsChanged(ui::EditMode) override { w_.applyEnabling(); }
+
+ private:
+  TBillingForm& w_;
+};
+
+TBillingForm::TBillingForm(QWidget* owner)
+    : ui::Window(owner), headerEditor_(std::make_unique<HeaderEditor>(*this)) {
+  buildLayout();
+  wire();
+}
+
+TBillingForm::~TBillingForm() {
+  ClientNavigator_->setSource(nullptr);
+  DBNavigator3_->setSource(nullptr);
+  DBGrid1_->setSource(nullptr);
+}
+
+void TBillingForm::buildLayout() {
+  setGeometryRecord(QStringLiteral("BillingForm"));
+  resize(900, 640);
+  setCloseRefusal(QStringLiteral("Cannot exit...cancel or save first!"));
+
+  auto* client = ui::makeGroup(this, nullptr, QStringLiteral("  Client  "), {12, 6, 520, 58});
+  Label16_ = ui::makeLabel(client, QString(), {10, 24, 330, 22}, "Label16");
+  ClientNavigator_ = new ui::Navigator(client);
+  ClientNavigator_->setObjectName(QStringLiteral("ClientNavigator"));
+  ClientNavigator_->setGeometry(350, 22, 120, 26);
+  ClientListBtn_ = ui::makeLookupButton(client, "ClientListBtn", {480, 24, 26, 22});
+  ClientListBtn_->setToolTip(QStringLiteral("Select from client list"));
+
+  auto* find = ui::makeGroup(this, nullptr, QStringLiteral("  Find Client   "), {540, 6, 348, 58});
+  ui::makeLabel(find, QStringLiteral("Client Code :"), {8, 24, 76, 22});
+  CliCodeEdit_ = ui::makeEdit(find, "CliCodeEdit", {84, 24, 70, 22}, Clients::CLICODE.width);
+  SearchBtn_ = ui::makeButton(find, "SearchBtn", QStringLiteral("Search"), {156, 22, 54, 26});
+  SearchBtn_->setToolTip(QStringLiteral("Enter client code and click the Search button"));
+  ui::makeLabel(find, QStringLiteral("Last name :"), {214, 24, 60, 22});
+  LastNameEdit_ = ui::makeEdit(find, "LastNameEdit", {274, 24, 66, 22}, Clients::LNAME.width);
+
+  HeaderGroup_ =
+      ui::makeGroup(this, "HeaderGroup", QStringLiteral("  Invoice  "), {12, 70, 620, 212});
+  InvNoLabel_ = ui::makeLabel(HeaderGroup_, QStringLiteral("Invoice :"), {10, 22, 90, 22});
+  InvNoEdit_ = ui::makeEdit(HeaderGroup_, "InvNoEdit", {104, 22, 100, 22});
+  InvNoEdit_->setReadOnly(true);
+  InvNoEdit_->setFocusPolicy(Qt::NoFocus);
+  InvNoEdit_->setStyleSheet(QStringLiteral("background: yellow"));
+  InvNoEdit_->setToolTip(QStringLiteral("Invoice number is generated automatically"));
+  OrderLabel_ = ui::makeLabel(HeaderGroup_, QStringLiteral("Order number :"), {220, 22, 90, 22},
+                              "OrderLabel");
+  Edit2_ = ui::makeEdit(HeaderGroup_, "Edit2", {312, 22, 150, 22}, CBInvoice::CLIJOBNO.width);
+  JobListBtn_ = ui::makeLookupButton(HeaderGroup_, "JobListBtn", {466, 22, 26, 22});
+  JobListBtn_->setEnabled(false);
+  DueLabel_ = ui::makeLabel(HeaderGroup_, QStringLiteral("Payment Due By: "), {10, 52, 100, 22},
+                            "DueLabel");
+  DueDatePicker_ = new ui::DatePicker(HeaderGroup_);
+  DueDatePicker_->setObjectName(QStringLiteral("DueDatePicker"));
+  DueDatePicker_->setGeometry(112, 52, 100, 22);
+  BillingLabel_ = ui::makeLabel(HeaderGroup_, QStringLiteral("Billing Date :"), {220, 52, 90, 22},
+                                "BillingLabel");
+  BillingDate_ = new ui::DatePicker(HeaderGroup_);
+  BillingDate_->setObjectName(QStringLiteral("BillingDate"));
+  BillingDate_->setGeometry(312, 52, 100, 22);
+  ui::makeLabel(HeaderGroup_, QStringLiteral("Who for :"), {10, 82, 90, 22});
+  ContactEdit_ = ui::makeEdit(HeaderGroup_, "ContactEdit", {104, 82, 200, 22});
+  ContactListBtn_ = ui::makeLookupButton(HeaderGroup_, "ContactListBtn", {308, 82, 26, 22});
+  ui::makeLabel(HeaderGroup_, QStringLiteral("Description :"), {10, 112, 90, 22});
+  ChargesDescrEdit_ =
+      ui::makeEdit(HeaderGroup_, "ChargesDescrEdit", {104, 112, 500, 22}, CBInvoice::DESC.width);
+  CheckBox1_ = ui::makeCheckBox(HeaderGroup_, "CheckBox1", QStringLiteral("Zero rated supplies"),
+                                {104, 142, 160, 22});
+  DBNavigator3_ = new ui::Navigator(HeaderGroup_);
+  DBNavigator3_->setObjectName(QStringLiteral("DBNavigator3"));
+  DBNavigator3_->setGeometry(104, 174, 120, 26);
+  Memo1_ = new QPlainTextEdit(this);
+  Memo1_->setObjectName(QStringLiteral("Memo1"));
+  Memo1_->setGeometry(640, 76, 248, 90);
+  Memo1_->setReadOnly(true);
+  Memo1_->setFocusPolicy(Qt::NoFocus);
+  Memo1_->setStyleSheet(QStringLiteral("background: yellow"));
+  Label10_ = ui::makeLabel(this, QString(), {640, 172, 248, 24}, "Label10");
+  Label28_ = ui::makeLabel(this, QString(), {640, 200, 248, 24}, "Label28");
+  for (QLabel* l : {Label10_, Label28_})
+    l->setStyleSheet(QStringLiteral("color: red; font-size: 14pt; font-weight: bold"));
+
+  auto* totals = ui::makeGroup(this, nullptr, QString(), {640, 228, 248, 96});
+  ui::makeLabel(totals, QStringLiteral("Total excl. tax. :"), {8, 8, 110, 22});
+  ExclTaxEdit_ = figure(totals, "ExclTaxEdit", {120, 8, 110, 22});
+  ui::makeLabel(totals, QStringLiteral("Total tax :"), {8, 36, 110, 22});
+  TaxEdit_ = figure(totals, "TaxEdit", {120, 36, 110, 22});
+  TotalLabel_ =
+      ui::makeLabel(totals, QStringLiteral("Total due : "), {8, 64, 110, 22}, "TotalLabel");
+  TotalEdit_ = figure(totals, "TotalEdit", {120, 64, 110, 22});
+
+  headerButtons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::New, "AddHdrBtn", QStringLiteral("Add")},
+                             {ui::RecordAction::Edit, "EditHdrBtn", QStringLiteral("Edit")},
+                             {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
+                             {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel ")}},
+                            {12, 288, 80, 28}, {86, 0});
+  DeleteBitBtn_ = notYet(this, "DeleteBitBtn", QStringLiteral("Delete"), {356, 288, 80, 28});
+
+  DBGrid1_ = new ui::BandedGrid(this);
+  DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1_->setGeometry(12, 330, 876, 200);
+  DBGrid1_->setRowSelect(true);
+
+  auto* details =
+      ui::makeGroup(this, nullptr, QStringLiteral("  Maintain Details  "), {12, 536, 360, 56});
+  notYet(details, "AddDetBtn", QStringLiteral("Add "), {8, 20, 80, 28});
+  notYet(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
+  notYet(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
+  notYet(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
+  int x = 380;
+  for (const auto& [name, caption] : {std::pair{"EmailBtn", "Email"},
+                                      {"CloneBtn", "Clone"},
+                                      {"PayBtn", "Pay"},
+                                      {"ForCurrBtn", "Foreign currency"}}) {
+    notYet(this, name, QString::fromLatin1(caption), {x, 556, name[0] == 'F' ? 120 : 70, 28});
+    x += name[0] == 'F' ? 124 : 74;
+  }
+  auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
+  setExitButton(exit);
+  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The side panel.
+  ClientsBtn_ = ui::makeButton(this, "ClientsBtn", QStringLiteral("Clients"), {12, 600, 100, 28});
+  ClientOpsBtn_ =
+      ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 600, 100, 28});
+  x = 220;
+  for (const char* caption :
+       {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors", "Notes"}) {
+    notYet(this, nullptr, QString::fromLatin1(caption), {x, 600, 108, 28});
+    x += 112;
+  }
+  resize(900, 640);
+}
+
+void TBillingForm::wire() {
+  clientSource_ = new ui::QuerySource(ClientsQu_, this);
+  invSource_ = new ui::QuerySource(InvoicesQu_, this);
+  lineSource_ = new ui::QuerySource(LinesQu_, this);
+  headerButtons_->setEditor(headerEditor_.get());
+  headerEditor_->entryFields(
+      {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
+  headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
+                                 LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_,
+                                 ClientOpsBtn_});
+  connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
+    if (editState().browsing()) ui::guard(this, [this] { showClient(); });
+  });
+  connect(invSource_, &ui::GridSource::currentRowChanged, this, [this] {
+    if (editState().browsing()) ui::guard(this, [this] { headerButtons_->showRecord(); });
+  });
+  ui::onClicked(SearchBtn_, this, [this] { searchClicked(); });
+  ui::on(LastNameEdit_, &QLineEdit::textChanged, this, [this] { lastNameChanged(); });
+  ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
+  ui::onClicked(ContactListBtn_, this, [this] { contactListClicked(); });
+  ui::on(ContactEdit_, &QLineEdit::textEdited, this, [this] { contactEdited(); });
+  ui::on(Edit2_, &QLineEdit::textChanged, this, [this] { orderChanged(); });
+  ui::onClicked(ClientsBtn_, this, [this] { clientsClicked(); });
+  ui::onClicked(ClientOpsBtn_, this, [this] { clientOpsClicked(); });
+}
+
+bool TBillingForm::openTables() {
+  try {
+    conn_.setHideDeleted(true);
+    conn_.connect();
+    const auto company = data::readCompany(conn_, iCoyCode);
+    if (!company)
+      throw data::Error(QStringLiteral("CBCntrl"), QStringLiteral("no row of the company"));
+    busName_ = company->busName;
+    setWindowTitle(QStringLiteral("Billing : ") + company->busCode + u' ' + company->busName);
+    gstRegistered_ = company->gstEnabled;
+    bAddTax = company->useTable1;
+    if (common::findFileCaseBlind(conn_.folder(), QStringLiteral("TimCode.dbf"))) {
+      data::Query jobs(conn_);
+      jobs.setSql({QStringLiteral("SELECT RECNO FROM CLIJOBS WHERE COYCODE = :sCoyCode LIMIT 1")});
+      jobs.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+      jobs.open();
+      bJCinst = !jobs.isEmpty();
+    }
+    return true;
+  } catch (const data::Error&) {
+    ui::refuse(this, QStringLiteral("Could not open all tables."));
+    return false;
+  }
+}
+
+void TBillingForm::onActivate() {
+  if (opened_) return;
+  opened_ = true;
+  tablesOpen_ = openTables();
+  JobListBtn_->setVisible(bJCinst);
+  bAllPaid = false;
+  if (!tablesOpen_) {
+    headerButtons_->update();
+    applyEnabling();
+    return;
+  }
+  openClients();
+  if (!sClientCode.trimmed().isEmpty() && findClient(sClientCode) && !sInvNum.trimmed().isEmpty()) {
+    const QString key = invoiceLinkKey(sInvNum, cliCode_, iCoyCode);
+    for (int r = 0; r < InvoicesQu_.rowCount(); ++r) {
+      if (InvoicesQu_.valueAt(r, CBInvoice::INVCLICOY).toString().trimmed() == key) {
+        InvoicesQu_.setRow(r);
+        invSource_->reload();
+        headerButtons_->showRecord();
+        break;
+      }
+    }
+  }
+}
+
+void TBillingForm::onClose() {
+  ClientNavigator_->setSource(nullptr);
+  DBNavigator3_->setSource(nullptr);
+  DBGrid1_->setSource(nullptr);
+  conn_.disconnect();
+}
+
+// --- clients ------------------------------------------------------------------------------------
+
+void TBillingForm::openClients() {
+  ClientsQu_.close();
+  ClientsQu_.setSql({QStringLiteral("SELECT RECNO, CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
+                     QStringLiteral("WHERE COYCODE = :sCoyCode ORDER BY RECNO")});
+  ClientsQu_.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  ClientsQu_.open();
+  ClientNavigator_->setSource(clientSource_);
+  clientSource_->reload();
+  showClient();
+}
+
+bool TBillingForm::findClient(const QString& code) {
+  const QString wanted = code.trimmed();
+  for (int r = 0; r < ClientsQu_.rowCount(); ++r) {
+    if (ClientsQu_.valueAt(r, Clients::CLICODE).toString().trimmed() == wanted) {
+      ClientsQu_.setRow(r);
+      clientSource_->reload();
+      showClient();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TBillingForm::showClient() {
+  const bool any = !ClientsQu_.isEmpty();
+  cliCode_ = any ? ClientsQu_.asString(Clients::CLICODE).trimmed() : QString();
+  clientCoy_ = any ? ClientsQu_.asString(Clients::CLIENTCOY).trimmed() : QString();
+  clientText_ =
+      any ? cliCode_ + u' ' + ClientsQu_.asString(Clients::FULLNAME).trimmed() : QString();
+  Label16_->setText(clientText_);
+  QStringList address;
+  if (any) {
+    data::Query wip(conn_);
+    wip.setSql({QStringLiteral("SELECT POSTADDR1, POSTADDR2, POSTADDR3, POSTZONE FROM CLIWIP"),
+                QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
+    wip.setString(QStringLiteral("sClientCoy"), clientCoy_);
+    wip.open();
+    if (!wip.isEmpty())
+      for (const data::Field& f :
+           {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE})
+        address << wip.asString(f).trimmed();
+  }
+  Memo1_->setPlainText(address.join(u'\n'));
+  openInvoices();
+}
+
+void TBillingForm::searchClicked() {
+  if (!CliCodeEdit_->text().trimmed().isEmpty()) findClient(CliCodeEdit_->text());
+}
+
+void TBillingForm::lastNameChanged() {
+  const QString text = LastNameEdit_->text().trimmed();
+  if (text.isEmpty() || !tablesOpen_) return;
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT CLICODE FROM CLIENTS C"),
+            QStringLiteral("WHERE UPPER(C.LNAME) LIKE UPPER(:sLName)"),
+            QStringLiteral("AND C.COYCODE = :iCoyCode"),
+            QStringLiteral("ORDER BY C.LNAME LIMIT 1")});
+  q.setString(QStringLiteral("sLName"), u'%' + text + u'%');
+  q.setString(QStringLiteral("iCoyCode"), common::coyText(iCoyCode));
+  q.open();
+  if (!q.isEmpty()) findClient(q.asString(Clients::CLICODE));
+}
+
+void TBillingForm::clientListClicked() {
+  clients::TClientListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.SelectButton->setVisible(true);
+  if (ui::showModal(list) == QDialog::Accepted && list.bSelected) findClient(list.CodeHolder);
+}
+
+void TBillingForm::clientsClicked() {
+  clients::TCustomerForm form(this);
+  form.setWindowTitle(QStringLiteral("Maintain Customers for : ") + busName_);
+  form.iCoyCode = iCoyCode;
+  ui::showModal(form);
+}
+
+void TBillingForm::clientOpsClicked() {
+  clients::TBillClientForm form(this);
+  form.setWindowTitle(QStringLiteral("Maintain Customers for : ") + busName_);
+  form.iCoyCode = iCoyCode;
+  ui::showModal(form);
+}
+
+// --- invoices -----------------------------------------------------------------------------------
+
+void TBillingForm::openInvoices(uint32_t recno) {
+  InvoicesQu_.close();
+  InvoicesQu_.setSql(
+      {QStringLiteral("SELECT RECNO, * FROM CBINVOICE WHERE CLIENTCOY = :sClientCoy"),
+       QStringLiteral("ORDER BY RECNO")});
+  InvoicesQu_.setString(QStringLiteral("sClientCoy"), clientCoy_);
+  InvoicesQu_.open();
+  DBNavigator3_->setSource(invSource_);
+  bool found = false;
+  for (int r = 0; recno != 0 && r < InvoicesQu_.rowCount(); ++r) {
+    if (InvoicesQu_.valueAt(r, kRecno).toLongLong() == recno) {
+      InvoicesQu_.setRow(r);
+      found = true;
+      break;
+    }
+  }
+  (void)found;
+  invSource_->reload();
+  headerButtons_->showRecord();
+}
+
+void TBillingForm::initialiseFields() {
+  const auto filling = editState().filling();
+  BillingDate_->setDate(today);
+  DueDatePicker_->setDate(proposedDueDate(today));
+  InvNoEdit_->clear();
+  CheckBox1_->setChecked(false);
+  ExclTaxEdit_->setText(QStringLiteral("0000.00"));
+  TaxEdit_->setText(QStringLiteral("0000.00"));
+  TotalEdit_->setText(QStringLiteral("00.00"));
+  ChargesDescrEdit_->clear();
+  Edit2_->clear();
+  ContactEdit_->clear();
+  Label10_->clear();
+  Label28_->clear();
+  bIsJob = false;
+  coupon_ = false;
+  OrderLabel_->setText(QStringLiteral("Order No. :"));
+  pickedContact_.reset();
+  shownContact_.clear();
+  if (editState().adding()) {
+    DBGrid1_->setVisible(false);
+    if (const auto number = takeInvoiceNumber(conn_, iCoyCode))
+      InvNoEdit_->setText(QString::number(*number));
+  }
+}
+
+void TBillingForm::showInvoice() {
+  hasInvoice_ = !InvoicesQu_.isEmpty();
+  bAllPaid = false;
+  if (!hasInvoice_) {
+    initialiseFields();
+    DueLabel_->setText(QStringLiteral("Payment due by:"));
+    BillingLabel_->setText(QStringLiteral("Entered date:"));
+    TotalLabel_->setText(QStringLiteral("Total due:"));
+    openLines();
+    return;
+  }
+  const auto filling = editState().filling();
+  const double total = InvoicesQu_.asFloat(CBInvoice::INVAMOUNT);
+  const double gst = InvoicesQu_.asFloat(CBInvoice::INVGST);
+  InvNoEdit_->setText(InvoicesQu_.asString(CBInvoice::INVOICENO).trimmed());
+  TotalEdit_->setText(money(total));
+  TaxEdit_->setText(money(gst));
+  ExclTaxEdit_->setText(money(total - gst));
+  ChargesDescrEdit_->setText(InvoicesQu_.asString(CBInvoice::DESC).trimmed());
+  DueDatePicker_->setDate(InvoicesQu_.asDate(CBInvoice::DUEDATE));
+  BillingDate_->setDate(InvoicesQu_.asDate(CBInvoice::INVDATE));
+  bIsJob = !InvoicesQu_.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty();
+  OrderLabel_->setText(bIsJob ? QStringLiteral("Project/Job:") : QStringLiteral("Order no. :"));
+  Edit2_->setText(InvoicesQu_.asString(CBInvoice::CLIJOBNO).trimmed());
+  CheckBox1_->setChecked(InvoicesQu_.asInteger(CBInvoice::ZERORATED) == 1);
+  coupon_ = InvoicesQu_.asString(CBInvoice::STATUS).trimmed() == u"C";
+  if (coupon_) {
+    Label10_->setText(QStringLiteral("Credit coupon."));
+    Label28_->setText(QStringLiteral("Redeemed to date : ") +
+                      money(InvoicesQu_.asFloat(CBInvoice::CRAMT)));
+    DueLabel_->setText(QStringLiteral("Expires on:"));
+    BillingLabel_->setText(QStringLiteral("Created on:"));
+    TotalLabel_->setText(QStringLiteral("Redemption value:"));
+  } else {
+    DueLabel_->setText(QStringLiteral("Payment due by:"));
+    BillingLabel_->setText(QStringLiteral("Entered date:"));
+    TotalLabel_->setText(QStringLiteral("Total due:"));
+    Label10_->clear();
+    Label28_->clear();
+  }
+  showContact();
+  if (!coupon_) showPaidState();
+  pickedContact_.reset();
+  openLines();
+}
+
+void TBillingForm::showPaidState() {
+  std::optional<DebtorFigures> figures;
+  if (const auto row = readDebtorAmounts(conn_, iCoyCode, cliCode_, InvNoEdit_->text()))
+    figures = debtorFigures(*row);
+  Label28_->setText(paidStateText(figures));
+  bAllPaid = figures && figures->fullyPaid;
+}
+
+void TBillingForm::showContact() {
+  const auto contact = invoiceContact(conn_, iCoyCode, cliCode_, InvNoEdit_->text());
+  shownContact_ = contact ? contact->code : QString();
+  ContactEdit_->setText(contact ? contact->name : QString());
+}
+
+void TBillingForm::openLines() {
+  LinesQu_.close();
+  LinesQu_.setSql({QStringLiteral("SELECT * FROM INVDETAIL WHERE INVCLICOY = :sInvCliCoy"),
+                   QStringLiteral("ORDER BY RECNO")});
+  LinesQu_.setString(
+      QStringLiteral("sInvCliCoy"),
+      hasInvoice_ ? InvoicesQu_.asString(CBInvoice::INVCLICOY).trimmed() : QString());
+  LinesQu_.open();
+  if (!DBGrid1_->source())
+    DBGrid1_->setSource(
+        lineSource_,
+        {{InvDetail::LINEDESC, QStringLiteral("Description"), {}, 330, {}},
+         {InvDetail::LINEITEM, QStringLiteral("Unit of Measure"), {}, 110, {}},
+         {InvDetail::LINEDISC, QStringLiteral("Discount"), QStringLiteral("0.00"), 80, {}},
+         {InvDetail::LINEUNITS, QStringLiteral("Units"), QStringLiteral("0.00"), 80, {}},
+         {InvDetail::LINEAMT, QStringLiteral("Amount"), QStringLiteral("0.00"), 100, {}},
+         {InvDetail::LINEGST, QStringLiteral("Tax"), QStringLiteral("0.00"), 100, {}}});
+  lineSource_->reload();
+  DBGrid1_->setVisible(hasInvoice_);
+}
+
+void TBillingForm::orderChanged() {
+  if (editState().isFilling() || !editState().adding() || followingOrder_) return;
+  const auto job = findInvoiceJob(conn_, iCoyCode, cliCode_, Edit2_->text());
+  bIsJob = job.has_value();
+  OrderLabel_->setText(bIsJob ? QStringLiteral("Project :") : QStringLiteral("Order No. :"));
+  if (!job) return;
+  followingOrder_ = true;
+  Edit2_->setText(job->jobNo);
+  ChargesDescrEdit_->setText(job->desc);
+  followingOrder_ = false;
+}
+
+void TBillingForm::contactListClicked() {
+  clients::TContactListForm list(this);
+  list.setWindowTitle(QStringLiteral("Contacts of : ") + clientText_);
+  list.iCoyCode = iCoyCode;
+  list.sCliCode = cliCode_;
+  list.sClientCoy = clientCoy_;
+  list.SelectButton->setEnabled(!editState().browsing());
+  if (ui::showModal(list) != QDialog::Accepted || !list.bSelected || editState().browsing()) return;
+  data::Query contact(conn_);
+  contact.setSql({QStringLiteral("SELECT FIRSTNAME, LASTNAME FROM CONTACTS"),
+                  QStringLiteral("WHERE CLIENTCOY = :sClientCoy AND CONTCODE = :sCode"),
+                  QStringLiteral("ORDER BY RECNO LIMIT 1")});
+  contact.setString(QStringLiteral("sClientCoy"), clientCoy_);
+  contact.setString(QStringLiteral("sCode"), list.CodeHolder.trimmed());
+  contact.open();
+  if (contact.isEmpty()) {
+    ContactEdit_->clear();
+    return;
+  }
+  pickedContact_ = list.CodeHolder.trimmed();
+  ContactEdit_->setText(contact.asString(data::tables::Contacts::FIRSTNAME).trimmed() + u' ' +
+                        contact.asString(data::tables::Contacts::LASTNAME).trimmed());
+}
+
+// A name typed over is not a contact: only emptying the field means something, a cleared link.
+void TBillingForm::contactEdited() {
+  if (ContactEdit_->text().trimmed().isEmpty()) pickedContact_ = QString();
+}
+
+// --- the header ---------------------------------------------------------------------------------
+
+bool TBillingForm::mayAddHeader() {
+  data::Query any(conn_);
+  any.setSql({QStringLiteral("SELECT RECNO FROM CLIENTS LIMIT 1")});
+  any.open();
+  if (any.isEmpty() || cliCode_.isEmpty()) {
+    ui::refuse(this, QStringLiteral("Create a client before attempting to create an invoice."));
+    return false;
+  }
+  return true;
+}
+
+bool TBillingForm::mayEditHeader() {
+  if (!hasInvoice_) {
+    ui::refuse(this, QStringLiteral("No invoice to edit.  Click Add to create one."));
+    return false;
+  }
+  switch (headerEditRefusal(conn_, iCoyCode, cliCode_, InvNoEdit_->text())) {
+    case HeaderRefusal::kCoupon:
+      ui::refuse(this, QStringLiteral("Credit coupon!  You may not modify these."));
+      return false;
+    case HeaderRefusal::kGstLocked:
+      ui::refuse(
+          this,
+          QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
+      return false;
+    case HeaderRefusal::kNotFound:
+      ui::refuse(this, QStringLiteral("No invoice to edit.  Click Add to create one."));
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool TBillingForm::saveHeader(bool adding) {
+  HeaderValues v;
+  v.orderNo = Edit2_->text();
+  v.jobInvoice = bIsJob;
+  v.jobCosting = bJCinst;
+  v.billingDate = BillingDate_->date();
+  v.dueDate = DueDatePicker_->date();
+  v.desc = ChargesDescrEdit_->text();
+  v.zeroRated = CheckBox1_->isChecked();
+  v.total = adding ? 0.0 : InvoicesQu_.asFloat(CBInvoice::INVAMOUNT);
+  v.gst = adding ? 0.0 : InvoicesQu_.asFloat(CBInvoice::INVGST);
+  v.contact = pickedContact_;
+  v.today = today;
+  HeaderOutcome out;
+  try {
+    out = adding ? addInvoiceHeader(conn_, iCoyCode, cliCode_, InvNoEdit_->text(), v)
+                 : changeInvoiceHeader(conn_, iCoyCode, cliCode_, InvNoEdit_->text(), v);
+  } catch (const data::Error&) {
+    ui::refuse(this, kCouldNotPost);
+    return false;
+  }
+  switch (out.refusal) {
+    case HeaderRefusal::kNone:
+      break;
+    case HeaderRefusal::kDuplicate:
+      ui::refuse(this, QStringLiteral("Cannot save, this is a duplicate invoice number."));
+      return false;
+    case HeaderRefusal::kCoupon:
+      ui::refuse(this, QStringLiteral("Credit coupon!  You may not modify these."));
+      return false;
+    case HeaderRefusal::kGstLocked:
+      ui::refuse(
+          this,
+          QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
+      return false;
+    case HeaderRefusal::kNotFound:
+    case HeaderRefusal::kNotPosted:
+      ui::refuse(this, kCouldNotPost);
+      return false;
+  }
+  bValuesChanged = true;
+  // The buttons show the invoice again once browsing: move to the one saved first.
+  InvoicesQu_.close();
+  InvoicesQu_.open();
+  for (int r = 0; r < InvoicesQu_.rowCount(); ++r) {
+    if (InvoicesQu_.valueAt(r, kRecno).toLongLong() == out.recno) {
+      InvoicesQu_.setRow(r);
+      break;
+    }
+  }
+  invSource_->reload();
+  return true;
+}
+
+void TBillingForm::applyEnabling() {
+  const bool browsing = editState().browsing();
+  ContactListBtn_->setEnabled(tablesOpen_ && !cliCode_.isEmpty());
+  Edit2_->setEnabled(!browsing && !(editState().editing() && bIsJob));
+  OrderLabel_->setEnabled(Edit2_->isEnabled());
+  if (!tablesOpen_)
+    for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit})
+      if (QPushButton* b = headerButtons_->button(a)) b->setEnabled(false);
+  DBGrid1_->setEnabled(browsing);
+}
+
+}  // namespace invoicing

@@ -1,0 +1,159 @@
+#pragma once
+// TBillingForm: the billing window. It shows one client of the company at a time and one invoice
+// of that client with its lines, totals and paid state; the user finds a client by code, last
+// name, picker or navigator, and adds and changes invoice headers numbered from the company's
+// counter. Headers are saved with their posting and contact by InvoiceRules.h; the window asks
+// their questions and says their refusals.
+//
+// Calling contract: set iCoyCode, optionally sClientCode (and sInvNum) to open on; ui::showModal
+// it; read bValuesChanged; destroy it.
+//
+// Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, payment,
+// foreign currency, the invoice picker, the job picker and the side buttons other than "Clients"
+// and "Client Ops".
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "ui/window.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+class BandedGrid;
+class DatePicker;
+class Navigator;
+class QuerySource;
+class RecordButtons;
+}  // namespace ui
+
+namespace invoicing {
+
+class TBillingForm : public ui::Window {
+  Q_OBJECT
+
+ public:
+  explicit TBillingForm(QWidget* owner);
+  ~TBillingForm() override;
+
+  int iCoyCode = 0;     // set by the caller: the company
+  QString sClientCode;  // set by the caller: the client to open on; empty: the first
+  QString sInvNum;      // set by the caller with sClientCode: that client's invoice to open on
+  bool bValuesChanged = false;         // read by the caller: a header was saved
+  QDate today = QDate::currentDate();  // the day the window bills on; tests set it
+
+  // State the windows opened from here read.
+  bool bIsJob = false;    // the shown (or entered) invoice is a job invoice
+  bool bJCinst = false;   // job costing: the project module is present and the company has jobs
+  bool bAllPaid = false;  // the shown invoice is fully paid
+  bool bAddTax = false;   // `USETABLE1` of the company
+
+ protected:
+  void onActivate() override;
+  void onClose() override;
+
+ private:
+  class HeaderEditor;
+
+  void buildLayout();
+  void wire();
+  [[nodiscard]] bool openTables();
+
+  // Clients.
+  void openClients();
+  // Moves to the company's client `code`; false (nothing changed) when it has none.
+  bool findClient(const QString& code);
+  void showClient();
+  void searchClicked();
+  void lastNameChanged();
+  void clientListClicked();
+  void clientsClicked();
+  void clientOpsClicked();
+
+  // Invoices.
+  void openInvoices(uint32_t recno = 0);
+  void showInvoice();
+  void initialiseFields();
+  void showPaidState();
+  void showContact();
+  void openLines();
+  void orderChanged();
+  void contactListClicked();
+  void contactEdited();
+
+  // The header's record editor.
+  bool mayAddHeader();
+  bool mayEditHeader();
+  bool saveHeader(bool adding);
+  void applyEnabling();
+
+  data::Connection conn_;
+  data::Query ClientsQu_{conn_};             // the company's clients, in entry order
+  data::Query InvoicesQu_{conn_};            // the shown client's invoices
+  data::Query LinesQu_{conn_};               // the shown invoice's lines
+  ui::QuerySource* clientSource_ = nullptr;  // children of this window
+  ui::QuerySource* invSource_ = nullptr;
+  ui::QuerySource* lineSource_ = nullptr;
+  std::unique_ptr<HeaderEditor> headerEditor_;
+  ui::RecordButtons* headerButtons_ = nullptr;  // a child of this window
+  bool opened_ = false;                         // the opening work ran
+  bool tablesOpen_ = false;                     // every table opened
+
+  QString busName_;
+  bool gstRegistered_ = false;
+  // The client shown.
+  QString cliCode_;
+  QString clientCoy_;
+  QString clientText_;
+  // The invoice shown.
+  bool hasInvoice_ = false;
+  bool coupon_ = false;
+  QString shownContact_;                  // the contact code shown with the invoice
+  std::optional<QString> pickedContact_;  // picked or cleared since: stored by Save
+  bool followingOrder_ = false;           // the order field is being set from a job found
+
+  QLabel* Label16_ = nullptr;
+  ui::Navigator* ClientNavigator_ = nullptr;
+  QPushButton* ClientListBtn_ = nullptr;
+  QLineEdit* CliCodeEdit_ = nullptr;
+  QPushButton* SearchBtn_ = nullptr;
+  QLineEdit* LastNameEdit_ = nullptr;
+
+  QGroupBox* HeaderGroup_ = nullptr;
+  QLabel* InvNoLabel_ = nullptr;
+  QLineEdit* InvNoEdit_ = nullptr;
+  QLabel* OrderLabel_ = nullptr;
+  QLineEdit* Edit2_ = nullptr;
+  QPushButton* JobListBtn_ = nullptr;
+  QLabel* DueLabel_ = nullptr;
+  ui::DatePicker* DueDatePicker_ = nullptr;
+  QLabel* BillingLabel_ = nullptr;
+  ui::DatePicker* BillingDate_ = nullptr;
+  QLineEdit* ContactEdit_ = nullptr;
+  QPushButton* ContactListBtn_ = nullptr;
+  QLineEdit* ChargesDescrEdit_ = nullptr;
+  QCheckBox* CheckBox1_ = nullptr;
+  QPlainTextEdit* Memo1_ = nullptr;
+  QLabel* Label10_ = nullptr;
+  QLabel* Label28_ = nullptr;
+  QLabel* TotalLabel_ = nullptr;
+  QLineEdit* ExclTaxEdit_ = nullptr;
+  QLineEdit* TaxEdit_ = nullptr;
+  QLineEdit* TotalEdit_ = nullptr;
+  ui::Navigator* DBNavigator3_ = nullptr;
+  QPushButton* DeleteBitBtn_ = nullptr;
+  ui::BandedGrid* DBGrid1_ = nullptr;
+  QPushButton* ClientsBtn_ = nullptr;
+  QPushButton* ClientOpsBtn_ = nullptr;
+};
+
+}  // namespace invoicing

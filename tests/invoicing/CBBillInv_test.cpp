@@ -1,0 +1,236 @@
+#include "invoicing/CBBillInv.h"
+
+#include <gtest/gtest.h>
+
+#include "data/connection.h"
+#include "data/table.h"
+#include "support/data_folder.h"
+#include "support/rows.h"
+#include "ui/date_picker.h"
+#include "ui/ui_script.h"
+
+namespace invoicing {
+namespace {
+
+using testsupport::rowCount;
+using testsupport::rows;
+using ui::Driver;
+using ui::testing::GTestScript;
+
+const QDate kBillingDay{2027, 3, 3};
+
+void addClient(testsupport::DataFolder& df, const char* code, const char* last) {
+  const QString c = QString::fromLatin1(code);
+  df.addRow("Clients", {{"CLICODE", c},
+                        {"COYCODE", "2"},
+                        {"CLIENTCOY", c + "-2"},
+                        {"LNAME", QString::fromLatin1(last)},
+                        {"FULLNAME", QStringLiteral("Ms ") + QString::fromLatin1(last)}});
+}
+
+class BillingWindow : public ::testing::Test {
+ protected:
+  BillingWindow() {
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSCODE", "KP"},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"LASTINV", 4409}});
+    addClient(df, "KOWHAI", "Kowhai");
+    addClient(df, "KAURI", "Kauri");
+    addClient(df, "TAURIMA", "Taurima");
+    df.addRow("Cliledg", {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}});
+    df.addRow("cliJobs", {{"CLICODE", "KOWHAI"},
+                          {"JOBNO", "KOWHAI-42"},
+                          {"CLIJOBNO", "880042"},
+                          {"CLIJOBLINK", "KOWHAI-42-2-0"},
+                          {"COYCODE", "2"},
+                          {"CLIENTCOY", "KOWHAI-2"},
+                          {"DESC", "Hot water cylinder"}});
+  }
+  void addInvoice(const char* client, const char* number, QVariantMap more = {}) {
+    const QString c = QString::fromLatin1(client), n = QString::fromLatin1(number);
+    testsupport::FieldValues v{{"INVOICENO", n},
+                               {"CLICODE", c},
+                               {"COYCODE", "2"},
+                               {"CLIENTCOY", c + "-2"},
+                               {"INVCLICOY", n + "-" + c + "-2"},
+                               {"STATUS", "U"},
+                               {"LINKCODE", "0-0"},
+                               {"INVAMOUNT", 345.0},
+                               {"INVGST", 45.0}};
+    for (auto it = more.begin(); it != more.end(); ++it) v.emplace_back(it.key(), it.value());
+    df.addRow("CBInvoice", v);
+  }
+  template <class F>
+  void run(const char* client, F act) {
+    script.expectWindow<TBillingForm>(act);
+    TBillingForm form(nullptr);
+    form.iCoyCode = 2;
+    form.sClientCode = QString::fromLatin1(client);
+    form.today = kBillingDay;
+    ui::showModal(form);
+  }
+  static int lastInv() {
+    return testsupport::findRow("CBCntrl", "COYCODE", 2)->at("LASTINV").toInt();
+  }
+
+  testsupport::DataFolder df;
+  GTestScript script;
+};
+
+TEST_F(BillingWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeaderWithItsDebtorRow) {
+  addInvoice("KOWHAI", "4412");
+  run("KAURI", [this](TBillingForm& w, Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Billing : KP Kowhai Plumbing");
+    EXPECT_EQ(d.text("Label16"), "KAURI Ms Kauri");
+    d.click("AddHdrBtn");
+    EXPECT_EQ(d.text("InvNoEdit"), "4410");
+    EXPECT_EQ(d.find<ui::DatePicker>("DueDatePicker")->date(), QDate(2027, 4, 20));
+    EXPECT_EQ(d.find<ui::DatePicker>("BillingDate")->date(), kBillingDay);
+    EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
+              "0000.00|0000.00|00.00");
+    EXPECT_EQ(lastInv(), 4410);
+    script.expectMessage({.text = "Cannot exit...cancel or save first!", .beep = true});
+    d.click("ExitBitBtn");
+    d.click("CancelBitBtn");
+    d.click("AddHdrBtn");
+    EXPECT_EQ(d.text("InvNoEdit"), "4411");
+    d.click("CancelBitBtn");
+
+    d.click("AddHdrBtn");  // 4412 is KOWHAI's
+    script.expectMessage(
+        {.text = "Cannot save, this is a duplicate invoice number.", .beep = true});
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().adding());
+    EXPECT_EQ(rowCount("CBInvoice"), 1);
+    d.click("CancelBitBtn");
+
+    d.click("AddHdrBtn");
+    d.setText("Edit2", "PO-77");
+    d.setText("ChargesDescrEdit", "Spouting");
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().browsing());
+    EXPECT_TRUE(w.bValuesChanged);
+    EXPECT_EQ(d.text("InvNoEdit"), "4413");
+    EXPECT_EQ(d.text("Label28"), "Nothing paid");
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("CBInvoice", {"INVCLICOY", "CLIENTCOY", "COYCODE", "STATUS", "LINKCODE",
+                               "HASDETAILS", "GSTCALC", "CLIJOBNO", "DESC", "INVDATE", "DUEDATE"})
+                .last(),
+            "4413-KAURI-2|KAURI-2|2|U|0-0|0|0|PO-77|Spouting|2027-03-03|2027-04-20");
+  EXPECT_EQ(rows("Debtors", {"INVOICENO", "INVCLILNK", "AMOUNT", "ENTRYDATE"}),
+            QStringList{"4413|4413-KAURI-2|0|2027-03-03"});
+}
+
+TEST_F(BillingWindow, ClientsAreFoundByCodeLastNameAndTheOrderFieldFindsTheirJobs) {
+  run("", [](TBillingForm& w, Driver& d) {
+    EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
+    d.setText("LastNameEdit", "aur");  // Kauri and Taurima: the first by last name
+    EXPECT_EQ(d.text("Label16"), "KAURI Ms Kauri");
+    d.setText("CliCodeEdit", "KOWHAI");
+    d.click("SearchBtn");
+    EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
+    d.setText("CliCodeEdit", "NOBODY");
+    d.click("SearchBtn");
+    EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
+
+    d.click("AddHdrBtn");
+    d.setText("Edit2", "880042");
+    EXPECT_EQ(d.text("Edit2"), "KOWHAI-42");
+    EXPECT_EQ(d.text("OrderLabel"), "Project :");
+    EXPECT_EQ(d.text("ChargesDescrEdit"), "Hot water cylinder");
+    EXPECT_TRUE(w.bIsJob);
+    d.setText("Edit2", "PO-1");
+    EXPECT_EQ(d.text("OrderLabel"), "Order No. :");
+    EXPECT_FALSE(w.bIsJob);
+    d.click("CancelBitBtn");
+    d.click("ExitBitBtn");
+  });
+}
+
+TEST_F(BillingWindow, EditIsRefusedWithoutAnInvoiceForACouponAndInAFiledReturn) {
+  addInvoice("KAURI", "900", {{"STATUS", "C"}, {"CRAMT", 12.5}});
+  addInvoice("TAURIMA", "901", {{"GSTCALC", 1}});
+  run("KOWHAI", [this](TBillingForm&, Driver& d) {
+    script.expectMessage({.text = "No invoice to edit.  Click Add to create one.", .beep = true});
+    d.click("EditHdrBtn");
+    d.setText("CliCodeEdit", "KAURI");
+    d.click("SearchBtn");
+    EXPECT_EQ(d.text("Label10"), "Credit coupon.");
+    EXPECT_EQ(d.text("Label28"), "Redeemed to date : 12.50");
+    script.expectMessage({.text = "Credit coupon!  You may not modify these.", .beep = true});
+    d.click("EditHdrBtn");
+    d.setText("CliCodeEdit", "TAURIMA");
+    d.click("SearchBtn");
+    EXPECT_EQ(d.text("Label28"), "Click 'Edit' and 'Save' to update");
+    script.expectMessage(
+        {.text = "This invoice is in a filed G.S.T. return.  Use a credit or debit note.",
+         .beep = true});
+    d.click("EditHdrBtn");
+    d.click("ExitBitBtn");
+  });
+}
+
+TEST_F(BillingWindow, EditAndSaveBillsAnInvoiceWithoutADebtorRowAndShowsItsPaidState) {
+  addInvoice("KAURI", "4000");
+  run("KAURI", [this](TBillingForm& w, Driver& d) {
+    EXPECT_EQ(d.text("TotalEdit"), "345.00");
+    EXPECT_EQ(d.text("ExclTaxEdit"), "300.00");
+    EXPECT_EQ(d.text("Label28"), "Click 'Edit' and 'Save' to update");
+    d.click("EditHdrBtn");
+    d.click("SaveBitBtn");
+    EXPECT_EQ(d.text("Label28"), "To pay:  345.00");
+    testsupport::updateRows("Debtors", "INVOICENO", 4000, {{"AMTPAID", 360.0}});
+    d.click("EditHdrBtn");
+    d.click("CancelBitBtn");
+    EXPECT_EQ(d.text("Label28"), "Over paid by :  -15.00");
+    EXPECT_FALSE(w.bAllPaid);
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}), QStringList{"345|45|300"});
+}
+
+TEST_F(BillingWindow, ASaveThatCannotPostWritesNothingAndStaysAdding) {
+  addInvoice("KAURI", "4000");
+  data::Connection other;
+  other.connect();
+  data::Table held(other, QStringLiteral("Cliledg"), QStringLiteral("CLIENTCOY"));
+  held.open();
+  ASSERT_TRUE(held.seek(QStringLiteral("KAURI-2")));
+  held.edit();
+  run("KAURI", [this](TBillingForm& w, Driver& d) {
+    d.click("AddHdrBtn");
+    script.expectMessage(
+        {.text = "Could not update debtors. Click Save to try again.", .beep = true});
+    d.click("SaveBitBtn");
+    EXPECT_TRUE(w.editState().adding());
+    d.click("CancelBitBtn");
+    d.click("ExitBitBtn");
+  });
+  held.cancel();
+  EXPECT_EQ(rowCount("CBInvoice"), 1);
+  EXPECT_EQ(rowCount("Debtors"), 0);
+  EXPECT_EQ(lastInv(), 4410);  // the number stays taken
+}
+
+TEST(BillingWindowNoClients, AddAsksForAClientFirst) {
+  testsupport::DataFolder df;
+  df.addRow("CBCntrl", {{"COYCODE", 2}, {"BUSNAME", "Kowhai Plumbing"}, {"LASTINV", 4409}});
+  GTestScript script;
+  script.expectWindow<TBillingForm>([&script](TBillingForm&, Driver& d) {
+    script.expectMessage(
+        {.text = "Create a client before attempting to create an invoice.", .beep = true});
+    d.click("AddHdrBtn");
+    d.click("ExitBitBtn");
+  });
+  TBillingForm form(nullptr);
+  form.iCoyCode = 2;
+  ui::showModal(form);
+  EXPECT_EQ(testsupport::findRow("CBCntrl", "COYCODE", 2)->at("LASTINV").toInt(), 4409);
+}
+
+}  // namespace
+}  // namespace invoicing
