@@ -41,6 +41,7 @@
 #include "data/tables/Tranjou.h"
 #include "data/tables/Writeoff.h"
 #include "gst/CBJouTran.h"
+#include "invoicing/CBBillInv.h"
 #include "stock/QNVMat.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -299,6 +300,7 @@ void TCBCoyOpsForm::buildLayout() {
         ui::showModal(form);
       });
     if (b->objectName() == u"btContacts") ui::onClicked(b, this, [this] { contactsClick(); });
+    if (b->objectName() == u"btInvoices") ui::onClicked(b, this, [this] { invoicesClick(); });
     if (b->objectName() == u"btReports")
       ui::onClicked(b, this, [this] {
         // Reports change no figure shown.
@@ -326,10 +328,11 @@ bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
 void TCBCoyOpsForm::updateButtons() {
   // The hub windows come with later issues; until then their buttons stay disabled. None may
   // open while the tables are closed: that would hand company 0 to the window.
-  const QStringList ready = {QStringLiteral("btSettings"), QStringLiteral("btBanking"),
+  const QStringList ready = {QStringLiteral("btSettings"),  QStringLiteral("btBanking"),
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
-                             QStringLiteral("btStock"), QStringLiteral("btContacts"),
-                             QStringLiteral("btBalanceSheet"), QStringLiteral("btReports")};
+                             QStringLiteral("btStock"),     QStringLiteral("btContacts"),
+                             QStringLiteral("btInvoices"),  QStringLiteral("btBalanceSheet"),
+                             QStringLiteral("btReports")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
@@ -475,6 +478,16 @@ void TCBCoyOpsForm::contactsClick() {
     ui::showModal(hub);
   }
   // The hub's client window may have changed clients.
+  upDateClientTotals();
+}
+
+void TCBCoyOpsForm::invoicesClick() {
+  {
+    invoicing::TBillingForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  }
+  // Postings move the clients' ledger and debtor rows.
   upDateClientTotals();
 }
 

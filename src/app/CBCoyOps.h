@@ -109,6 +109,7 @@ class TCBCoyOpsForm : public QMainWindow {
   void balanceSheetClick();
   void clientOpsClick();
   void contactsClick();
+  void invoicesClick();
 
   [[nodiscard]] DateRange range() const;
   [[nodiscard]] QDate startDate() const;

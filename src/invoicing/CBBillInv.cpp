@@ -99,21 +99,21 @@ void TBillingForm::buildLayout() {
   resize(900, 640);
   setCloseRefusal(QStringLiteral("Cannot exit...cancel or save first!"));
 
-  auto* client = ui::makeGroup(this, nullptr, QStringLiteral("  Client  "), {12, 6, 520, 58});
-  Label16_ = ui::makeLabel(client, QString(), {10, 24, 330, 22}, "Label16");
+  auto* client = ui::makeGroup(this, nullptr, QStringLiteral("  Client  "), {12, 6, 430, 58});
+  Label16_ = ui::makeLabel(client, QString(), {10, 24, 250, 22}, "Label16");
   ClientNavigator_ = new ui::Navigator(client);
   ClientNavigator_->setObjectName(QStringLiteral("ClientNavigator"));
-  ClientNavigator_->setGeometry(350, 22, 120, 26);
-  ClientListBtn_ = ui::makeLookupButton(client, "ClientListBtn", {480, 24, 26, 22});
+  ClientNavigator_->setGeometry(266, 22, 120, 26);
+  ClientListBtn_ = ui::makeLookupButton(client, "ClientListBtn", {394, 24, 26, 22});
   ClientListBtn_->setToolTip(QStringLiteral("Select from client list"));
 
-  auto* find = ui::makeGroup(this, nullptr, QStringLiteral("  Find Client   "), {540, 6, 348, 58});
-  ui::makeLabel(find, QStringLiteral("Client Code :"), {8, 24, 76, 22});
-  CliCodeEdit_ = ui::makeEdit(find, "CliCodeEdit", {84, 24, 70, 22}, Clients::CLICODE.width);
-  SearchBtn_ = ui::makeButton(find, "SearchBtn", QStringLiteral("Search"), {156, 22, 54, 26});
+  auto* find = ui::makeGroup(this, nullptr, QStringLiteral("  Find Client   "), {450, 6, 438, 58});
+  ui::makeLabel(find, QStringLiteral("Client Code :"), {8, 24, 78, 22});
+  CliCodeEdit_ = ui::makeEdit(find, "CliCodeEdit", {86, 24, 80, 22}, Clients::CLICODE.width);
+  SearchBtn_ = ui::makeButton(find, "SearchBtn", QStringLiteral("Search"), {170, 22, 60, 26});
   SearchBtn_->setToolTip(QStringLiteral("Enter client code and click the Search button"));
-  ui::makeLabel(find, QStringLiteral("Last name :"), {214, 24, 60, 22});
-  LastNameEdit_ = ui::makeEdit(find, "LastNameEdit", {274, 24, 66, 22}, Clients::LNAME.width);
+  ui::makeLabel(find, QStringLiteral("Last name :"), {238, 24, 70, 22});
+  LastNameEdit_ = ui::makeEdit(find, "LastNameEdit", {310, 24, 120, 22}, Clients::LNAME.width);
 
   HeaderGroup_ =
       ui::makeGroup(this, "HeaderGroup", QStringLiteral("  Invoice  "), {12, 70, 620, 212});

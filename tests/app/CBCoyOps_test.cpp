@@ -28,6 +28,7 @@
 #include "data/table.h"
 #include "dbf/journal_format.h"
 #include "gst/CBJouTran.h"
+#include "invoicing/CBBillInv.h"
 #include "reports/CBRpts.h"
 #include "stock/QNVMat.h"
 #include "support/data_folder.h"
@@ -529,6 +530,24 @@ TEST_F(CoyOpsTest, ContactsManagementOpensTheRegistrationHub) {
     h.click("ExitBtn");
   });
   d.click("btContacts");
+  script.verify();
+  form.close();
+}
+
+TEST_F(CoyOpsTest, ClientInvoicesOpensTheBillingWindowWithNoPreset) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  script.expectWindow<invoicing::TBillingForm>([&](invoicing::TBillingForm& w, ui::Driver& b) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    EXPECT_TRUE(w.sClientCode.isEmpty());
+    EXPECT_TRUE(w.sInvNum.isEmpty());
+    b.click("ExitBitBtn");
+  });
+  d.click("btInvoices");
   script.verify();
   form.close();
 }
