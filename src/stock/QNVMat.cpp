@@ -25,6 +25,7 @@
 #include "data/tables/StkLine.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "stock/ItemDetailRules.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
@@ -33,6 +34,7 @@
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "stock/StkConfig.h"
+#include "stock/StkItems.h"
 #include "stock/StkLGrpR.h"
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
@@ -217,6 +219,7 @@ void TMaterialsForm::buildLayout() {
     itemRow->addWidget(b);
     if (!ItemDetailsButton_) ItemDetailsButton_ = b;
   }
+  opens(ItemBar_, "ItemDetailsButton", this, [this] { itemDetails(); });
 
   buttons_ =
       new ui::RecordButtons(*this,
@@ -704,6 +707,30 @@ void TMaterialsForm::showImage() {
   if (list_->isEmpty()) return;  // no current item
   const QString code = DisburseCodeEdit_->text();
   showItemImage(this, conn_.folder(), code, common::joinKey({code, QString::number(iCoyCode)}));
+}
+
+void TMaterialsForm::itemDetails() {
+  if (list_->isEmpty()) return;  // no current item
+  if (CheckBox2_->isChecked()) {
+    ui::refuse(this, QStringLiteral("You cannot add item details to a stock package. Select "
+                                    "'Package items' instead."));
+    return;
+  }
+  const uint32_t recno = list_->currentRecno();
+  const QString code = list_->item(Materials::MATCODE).toString();
+  TStockItemsForm w(this);
+  w.iCoyCode = iCoyCode;
+  w.sMatCode = code;
+  w.sDesc = list_->item(Materials::MATDESC).toString();
+  ui::showModal(w);
+  try {
+    storePieceTotal(conn_, iCoyCode, code, w.dNoOfItems, w.bHadPieces);
+  } catch (const data::Error&) {
+    ui::refuse(this, QStringLiteral("Save failed.  Try again."));
+  }
+  list_->load(iCoyCode);
+  list_->showRecno(recno);
+  buttons_->showRecord();
 }
 
 void TMaterialsForm::listSelect() {

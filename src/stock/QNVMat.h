@@ -79,6 +79,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void pickLine();
   void listSelect();
   void showImage();
+  void itemDetails();
   void pickGroup();
 
   // ui::RecordEditor
