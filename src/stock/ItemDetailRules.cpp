@@ -347,6 +347,18 @@ bool hasComponents(data::Connection& conn, int coyCode, const QString& packageCo
   return !lines.isEmpty();
 }
 
+bool unmarkPackage(data::Connection& conn, int coyCode, const QString& packageCode) {
+  data::Transaction txn(conn);
+  data::Query package(conn);
+  openItem(package, coyCode, packageCode);
+  if (package.isEmpty() || hasComponents(conn, coyCode, packageCode)) return false;
+  auto row = data::editRow(package);
+  row.set(Materials::SUBGROUP, QString());
+  row.post();
+  txn.commit();
+  return true;
+}
+
 QString encodeLongDesc(const QString& text) {
   QString out;
   out.reserve(text.size());

@@ -144,6 +144,9 @@ struct AddedComponent {
 [[nodiscard]] PackageRefusal deleteComponent(data::Connection& conn, int coyCode, uint32_t recno,
                                              const QString& packageCode);
 [[nodiscard]] bool hasComponents(data::Connection& conn, int coyCode, const QString& packageCode);
+// Takes the package mark (`SUBGROUP`) off an item left without components; false when it has
+// some (it stays a package) or is gone.
+bool unmarkPackage(data::Connection& conn, int coyCode, const QString& packageCode);
 
 // --- long descriptions ---
 

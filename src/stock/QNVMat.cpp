@@ -26,9 +26,11 @@
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/ItemDetailRules.h"
+#include "stock/ListPack.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
+#include "stock/PackItems.h"
 #include "stock/QNVStats.h"
 #include "stock/SGrpList.h"
 #include "stock/StLList.h"
@@ -220,6 +222,8 @@ void TMaterialsForm::buildLayout() {
     if (!ItemDetailsButton_) ItemDetailsButton_ = b;
   }
   opens(ItemBar_, "ItemDetailsButton", this, [this] { itemDetails(); });
+  PackageItemsButton_ = ItemBar_->findChild<QPushButton*>(QStringLiteral("PackageItemsButton"));
+  ui::onClicked(PackageItemsButton_, this, [this] { packageItems(); });
 
   buttons_ =
       new ui::RecordButtons(*this,
@@ -294,6 +298,12 @@ void TMaterialsForm::buildLayout() {
     w.sMatCode = DisburseCodeEdit_->text();
     w.iCoyCode = iCoyCode;
     ui::showModal(w);
+  });
+  opens(ListsGroup_, "PackagesButton", this, [this] {
+    TPackagesListForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+    if (!w.sCode.isEmpty()) showItem(w.sCode);
   });
   opens(ListsGroup_, "NoBuyPriceButton", this, [this] {
     TNoBuyPriceForm w(this);
@@ -518,6 +528,7 @@ void TMaterialsForm::showRecord() {
   StockItemEdit_->setText(shown(Materials::ITEMSTOCK, u""));
   CheckBox1_->setChecked(any && list_->item(Materials::MATACTIVE).toLongLong() == 0);
   CheckBox2_->setChecked(text(Materials::SUBGROUP) == kPackage);
+  PackageItemsButton_->setEnabled(CheckBox2_->isChecked());
   AuthorSrchEdit_->setText(text(Materials::SRCHNAME));
   if (mode_ != StockMode::kPlain) {
     AuthorEdit_->setText(text(Materials::AUTHOR));
@@ -566,8 +577,8 @@ void TMaterialsForm::controlsChanged(ui::EditMode mode) {
   AddEdit_->setVisible(editing && iAccess == 1);
   if (!editing) AddEdit_->setText(kZeroCount);
   CheckBox1_->setEnabled(editing);
-  // Packages are made in the package window, which comes later.
-  CheckBox2_->setEnabled(false);
+  // An item becomes a package only when added; its components are kept in the package window.
+  CheckBox2_->setEnabled(mode == ui::EditMode::Adding);
   if (!bTablesOpen_) {
     for (auto a : {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
       buttons_->button(a)->setEnabled(false);
@@ -596,6 +607,7 @@ bool TMaterialsForm::saveRecord(bool adding) {
   v.author = AuthorEdit_->text();
   v.publisher = PubEditCB_->currentText();
   v.edition = EdEdit_->text();
+  v.package = adding && CheckBox2_->isChecked();
   // A box that is not a number stops the save without a message; the focus goes to it, its
   // text selected, so the user sees which one and can type over it.
   QLineEdit* const count = adding ? QuantityEdit_ : AddEdit_;
@@ -646,6 +658,7 @@ bool TMaterialsForm::saveRecord(bool adding) {
   pubChanged_ = false;
   list_->load(iCoyCode);  // the totals wait for 'Recalc totals'
   list_->showRecno(recno);
+  if (v.package) createComponents(recno, storedMatCode(v.code), v.description);
   return true;
 }
 
@@ -730,6 +743,35 @@ void TMaterialsForm::itemDetails() {
   }
   list_->load(iCoyCode);
   list_->showRecno(recno);
+  buttons_->showRecord();
+}
+
+void TMaterialsForm::createComponents(uint32_t recno, const QString& code, const QString& desc) {
+  TPackageItemsForm w(this);
+  w.iCoyCode = iCoyCode;
+  w.sMatCode = code;
+  w.setWindowTitle(QStringLiteral("Maintain package: ") + desc);
+  ui::showModal(w);
+  // A package left without components is an ordinary item again.
+  if (!w.bHasComponents) {
+    try {
+      unmarkPackage(conn_, iCoyCode, code);
+    } catch (const data::Error&) {
+      ui::refuse(this, QStringLiteral("Save failed.  Try again."));
+    }
+  }
+  list_->load(iCoyCode);
+  list_->showRecno(recno);
+}
+
+void TMaterialsForm::packageItems() {
+  if (list_->isEmpty()) return;  // no current item
+  if (list_->item(Materials::LINKCODE).toString().trimmed() == u"SC") {
+    ui::refuse(this, QStringLiteral("Weighing items cannot be made into packages."));
+    return;
+  }
+  createComponents(list_->currentRecno(), list_->item(Materials::MATCODE).toString(),
+                   DisburseDescriptionEdit_->text());
   buttons_->showRecord();
 }
 

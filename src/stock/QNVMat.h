@@ -80,6 +80,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void listSelect();
   void showImage();
   void itemDetails();
+  void packageItems();
+  void createComponents(uint32_t recno, const QString& code, const QString& desc);
   void pickGroup();
 
   // ui::RecordEditor
@@ -142,6 +144,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QCheckBox* CheckBox1_ = nullptr;  // "Has been discontinued."
   QCheckBox* CheckBox2_ = nullptr;  // "Is a package"
   QPushButton* ItemDetailsButton_ = nullptr;
+  QPushButton* PackageItemsButton_ = nullptr;
   QPushButton* SuppDetailsButton_ = nullptr;
   QWidget* TopBar_ = nullptr;
   QGroupBox* SearchGroup_ = nullptr;

@@ -107,6 +107,7 @@ AddedItem addStockItem(data::Connection& conn, int coyCode, const StockItemValue
   row.set(Materials::STOCKCODE, stockCode(code, item.suppCode));
   row.set(Materials::NOITEMS, inStock);
   row.set(Materials::LINENO, kNewItemLineNo);
+  if (item.package) row.set(Materials::SUBGROUP, kPackage);
   row.post();
   const uint32_t recno = materials.recno();
   txn.commit();

@@ -35,6 +35,7 @@ struct StockItemValues {
   double distributor = 0;  // `RETURNED`
   QString units;
   QString srchName;  // the alternate search code
+  bool package = false;  // adding: marked a package (`SUBGROUP` "PACKAGE")
   // Book or clothing mode: `AUTHOR`, `PUBLISHER` and `EDITION` are written (author, publisher,
   // edition; or size, brand name, colour). Otherwise they are left as stored.
   bool modeFields = false;
