@@ -428,22 +428,24 @@ QString readLongDesc(const std::filesystem::path& dataFolder, const QString& sto
   return decodeLongDesc(ini.readString(section, kDesc));
 }
 
-bool writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode,
-                   const QString& text) {
-  if (text.isEmpty()) return true;
+QString writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode,
+                      int coyCode, const QString& text) {
+  if (text.isEmpty()) return {};
   common::IniFile ini = longDescFile(dataFolder);
   const QString section = sectionFor(ini, stockCode, coyCode);
-  return ini.writeInteger(section, kCoy, coyCode) &&
-         ini.writeString(section, kStockCode, stockCode) &&
-         ini.writeString(section, kDesc, encodeLongDesc(text));
+  if (ini.writeInteger(section, kCoy, coyCode) &&
+      ini.writeString(section, kStockCode, stockCode) &&
+      ini.writeString(section, kDesc, encodeLongDesc(text)))
+    return {};
+  return ini.lastError();
 }
 
-bool clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode,
-                   int coyCode) {
+QString clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode,
+                      int coyCode) {
   common::IniFile ini = longDescFile(dataFolder);
   const QString section = sectionFor(ini, stockCode, coyCode);
-  if (!ini.hasSection(section)) return true;
-  return ini.eraseKey(section, kDesc);
+  if (!ini.hasSection(section) || ini.eraseKey(section, kDesc)) return {};
+  return ini.lastError();
 }
 
 }  // namespace stock

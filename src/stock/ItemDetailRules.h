@@ -156,11 +156,11 @@ bool unmarkPackage(data::Connection& conn, int coyCode, const QString& packageCo
 // `LongDesc.ini` of `dataFolder`: the text of `stockCode` for company `coyCode` ("" when none).
 [[nodiscard]] QString readLongDesc(const std::filesystem::path& dataFolder,
                                    const QString& stockCode, int coyCode);
-// Writes `Coy`, `StockCode` and `Desc`; false (with the file as it was) when it cannot be
-// written. An empty text writes nothing.
-bool writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode,
+// Writes `Coy`, `StockCode` and `Desc`; when the file cannot be written, returns why (the file as
+// it was), else "". An empty text writes nothing.
+QString writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode,
                    const QString& text);
-// Removes `Desc` of the company's section.
-bool clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode);
+// Removes `Desc` of the company's section; why it could not, or "".
+QString clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode);
 
 }  // namespace stock

@@ -26,6 +26,7 @@
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/ItemDetailRules.h"
+#include "stock/KNLongDesc.h"
 #include "stock/ListPack.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
@@ -222,6 +223,7 @@ void TMaterialsForm::buildLayout() {
     if (!ItemDetailsButton_) ItemDetailsButton_ = b;
   }
   opens(ItemBar_, "ItemDetailsButton", this, [this] { itemDetails(); });
+  opens(ItemBar_, "LongDescButton", this, [this] { longDescription(); });
   PackageItemsButton_ = ItemBar_->findChild<QPushButton*>(QStringLiteral("PackageItemsButton"));
   ui::onClicked(PackageItemsButton_, this, [this] { packageItems(); });
 
@@ -773,6 +775,20 @@ void TMaterialsForm::packageItems() {
   createComponents(list_->currentRecno(), list_->item(Materials::MATCODE).toString(),
                    DisburseDescriptionEdit_->text());
   buttons_->showRecord();
+}
+
+void TMaterialsForm::longDescription() {
+  if (list_->isEmpty()) return;  // no current item
+  if (CheckBox1_->isChecked()) {
+    ui::refuse(this, QStringLiteral("Item has been discontinued."));
+    return;
+  }
+  TLongDescForm w(this);
+  w.setWindowTitle(QStringLiteral("Long description for : ") + DisburseDescriptionEdit_->text());
+  w.sStockCode = DisburseCodeEdit_->text();
+  w.iCoyCode = iCoyCode;
+  w.dataFolder = conn_.folder();
+  ui::showModal(w);
 }
 
 void TMaterialsForm::listSelect() {

@@ -201,12 +201,12 @@ TEST_F(ItemDetailRulesTest, LongDescriptionsKeepTheirLinesAndTheirCompany) {
   EXPECT_EQ(decodeLongDesc(encodeLongDesc(memo)), QString(memo).replace("\r\n", "\n"));
   EXPECT_FALSE(encodeLongDesc(memo).contains(u'\n'));
 
-  ASSERT_TRUE(writeLongDesc(df.path(), "KT77", 3, memo));
-  ASSERT_TRUE(writeLongDesc(df.path(), "KT77", 4, "Company four"));
+  ASSERT_EQ(writeLongDesc(df.path(), "KT77", 3, memo), "");
+  ASSERT_EQ(writeLongDesc(df.path(), "KT77", 4, "Company four"), "");
   EXPECT_EQ(readLongDesc(df.path(), "KT77", 3), QString(memo).replace("\r\n", "\n"));
   EXPECT_EQ(readLongDesc(df.path(), "KT77", 4), "Company four");
   EXPECT_EQ(readLongDesc(df.path(), "KT78", 3), "");
-  EXPECT_TRUE(writeLongDesc(df.path(), "KT78", 3, ""));  // an empty memo writes nothing
+  EXPECT_EQ(writeLongDesc(df.path(), "KT78", 3, ""), "");  // an empty memo writes nothing
 
   std::ifstream in(df.path() / "LongDesc.ini");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -214,7 +214,7 @@ TEST_F(ItemDetailRulesTest, LongDescriptionsKeepTheirLinesAndTheirCompany) {
             "[KT77]\r\nCoy=3\r\nStockCode=KT77\r\nDesc=[X]\\nCoy=9\\nback\\\\slash \\\\n\r\n"
             "\r\n[KT77-4]\r\nCoy=4\r\nStockCode=KT77\r\nDesc=Company four\r\n");
 
-  ASSERT_TRUE(clearLongDesc(df.path(), "KT77", 4));
+  ASSERT_EQ(clearLongDesc(df.path(), "KT77", 4), "");
   EXPECT_EQ(readLongDesc(df.path(), "KT77", 4), "");
   EXPECT_EQ(readLongDesc(df.path(), "KT77", 3), QString(memo).replace("\r\n", "\n"));
 }
