@@ -33,7 +33,7 @@ TItemsPromptForm::TItemsPromptForm(QWidget* owner) : ui::Window(owner) {
                                       {342, 296, 84, 28});
   setExitButton(close);
   ui::onClicked(ActionButton_, this, [this] { changeStatus(); });
-  ui::onClicked(close, this, [this] { this->close(); });
+  ui::onClicked(close, this, [this] { reject(); });
   source_ = new ui::QuerySource(ItemsQu_, this);
 }
 

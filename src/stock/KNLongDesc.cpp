@@ -24,16 +24,16 @@ TLongDescForm::TLongDescForm(QWidget* owner) : ui::Window(owner) {
       ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {428, 300, 84, 28});
   setCancelButton(cancel);
   setExitButton(cancel);
-  ui::onClicked(accept, this, [this] { this->accept(); });
-  ui::onClicked(clear, this, [this] { this->clear(); });
-  ui::onClicked(cancel, this, [this] { close(); });
+  ui::onClicked(accept, this, [this] { acceptText(); });
+  ui::onClicked(clear, this, [this] { clearText(); });
+  ui::onClicked(cancel, this, [this] { reject(); });
 }
 
 void TLongDescForm::onActivate() {
   Memo1_->setPlainText(readLongDesc(dataFolder, sStockCode, iCoyCode));
 }
 
-void TLongDescForm::accept() {
+void TLongDescForm::acceptText() {
   const QString text = Memo1_->toPlainText();
   if (!text.isEmpty()) {
     const QString why = writeLongDesc(dataFolder, sStockCode, iCoyCode, text);
@@ -42,10 +42,10 @@ void TLongDescForm::accept() {
       return;
     }
   }
-  close();
+  done(QDialog::Accepted);
 }
 
-void TLongDescForm::clear() {
+void TLongDescForm::clearText() {
   if (Memo1_->toPlainText().isEmpty()) return;
   const QString why = clearLongDesc(dataFolder, sStockCode, iCoyCode);
   if (!why.isEmpty()) {

@@ -28,8 +28,8 @@ class TLongDescForm : public ui::Window {
   void onActivate() override;
 
  private:
-  void accept();
-  void clear();
+  void acceptText();
+  void clearText();
 
   QPlainTextEdit* Memo1_ = nullptr;
 };

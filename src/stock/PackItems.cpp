@@ -83,7 +83,7 @@ TPackageItemsForm::TPackageItemsForm(QWidget* owner) : ui::Window(owner) {
     displayFields();
   });
   ui::onClicked(DeleteButton_, this, [this] { deleteClicked(); });
-  ui::onClicked(ExitButton_, this, [this] { close(); });
+  ui::onClicked(ExitButton_, this, [this] { reject(); });
   ui::onClicked(CodePickButton_, this, [this] { pickCode(); });
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { codeChanged(); });
   ui::on(NoItemsEdit_, &QLineEdit::textChanged, this, [this] { unitsChanged(); });

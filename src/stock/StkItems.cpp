@@ -52,7 +52,7 @@ TStockItemsForm::TStockItemsForm(QWidget* owner) : ui::Window(owner) {
   ui::onClicked(SoldButton_, this, [this] { mark(true); });
   ui::onClicked(ReturnButton_, this, [this] { mark(false); });
   ui::onClicked(DeleteButton_, this, [this] { deletePiece(); });
-  ui::onClicked(exit, this, [this] { close(); });
+  ui::onClicked(exit, this, [this] { reject(); });
   source_ = new ui::QuerySource(ItemsQu_, this);
   connect(source_, &ui::GridSource::currentRowChanged, this,
           [this] { ui::guard(this, [this] { setButtons(); }); });
