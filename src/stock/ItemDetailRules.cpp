@@ -27,9 +27,10 @@ const QString kPackage = QStringLiteral("PACKAGE");
 // The rows under item `matCode` of one kind: pieces (EDITION) or components (ITEMCOY).
 void openUnder(data::Query& q, int coyCode, const QString& matCode, bool pieces,
                const QString& columns = QStringLiteral("*"), uint32_t recno = 0) {
-  q.setSql({QStringLiteral("SELECT %1 FROM STKITEMS").arg(columns),
-            QStringLiteral("WHERE COYCODE = :iCoyCode AND STKCODE = :sMatCode"),
-            pieces ? QStringLiteral("AND EDITION = :sKind") : QStringLiteral("AND ITEMCOY = :sKind")});
+  q.setSql(
+      {QStringLiteral("SELECT %1 FROM STKITEMS").arg(columns),
+       QStringLiteral("WHERE COYCODE = :iCoyCode AND STKCODE = :sMatCode"),
+       pieces ? QStringLiteral("AND EDITION = :sKind") : QStringLiteral("AND ITEMCOY = :sKind")});
   if (recno != 0) {
     q.setLive(true);
     q.sql().add(QStringLiteral("AND RECNO = :iRecNo"));
@@ -82,8 +83,8 @@ AddedPiece addPiece(data::Connection& conn, int coyCode, const QString& matCode,
   openUnder(pieces, coyCode, matCode, true, QStringLiteral("ITEMCODE"));
   int highest = 0;
   for (int i = 0; i < pieces.rowCount(); ++i)
-    highest = std::max(highest, pieceNumber(pieces.valueAt(i, StkItems::ITEMCODE).toString(),
-                                            matCode));
+    highest =
+        std::max(highest, pieceNumber(pieces.valueAt(i, StkItems::ITEMCODE).toString(), matCode));
   data::Table items(conn, StkItems::kTable);
   items.open();
   auto row = data::appendRow(items);
@@ -124,8 +125,8 @@ PieceRefusal deletePiece(data::Connection& conn, int coyCode, uint32_t recno,
   return PieceRefusal::kNone;
 }
 
-PieceRefusal markPiece(data::Connection& conn, int coyCode, uint32_t recno,
-                       const QString& matCode, bool sold, const QDate& today) {
+PieceRefusal markPiece(data::Connection& conn, int coyCode, uint32_t recno, const QString& matCode,
+                       bool sold, const QDate& today) {
   data::Transaction txn(conn);
   data::Query piece(conn);
   openUnder(piece, coyCode, matCode, true, QStringLiteral("*"), recno);
@@ -224,9 +225,9 @@ PromptTaken takePiece(data::Connection& conn, int coyCode, uint32_t recno, const
 ComponentItem findComponentItem(data::Connection& conn, int coyCode, const QString& code) {
   ComponentItem found;
   if (code.isEmpty()) return found;
-  for (const auto& [field, key] : {std::pair{QStringLiteral("MATCODECOY"),
-                                             code + u'-' + QString::number(coyCode)},
-                                   std::pair{QStringLiteral("BARCODE"), code}}) {
+  for (const auto& [field, key] :
+       {std::pair{QStringLiteral("MATCODECOY"), code + u'-' + QString::number(coyCode)},
+        std::pair{QStringLiteral("BARCODE"), code}}) {
     data::Query item(conn);
     item.setSql({QStringLiteral("SELECT MATCODE, MATDESC, MATPRICE, MATCOST FROM MATERIALS"),
                  QStringLiteral("WHERE %1 = :sKey AND COYCODE = :iCoyCode LIMIT 1").arg(field)});
@@ -261,8 +262,7 @@ PackageRefusal checkComponent(const ComponentValues& v, const QString& packageCo
 
 void movePackagePrices(data::Query& package, double retail, double trade) {
   auto row = data::editRow(package);
-  row.set(Materials::MATPRICE,
-          common::roundCents(package.asFloat(Materials::MATPRICE) + retail));
+  row.set(Materials::MATPRICE, common::roundCents(package.asFloat(Materials::MATPRICE) + retail));
   row.set(Materials::MATCOST, common::roundCents(package.asFloat(Materials::MATCOST) + trade));
   row.post();
 }
@@ -294,8 +294,7 @@ AddedComponent addComponent(data::Connection& conn, int coyCode, const QString& 
   writeComponentFields(row, values);
   row.post();
   const uint32_t recno = items.recno();
-  movePackagePrices(package, common::roundCents(values.retail),
-                    common::roundCents(values.trade));
+  movePackagePrices(package, common::roundCents(values.retail), common::roundCents(values.trade));
   txn.commit();
   return {PackageRefusal::kNone, recno};
 }
@@ -421,9 +420,8 @@ QString readLongDesc(const std::filesystem::path& dataFolder, const QString& sto
                      int coyCode) {
   const common::IniFile ini = longDescFile(dataFolder);
   const QString section = sectionFor(ini, stockCode, coyCode);
-  if (section != stockCode &&
-      (ini.readInteger(section, kCoy, coyCode) != coyCode ||
-       ini.readString(section, kStockCode, stockCode) != stockCode))
+  if (section != stockCode && (ini.readInteger(section, kCoy, coyCode) != coyCode ||
+                               ini.readString(section, kStockCode, stockCode) != stockCode))
     return {};
   return decodeLongDesc(ini.readString(section, kDesc));
 }
@@ -433,8 +431,7 @@ QString writeLongDesc(const std::filesystem::path& dataFolder, const QString& st
   if (text.isEmpty()) return {};
   common::IniFile ini = longDescFile(dataFolder);
   const QString section = sectionFor(ini, stockCode, coyCode);
-  if (ini.writeInteger(section, kCoy, coyCode) &&
-      ini.writeString(section, kStockCode, stockCode) &&
+  if (ini.writeInteger(section, kCoy, coyCode) && ini.writeString(section, kStockCode, stockCode) &&
       ini.writeString(section, kDesc, encodeLongDesc(text)))
     return {};
   return ini.lastError();

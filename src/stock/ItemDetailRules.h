@@ -30,11 +30,11 @@ enum class PieceRefusal {
 
 // What the entry dialog gives; every save writes all of these.
 struct PieceValues {
-  QString description;  // `ITEMDESC`
-  double retail = 0;    // `ITEMPRICE`
-  double buy = 0;       // `ITEMBUY`
-  QString itemCode;     // `BARCODE`, the code the user sees
-  QDate purchased;      // `ITEMIN`
+  QString description;    // `ITEMDESC`
+  double retail = 0;      // `ITEMPRICE`
+  double buy = 0;         // `ITEMBUY`
+  QString itemCode;       // `BARCODE`, the code the user sees
+  QDate purchased;        // `ITEMIN`
   double stockLevel = 0;  // `ITEMSTKD`
 };
 
@@ -158,9 +158,10 @@ bool unmarkPackage(data::Connection& conn, int coyCode, const QString& packageCo
                                    const QString& stockCode, int coyCode);
 // Writes `Coy`, `StockCode` and `Desc`; when the file cannot be written, returns why (the file as
 // it was), else "". An empty text writes nothing.
-QString writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode,
-                   const QString& text);
+QString writeLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode,
+                      int coyCode, const QString& text);
 // Removes `Desc` of the company's section; why it could not, or "".
-QString clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode, int coyCode);
+QString clearLongDesc(const std::filesystem::path& dataFolder, const QString& stockCode,
+                      int coyCode);
 
 }  // namespace stock

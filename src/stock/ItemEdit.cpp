@@ -35,14 +35,15 @@ TEditItemsForm::TEditItemsForm(QWidget* owner) : ui::Window(owner) {
   ui::installFocusHighlight(*this);
   // Made after the highlight: the stock level keeps its own colours.
   edItemStkd_ = box(5, "Stock level :", "edItemStkd", 80, 0);
-  QPushButton* save = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {134, 200, 84, 28});
+  QPushButton* save =
+      ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {134, 200, 84, 28});
   QPushButton* cancel =
       ui::makeButton(this, "CancelButton", QStringLiteral("Cancel "), {224, 200, 84, 28});
   setCancelButton(cancel);
   ui::onClicked(save, this, [this] { this->save(); });
   ui::onClicked(cancel, this, [this] { done(2); });
-  ui::chainTabOrder({DescEdit_, SaleEdit_, BuyEdit_, BarCodeEdit_, DateTimePicker1_, edItemStkd_,
-                     save, cancel});
+  ui::chainTabOrder(
+      {DescEdit_, SaleEdit_, BuyEdit_, BarCodeEdit_, DateTimePicker1_, edItemStkd_, save, cancel});
 }
 
 void TEditItemsForm::start(const QString& caption, const PieceValues& v, bool adding) {

@@ -29,8 +29,8 @@ TItemsPromptForm::TItemsPromptForm(QWidget* owner) : ui::Window(owner) {
   edQty = ui::makeEdit(this, "edQty", {92, 298, 80, 22});
   edQty->setText(QStringLiteral("1"));
   ActionButton_ = ui::makeButton(this, "ActionButton", QString(), {184, 296, 150, 28});
-  QPushButton* close = ui::makeButton(this, "CloseButton", QStringLiteral("Close"),
-                                      {342, 296, 84, 28});
+  QPushButton* close =
+      ui::makeButton(this, "CloseButton", QStringLiteral("Close"), {342, 296, 84, 28});
   setExitButton(close);
   ui::onClicked(ActionButton_, this, [this] { changeStatus(); });
   ui::onClicked(close, this, [this] { reject(); });
@@ -119,8 +119,8 @@ void TItemsPromptForm::changeStatus() {
   done(1);
 }
 
-PieceChosen promptForPiece(QWidget* owner, int coyCode, const QString& matCode,
-                           const QString& desc, const QString& action, double returnUnits) {
+PieceChosen promptForPiece(QWidget* owner, int coyCode, const QString& matCode, const QString& desc,
+                           const QString& action, double returnUnits) {
   TItemsPromptForm prompt(owner);
   prompt.iCoyCode = coyCode;
   prompt.sMatCode = matCode;

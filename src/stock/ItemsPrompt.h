@@ -31,11 +31,11 @@ class TItemsPromptForm : public ui::Window {
   int iCoyCode = 0;
   QString sMatCode;
   QString sDesc;
-  QString sAction;  // "INV", "ORDER", "RETURN" or "SALE"; any other fulfils
+  QString sAction;             // "INV", "ORDER", "RETURN" or "SALE"; any other fulfils
   QLineEdit* edQty = nullptr;  // the quantity; a "RETURN" caller presets it
-  double dNoItems = 0;     // out: the quantity taken; 0 = nothing
-  double dSalesValue = 0;  // out: `ITEMPRICE` x quantity of the chosen piece
-  QString sItemDesc;       // out: its `ITEMDESC`
+  double dNoItems = 0;         // out: the quantity taken; 0 = nothing
+  double dSalesValue = 0;      // out: `ITEMPRICE` x quantity of the chosen piece
+  QString sItemDesc;           // out: its `ITEMDESC`
 
  protected:
   void onActivate() override;
@@ -59,7 +59,7 @@ struct PieceChosen {
 
 // The prompt for item `matCode` (described `desc`) with `action`; a "RETURN" starts at
 // `returnUnits`, shown "0.00".
-PieceChosen promptForPiece(QWidget* owner, int coyCode, const QString& matCode,
-                           const QString& desc, const QString& action, double returnUnits = 0);
+PieceChosen promptForPiece(QWidget* owner, int coyCode, const QString& matCode, const QString& desc,
+                           const QString& action, double returnUnits = 0);
 
 }  // namespace stock

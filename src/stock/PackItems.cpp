@@ -105,10 +105,10 @@ void TPackageItemsForm::onActivate() {
     conn_.setHideDeleted(true);
     conn_.connect();
     getPackageItems(0);
-    PackageGrid_->setSource(
-        source_, {{StkItems::ITEMCODE, QStringLiteral("Code"), {}, 140, {}},
-                  {StkItems::ITEMDESC, QStringLiteral("Description"), {}, 300, {}},
-                  {StkItems::ITEMSTKD, QStringLiteral("No. of items"), {}, 90, {}}});
+    PackageGrid_->setSource(source_,
+                            {{StkItems::ITEMCODE, QStringLiteral("Code"), {}, 140, {}},
+                             {StkItems::ITEMDESC, QStringLiteral("Description"), {}, 300, {}},
+                             {StkItems::ITEMSTKD, QStringLiteral("No. of items"), {}, 90, {}}});
     PackageNavigator_->setSource(source_);
     open_ = true;
   } catch (const data::Error&) {
@@ -158,8 +158,7 @@ void TPackageItemsForm::getPackageItems(uint32_t recno) {
 }
 
 uint32_t TPackageItemsForm::currentRecno() const {
-  return PackageQu_.isOpen() && !PackageQu_.isEmpty() ? uint32_t(PackageQu_.asInteger(kRecno))
-                                                      : 0;
+  return PackageQu_.isOpen() && !PackageQu_.isEmpty() ? uint32_t(PackageQu_.asInteger(kRecno)) : 0;
 }
 
 void TPackageItemsForm::setControls() {
@@ -262,8 +261,8 @@ void TPackageItemsForm::addClicked() {
 
 void TPackageItemsForm::editClicked() {
   if (currentRecno() == 0) {
-    ui::refuse(this,
-               QStringLiteral("No items for this package.  Click 'Add to package' to create some."));
+    ui::refuse(
+        this, QStringLiteral("No items for this package.  Click 'Add to package' to create some."));
     return;
   }
   mode_ = Mode::kEditing;
@@ -284,8 +283,7 @@ void TPackageItemsForm::saveClicked() {
     return;
   }
   if (*retail <= 0) {
-    ui::refuse(this,
-               QStringLiteral("Pleae enter an amount greater than zero for the sale price."));
+    ui::refuse(this, QStringLiteral("Pleae enter an amount greater than zero for the sale price."));
     return;
   }
   const auto trade = common::readNumber(TradeEdit_->text());

@@ -79,12 +79,11 @@ void TStockItemsForm::onActivate() {
       itemCost_ = item.asFloat(Materials::MATCOST);
     }
     openItems(0);
-    ItemsGrid_->setSource(source_,
-                          {{StkItems::BARCODE, QStringLiteral("Item Code"), {}, 120, {}},
-                           {StkItems::ITEMDESC, QStringLiteral("Description"), {}, 200, {}},
-                           {StkItems::ITEMPRICE, QStringLiteral("Price"), QStringLiteral("0.00"),
-                            70, {}},
-                           {StkItems::ITEMSTKD, QStringLiteral("In stock"), {}, 60, {}}});
+    ItemsGrid_->setSource(
+        source_, {{StkItems::BARCODE, QStringLiteral("Item Code"), {}, 120, {}},
+                  {StkItems::ITEMDESC, QStringLiteral("Description"), {}, 200, {}},
+                  {StkItems::ITEMPRICE, QStringLiteral("Price"), QStringLiteral("0.00"), 70, {}},
+                  {StkItems::ITEMSTKD, QStringLiteral("In stock"), {}, 60, {}}});
     open_ = true;
     bHadPieces = !ItemsQu_.isEmpty();
     dNoOfItems = piecesTotal(conn_, iCoyCode, sMatCode);
@@ -150,8 +149,7 @@ void TStockItemsForm::enter(bool adding) {
   TEditItemsForm dialog(this);
   if (adding) {
     dialog.start(QStringLiteral("Adding details for stock item : ") + sDesc,
-                 {sDesc, itemPrice_, itemCost_, sMatCode, QDate::currentDate(), 1},
-                 true);
+                 {sDesc, itemPrice_, itemCost_, sMatCode, QDate::currentDate(), 1}, true);
   } else {
     dialog.start(QStringLiteral("Editing item details in stock :") + sDesc,
                  {ItemsQu_.asString(StkItems::ITEMDESC), ItemsQu_.asFloat(StkItems::ITEMPRICE),
@@ -169,8 +167,7 @@ void TStockItemsForm::enter(bool adding) {
       if (saved) shown = added.recno;
       bHadPieces = bHadPieces || saved;
     } else {
-      saved = changePiece(conn_, iCoyCode, recno, sMatCode, dialog.values()) ==
-              PieceRefusal::kNone;
+      saved = changePiece(conn_, iCoyCode, recno, sMatCode, dialog.values()) == PieceRefusal::kNone;
     }
   } catch (const data::Error&) {
     saved = false;

@@ -29,10 +29,10 @@ class TStockItemsForm : public ui::Window {
   explicit TStockItemsForm(QWidget* owner);
   ~TStockItemsForm() override;
 
-  int iCoyCode = 0;  // in: the company
-  QString sMatCode;  // in: `MATCODE` of the item
-  QString sDesc;     // in: its `MATDESC`
-  double dNoOfItems = 0;  // out: the sum of `ITEMSTKD` of the item's pieces
+  int iCoyCode = 0;         // in: the company
+  QString sMatCode;         // in: `MATCODE` of the item
+  QString sDesc;            // in: its `MATDESC`
+  double dNoOfItems = 0;    // out: the sum of `ITEMSTKD` of the item's pieces
   bool bHadPieces = false;  // out: the item had pieces when shown, or was given some
   double dNoSold = 0;       // out: pieces marked sold during this showing
   double dSalesValue = 0;   // out: and their retail value

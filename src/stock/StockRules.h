@@ -34,7 +34,7 @@ struct StockItemValues {
   double onOrder = 0;      // `ITEMSTOCK`
   double distributor = 0;  // `RETURNED`
   QString units;
-  QString srchName;  // the alternate search code
+  QString srchName;      // the alternate search code
   bool package = false;  // adding: marked a package (`SUBGROUP` "PACKAGE")
   // Book or clothing mode: `AUTHOR`, `PUBLISHER` and `EDITION` are written (author, publisher,
   // edition; or size, brand name, colour). Otherwise they are left as stored.

@@ -72,8 +72,8 @@ TEST_F(ItemDetailRulesTest, PiecesAreNumberedAboveTheHighestAndAnEditKeepsCodeAn
   ASSERT_EQ(changePiece(conn, 3, second, "KT77", piece(25)), PieceRefusal::kNone);
   EXPECT_EQ(rows("StkItems", {"ITEMCODE", "ITEMPRICE", "ITEMSTKD", "SOLD", "ITEMOUT", "BARCODE",
                               "MATCODECOY", "EDITION"}),
-            QStringList({"KT77-2|25|1|1|2026-12-17|KT77|KT77-3|CLSH",
-                         "KT77-3|20|1|0||KT77|KT77-3|CLSH"}));
+            QStringList(
+                {"KT77-2|25|1|1|2026-12-17|KT77|KT77-3|CLSH", "KT77-3|20|1|0||KT77|KT77-3|CLSH"}));
   ASSERT_EQ(markPiece(conn, 3, second, "KT77", false, kToday), PieceRefusal::kNone);
   EXPECT_EQ(rows("StkItems", {"ITEMCODE", "SOLD", "ITEMIN", "ITEMSTKD"}).first(),
             "KT77-2|0|2026-12-17|1");
@@ -88,8 +88,11 @@ TEST_F(ItemDetailRulesTest, TheLastPieceGoneLetsTheItemGoUnlessItHasAnExtrasProm
   addItem("KT77", 20, 9.5);
   addItem("KT78", 20, 9.5);
   addItem("KT79", 20, 9.5);
-  df.addRow("StkItems", {{"COYCODE", 3}, {"STKCODE", "KT78"}, {"ITEMCODE", "KT78"},
-                         {"MATCODECOY", "KT78-3"}, {"ITEMDESC", "Ask the size"}});
+  df.addRow("StkItems", {{"COYCODE", 3},
+                         {"STKCODE", "KT78"},
+                         {"ITEMCODE", "KT78"},
+                         {"MATCODECOY", "KT78-3"},
+                         {"ITEMDESC", "Ask the size"}});
   testsupport::updateRows("Materials", "COYCODE", 3, {{"NOITEMS", 4.0}, {"HASITEMS", 1}});
   EXPECT_TRUE(storePieceTotal(conn, 3, "KT77", 0, true));
   EXPECT_TRUE(storePieceTotal(conn, 3, "KT78", 0, true));

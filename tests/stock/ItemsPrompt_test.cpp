@@ -52,8 +52,7 @@ TEST_F(ItemPromptWindow, AnOrderTakesThePieceOutAndAReturnPutsItBack) {
   EXPECT_EQ(chosen.noItems, 2);
   EXPECT_EQ(chosen.salesValue, 40);
   EXPECT_EQ(chosen.itemDesc, "Kids tee, red");
-  EXPECT_EQ(rows("StkItems", {"ITEMSTKD", "SOLD", "ITEMOUT"}),
-            QStringList({"1|1|" + today()}));
+  EXPECT_EQ(rows("StkItems", {"ITEMSTKD", "SOLD", "ITEMOUT"}), QStringList({"1|1|" + today()}));
 
   chosen = prompt(
       "RETURN",

@@ -20,8 +20,11 @@ class LongDescWindow : public ::testing::Test {
  protected:
   LongDescWindow() {
     df.addRow("CBCntrl", {{"COYCODE", 2}, {"BUSNAME", "Bolt Co"}});
-    df.addRow("Materials", {{"COYCODE", 2}, {"MATCODE", "KT77"}, {"MATCODECOY", "KT77-2"},
-                            {"MATDESC", "Kids tee"}, {"MATACTIVE", 1}});
+    df.addRow("Materials", {{"COYCODE", 2},
+                            {"MATCODE", "KT77"},
+                            {"MATCODECOY", "KT77-2"},
+                            {"MATDESC", "Kids tee"},
+                            {"MATACTIVE", 1}});
   }
   template <class F>
   void stock(F act) {

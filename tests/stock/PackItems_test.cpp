@@ -24,10 +24,9 @@ class PackageWindow : public ::testing::Test {
   }
   void addItem(const char* code, double price, double cost, testsupport::FieldValues more = {}) {
     const QString c = QString::fromLatin1(code);
-    testsupport::FieldValues v = {{"COYCODE", 2},          {"MATCODE", c},
-                                  {"MATCODECOY", c + "-2"}, {"MATDESC", "Item " + c},
-                                  {"MATPRICE", price},      {"MATCOST", cost},
-                                  {"MATACTIVE", 1}};
+    testsupport::FieldValues v = {
+        {"COYCODE", 2},      {"MATCODE", c},    {"MATCODECOY", c + "-2"}, {"MATDESC", "Item " + c},
+        {"MATPRICE", price}, {"MATCOST", cost}, {"MATACTIVE", 1}};
     v.insert(v.end(), more.begin(), more.end());
     df.addRow("Materials", v);
   }
@@ -93,9 +92,9 @@ TEST_F(PackageWindow, ComponentsMoveThePackagePrices) {
       p.setText("NoItemsEdit", "3");
       p.click("SaveButton");
       EXPECT_TRUE(w.bHasComponents);
-      EXPECT_EQ(rows("StkItems", {"ITEMCOY", "STKCODE", "ITEMCODE", "ITEMSTKD", "ITEMPRICE",
-                                  "ITEMBUY"}),
-                QStringList({"PACKAGE|PACK|9400000000017|3|12|7.5"}));
+      EXPECT_EQ(
+          rows("StkItems", {"ITEMCOY", "STKCODE", "ITEMCODE", "ITEMSTKD", "ITEMPRICE", "ITEMBUY"}),
+          QStringList({"PACKAGE|PACK|9400000000017|3|12|7.5"}));
       EXPECT_EQ(item("PACK"), "PACK|12|7.5|PACKAGE");
 
       p.click("EditButton");
@@ -120,8 +119,12 @@ TEST_F(PackageWindow, ComponentsMoveThePackagePrices) {
 
 TEST_F(PackageWindow, AComponentWhoseItemHasGoneKeepsItsLineUnitPrices) {
   addItem("PACK", 20, 10, {{"SUBGROUP", "PACKAGE"}});
-  df.addRow("StkItems", {{"COYCODE", 2}, {"ITEMCOY", "PACKAGE"}, {"STKCODE", "PACK"},
-                         {"ITEMCODE", "GONE"}, {"ITEMSTKD", 4.0}, {"ITEMPRICE", 20.0},
+  df.addRow("StkItems", {{"COYCODE", 2},
+                         {"ITEMCOY", "PACKAGE"},
+                         {"STKCODE", "PACK"},
+                         {"ITEMCODE", "GONE"},
+                         {"ITEMSTKD", 4.0},
+                         {"ITEMPRICE", 20.0},
                          {"ITEMBUY", 10.0}});
   stock("PACK", [](GTestScript& script, TMaterialsForm&, Driver& d) {
     script.expectWindow<TPackageItemsForm>([](TPackageItemsForm&, Driver& p) {
