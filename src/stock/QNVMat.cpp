@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/format.h"
 #include "common/link_key.h"
@@ -321,6 +322,15 @@ void TMaterialsForm::buildLayout() {
   browseControls({TopBar_, ItemBar_, SearchGroup_, ListsGroup_, SalesGroup_, LabelsGroup_,
                   UtilitiesGroup_, StockGrid_, StockNavigator_, RecalcButton_});
   buttons_->setEditor(this);
+  // A new package's components are made once the item is saved and the window browses again.
+  connect(buttons_, &ui::RecordButtons::saved, this, [this] {
+    ui::guard(this, [this] {
+      if (!newPackage_) return;
+      const NewPackage p = *std::exchange(newPackage_, std::nullopt);
+      createComponents(p.recno, p.code, p.description);
+      buttons_->showRecord();
+    });
+  });
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   list_ = new StockList(conn_, this);
   connect(list_, &ui::GridSource::currentRowChanged, this, [this] {
@@ -660,7 +670,7 @@ bool TMaterialsForm::saveRecord(bool adding) {
   pubChanged_ = false;
   list_->load(iCoyCode);  // the totals wait for 'Recalc totals'
   list_->showRecno(recno);
-  if (v.package) createComponents(recno, storedMatCode(v.code), v.description);
+  if (v.package) newPackage_ = NewPackage{recno, storedMatCode(v.code), v.description};
   return true;
 }
 

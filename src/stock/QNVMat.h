@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/table.h"
@@ -145,6 +146,12 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QCheckBox* CheckBox1_ = nullptr;  // "Has been discontinued."
   QCheckBox* CheckBox2_ = nullptr;  // "Is a package"
   QPushButton* ItemDetailsButton_ = nullptr;
+  struct NewPackage {
+    uint32_t recno = 0;
+    QString code;
+    QString description;
+  };
+  std::optional<NewPackage> newPackage_;  // saved with "Is a package": its components come next
   QPushButton* PackageItemsButton_ = nullptr;
   QPushButton* SuppDetailsButton_ = nullptr;
   QWidget* TopBar_ = nullptr;

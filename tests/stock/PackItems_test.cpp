@@ -143,7 +143,7 @@ TEST_F(PackageWindow, AComponentWhoseItemHasGoneKeepsItsLineUnitPrices) {
 
 TEST_F(PackageWindow, ANewPackageClosedWithoutComponentsIsAnOrdinaryItem) {
   addItem("SCALE", 1, 1, {{"SUBGROUP", "PACKAGE"}, {"LINKCODE", "SC"}});
-  stock("SCALE", [](GTestScript& script, TMaterialsForm&, Driver& d) {
+  stock("SCALE", [](GTestScript& script, TMaterialsForm& stockWindow, Driver& d) {
     script.expectMessage({.text = "Weighing items cannot be made into packages.", .beep = true});
     d.click("PackageItemsButton");
 
@@ -151,8 +151,9 @@ TEST_F(PackageWindow, ANewPackageClosedWithoutComponentsIsAnOrdinaryItem) {
     EXPECT_TRUE(d.isEnabled("CheckBox2"));
     d.setText("DisburseCodeEdit", "KIT1");
     d.setChecked("CheckBox2", true);
-    script.expectWindow<TPackageItemsForm>([](TPackageItemsForm& w, Driver& p) {
+    script.expectWindow<TPackageItemsForm>([&](TPackageItemsForm& w, Driver& p) {
       EXPECT_EQ(w.sMatCode, "KIT1");
+      EXPECT_TRUE(stockWindow.editState().browsing()) << "the item is saved first";
       p.click("CancelButton");
       p.click("ExitButton");
     });
