@@ -181,7 +181,7 @@ DepControlRefusal storeDepControl(data::Connection& conn, int coyCode,
   data::Transaction txn(conn);
   const auto depCode = fullCodeOf(purchase);
   if (!depCode) return DepControlRefusal::kNoPurchaseAccount;
-  if (!fullCodeOf(sale)) return DepControlRefusal::kNoSaleAccount;
+  if (!sale.isEmpty() && !fullCodeOf(sale)) return DepControlRefusal::kNoSaleAccount;
   ControlRow ctl(conn, coyCode);
   const bool creating = !ctl.exists();
   auto row = creating ? data::appendRow(ctl.table()) : data::editRow(ctl.table());

@@ -76,7 +76,7 @@ struct DepControlValues {
 enum class DepControlRefusal {
   kNone,
   kNoPurchaseAccount,  // not a ledger account of the company
-  kNoSaleAccount,
+  kNoSaleAccount,      // given and not a ledger account of the company
 };
 
 // Creates the company's control row when it has none, else changes it; `DEPCODE` is the purchase

@@ -25,6 +25,7 @@
 #include "data/tables/CBJouCntr.h"
 #include "data/tables/CBJouTran.h"
 #include "data/tables/CBJournal.h"
+#include "gst/CBDeprCnt.h"
 #include "gst/JouAcct.h"
 #include "gst/JouCntr.h"
 #include "gst/JouLst.h"
@@ -78,7 +79,7 @@ void TJournalTransForm::buildLayout() {
       ui::makeButton(this, "TransBitBtn", QStringLiteral("Transactions"), {506, 8, 110, 28});
   HelpBitBtn_ = ui::makeButton(this, "HelpBitBtn", QStringLiteral("Help"), {680, 8, 88, 28});
   // The asset register and the reports hub come later; the program has no help files.
-  for (QPushButton* b : {AssetsBitBtn_, ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
+  for (QPushButton* b : {ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
 
   JournalGroup_ = ui::makeGroup(this, "JournalGroupBox",
                                 QStringLiteral("  Active journal account  "), {12, 44, 450, 110});
@@ -142,8 +143,8 @@ void TJournalTransForm::buildLayout() {
   PostedNav_->setGeometry(12, 686, 120, 26);
 
   entryFields({entry});
-  browseControls(
-      {JournalGroup_, EntryGrid_, EntryNav_, LedgerCntrlBitBtn_, JournalsBitBtn_, TransBitBtn_});
+  browseControls({JournalGroup_, EntryGrid_, EntryNav_, LedgerCntrlBitBtn_, JournalsBitBtn_,
+                  AssetsBitBtn_, TransBitBtn_});
   buttons_->setEditor(this);
 
   journalSource_ = new ui::QuerySource(JournalQu_, this);
@@ -166,6 +167,11 @@ void TJournalTransForm::buildLayout() {
   ui::onClicked(aPick, this, [this] { pickAccount(); });
   ui::onClicked(PostBitBtn_, this, [this] { post(); });
   ui::onClicked(LedgerCntrlBitBtn_, this, [this] { ledgerControl(); });
+  ui::onClicked(AssetsBitBtn_, this, [this] {
+    TDepreciation_Control_Form form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(JournalsBitBtn_, this, [this] { maintainJournals(); });
   ui::onClicked(TransBitBtn_, this, [this] { transactions(); });
   ui::on(JCodeEdit_, &QLineEdit::textChanged, this, [this] { codeChanged(); });
@@ -378,7 +384,7 @@ void TJournalTransForm::controlsChanged(ui::EditMode mode) {
   for (ui::RecordAction a :
        {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
     buttons_->button(a)->setEnabled(browsing && bTablesOpen_ && journalFound());
-  for (QPushButton* b : {AssetsBitBtn_, ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
+  for (QPushButton* b : {ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
 }
 
 void TJournalTransForm::accountChanged() {

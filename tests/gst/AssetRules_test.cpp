@@ -71,7 +71,7 @@ class AssetRules : public ::testing::Test {
 TEST_F(AssetRules, ControlKeepsThePurchaseAccountsFullCodeAndRefusesUnknownAccounts) {
   EXPECT_EQ(storeDepControl(conn, 3, {"Assets", "NOPE", "ASSETSALE", {}, "2026/2027"}),
             DepControlRefusal::kNoPurchaseAccount);
-  EXPECT_EQ(storeDepControl(conn, 3, {"Assets", "PLANT", "", {}, "2026/2027"}),
+  EXPECT_EQ(storeDepControl(conn, 3, {"Assets", "PLANT", "NOPE", {}, "2026/2027"}),
             DepControlRefusal::kNoSaleAccount);
   EXPECT_EQ(rowCount("CBDepCntr"), 0);
   control();

@@ -7,6 +7,7 @@
 #include "cashbook/CBCash.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "gst/CBDeprCnt.h"
 #include "gst/JouAcct.h"
 #include "gst/JouCntr.h"
 #include "gst/JouLst.h"
@@ -249,8 +250,12 @@ TEST_F(JournalsHub, ATableThatWillNotOpenIsNamed) {
 TEST_F(JournalsHub, HubButtonsOpenTheirWindows) {
   GTestScript script;
   show(script, [&](TJournalTransForm&, Driver& d) {
-    for (const char* b : {"AssetsBitBtn", "ReportsBitBtn", "HelpBitBtn"})
-      EXPECT_FALSE(d.isEnabled(b)) << b;
+    for (const char* b : {"ReportsBitBtn", "HelpBitBtn"}) EXPECT_FALSE(d.isEnabled(b)) << b;
+    script.expectWindow<TDepreciation_Control_Form>([](TDepreciation_Control_Form& w, Driver& a) {
+      EXPECT_EQ(w.iCoyCode, 3);
+      a.click("ExitBitBtn");
+    });
+    d.click("AssetsBitBtn");
     script.expectWindow<TJournal_Control_Form>([](TJournal_Control_Form& w, Driver& c) {
       EXPECT_EQ(w.iCoyCode, 3);
       c.click("EditBitBtn");
