@@ -15,6 +15,7 @@
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBDepCntr.h"
 #include "gst/AssetRules.h"
+#include "gst/DepMaint.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -121,6 +122,11 @@ void TDepreciation_Control_Form::buildLayout() {
   ui::on(FirstMonth_, &QSpinBox::valueChanged, this, [this] { firstMonthChanged(); });
   ui::onClicked(LoadBitBtn_, this, [this] { loadAssets(); });
   ui::onClicked(RunBitBtn_, this, [this] { runSchedule(); });
+  ui::onClicked(MaintainBitBtn_, this, [this] {
+    TDepMaintainForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::installFocusHighlight(*this);
 }
 
@@ -183,8 +189,8 @@ void TDepreciation_Control_Form::controlsChanged(ui::EditMode mode) {
   buttons_->button(ui::RecordAction::Edit)->setEnabled(browsing);
   LoadBitBtn_->setEnabled(browsing);
   RunBitBtn_->setEnabled(browsing);
-  // The asset windows and the schedule reports come with their own work.
-  MaintainBitBtn_->setEnabled(false);
+  MaintainBitBtn_->setEnabled(true);
+  // The schedule reports come with their own work.
   ReportsBitBtn_->setEnabled(false);
   if (!browsing) {
     data::Query q(conn_);
