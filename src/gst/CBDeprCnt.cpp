@@ -16,6 +16,7 @@
 #include "data/tables/CBDepCntr.h"
 #include "gst/AssetRules.h"
 #include "gst/DepMaint.h"
+#include "gst/DepSched.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -122,6 +123,11 @@ void TDepreciation_Control_Form::buildLayout() {
   ui::on(FirstMonth_, &QSpinBox::valueChanged, this, [this] { firstMonthChanged(); });
   ui::onClicked(LoadBitBtn_, this, [this] { loadAssets(); });
   ui::onClicked(RunBitBtn_, this, [this] { runSchedule(); });
+  ui::onClicked(ReportsBitBtn_, this, [this] {
+    TDepSchedForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(MaintainBitBtn_, this, [this] {
     TDepMaintainForm form(this);
     form.iCoyCode = iCoyCode;
@@ -190,8 +196,7 @@ void TDepreciation_Control_Form::controlsChanged(ui::EditMode mode) {
   LoadBitBtn_->setEnabled(browsing);
   RunBitBtn_->setEnabled(browsing);
   MaintainBitBtn_->setEnabled(true);
-  // The schedule reports come with their own work.
-  ReportsBitBtn_->setEnabled(false);
+  ReportsBitBtn_->setEnabled(browsing);
   if (!browsing) {
     data::Query q(conn_);
     q.setSql({QStringLiteral("SELECT COYCODE FROM DEPDETAILS WHERE COYCODE =:iCoyCode LIMIT 1")});
