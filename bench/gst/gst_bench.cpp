@@ -4,7 +4,9 @@
 //   HubSwitch:  with an account of no entries chosen, the code of the large one typed: both entry
 //               lists run again for it, the account shown and the window painted;
 //   Post500:    a balanced journal of 500 entries posted to the ledger (each round a new one,
-//               made beforehand and not timed).
+//               made beforehand and not timed);
+//   AssetRun:   the year's depreciation run over 10,000 assets (the register and its empty
+//               schedule made anew before each round, not timed).
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/gst/gst_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 // The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
@@ -34,6 +36,7 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "gst/AssetRules.h"
 #include "gst/CBJouTran.h"
 #include "gst/JournalRules.h"
 #include "ui/script.h"
@@ -228,6 +231,53 @@ void BM_Post500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Post500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The asset register of company 1 made anew: 10,000 assets, half straight line and half
+// diminishing value, bought over ten years, with no schedule yet, and the control row at 2026/2027.
+void makeAssets() {
+  const fs::path dir(std::getenv("FIELDWISE_DATA"));
+  JournalLoader control(dir, "CBDepCntr");
+  control.put("COYCODE", int64_t{1});
+  control.set("CAPCODE1", "PLANT");
+  control.set("DEPCODE", "0-PLANT");
+  for (auto [field, v] : {std::pair{"FINYRBEG_D", 1}, std::pair{"FINYRBEG_M", 4},
+                          std::pair{"FINYREND_D", 31}, std::pair{"FINYREND_M", 3}})
+    control.put(field, int64_t{v});
+  control.set("CURR_YEAR", "2026/2027");
+  control.append();
+  control.finish();
+  JournalLoader items(dir, "DepItem");
+  for (int i = 0; i < 10000; ++i) {
+    items.put("COYCODE", int64_t{1});
+    items.set("SRCHCODE", "1-0-PLANT-" + std::to_string(i));
+    items.set("ITEMDESC", "Asset " + std::to_string(i));
+    items.put("PUR_DATE", dbf::Date{int32_t(QDate(2017, 1, 1).addDays(i % 3650).toJulianDay())});
+    items.put("PUR_PRICE", 1000.0 + i);
+    items.put("CUR_VALUE", 1000.0 + i);
+    items.set("DEPMETHOD", i % 2 == 0 ? "SL" : "DV");
+    items.put("DEP_RATE", 12.5);
+    items.put("DISPOSED", int64_t{0});
+    items.put("POOLED", int64_t{0});
+    items.append();
+  }
+  items.finish();
+  JournalLoader(dir, "DepDetails").finish();
+  JournalLoader(dir, "DepYrs").finish();
+}
+
+void BM_AssetRun(benchmark::State& state) {
+  for (auto _ : state) {
+    makeAssets();
+    data::Connection conn;
+    conn.connect();
+    QElapsedTimer t;
+    t.start();
+    const auto out = gst::runDepreciation(conn, 1);
+    state.SetIterationTime(seconds(t));
+    if (out.count != 10000) die("the run did not depreciate every asset");
+  }
+}
+BENCHMARK(BM_AssetRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
