@@ -6,7 +6,10 @@
 //   Post500:    a balanced journal of 500 entries posted to the ledger (each round a new one,
 //               made beforehand and not timed);
 //   AssetRun:   the year's depreciation run over 10,000 assets (the register and its empty
-//               schedule made anew before each round, not timed).
+//               schedule made anew before each round, not timed);
+//   AssetNext:  over 10,000 assets with 10 schedule rows each, the maintenance window's navigator
+//               moved to the next asset, its schedule read and the window painted;
+//   SchedulePage: the schedule report of those assets previewed until its first page is ready.
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/gst/gst_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 // The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
@@ -36,9 +39,12 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "gst/AllAssetsRpt.h"
 #include "gst/AssetRules.h"
 #include "gst/CBJouTran.h"
+#include "gst/DepMaint.h"
 #include "gst/JournalRules.h"
+#include "report/preview.h"
 #include "ui/script.h"
 
 namespace {
@@ -278,6 +284,60 @@ void BM_AssetRun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AssetRun)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ten schedule rows for each of the 10,000 assets.
+void makeSchedules() {
+  makeAssets();
+  const fs::path dir(std::getenv("FIELDWISE_DATA"));
+  JournalLoader rows(dir, "DepDetails");
+  for (int i = 0; i < 10000; ++i)
+    for (int y = 0; y < 10; ++y) {
+      rows.put("COYCODE", int64_t{1});
+      rows.set("SRCHCODE", "1-0-PLANT-" + std::to_string(i));
+      rows.put("PER_BEG", dbf::Date{int32_t(QDate(2016 + y, 4, 1).toJulianDay())});
+      rows.put("PER_END", dbf::Date{int32_t(QDate(2017 + y, 3, 31).toJulianDay())});
+      rows.put("DEP_AMOUNT", 50.0);
+      rows.put("CUR_VALUE", 1000.0 - 50.0 * (y + 1));
+      rows.append();
+    }
+  rows.finish();
+}
+
+void BM_AssetNext(benchmark::State& state) {
+  makeSchedules();
+  ui::Script script(scriptFailed);
+  script.expectWindow<gst::TDepMaintainForm>(QDialog::Rejected,
+                                             [&](gst::TDepMaintainForm& w, ui::Driver& d) {
+                                               for (auto _ : state) {
+                                                 QElapsedTimer t;
+                                                 t.start();
+                                                 d.click(QStringLiteral("AssetNavigatorNext"));
+                                                 const QPixmap painted = w.grab();
+                                                 state.SetIterationTime(seconds(t));
+                                                 benchmark::DoNotOptimize(painted);
+                                               }
+                                             });
+  gst::TDepMaintainForm form(nullptr);
+  form.iCoyCode = 1;
+  (void)ui::showModal(form);
+}
+BENCHMARK(BM_AssetNext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_SchedulePage(benchmark::State& state) {
+  makeSchedules();
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    auto layout = std::make_unique<gst::TAllAssetsReport>();
+    layout->iCoyCode = 1;
+    report::PreviewWindow* preview = report::showPreview(std::move(layout));
+    const report::Page* first = preview->page(0);
+    state.SetIterationTime(seconds(t));
+    if (!first) die("no first page");
+    delete preview;
+  }
+}
+BENCHMARK(BM_SchedulePage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,13 +16,11 @@
 #include "gst/AssetLst.h"
 #include "report/preview.h"
 #include "report/print_layout.h"
-#include "report/renderer.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "ui/table_source.h"
-#include "ui/widgets.h"
 
 namespace gst {
 
@@ -85,15 +83,8 @@ void TDepSchedForm::buildLayout() {
          [this](bool on) { YearCombo_->setVisible(on); });
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { codeChanged(); });
   ui::onClicked(pick, this, [this] { pickAsset(); });
-  ui::onClicked(preview, this, [this] {
-    auto layout = chosenReport();
-    report::Document doc;
-    {
-      ui::HourglassCursor hourglass;
-      doc = report::render(*layout);
-    }
-    report::showPreview(std::move(doc), this);
-  });
+  // The preview renders its pages as they are shown: the first at once on any size of register.
+  ui::onClicked(preview, this, [this] { report::showPreview(chosenReport(), this); });
   ui::onClicked(print, this, [this] {
     auto layout = chosenReport();
     report::printLayout(this, *layout);
