@@ -49,28 +49,28 @@ TAllAssetsReport::TAllAssetsReport() {
       [this](const report::PrintContext&) { return common::formatFloat(kMoney, assetTotal_); },
       report::boldFont(), Qt::AlignRight);
 
-  report::Band& detail = addDetail(19);
+  report::Band& detail = addDetail(25);
   detail.addText({0, 1, 20, 5}, QStringLiteral("Asset"), report::boldFont());
   detail.addField({22, 1, 168, 5}, DepItem::ITEMDESC, {}, report::boldFont());
   detail.addText({0, 7, 28, 5}, QStringLiteral("Purchased :"));
   detail.addField({30, 7, 40, 5}, DepItem::PUR_DATE, kDate);
-  detail.addText({80, 7, 32, 5}, QStringLiteral("Purchase price :"));
-  detail.addField({114, 7, 28, 5}, DepItem::PUR_PRICE, kMoney, {}, Qt::AlignRight);
+  detail.addText({80, 7, 44, 5}, QStringLiteral("Purchase price :"));
+  detail.addField({126, 7, 28, 5}, DepItem::PUR_PRICE, kMoney, {}, Qt::AlignRight);
   detail.addText({0, 13, 28, 5}, QStringLiteral("Disposed of :"));
   detail.addComputed({30, 13, 40, 5}, [](const report::PrintContext& c) {
     if (c.number(DepItem::DISPOSED) == 0) return QString();
     return common::formatDate(kDate, c.value(DepItem::DIS_DATE).toDate());
   });
-  detail.addText({80, 13, 32, 5}, QStringLiteral("Disposal price :"));
+  detail.addText({80, 13, 44, 5}, QStringLiteral("Disposal price :"));
   // A held asset's blank fields print as 0.00.
   auto money = [](const QString& field) {
     return [field](const report::PrintContext& c) {
       return common::formatFloat(kMoney, c.number(field));
     };
   };
-  detail.addComputed({114, 13, 28, 5}, money(DepItem::DIS_PRICE), {}, Qt::AlignRight);
-  detail.addText({146, 13, 32, 5}, QStringLiteral("Gain/Loss on disposal :"));
-  detail.addComputed({176, 13, 14, 5}, money(DepItem::GLDISPOSAL), {}, Qt::AlignRight);
+  detail.addComputed({126, 13, 28, 5}, money(DepItem::DIS_PRICE), {}, Qt::AlignRight);
+  detail.addText({80, 19, 44, 5}, QStringLiteral("Gain/Loss on disposal :"));
+  detail.addComputed({126, 19, 28, 5}, money(DepItem::GLDISPOSAL), {}, Qt::AlignRight);
 
   report::SubDetail& periods = addSubDetail(
       [this](const report::PrintContext& c) -> report::DataSource* {
@@ -91,14 +91,14 @@ TAllAssetsReport::TAllAssetsReport() {
   report::Band& heads = periods.addHeader(6);
   heads.addText({10, 0, 40, 5}, QStringLiteral("Year begins"), report::boldFont());
   heads.addText({52, 0, 40, 5}, QStringLiteral("Year ends"), report::boldFont());
-  heads.addText({94, 0, 40, 5}, QStringLiteral("Depreciation amount"), report::boldFont(),
+  heads.addText({84, 0, 50, 5}, QStringLiteral("Depreciation amount"), report::boldFont(),
                 Qt::AlignRight);
-  heads.addText({136, 0, 40, 5}, QStringLiteral("Adjusted tax value"), report::boldFont(),
+  heads.addText({136, 0, 50, 5}, QStringLiteral("Adjusted tax value"), report::boldFont(),
                 Qt::AlignRight);
   periods.band.addField({10, 0, 40, 5}, DepDetails::PER_BEG, kDate);
   periods.band.addField({52, 0, 40, 5}, DepDetails::PER_END, kDate);
-  periods.band.addField({94, 0, 40, 5}, DepDetails::DEP_AMOUNT, kMoney, {}, Qt::AlignRight);
-  periods.band.addField({136, 0, 40, 5}, DepDetails::CUR_VALUE, kMoney, {}, Qt::AlignRight);
+  periods.band.addField({84, 0, 50, 5}, DepDetails::DEP_AMOUNT, kMoney, {}, Qt::AlignRight);
+  periods.band.addField({136, 0, 50, 5}, DepDetails::CUR_VALUE, kMoney, {}, Qt::AlignRight);
   periods.band.beforePrint = [this](report::PrintContext& c) {
     const double amount = common::roundCents(c.number(DepDetails::DEP_AMOUNT));
     assetTotal_ = common::roundCents(assetTotal_ + amount);

@@ -35,31 +35,31 @@ void TNewAssetForm::buildLayout() {
   resize(600, 330);
   AssetGroup_ = ui::makeGroup(this, "AssetGroupBox", QString(), {12, 8, 576, 270});
   ui::makeLabel(AssetGroup_, QStringLiteral("Description : "), {12, 24, 200, 22});
-  DescEdit_ = ui::makeEdit(AssetGroup_, "DescEdit", {216, 24, 340, 22}, DepItem::ITEMDESC.width);
+  DescEdit_ = ui::makeEdit(AssetGroup_, "DescEdit", {236, 24, 320, 22}, DepItem::ITEMDESC.width);
   ui::makeLabel(AssetGroup_, QStringLiteral("Purchase price (minus sales tax) : "),
-                {12, 54, 200, 22});
-  PriceEdit_ = ui::makeEdit(AssetGroup_, "PriceEdit", {216, 54, 100, 22});
+                {12, 54, 220, 22});
+  PriceEdit_ = ui::makeEdit(AssetGroup_, "PriceEdit", {236, 54, 100, 22});
   ui::makeLabel(AssetGroup_, QStringLiteral("Date purchased :"), {12, 84, 200, 22});
   PurDate_ = new ui::DatePicker(AssetGroup_);
   PurDate_->setObjectName(QStringLiteral("PurDatePicker"));
-  PurDate_->setGeometry(216, 84, 110, 22);
+  PurDate_->setGeometry(236, 84, 110, 22);
   auto* method = ui::makeGroup(AssetGroup_, "MethodGroupBox",
-                               QStringLiteral("  Depreciation method  "), {340, 54, 216, 56});
-  SLRadio_ = ui::makeRadio(method, "SLRadio", QStringLiteral("Straight line"), {10, 20, 100, 22});
+                               QStringLiteral("  Depreciation method  "), {380, 54, 176, 76});
+  SLRadio_ = ui::makeRadio(method, "SLRadio", QStringLiteral("Straight line"), {10, 20, 156, 22});
   DVRadio_ =
-      ui::makeRadio(method, "DVRadio", QStringLiteral("Diminishing value"), {100, 20, 112, 22});
+      ui::makeRadio(method, "DVRadio", QStringLiteral("Diminishing value"), {10, 46, 156, 22});
   ui::makeLabel(AssetGroup_, QStringLiteral("Depreciation rate (% per year) :"),
                 {12, 114, 200, 22});
-  RateEdit_ = ui::makeEdit(AssetGroup_, "RateEdit", {216, 114, 100, 22});
+  RateEdit_ = ui::makeEdit(AssetGroup_, "RateEdit", {236, 114, 100, 22});
   LinkCheck_ = ui::makeCheckBox(AssetGroup_, "LinkCheckBox", QStringLiteral("Link to inventory"),
                                 {12, 148, 200, 22});
   ui::makeLabel(AssetGroup_, QStringLiteral("Inventory code :"), {12, 178, 200, 22});
   MatCodeEdit_ =
-      ui::makeEdit(AssetGroup_, "MatCodeEdit", {216, 178, 140, 22}, DepItem::MATCODE.width);
-  MatPick_ = ui::makeLookupButton(AssetGroup_, "MatSpeedButton", {360, 178, 26, 22});
-  MatDescLabel_ = ui::makeLabel(AssetGroup_, QString(), {392, 178, 170, 22}, "MatDescLabel");
+      ui::makeEdit(AssetGroup_, "MatCodeEdit", {236, 178, 140, 22}, DepItem::MATCODE.width);
+  MatPick_ = ui::makeLookupButton(AssetGroup_, "MatSpeedButton", {380, 178, 26, 22});
+  MatDescLabel_ = ui::makeLabel(AssetGroup_, QString(), {412, 178, 150, 22}, "MatDescLabel");
   ui::makeLabel(AssetGroup_, QStringLiteral("Cheque No. : "), {12, 232, 200, 22});
-  ChequeEdit_ = ui::makeEdit(AssetGroup_, "ChequeEdit", {216, 232, 140, 22}, 20);
+  ChequeEdit_ = ui::makeEdit(AssetGroup_, "ChequeEdit", {236, 232, 140, 22}, 20);
   SaveBitBtn_ = ui::makeButton(this, "SaveBitBtn", QStringLiteral("Save"), {404, 290, 88, 28});
   auto* cancel = ui::makeButton(this, "CancelBitBtn", QStringLiteral("Cancel"), {500, 290, 88, 28});
   setCancelButton(cancel);
