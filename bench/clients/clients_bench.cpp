@@ -43,6 +43,7 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "support/table_loader.h"
 #include "ui/banded_grid.h"
 #include "ui/script.h"
 
@@ -55,51 +56,12 @@ namespace fs = std::filesystem;
   std::abort();
 }
 
-void check(const dbf::Status& st, const std::string& what) {
-  if (!st.ok()) die(what + ": " + st.toString());
-}
-
 int clientCount() {
   const char* env = std::getenv("FW_BENCH_CLIENTS");
   return env ? std::atoi(env) : 100000;
 }
 
-// One table made anew: created alone, filled in one batch, its tags built by sorting at the end.
-class Loader {
- public:
-  Loader(const fs::path& folder, const char* name) : name_(name) {
-    schema_ = data::schema::findTable(name);
-    if (!schema_) die(std::string("no schema ") + name);
-    for (const char* ext : {".dbf", ".cdx"})
-      if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
-    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"), data::dbfFields(*schema_),
-                                   {.exclusive = true});
-    check(made.status(), name);
-    table_ = std::move(*made);
-    check(table_->beginBatch(), name);
-    row_.emplace(*table_);
-  }
-  void set(const char* field, const std::string& text) {
-    check(row_->set(field, dbf::Value(text)), name_);
-  }
-  void put(const char* field, const dbf::Value& v) { check(row_->set(field, v), name_); }
-  void append() {
-    check(table_->append(*row_).status(), name_);
-    row_->clear();
-  }
-  void finish() {
-    check(table_->endBatch(), name_);
-    std::vector<std::string> tags(schema_->tags.begin(), schema_->tags.end());
-    check(dbf::attachCdx(*table_, tags).status(), name_);
-    check(table_->close(), name_);
-  }
-
- private:
-  const char* name_;
-  const data::schema::TableSchema* schema_ = nullptr;
-  std::unique_ptr<dbf::Table> table_;
-  std::optional<dbf::RecordBuilder> row_;
-};
+using Loader = bench::TableLoader;
 
 // Last names of two syllables in mixed case, so a two-letter prefix keeps about one in twenty.
 std::string lastName(std::mt19937& rng) {

@@ -26,11 +26,11 @@ class JobCostingPicker : public ui::ListWindow {
 
  protected:
   struct Source {
-    QString file;        // the module's file, looked for case-blind
-    QStringList sql;     // with the integer parameter :iCoyCode
-    QString codeField;   // what CodeHolder gets
+    QString file;       // the module's file, looked for case-blind
+    QStringList sql;    // with the integer parameter :iCoyCode
+    QString codeField;  // what CodeHolder gets
     std::vector<ui::GridColumn> columns;
-    QString titleStart;  // followed by the company's name; empty: the layout's title stays
+    QString titleStart = {};  // followed by the company's name; empty: the layout's title stays
   };
   JobCostingPicker(QWidget* owner, const ui::ListLayout& layout, Source source);
 
