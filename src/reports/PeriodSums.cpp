@@ -1,6 +1,7 @@
 #include "reports/PeriodSums.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -487,6 +488,67 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              const double bus = money(q, Chq::BUS_AMT);
              addTo(out.payable, bus != 0 ? bus : money(q, Chq::TOT_AMT), money(q, Chq::GSTAMT), -1);
            });
+  return out;
+}
+
+QDate monthSumsEnd(const QDate& start) {
+  const QDate last = QDate(start.year(), start.month(), 1).addMonths(11);
+  return {last.year(), last.month(), last.daysInMonth()};
+}
+
+std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const QDate& start) {
+  const QString coy = common::coyText(coyCode);
+  std::vector<MonthSums> out;
+  QHash<QString, size_t> byFullCode;  // either form of each account's FULLCODE
+  {
+    data::Query q(conn);
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE FROM CBACCDET"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
+    q.setString(QStringLiteral("sCoyCode"), coy);
+    openNamed(q, CBAccDet::kTable);
+    std::array<std::vector<std::pair<MonthSums, QString>>, 3> byCategory;  // with FULLCODE
+    QSet<QString> seen;
+    const QString categories = QStringLiteral("IEO");
+    for (q.first(); !q.eof(); q.next()) {
+      MonthSums a;
+      a.code = q.asString(CBAccDet::ACCTCODE).trimmed();
+      a.category = q.asString(CBAccDet::RPTCAT).trimmed().toUpper();
+      const qsizetype c = a.category.size() == 1 ? categories.indexOf(a.category) : -1;
+      if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
+      seen.insert(a.code);
+      a.descr = q.asString(CBAccDet::DESCR).trimmed();
+      byCategory[size_t(c)].emplace_back(std::move(a), q.asString(CBAccDet::FULLCODE).trimmed());
+    }
+    for (auto& list : byCategory)
+      for (auto& [a, stored] : list) {
+        for (const QString& full : common::companyFullCodes(coyCode, a.code))
+          byFullCode.insert(full, out.size());
+        if (!stored.isEmpty()) byFullCode.insert(stored, out.size());
+        out.push_back(std::move(a));
+      }
+  }
+  if (out.empty()) return out;
+
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT FULLCODE, TRANDATE, AMOUNT, GSTAMT FROM CBACTTR"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode"),
+            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")});
+  q.setString(QStringLiteral("sCoyCode"), coy);
+  q.setDate(QStringLiteral("StartDate"), start);
+  q.setDate(QStringLiteral("EndDate"), monthSumsEnd(start));
+  openNamed(q, CBActTr::kTable);
+  for (q.first(); !q.eof(); q.next()) {
+    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
+    if (it == byFullCode.constEnd()) continue;
+    const QDate d = q.asDate(CBActTr::TRANDATE);
+    const int m = (d.year() - start.year()) * 12 + d.month() - start.month();
+    if (m < 0 || m > 11) continue;
+    MonthSums& a = out[*it];
+    a.amount[size_t(m)] =
+        common::roundCents(a.amount[size_t(m)] + common::roundCents(q.asFloat(CBActTr::AMOUNT)));
+    a.gst[size_t(m)] =
+        common::roundCents(a.gst[size_t(m)] + common::roundCents(q.asFloat(CBActTr::GSTAMT)));
+  }
   return out;
 }
 

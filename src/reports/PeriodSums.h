@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "data/connection.h"
@@ -149,5 +150,26 @@ struct BalanceFigures {
 // Throws data::Error naming a table that cannot be read.
 [[nodiscard]] BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode,
                                                 const Period& period);
+
+// The monthly actuals: twelve months from a start date, the first from that day to the end of its
+// month, the others whole. One account of the company with a report category (`RPTCAT` "I", "E"
+// or "O"), its sums of `AMOUNT` and `GSTAMT` per month.
+struct MonthSums {
+  QString code;      // ACCTCODE, trimmed
+  QString descr;     // DESCR, trimmed
+  QString category;  // RPTCAT: "I", "E" or "O"
+  std::array<double, 12> amount{};
+  std::array<double, 12> gst{};
+};
+
+// The last day of the twelfth month from `start`.
+[[nodiscard]] QDate monthSumsEnd(const QDate& start);
+
+// Every account of `coyCode` with a report category, income first, then expenses, then
+// overheads, each in code order, with the month sums of the company's lines matched by the
+// account's `FULLCODE` in either form. One pass over the lines. Throws data::Error when a table
+// cannot be read.
+[[nodiscard]] std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode,
+                                                   const QDate& start);
 
 }  // namespace reports

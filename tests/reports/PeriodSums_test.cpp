@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actuals_fixture.h"
 #include "quarter_fixture.h"
 
 namespace reports {
@@ -101,6 +102,52 @@ TEST_F(PeriodSumsTest, AWithdrawalOnTheIncomeAccountCountsAgainstIt) {
   EXPECT_DOUBLE_EQ(f.income.sums.amount, 540.00) << "the stored amount as the listing prints it";
   EXPECT_DOUBLE_EQ(f.income.sums.business, 448.00);
   EXPECT_DOUBLE_EQ(f.income.sums.businessFigure(true), 448.00 - 48.00);
+}
+
+TEST(MonthSumsTest, TwelveMonthsFromTheStartDay) {
+  struct Case {
+    QDate start, end;
+  };
+  const Case cases[] = {{{2025, 10, 10}, {2026, 9, 30}},
+                        {{2024, 1, 15}, {2024, 12, 31}},
+                        {{2027, 4, 1}, {2028, 3, 31}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(monthSumsEnd(c.start), c.end) << c.start.toString(Qt::ISODate).toStdString();
+}
+
+TEST(MonthSumsTest, EachAccountsMonthsFromTheCompanysLines) {
+  testsupport::DataFolder df;
+  testing::addActualsBooks(df);
+  // February whole, the last day of the twelfth month, and the day after it.
+  for (const QDate& d : {QDate(2026, 2, 1), QDate(2026, 2, 28), QDate(2026, 9, 30),
+                         QDate(2026, 10, 1), QDate(2026, 3, 1)})
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"ACCTCODE", "410"},
+                          {"FULLCODE", "0-410"},
+                          {"TRANDATE", d},
+                          {"AMOUNT", 10.00},
+                          {"GSTAMT", 1.00}});
+  data::Connection conn;
+  conn.connect();
+  const std::vector<MonthSums> sums = readMonthSums(conn, 1, testing::kActualsStart);
+  ASSERT_EQ(sums.size(), 3u) << "the account without a category is left out";
+  EXPECT_EQ(sums[0].code, u"200");
+  EXPECT_EQ(sums[0].category, u"I");
+  EXPECT_EQ(sums[1].code, u"410");
+  EXPECT_EQ(sums[2].code, u"620");
+  EXPECT_EQ(sums[2].descr, u"Rent");
+
+  const std::array<double, 12> income{690.00, 0, 345.00};
+  const std::array<double, 12> incomeGst{90.00, 0, 45.00};
+  EXPECT_EQ(sums[0].amount, income) << "another company's line and the day before not counted";
+  EXPECT_EQ(sums[0].gst, incomeGst);
+  const std::array<double, 12> expense{172.50, 0, 0, 0, 20.00, 10.00, 0, 0, 0, 0, 0, 10.00};
+  EXPECT_EQ(sums[1].amount, expense);
+  EXPECT_DOUBLE_EQ(sums[1].gst[4], 2.00);
+  EXPECT_DOUBLE_EQ(sums[2].amount[2], 57.50);
+  EXPECT_DOUBLE_EQ(sums[2].gst[2], 7.50);
+
+  EXPECT_TRUE(readMonthSums(conn, 2, testing::kActualsStart).empty());
 }
 
 }  // namespace
