@@ -7,6 +7,7 @@
 #include "cashbook/CBBkSDia.h"
 #include "data/company.h"
 #include "reports/BalanceSheet.h"
+#include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
 #include "reports/TrialBalance.h"
 #include "ui/factories.h"
@@ -74,6 +75,12 @@ void TCBReportsForm::buildLayout() {
     } else if (name == u"TaxAdjBtn") {
       ui::onClicked(w, this, [this] {
         TTaxAdjJournalEntries dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"ActualsBtn") {
+      ui::onClicked(w, this, [this] {
+        TActualIncomeExpenseDiaForm dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });

@@ -9,6 +9,7 @@
 #include "common/geometry.h"
 #include "quarter_fixture.h"
 #include "reports/BalanceSheet.h"
+#include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
 #include "reports/TrialBalance.h"
 #include "ui/ui_script.h"
@@ -68,6 +69,12 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
       dd.click("ExitBtn");
     });
     d.click("BalanceSheetBtn");
+    script.expectWindow<TActualIncomeExpenseDiaForm>(
+        [](TActualIncomeExpenseDiaForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("ActualsBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
