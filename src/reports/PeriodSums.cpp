@@ -529,21 +529,28 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   }
   if (out.empty()) return out;
 
+  // The engine sums by code and month in its one pass, so only a few thousand rows come back.
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, TRANDATE, AMOUNT, GSTAMT FROM CBACTTR"),
+  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
+                           "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
             QStringLiteral("WHERE COYCODE =:sCoyCode"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")});
+            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
+            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), start);
   q.setDate(QStringLiteral("EndDate"), monthSumsEnd(start));
   openNamed(q, CBActTr::kTable);
+  const QString kMonth = QStringLiteral("MONTH");
   for (q.first(); !q.eof(); q.next()) {
     const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
     if (it == byFullCode.constEnd()) continue;
-    const QDate d = q.asDate(CBActTr::TRANDATE);
-    const int m = (d.year() - start.year()) * 12 + d.month() - start.month();
+    const QString month = q.asString(kMonth);  // "YYYY-MM"
+    const int m =
+        (month.left(4).toInt() - start.year()) * 12 + month.mid(5, 2).toInt() - start.month();
     if (m < 0 || m > 11) continue;
     MonthSums& a = out[*it];
+    // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
+    // exact.
     a.amount[size_t(m)] =
         common::roundCents(a.amount[size_t(m)] + common::roundCents(q.asFloat(CBActTr::AMOUNT)));
     a.gst[size_t(m)] =
