@@ -110,6 +110,7 @@ void makeFolder(const fs::path& dir) {
         a.set("COYCODE", std::to_string(coy));
         a.set("ACCTCODE", code);
         a.set("TYPECODE", std::string(n < kAccounts / 2 ? "INC" : "EXP"));
+        a.set("RPTCAT", std::string(1, "IEO"[n % 3]));  // the monthly actuals' categories
         a.set("DESCR", "Account " + code);
         a.set("ALLOCPER", int64_t(n % 10 == 0 ? 40 : n % 50 == 1 ? 100 : 0));
         a.set("LINKCODE", std::string("0"));
