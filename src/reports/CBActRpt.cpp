@@ -17,8 +17,9 @@ namespace XtabAct1 = data::tables::XtabAct1;
 namespace {
 constexpr double kPageWidth = 277;  // A4 landscape between the margins
 constexpr double kFirstNumber = 22;
-constexpr double kNumberWidth = (kPageWidth - kFirstNumber) / 13;
-constexpr int kColumns = 13;  // twelve months and the total
+constexpr double kMonthWidth = 18.5;
+constexpr double kTotalX = kFirstNumber + 12 * kMonthWidth;  // wider: its heading holds a date
+constexpr int kColumns = 13;                                 // twelve months and the total
 const QString kKind = QStringLiteral("KIND");
 const QString kText = QStringLiteral("TEXT");
 
@@ -35,7 +36,8 @@ report::FontSpec font(double size, bool bold = false) {
 }
 
 QRectF numberCell(int i, double y, double h) {
-  return {kFirstNumber + i * kNumberWidth, y, kNumberWidth, h};
+  if (i == 12) return {kTotalX, y, kPageWidth - kTotalX, h};
+  return {kFirstNumber + i * kMonthWidth, y, kMonthWidth, h};
 }
 
 using Columns = std::array<double, kColumns>;
