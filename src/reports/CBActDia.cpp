@@ -133,7 +133,6 @@ void TActualIncomeExpenseDiaForm::run(bool print) {
 
 // A clean-up another user holds off leaves the rows, kept apart by their key.
 void TActualIncomeExpenseDiaForm::clear(const QString& keyCode) {
-  if (!pendingKeys_.contains(keyCode) && !conn_.isConnected()) return;
   pendingKeys_.removeAll(keyCode);
   if (conn_.isConnected()) (void)clearActuals(conn_, keyCode);
 }
