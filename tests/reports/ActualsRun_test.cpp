@@ -78,6 +78,18 @@ TEST_F(ActualsRunTest, TheRunsRowsCarryItsKeyAndGoWithIt) {
   EXPECT_EQ(others(), before) << "only this run's rows are removed";
 }
 
+TEST_F(ActualsRunTest, AnEndBeforeTheStartShowsOnlyInTheTexts) {
+  const ActualsFill run =
+      fillActuals(conn, {.coyCode = 1, .start = testing::kActualsStart, .end = QDate(2025, 1, 31)});
+  ASSERT_EQ(run.refusal, ActualsRefusal::kNone);
+  const auto header = testsupport::findRow("CBHdrAct", "KEYCODE", run.keyCode);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->at("FROMTO").toString(), u"From  10/10/2025 to 31/01/2025");
+  EXPECT_EQ(header->at("COLHDR12").toString(), u"September");
+  EXPECT_EQ(testsupport::rows("XtabAct1", {"ACCTCODE", "TOTAL"}).mid(1),
+            QStringList({"200|1035", "410|172.5", "620|57.5"}));
+}
+
 TEST_F(ActualsRunTest, ExcludingGstStoresTheSumsNet) {
   const ActualsFill run = fill(true);
   ASSERT_EQ(run.refusal, ActualsRefusal::kNone);
