@@ -9,6 +9,7 @@
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
+#include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
@@ -89,6 +90,12 @@ void TCBReportsForm::buildLayout() {
         cashbook::TBankStatementDiaForm dialog(this);
         // This dialog keeps the company as text.
         dialog.iCoyCode = QString::number(iCoyCode);
+        ui::showModal(dialog);
+      });
+    } else if (name == u"ProfitLossBtn") {
+      ui::onClicked(w, this, [this] {
+        TProfitandLostForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });
     } else if (name == u"TrialBalanceBtn") {

@@ -73,7 +73,8 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
   bool hasIncome = false, hasExpense = false;
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER, FULLCODE FROM CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER, INCLPL, FULLCODE FROM "
+                             "CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
@@ -83,6 +84,7 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
       a.figures.descr = q.asString(CBAccDet::DESCR).trimmed();
       a.figures.type = q.asString(CBAccDet::TYPECODE).trimmed().toUpper();
       a.figures.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
+      a.figures.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
       a.fullCode = q.asString(CBAccDet::FULLCODE).trimmed();
       hasIncome = hasIncome || a.figures.type == kIncome;
       hasExpense = hasExpense || a.figures.type == kExpense;
@@ -171,6 +173,13 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     section->accounts.push_back(std::move(a.figures));
   }
   return out;
+}
+
+double revenueContribution(const LineFigures& line, bool excludeTax, bool taxableOnly) {
+  if (line.amount == 0) return 0;
+  if (taxableOnly)
+    return excludeTax ? common::roundCents(line.business - line.businessGst) : line.business;
+  return excludeTax ? common::roundCents(line.amount - line.gst) : line.amount;
 }
 
 std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {

@@ -57,6 +57,7 @@ struct AccountFigures {
   QString descr;
   QString type;  // TYPECODE, trimmed: "INC", "EXP" or another
   int allocPer = 0;
+  bool inPl = false;               // INCLPL 1: a profit-and-loss account
   std::vector<LineFigures> lines;  // in date order
   Sums sums;
 };
@@ -79,6 +80,11 @@ struct PeriodFigures {
 [[nodiscard]] PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode,
                                               const Period& period, Selection selection,
                                               const QString& onlyAccount = {});
+
+// A line's part of the revenue statement: AMOUNT as stored or, with `taxableOnly`, the business
+// share; either less its GST with `excludeTax`. A line with AMOUNT 0 adds nothing.
+[[nodiscard]] double revenueContribution(const LineFigures& line, bool excludeTax,
+                                         bool taxableOnly);
 
 // Every account of the figures with lines, in code order, whatever its type.
 [[nodiscard]] std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f);

@@ -23,7 +23,7 @@ QString signedMoney(double v) { return common::formatFloat(u"0.00", v); }
 QString bracketedMoney(double v) { return v < 0 ? u'(' + signedMoney(-v) + u')' : signedMoney(v); }
 
 StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCaption,
-                                 const QString& secondCaption)
+                                 const QString& secondCaption, const QString& reportName)
     : conn_(conn) {
   rows_ = report::MemoryDataSource(kFields, {});
   setDataSource(&rows_);
@@ -31,6 +31,8 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
 
   report::Band& header = addPageHeader(6);
   header.addPrintDate({0, 0, 100, 5}, QStringLiteral("Printed on : "));
+  if (!reportName.isEmpty())
+    header.addText({70, 0, 50, 5}, reportName, plainFont(9), Qt::AlignHCenter);
   header.addPageNumber({kPageWidth - 60, 0, 60, 5}, QStringLiteral("Page No: "), {},
                        Qt::AlignRight);
 
@@ -62,11 +64,17 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
   };
 }
 
+std::vector<StatementRow> StatementLayout::readRows() {
+  return rows(readBalanceFigures(conn_, iCoyCode, {dFromDate, dToDate}));
+}
+
+std::vector<StatementRow> StatementLayout::rows(const BalanceFigures&) const { return {}; }
+
 void StatementLayout::start() {
   const auto company = data::readCompany(conn_, iCoyCode);
   busName_ = company ? company->busName.trimmed() : QString();
   std::vector<QVariantList> data;
-  for (const StatementRow& r : rows(readBalanceFigures(conn_, iCoyCode, {dFromDate, dToDate})))
+  for (const StatementRow& r : readRows())
     data.push_back({int(r.kind), r.code, r.caption, r.inner, r.first, r.second});
   rows_.setRows(std::move(data));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The frame the trial balance and the balance sheet share: an A4 portrait page with "Printed
+// The frame the trial balance, the balance sheet and the revenue and income statements share: an A4 portrait page with "Printed
 // on :" and the page number, two title lines, column captions and the rows a layout builds from
-// reports::BalanceFigures when the report starts (read once, before the first band prints).
+// reports::BalanceFigures (or, through readRows, other figures) when the report starts (read
+// once, before the first band prints).
 // Rows are texts as printed: a column total is the sum of what printed in it.
 
 #include <QDate>
@@ -38,11 +39,14 @@ class StatementLayout : public report::Layout {
   QDate dToDate;
 
  protected:
-  // `conn`: connected; it must outlive the layout. Empty captions leave the columns unnamed.
+  // `conn`: connected; it must outlive the layout. Empty captions leave the columns unnamed;
+  // `reportName`, when given, prints in the page header.
   StatementLayout(data::Connection& conn, const QString& firstCaption,
-                  const QString& secondCaption);
+                  const QString& secondCaption, const QString& reportName = {});
 
-  virtual std::vector<StatementRow> rows(const BalanceFigures& figures) const = 0;
+  // The rows as printed; by default those of the period's balance figures.
+  virtual std::vector<StatementRow> readRows();
+  virtual std::vector<StatementRow> rows(const BalanceFigures& figures) const;
   [[nodiscard]] virtual QString title(const QString& busName) const = 0;
   [[nodiscard]] virtual QString subtitle() const = 0;
 

@@ -11,6 +11,7 @@
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
+#include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
 #include "ui/ui_script.h"
 
@@ -38,7 +39,7 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
     for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
-                           "BalanceSheetBtn", "BackBtn"})
+                           "BalanceSheetBtn", "ProfitLossBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -69,6 +70,11 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
       dd.click("ExitBtn");
     });
     d.click("BalanceSheetBtn");
+    script.expectWindow<TProfitandLostForm>([](TProfitandLostForm& dialog, Driver& dd) {
+      EXPECT_EQ(dialog.iCoyCode, 1);
+      dd.click("ExitBtn");
+    });
+    d.click("ProfitLossBtn");
     script.expectWindow<TActualIncomeExpenseDiaForm>(
         [](TActualIncomeExpenseDiaForm& dialog, Driver& dd) {
           EXPECT_EQ(dialog.iCoyCode, 1);
