@@ -8,7 +8,9 @@
 //   BalanceFigures: the trial balance and balance sheet figures of the year, with 200,000 bank
 //                   transactions on 4 accounts and 100,000 invoices and 100,000 bills besides;
 //   TrialBalanceWhole, BalanceSheetWhole: those reports rendered whole (the figures are read
-//                   before the first page prints, so their first page costs about as much).
+//                   before the first page prints, so their first page costs about as much);
+//   RevenueStatementWhole, IncomeStatementWhole: the revenue statement (neither box ticked) and
+//                   the income statement rendered whole, likewise.
 // Times are each round's own:
 //   build/bench/reports/reports_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
@@ -40,6 +42,7 @@
 #include "reports/BalanceSheet.h"
 #include "reports/CBTranRpt.h"
 #include "reports/PeriodSums.h"
+#include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
 
 namespace {
@@ -273,6 +276,16 @@ void BM_BalanceSheetWhole(benchmark::State& state) {
   renderStatement<reports::TBalanceSheetReport>(state);
 }
 BENCHMARK(BM_BalanceSheetWhole)->Unit(benchmark::kMillisecond);
+
+void BM_RevenueStatementWhole(benchmark::State& state) {
+  renderStatement<reports::TBusinessRevenueReport>(state);
+}
+BENCHMARK(BM_RevenueStatementWhole)->Unit(benchmark::kMillisecond);
+
+void BM_IncomeStatementWhole(benchmark::State& state) {
+  renderStatement<reports::TProfitLossDepReport>(state);
+}
+BENCHMARK(BM_IncomeStatementWhole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

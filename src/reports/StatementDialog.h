@@ -1,5 +1,5 @@
 #pragma once
-// The dialog the trial balance and the balance sheet share: a period (1 April of the current
+// The dialog the financial statements share: a period (1 April of the current
 // financial year to today, again each time it becomes active, so after every preview), Print,
 // Preview and Exit. Print prints the report and closes; Preview shows it maximised and fitted,
 // and leaves the dialog open. A table that cannot be read is named and no report is shown.
