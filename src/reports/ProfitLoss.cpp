@@ -54,7 +54,8 @@ std::vector<StatementRow> revenueStatementRows(const PeriodFigures& f, bool excl
     const double v = figure(a, shown);
     if (shown && (!taxableOnly || a.inPl)) s.incomeLine(a.code, a.descr, v);
   }
-  s.rows.push_back({Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
+  s.rows.push_back(
+      {Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
   for (const AccountFigures& a : f.expense.accounts) {
     bool shown = false;
     const double v = figure(a, shown);
@@ -76,7 +77,8 @@ std::vector<StatementRow> incomeStatementRows(const BalanceFigures& f, const Per
   for (const AccountBalance& a : f.income)
     if (f.loanCode.isEmpty() || a.code != f.loanCode) s.incomeLine(a.code, a.descr, a.net());
   s.incomeLine({}, QStringLiteral("Credit sales - unpaid"), f.receivable.net());
-  s.rows.push_back({Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
+  s.rows.push_back(
+      {Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
   for (const AccountBalance& a : f.expense) s.expenseLine(a.code, a.descr, a.net());
   s.expenseLine({}, QStringLiteral("Purchases - to pay :"), f.payable.net());
   s.expenseLine({},
@@ -126,8 +128,8 @@ TProfitandLostForm::TProfitandLostForm(QWidget* owner)
           owner, {QStringLiteral("ProfitandLostForm"), QStringLiteral("Revenue statement for : "),
                   QStringLiteral("Between "), QStringLiteral("and "), QStringLiteral("PreView")}) {
   resize(560, 230);
-  CheckBox3_ = ui::makeCheckBox(this, "CheckBox3", QStringLiteral("Exclude G.S.T."),
-                                {16, 80, 520, 22});
+  CheckBox3_ =
+      ui::makeCheckBox(this, "CheckBox3", QStringLiteral("Exclude G.S.T."), {16, 80, 520, 22});
   CheckBox4_ = ui::makeCheckBox(this, "CheckBox4", QStringLiteral("Taxable entries only"),
                                 {16, 104, 520, 22});
   CheckBox5_ = ui::makeCheckBox(

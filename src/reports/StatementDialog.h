@@ -1,7 +1,6 @@
 #pragma once
-// The dialog the financial statements share: a period (1 April of the current
-// financial year to today, again each time it becomes active, so after every preview), Print,
-// Preview and Exit. Print prints the report and closes; Preview shows it maximised and fitted,
+// The dialog the financial statements share: a period (1 April of the current financial year to
+// today, again each time it becomes active, so after every preview), Print, Preview and Exit. Print prints the report and closes; Preview shows it maximised and fitted,
 // and leaves the dialog open. A table that cannot be read is named and no report is shown.
 //
 // Calling contract: create it with the caller as owner, set iCoyCode, show it through

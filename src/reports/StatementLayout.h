@@ -1,9 +1,9 @@
 #pragma once
-// The frame the trial balance, the balance sheet and the revenue and income statements share: an A4 portrait page with "Printed
-// on :" and the page number, two title lines, column captions and the rows a layout builds from
-// reports::BalanceFigures (or, through readRows, other figures) when the report starts (read
-// once, before the first band prints).
-// Rows are texts as printed: a column total is the sum of what printed in it.
+// The frame the trial balance, the balance sheet and the revenue and income statements share: an A4
+// portrait page with "Printed on :" and the page number, two title lines, column captions and the
+// rows a layout builds from reports::BalanceFigures (or, through readRows, other figures) when the
+// report starts (read once, before the first band prints). Rows are texts as printed: a column
+// total is the sum of what printed in it.
 
 #include <QDate>
 #include <QString>
@@ -41,8 +41,8 @@ class StatementLayout : public report::Layout {
  protected:
   // `conn`: connected; it must outlive the layout. Empty captions leave the columns unnamed;
   // `reportName`, when given, prints in the page header.
-  StatementLayout(data::Connection& conn, const QString& firstCaption,
-                  const QString& secondCaption, const QString& reportName = {});
+  StatementLayout(data::Connection& conn, const QString& firstCaption, const QString& secondCaption,
+                  const QString& reportName = {});
 
   // The rows as printed; by default those of the period's balance figures.
   virtual std::vector<StatementRow> readRows();

@@ -31,7 +31,8 @@ QStringList statementColumns(const std::vector<StatementRow>& rows) {
 }
 
 const QString kDepreciationLine = QStringLiteral("Depreciation for the period :  ") +
-                     common::shortDate(kYearStart) + " to " + common::shortDate(kYearEnd);
+                                  common::shortDate(kYearStart) + " to " +
+                                  common::shortDate(kYearEnd);
 
 class ProfitLossTest : public ::testing::Test {
  protected:
@@ -40,8 +41,8 @@ class ProfitLossTest : public ::testing::Test {
     return conn;
   }
   QStringList income() {
-    return statementColumns(incomeStatementRows(readBalanceFigures(connected(), 1, {kYearStart, kYearEnd}),
-                                       {kYearStart, kYearEnd}));
+    return statementColumns(incomeStatementRows(
+        readBalanceFigures(connected(), 1, {kYearStart, kYearEnd}), {kYearStart, kYearEnd}));
   }
   QStringList revenue(bool excludeTax, bool taxableOnly) {
     return statementColumns(revenueStatementRows(
@@ -131,7 +132,8 @@ TEST_F(ProfitLossTest, TheRevenueStatementAddsAsItsBoxesSay) {
         "|Total Expenses||600.00", "|Net revenue : ||1600.00"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "exclude " << c.excludeTax << " taxable " << c.taxableOnly);
+    SCOPED_TRACE(::testing::Message()
+                 << "exclude " << c.excludeTax << " taxable " << c.taxableOnly);
     EXPECT_EQ(revenue(c.excludeTax, c.taxableOnly), c.rows);
   }
 }
@@ -147,7 +149,8 @@ TEST_F(ProfitLossTest, LineContributionByTheBoxes) {
   EXPECT_DOUBLE_EQ(revenueContribution(line, false, true), -57.50);
   EXPECT_DOUBLE_EQ(revenueContribution(line, true, true), -50.00);
   line.amount = 0;
-  EXPECT_DOUBLE_EQ(revenueContribution(line, true, true), 0.0) << "a line of no amount adds nothing";
+  EXPECT_DOUBLE_EQ(revenueContribution(line, true, true), 0.0)
+      << "a line of no amount adds nothing";
 }
 
 TEST_F(ProfitLossTest, OverpaidSalesAndBillsKeepTheirSigns) {
@@ -206,8 +209,8 @@ TEST_F(ProfitLossTest, ASectionWithoutAccountsStillNetsToTheEarnings) {
   const Case cases[] = {
       {"no expense account",
        "410",
-       {"|Purchases - to pay :||200.00", "|" + kDepreciationLine + "||300.00", "|Bad debts written off||200.00",
-        "|Total Expenses||700.00"},
+       {"|Purchases - to pay :||200.00", "|" + kDepreciationLine + "||300.00",
+        "|Bad debts written off||200.00", "|Total Expenses||700.00"},
        "2500.00"},
       {"no income account",
        "200",
@@ -227,7 +230,8 @@ TEST_F(ProfitLossTest, ASectionWithoutAccountsStillNetsToTheEarnings) {
     const BalanceFigures f = readBalanceFigures(fresh, 1, {kYearStart, kYearEnd});
     const QStringList rows = statementColumns(incomeStatementRows(f, {kYearStart, kYearEnd}));
     for (const QString& row : c.rows)
-      EXPECT_TRUE(rows.contains(row)) << row.toStdString() << "\n" << rows.join(u'\n').toStdString();
+      EXPECT_TRUE(rows.contains(row)) << row.toStdString() << "\n"
+                                      << rows.join(u'\n').toStdString();
     EXPECT_EQ(rows.last(), "|Net revenue : ||" + c.net);
     EXPECT_EQ(signedMoney(f.sheetEarnings()), c.net);
   }
