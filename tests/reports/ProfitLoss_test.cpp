@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "balance_fixture.h"
 #include "common/format.h"
@@ -251,6 +255,15 @@ TEST_F(ProfitLossTest, ToBeforeFromGivesTheRulesFigures) {
 TEST_F(ProfitLossTest, TheDialogPreviewsEitherStatementAndKeepsItsBoxes) {
   books.frame();
   books.workedYear();
+  auto bytes = [this] {
+    std::map<std::string, std::string> out;
+    for (const auto& f : std::filesystem::directory_iterator(df.path())) {
+      std::ifstream in(f.path(), std::ios::binary);
+      out[f.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+  };
+  const auto before = bytes();
   QTemporaryDir dir;
   GTestScript script;
   script.expectWindow<TProfitandLostForm>([&](TProfitandLostForm& w, Driver& d) {
@@ -305,6 +318,7 @@ TEST_F(ProfitLossTest, TheDialogPreviewsEitherStatementAndKeepsItsBoxes) {
   dialog.iCoyCode = 1;
   ui::showModal(dialog);
   EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(bytes() == before) << "nothing is written";
 }
 
 TEST_F(ProfitLossTest, AMissingTableIsNamedAndNoReportShows) {
