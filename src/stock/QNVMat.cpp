@@ -29,6 +29,7 @@
 #include "stock/ItemDetailRules.h"
 #include "stock/KNLongDesc.h"
 #include "stock/ListPack.h"
+#include "stock/Sktbelowzero.h"
 #include "stock/PackItems.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
@@ -379,6 +380,12 @@ void TMaterialsForm::buildSideGroups() {
                             {"UpdatePricesButton", "Update prices"},
                             {"ReplenishButton", "Replenishing"},
                             {"LevelBelowButton", "Level below 2"}});
+  opens(SalesGroup_, "LevelBelowButton", this, [this] {
+    TStockBelowZeroForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+    if (!w.sCode.isEmpty()) showItem(w.sCode);
+  });
   LabelsGroup_ =
       ui::makeGroup(this, "LabelsGroup", QStringLiteral("Labels"), {1018, 222, 184, 174});
   QCheckBox* a4 = ui::makeCheckBox(LabelsGroup_, "LabelsCheckBox",
