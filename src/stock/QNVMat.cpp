@@ -30,6 +30,7 @@
 #include "stock/KNLongDesc.h"
 #include "stock/ListPack.h"
 #include "stock/Sktbelowzero.h"
+#include "stock/StkRepl.h"
 #include "stock/PackItems.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
@@ -380,6 +381,7 @@ void TMaterialsForm::buildSideGroups() {
                             {"UpdatePricesButton", "Update prices"},
                             {"ReplenishButton", "Replenishing"},
                             {"LevelBelowButton", "Level below 2"}});
+  opens(SalesGroup_, "ReplenishButton", this, [this] { replenish(); });
   opens(SalesGroup_, "LevelBelowButton", this, [this] {
     TStockBelowZeroForm w(this);
     w.iCoyCode = iCoyCode;
@@ -760,6 +762,29 @@ void TMaterialsForm::itemDetails() {
   } catch (const data::Error&) {
     ui::refuse(this, QStringLiteral("Save failed.  Try again."));
   }
+  list_->load(iCoyCode);
+  list_->showRecno(recno);
+  buttons_->showRecord();
+}
+
+void TMaterialsForm::replenish() {
+  if (list_->isEmpty()) {
+    ui::refuse(this, QStringLiteral("Please create a stock item first."));
+    return;
+  }
+  if (list_->item(Materials::MATACTIVE).toLongLong() != 1) {
+    ui::refuse(this,
+               QStringLiteral("This item has been discontinued.  Replenishment is disabled."));
+    return;
+  }
+  const uint32_t recno = list_->currentRecno();
+  TStockReplenishForm w(this, conn_);
+  w.iCoyCode = iCoyCode;
+  w.iRecNo = recno;
+  w.sMatCode = list_->item(Materials::MATCODE).toString();
+  w.setWindowTitle(QStringLiteral("Replenishment rules for : ") +
+                   DisburseDescriptionEdit_->text());
+  ui::showModal(w);
   list_->load(iCoyCode);
   list_->showRecno(recno);
   buttons_->showRecord();

@@ -81,6 +81,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void listSelect();
   void showImage();
   void itemDetails();
+  void replenish();
   void packageItems();
   void longDescription();
   void createComponents(uint32_t recno, const QString& code, const QString& desc);
