@@ -75,6 +75,7 @@ TEST_F(ReplenishWindow, ShowsAndSavesTheRulesOfTheCurrentItem) {
       EXPECT_EQ(stored(), QStringList({"0|2|0"}));
       d.setText("MinStockEdit", "3");
       d.click("SaveButton");
+      EXPECT_FALSE(w.isShowing());
     });
   });
   EXPECT_EQ(stored(), QStringList({"1|3|24"}));
