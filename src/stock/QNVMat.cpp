@@ -25,23 +25,24 @@
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
 #include "stock/AllMatList.h"
+#include "stock/CBStkUpdate.h"
 #include "stock/DisList.h"
 #include "stock/ItemDetailRules.h"
 #include "stock/KNLongDesc.h"
 #include "stock/ListPack.h"
-#include "stock/Sktbelowzero.h"
-#include "stock/StkRepl.h"
 #include "stock/PackItems.h"
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
 #include "stock/QNVStats.h"
 #include "stock/SGrpList.h"
+#include "stock/Sktbelowzero.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "stock/StkConfig.h"
 #include "stock/StkItems.h"
 #include "stock/StkLGrpR.h"
+#include "stock/StkRepl.h"
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
@@ -381,6 +382,15 @@ void TMaterialsForm::buildSideGroups() {
                             {"UpdatePricesButton", "Update prices"},
                             {"ReplenishButton", "Replenishing"},
                             {"LevelBelowButton", "Level below 2"}});
+  opens(SalesGroup_, "UpdatePricesButton", this, [this] {
+    TUpdatePricesForm w(this, conn_);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+    const uint32_t recno = list_->isEmpty() ? 0 : list_->currentRecno();
+    list_->load(iCoyCode);
+    if (recno != 0) list_->showRecno(recno);
+    buttons_->showRecord();
+  });
   opens(SalesGroup_, "ReplenishButton", this, [this] { replenish(); });
   opens(SalesGroup_, "LevelBelowButton", this, [this] {
     TStockBelowZeroForm w(this);
@@ -782,8 +792,7 @@ void TMaterialsForm::replenish() {
   w.iCoyCode = iCoyCode;
   w.iRecNo = recno;
   w.sMatCode = list_->item(Materials::MATCODE).toString();
-  w.setWindowTitle(QStringLiteral("Replenishment rules for : ") +
-                   DisburseDescriptionEdit_->text());
+  w.setWindowTitle(QStringLiteral("Replenishment rules for : ") + DisburseDescriptionEdit_->text());
   ui::showModal(w);
   list_->load(iCoyCode);
   list_->showRecno(recno);

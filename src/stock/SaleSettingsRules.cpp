@@ -87,7 +87,8 @@ SaleSettingsRefusal saveSaleSettings(data::Connection& conn, int coyCode, uint32
   data::Query item(conn);
   openItem(item, coyCode, recno);
   if (!isItem(item, matCode)) return SaleSettingsRefusal::kNotFound;
-  const bool flagged = s.extrasPrompt || hasPieces(conn, coyCode, item.asString(Materials::MATCODE));
+  const bool flagged =
+      s.extrasPrompt || hasPieces(conn, coyCode, item.asString(Materials::MATCODE));
   auto row = data::editRow(item);
   row.set(Materials::HASITEMS, flagged ? 1 : 0);
   row.set(Materials::WARNPER, s.onSpecial ? 1 : 0);
@@ -155,8 +156,7 @@ bool saveExtrasPrompt(data::Connection& conn, int coyCode, const QString& matCod
   return true;
 }
 
-int updateStockPrices(data::Connection& conn, int coyCode, double percent,
-                      PriceCoverage coverage) {
+int updateStockPrices(data::Connection& conn, int coyCode, double percent, PriceCoverage coverage) {
   QStringList fields;
   switch (coverage) {
     case PriceCoverage::kAllPrices:
@@ -176,8 +176,8 @@ int updateStockPrices(data::Connection& conn, int coyCode, double percent,
   data::Transaction txn(conn);
   data::Query items(conn);
   items.setLive(true);
-  items.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
-                QStringLiteral("WHERE COYCODE = :iCoyCode")});
+  items.setSql(
+      {QStringLiteral("SELECT * FROM MATERIALS"), QStringLiteral("WHERE COYCODE = :iCoyCode")});
   items.setInteger(QStringLiteral("iCoyCode"), coyCode);
   items.open();
   int changed = 0;
@@ -199,8 +199,8 @@ std::optional<ReplenishRules> readReplenishRules(data::Connection& conn, int coy
   data::Query item(conn);
   openItem(item, coyCode, recno);
   if (!isItem(item, matCode)) return std::nullopt;
-  return ReplenishRules{item.asInteger(Materials::AUTOLOAD) == 1,
-                        item.asFloat(Materials::ITEMWARN), item.asFloat(Materials::TOTAL_ORD)};
+  return ReplenishRules{item.asInteger(Materials::AUTOLOAD) == 1, item.asFloat(Materials::ITEMWARN),
+                        item.asFloat(Materials::TOTAL_ORD)};
 }
 
 ReplenishRefusal saveReplenishRules(data::Connection& conn, int coyCode, uint32_t recno,

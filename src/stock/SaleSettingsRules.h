@@ -47,8 +47,8 @@ struct ShownSaleSettings {
   SaleSettings settings;
   int hasItems = 0;  // `HASITEMS` as stored: the scale box shows only when it is 0
 };
-[[nodiscard]] std::optional<ShownSaleSettings> readSaleSettings(data::Connection& conn,
-                                                                int coyCode, uint32_t recno,
+[[nodiscard]] std::optional<ShownSaleSettings> readSaleSettings(data::Connection& conn, int coyCode,
+                                                                uint32_t recno,
                                                                 const QString& matCode,
                                                                 const QDate& today);
 
@@ -78,8 +78,7 @@ enum class PriceCoverage { kAllPrices, kNotBuyPrice, kRetailOnly, kRetailAndDist
 // new = old + old x percent / 100 for each non-zero price of the coverage, on every item of the
 // company, active or not. All or nothing: a row held by another user throws data::Error and
 // leaves every price as it was. Returns the number of items changed.
-int updateStockPrices(data::Connection& conn, int coyCode, double percent,
-                      PriceCoverage coverage);
+int updateStockPrices(data::Connection& conn, int coyCode, double percent, PriceCoverage coverage);
 
 // --- replenishment rules ---
 
@@ -95,8 +94,8 @@ enum class ReplenishRefusal {
   kNotFound,
 };
 
-[[nodiscard]] std::optional<ReplenishRules> readReplenishRules(data::Connection& conn,
-                                                               int coyCode, uint32_t recno,
+[[nodiscard]] std::optional<ReplenishRules> readReplenishRules(data::Connection& conn, int coyCode,
+                                                               uint32_t recno,
                                                                const QString& matCode);
 [[nodiscard]] ReplenishRefusal saveReplenishRules(data::Connection& conn, int coyCode,
                                                   uint32_t recno, const QString& matCode,

@@ -24,7 +24,8 @@ TStockReplenishForm::TStockReplenishForm(QWidget* owner, data::Connection& conn)
   MinStockEdit_ = ui::makeEdit(this, "MinStockEdit", {180, 46, 120, 22});
   ui::makeLabel(this, QStringLiteral("Maximum order level :"), {16, 76, 160, 22});
   MaxOrderLevelEdit_ = ui::makeEdit(this, "MaxOrderLevelEdit", {180, 76, 120, 22});
-  QPushButton* save = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {168, 124, 84, 28});
+  QPushButton* save =
+      ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {168, 124, 84, 28});
   QPushButton* cancel =
       ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {260, 124, 84, 28});
   setCancelButton(cancel);
@@ -53,8 +54,8 @@ void TStockReplenishForm::saveRules() {
   ReplenishRefusal refusal = ReplenishRefusal::kNotFound;
   if (minimum && maximum) {
     try {
-      refusal = saveReplenishRules(conn_, iCoyCode, iRecNo, sMatCode,
-                                   {automatic, *minimum, *maximum});
+      refusal =
+          saveReplenishRules(conn_, iCoyCode, iRecNo, sMatCode, {automatic, *minimum, *maximum});
     } catch (const data::Error&) {
       refusal = ReplenishRefusal::kNotFound;
     }

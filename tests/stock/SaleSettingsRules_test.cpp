@@ -126,8 +126,8 @@ TEST_F(SaleSettingsRulesTest, UntickingTheExtrasPromptKeepsTheFlagWhileTheItemHa
 
 TEST_F(SaleSettingsRulesTest, TheExtrasPromptIsOneRowAddedChangedAndDeleted) {
   addItem("KT77");
-  const QStringList cols = {"COYCODE", "STKCODE", "ITEMCODE", "MATCODECOY",
-                            "ITEMDESC", "ITEMPRICE", "SOLD", "BARCODE"};
+  const QStringList cols = {"COYCODE",  "STKCODE",   "ITEMCODE", "MATCODECOY",
+                            "ITEMDESC", "ITEMPRICE", "SOLD",     "BARCODE"};
   EXPECT_FALSE(readExtrasPrompt(conn, 3, "KT77"));
   EXPECT_TRUE(saveExtrasPrompt(conn, 3, "KT77", "", "9400"));
   EXPECT_TRUE(rows("StkItems", cols).isEmpty()) << "nothing to delete";
@@ -191,11 +191,9 @@ TEST_F(SaleSettingsRulesTest, ReplenishmentRulesNeedAMaximumWhenAutomatic) {
   EXPECT_EQ(shown->minimum, 2);
   EXPECT_EQ(shown->maximum, 10);
   const QStringList cols = {"AUTOLOAD", "ITEMWARN", "TOTAL_ORD"};
-  EXPECT_EQ(saveReplenishRules(conn, 3, recno, "KT77", {true, 3, 0}),
-            ReplenishRefusal::kNoMaximum);
+  EXPECT_EQ(saveReplenishRules(conn, 3, recno, "KT77", {true, 3, 0}), ReplenishRefusal::kNoMaximum);
   EXPECT_EQ(rows("Materials", cols), QStringList({"0|2|10"}));
-  EXPECT_EQ(saveReplenishRules(conn, 3, recno, "KT78", {true, 3, 24}),
-            ReplenishRefusal::kNotFound);
+  EXPECT_EQ(saveReplenishRules(conn, 3, recno, "KT78", {true, 3, 24}), ReplenishRefusal::kNotFound);
   ASSERT_EQ(saveReplenishRules(conn, 3, recno, "KT77", {true, 3, 24}), ReplenishRefusal::kNone);
   EXPECT_EQ(rows("Materials", cols), QStringList({"1|3|24"}));
   ASSERT_EQ(saveReplenishRules(conn, 3, recno, "KT77", {false, 0, 0}), ReplenishRefusal::kNone);

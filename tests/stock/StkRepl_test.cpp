@@ -60,8 +60,7 @@ TEST_F(ReplenishWindow, ShowsAndSavesTheRulesOfTheCurrentItem) {
       d.setText("MinStockEdit", "3");
       for (const char* empty : {"", "0"}) {
         d.setText("MaxOrderLevelEdit", empty);
-        script.expectMessage(
-            {.text = "Please enter a maximum order level amount.", .beep = true});
+        script.expectMessage({.text = "Please enter a maximum order level amount.", .beep = true});
         d.click("SaveButton");
         EXPECT_EQ(stored(), QStringList({"0|2|0"}));
       }
@@ -82,9 +81,8 @@ TEST_F(ReplenishWindow, ShowsAndSavesTheRulesOfTheCurrentItem) {
 }
 
 TEST_F(ReplenishWindow, IsRefusedWithoutAnItemAndForADiscontinuedOne) {
-  replenishing([&] {
-    script.expectMessage({.text = "Please create a stock item first.", .beep = true});
-  });
+  replenishing(
+      [&] { script.expectMessage({.text = "Please create a stock item first.", .beep = true}); });
   addReplItem("OLD", 0);
   replenishing([&] {
     script.expectMessage(
