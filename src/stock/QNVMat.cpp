@@ -34,6 +34,7 @@
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
+#include "stock/QNVSalesList.h"
 #include "stock/QNVStats.h"
 #include "stock/SGrpList.h"
 #include "stock/Sktbelowzero.h"
@@ -382,6 +383,12 @@ void TMaterialsForm::buildSideGroups() {
                             {"UpdatePricesButton", "Update prices"},
                             {"ReplenishButton", "Replenishing"},
                             {"LevelBelowButton", "Level below 2"}});
+  // The group is a browse control, so the list's "Select" is only reached while browsing.
+  opens(SalesGroup_, "SpecialsButton", this, [this] {
+    TListSaleItemsForm w(this);
+    w.iCoyCode = iCoyCode;
+    if (ui::showModal(w) == QDialog::Accepted && !w.CodeHolder.isEmpty()) showItem(w.CodeHolder);
+  });
   opens(SalesGroup_, "UpdatePricesButton", this, [this] {
     TUpdatePricesForm w(this, conn_);
     w.iCoyCode = iCoyCode;
