@@ -34,6 +34,7 @@
 #include "stock/QNVDetDi.h"
 #include "stock/QNVExpInv.h"
 #include "stock/QNVImage.h"
+#include "stock/QNVSalesDisp.h"
 #include "stock/QNVSalesList.h"
 #include "stock/QNVStats.h"
 #include "stock/SGrpList.h"
@@ -383,6 +384,7 @@ void TMaterialsForm::buildSideGroups() {
                             {"UpdatePricesButton", "Update prices"},
                             {"ReplenishButton", "Replenishing"},
                             {"LevelBelowButton", "Level below 2"}});
+  opens(SalesGroup_, "SalesSettingsButton", this, [this] { salesSettings(); });
   // The group is a browse control, so the list's "Select" is only reached while browsing.
   opens(SalesGroup_, "SpecialsButton", this, [this] {
     TListSaleItemsForm w(this);
@@ -779,6 +781,24 @@ void TMaterialsForm::itemDetails() {
   } catch (const data::Error&) {
     ui::refuse(this, QStringLiteral("Save failed.  Try again."));
   }
+  list_->load(iCoyCode);
+  list_->showRecno(recno);
+  buttons_->showRecord();
+}
+
+void TMaterialsForm::salesSettings() {
+  if (list_->isEmpty()) return;  // no current item
+  const uint32_t recno = list_->currentRecno();
+  TSalesSettingsForm w(this, conn_);
+  w.iCoyCode = iCoyCode;
+  w.iRecNo = recno;
+  w.sMatCode = list_->item(Materials::MATCODE).toString();
+  w.sDescription = DisburseDescriptionEdit_->text();
+  w.sBarCode = BarCodeEdit_->text();
+  w.bUseScales = bUseScales;
+  w.setWindowTitle(QStringLiteral("Sales settings for: ") + DisburseCodeEdit_->text() + u' ' +
+                   DisburseDescriptionEdit_->text());
+  ui::showModal(w);
   list_->load(iCoyCode);
   list_->showRecno(recno);
   buttons_->showRecord();

@@ -82,6 +82,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void showImage();
   void itemDetails();
   void replenish();
+  void salesSettings();
   void packageItems();
   void longDescription();
   void createComponents(uint32_t recno, const QString& code, const QString& desc);
