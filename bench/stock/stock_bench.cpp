@@ -2,7 +2,8 @@
 // opening it (the list, the first item shown, the stock value, the first paint), 'Recalc totals',
 // and one search keystroke or code search with the paint after it; the stock-item pickers:
 // opening, choosing another order, one description search keystroke; the full stock list by lines
-// and groups and the report of the one supplier of them all, rendered; the inventory export. The
+// and groups and the report of the one supplier of them all, rendered; the inventory export; the
+// specials and low-stock lists and a specials search keystroke; the price change. The
 // windows run as a user drives them, through the test seam, offscreen. Times are each round's own;
 // report the median:
 //   build/bench/stock/stock_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
@@ -38,6 +39,9 @@
 #include "stock/DisList.h"
 #include "stock/InventoryExport.h"
 #include "stock/QNVMat.h"
+#include "stock/QNVSalesList.h"
+#include "stock/SaleSettingsRules.h"
+#include "stock/Sktbelowzero.h"
 #include "stock/StkListRpt.h"
 #include "stock/StkRpt.h"
 #include "ui/script.h"
@@ -111,6 +115,8 @@ void makeFolder(const fs::path& dir, int n) {
     check(row.set("NOITEMS", dbf::Value(double(random() % 50))), "NOITEMS");
     check(row.set("MATBUY", dbf::Value(double(random() % 10000) / 100.0)), "MATBUY");
     check(row.set("MATPRICE", dbf::Value(double(random() % 20000) / 100.0)), "MATPRICE");
+    // One item in ten on special, for the specials list.
+    check(row.set("WARNPER", dbf::Value(int64_t{i % 10 == 0 ? 1 : 0})), "WARNPER");
     check(table->append(row).status(), "Materials");
     row.clear();
   }
@@ -124,7 +130,7 @@ void makeFolder(const fs::path& dir, int n) {
 void useFolder(int n) {
   const char* env = std::getenv("FW_BENCH_DIR");
   const fs::path root = fs::path(env ? env : fs::temp_directory_path().string()) /
-                        ("fw_stock_bench.2." + std::to_string(n));
+                        ("fw_stock_bench.3." + std::to_string(n));
   const fs::path done = root / "complete";
   if (!fs::exists(done)) {
     fs::remove_all(root);
@@ -363,6 +369,48 @@ void BM_InventoryExport(benchmark::State& state) {
   fs::remove(path.toStdString());
 }
 BENCHMARK(BM_InventoryExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The list of items on special (one in ten) and the low-stock list: from nothing to the first
+// paint.
+BENCHMARK(BM_PickerOpen<stock::TListSaleItemsForm>)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerOpen<stock::TStockBelowZeroForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One keystroke of the specials list's description search and the paint after it.
+void BM_SpecialsSearchKeystroke(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<stock::TListSaleItemsForm>(
+      QDialog::Rejected, [&](stock::TListSaleItemsForm& w, ui::Driver& d) {
+        for (auto _ : state) {
+          d.setText(QStringLiteral("SrchDescEdit"), QStringLiteral("hex"));
+          QElapsedTimer t;
+          t.start();
+          d.setText(QStringLiteral("SrchDescEdit"), QStringLiteral("hex "));
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+        }
+      });
+  stock::TListSaleItemsForm list(nullptr);
+  list.iCoyCode = 1;
+  (void)ui::showModal(list);
+}
+BENCHMARK(BM_SpecialsSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The price change over every item, retail and distributor prices, in one save; up and down in
+// turn so the prices stay near where they were.
+void BM_PriceChange(benchmark::State& state) {
+  data::Connection conn;
+  conn.connect();
+  double percent = 10;
+  for (auto _ : state) {
+    state.counters["items"] =
+        stock::updateStockPrices(conn, 1, percent, stock::PriceCoverage::kRetailAndDistributor);
+    percent = percent > 0 ? -100.0 / 11 : 10;
+  }
+}
+BENCHMARK(BM_PriceChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
