@@ -174,14 +174,12 @@ int updateStockPrices(data::Connection& conn, int coyCode, double percent, Price
   }
   if (percent == 0) return 0;
   data::Transaction txn(conn);
-  data::Query items(conn);
-  items.setLive(true);
-  items.setSql(
-      {QStringLiteral("SELECT * FROM MATERIALS"), QStringLiteral("WHERE COYCODE = :iCoyCode")});
-  items.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  // Walked as a table: a live query reads its result again after every post.
+  data::Table items(conn, Materials::kTable);
   items.open();
   int changed = 0;
   for (items.first(); !items.eof(); items.next()) {
+    if (items.asInteger(Materials::COYCODE) != coyCode) continue;
     auto row = data::editRow(items);
     for (const QString& f : fields) {
       const double old = items.asFloat(f);
