@@ -69,16 +69,16 @@ TSalesSettingsForm::TSalesSettingsForm(QWidget* owner, data::Connection& conn)
                        {12, 136, 260, 24});
   ScaleCheckBox_ = ui::makeCheckBox(p, "ScaleCheckBox", QStringLiteral("Weigh on checkout scale"),
                                     {12, 164, 230, 24});
-  QLabel* percentLabel = ui::makeLabel(p, QStringLiteral("Percent decrease:"), {270, 24, 120, 22});
-  PercentEdit_ = ui::makeEdit(p, "PercentEdit", {394, 24, 96, 22});
-  QLabel* dollarLabel = ui::makeLabel(p, QStringLiteral("Dollar decrease :"), {270, 52, 120, 22});
-  DollarEdit_ = ui::makeEdit(p, "DollarEdit", {394, 52, 96, 22});
-  QLabel* startLabel = ui::makeLabel(p, QStringLiteral("Special starts"), {270, 80, 120, 22});
-  StartDate_ = makeDate(p, "StartDate", {394, 80, 96, 22});
-  QLabel* finishLabel = ui::makeLabel(p, QStringLiteral("Finishes :"), {270, 108, 120, 22});
-  FinishDate_ = makeDate(p, "FinishDate", {394, 108, 96, 22});
-  ui::makeLabel(p, QStringLiteral("Expires by :"), {270, 200, 120, 22});
-  ExpiryDate_ = makeDate(p, "ExpiryDate", {394, 200, 96, 22});
+  QLabel* percentLabel = ui::makeLabel(p, QStringLiteral("Percent decrease:"), {262, 24, 116, 22});
+  PercentEdit_ = ui::makeEdit(p, "PercentEdit", {380, 24, 116, 22});
+  QLabel* dollarLabel = ui::makeLabel(p, QStringLiteral("Dollar decrease :"), {262, 52, 116, 22});
+  DollarEdit_ = ui::makeEdit(p, "DollarEdit", {380, 52, 116, 22});
+  QLabel* startLabel = ui::makeLabel(p, QStringLiteral("Special starts"), {262, 80, 116, 22});
+  StartDate_ = makeDate(p, "StartDate", {380, 80, 116, 22});
+  QLabel* finishLabel = ui::makeLabel(p, QStringLiteral("Finishes :"), {262, 108, 116, 22});
+  FinishDate_ = makeDate(p, "FinishDate", {380, 108, 116, 22});
+  ui::makeLabel(p, QStringLiteral("Expires by :"), {262, 200, 116, 22});
+  ExpiryDate_ = makeDate(p, "ExpiryDate", {380, 200, 116, 22});
   specialFields_ = {percentLabel, PercentEdit_, dollarLabel, DollarEdit_,
                     startLabel,   StartDate_,   finishLabel, FinishDate_};
 

@@ -44,7 +44,7 @@ void TListSaleItemsForm::openList() {
   showRows(
       ItemsQu_,
       {{Materials::MATCODE, QStringLiteral("Code"), {}, 110, {}},
-       {Materials::MATDESC, QStringLiteral("Description"), {}, 240, {}},
+       {Materials::MATDESC, QStringLiteral("Description"), {}, 200, {}},
        {Materials::MATPRICE, QStringLiteral("Price "), QStringLiteral("0.00"), 70, {}},
        {Materials::NOITEMS, QStringLiteral("Items in stock"), {}, 90, {}},
        {Materials::ITEMDATE, QStringLiteral("Special starts"), {}, 90, {}},
