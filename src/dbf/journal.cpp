@@ -681,6 +681,9 @@ Status Journal::beforeCreate(const std::filesystem::path& path) {
 }
 
 bool Journal::holdsLock(const File& file, uint64_t offset, uint64_t length) {
+  const FileIdentity id = file.identity();
+  if (length == 1 && keptBytes_.count({id.device, id.inode, offset})) return true;
+  if (keptWide_ == 0) return false;  // one-byte ranges hold only themselves
   for (const Kept& k : kept_)
     if (k.identity == file.identity() && k.offset <= offset &&
         offset + length <= k.offset + k.length)
@@ -693,6 +696,10 @@ bool Journal::keepLock(File& file, uint64_t offset, uint64_t length) {
   if (!s.inFolder) return false;
   s.keeps = true;
   kept_.push_back({file.identity(), offset, length, &file, -1});
+  if (length == 1)
+    keptBytes_.insert({file.identity().device, file.identity().inode, offset});
+  else
+    ++keptWide_;
   return true;
 }
 
@@ -791,6 +798,8 @@ void Journal::finish() {
     (void)::fcntl(fd, F_OFD_SETLK, &fl);  // a failing unlock leaves nothing to undo
   }
   kept_.clear();
+  keptBytes_.clear();
+  keptWide_ = 0;
   for (int fd : adopted_) ::close(fd);
   adopted_.clear();
   seen_.clear();

@@ -35,7 +35,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +136,10 @@ class Journal final : public TransactionHook {
   std::map<std::string, std::unique_ptr<Tracked>> tracked_;  // by normalised path
   std::unordered_map<const File*, std::unique_ptr<Seen>> seen_;
   std::vector<Kept> kept_;
+  // The one-byte ranges of kept_ by file and offset (every lock the engine takes is one byte), so
+  // a save over many rows does not search all its locks at every lock it takes.
+  std::set<std::tuple<uint64_t, uint64_t, uint64_t>> keptBytes_;
+  size_t keptWide_ = 0;       // ranges of kept_ longer than a byte
   std::vector<int> adopted_;  // descriptors taken over from closed Files; closed at the end
 };
 
