@@ -10,7 +10,8 @@
 //   PickerKeystroke: one keystroke of a picker over the 100,000 bank transactions: the query run
 //                    again with the typed prefix, the grid reloaded and painted. "code" is a
 //                    prefix of a tagged code (LIKE 'x%'), "name" a case-blind prefix of a
-//                    description (UPPER(x) LIKE UPPER('x%')), which no tag answers.
+//                    description (UPPER(x) LIKE UPPER('x%')), which no tag answers;
+//   RecordNumberWalk: the walk a lazy query makes at open, alone (see there).
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/app/app_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The first run makes the folders (a few minutes, about 1 GB; FW_BENCH_CACHE says where).
@@ -33,6 +34,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "dbf/sql_context.h"
 #include "ui/banded_grid.h"
 #include "ui/navigator.h"
 #include "ui/script.h"
@@ -212,6 +214,60 @@ BENCHMARK_CAPTURE(BM_PickerKeystroke, name_fuel_1,
                   "WHERE UPPER(REASON) LIKE UPPER(:sTyped) ORDER BY REASON", "fuel 1")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The record-number walk a lazy query makes at open (data::Query), alone: the statement stepped
+// to its end, or stopped once it gave the first screen's rows. Each statement in SQL's order, as
+// the windows write it, and where a tag gives the rows in that order without SQL sorting them:
+//   code_1_ordered / bank_ordered: the picker's and the bank list's statements;
+//   code_1_tag:  the picker's without its ORDER BY, the rows coming in the FULLLINK tag's order;
+//   bank_tag:    the bank list's rows walked through the TRANDATE tag, the other terms checked.
+// Args: the rows wanted, 0 for all.
+void BM_RecordNumberWalk(benchmark::State& state, const char* sql) {
+  useFolder(100000);
+  data::Connection conn;
+  conn.connect();
+  auto prepared = conn.sqlContext().prepare(sql);
+  if (!prepared.ok()) scriptFailed(QString::fromStdString(prepared.status().toString()));
+  dbf::SqlStatement& stmt = **prepared;
+  const int wanted = int(state.range(0));
+  int rows = 0;
+  for (auto _ : state) {
+    (void)stmt.reset();
+    rows = 0;
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    if (wanted == 0) {
+      ok = stmt.stepEach([&] { ++rows; }).ok();
+    } else {
+      while (rows < wanted) {
+        auto more = stmt.step();
+        ok = more.ok();
+        if (!ok || !*more) break;
+        ++rows;
+      }
+    }
+    if (!ok) scriptFailed(QString::fromLatin1(sql));
+    state.SetIterationTime(seconds(t));
+  }
+  (void)stmt.reset();
+  state.counters["rows"] = rows;
+}
+#define FW_WALK(name, sql)                          \
+  BENCHMARK_CAPTURE(BM_RecordNumberWalk, name, sql) \
+      ->Arg(0)                                      \
+      ->Arg(256)                                    \
+      ->UseManualTime()                             \
+      ->Unit(benchmark::kMillisecond)
+FW_WALK(code_1_ordered, "SELECT rowid FROM CBBNKTR WHERE FULLLINK LIKE '1%' ORDER BY FULLLINK");
+FW_WALK(code_1_tag, "SELECT rowid FROM CBBNKTR WHERE FULLLINK LIKE '1%'");
+FW_WALK(bank_ordered,
+        "SELECT rowid FROM CBBNKTR WHERE COYCODE = 1 AND BANKLINK = '1-010203-1234567-00' "
+        "ORDER BY TRANDATE");
+FW_WALK(bank_tag,
+        "SELECT rowid FROM CBBNKTR WHERE +COYCODE = 1 AND +BANKLINK = '1-010203-1234567-00' "
+        "AND TRANDATE >= '1900-01-01'");
+#undef FW_WALK
 
 }  // namespace
 
