@@ -24,6 +24,13 @@ struct FontSpec {
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 
+// The regular face at `pointSize`.
+[[nodiscard]] inline FontSpec plainFont(double pointSize) {
+  FontSpec f;
+  f.pointSize = pointSize;
+  return f;
+}
+
 // The bold face of report headings and totals.
 [[nodiscard]] inline FontSpec boldFont(double pointSize = 10.0) {
   FontSpec f;

@@ -29,10 +29,7 @@ QString numberField(int i) { return QStringLiteral("N%1").arg(i); }
 QString money(double v) { return common::formatFloat(u"#0.00", v); }
 
 report::FontSpec font(double size, bool bold = false) {
-  report::FontSpec f;
-  f.pointSize = size;
-  f.bold = bold;
-  return f;
+  return bold ? report::boldFont(size) : report::plainFont(size);
 }
 
 QRectF numberCell(int i, double y, double h) {

@@ -11,11 +11,6 @@ const QString kKind = QStringLiteral("KIND");
 
 QString cellField(size_t i) { return QStringLiteral("C%1").arg(i); }
 
-report::FontSpec plainFont(double size) {
-  report::FontSpec f;
-  f.pointSize = size;
-  return f;
-}
 }  // namespace
 
 Period JournalLayout::period() const {
@@ -37,7 +32,8 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
 
   report::Band& title = addTitle(24);
   title.addText({0, 2, 200, 8}, frame_.heading, report::boldFont(14));
-  title.addText({kPageWidth - 60, 2, 60, 5}, frame_.identifier, plainFont(9), Qt::AlignRight);
+  title.addText({kPageWidth - 60, 2, 60, 5}, frame_.identifier, report::plainFont(9),
+                Qt::AlignRight);
   title.addComputed(
       {0, 11, 180, 6},
       [this](const report::PrintContext&) { return frame_.companyPrefix + busName_; },
@@ -63,7 +59,8 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
   for (size_t i = 0; i < frame_.columns.size(); ++i) {
     const Column& c = frame_.columns[i];
     if (c.number && c.totalled) firstNumber = std::min(firstNumber, c.x);
-    cells.push_back(&detail.addField({c.x, 0.5, c.width, 4.5}, cellField(i), {}, plainFont(9),
+    cells.push_back(&detail.addField({c.x, 0.5, c.width, 4.5}, cellField(i), {},
+                                     report::plainFont(9),
                                      c.number ? Qt::AlignRight : Qt::AlignLeft));
   }
   report::Item* rule = &detail.addLine({firstNumber, 0.2}, {kPageWidth, 0.2});

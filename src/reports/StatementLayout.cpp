@@ -11,11 +11,6 @@ const QStringList kFields{QStringLiteral("KIND"),    QStringLiteral("CODE"),
                           QStringLiteral("CAPTION"), QStringLiteral("INNER"),
                           QStringLiteral("FIRST"),   QStringLiteral("SECOND")};
 
-report::FontSpec plainFont(double size) {
-  report::FontSpec f;
-  f.pointSize = size;
-  return f;
-}
 }  // namespace
 
 QString signedMoney(double v) { return common::formatFloat(u"0.00", v); }
@@ -32,7 +27,7 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
   report::Band& header = addPageHeader(6);
   header.addPrintDate({0, 0, 100, 5}, QStringLiteral("Printed on : "));
   if (!reportName.isEmpty())
-    header.addText({70, 0, 50, 5}, reportName, plainFont(9), Qt::AlignHCenter);
+    header.addText({70, 0, 50, 5}, reportName, report::plainFont(9), Qt::AlignHCenter);
   header.addPageNumber({kPageWidth - 60, 0, 60, 5}, QStringLiteral("Page No: "), {},
                        Qt::AlignRight);
 
@@ -50,11 +45,11 @@ StatementLayout::StatementLayout(data::Connection& conn, const QString& firstCap
 
   report::Band& detail = addDetail(5);
   std::vector<report::Item*> cells{
-      &detail.addField({0, 0.5, 26, 4.5}, kFields[1], {}, plainFont(9)),
-      &detail.addField({27, 0.5, 108, 4.5}, kFields[2], {}, plainFont(9)),
-      &detail.addField({110, 0.5, 22, 4.5}, kFields[3], {}, plainFont(9), Qt::AlignRight),
-      &detail.addField({135, 0.5, 25, 4.5}, kFields[4], {}, plainFont(9), Qt::AlignRight),
-      &detail.addField({165, 0.5, 25, 4.5}, kFields[5], {}, plainFont(9), Qt::AlignRight)};
+      &detail.addField({0, 0.5, 26, 4.5}, kFields[1], {}, report::plainFont(9)),
+      &detail.addField({27, 0.5, 108, 4.5}, kFields[2], {}, report::plainFont(9)),
+      &detail.addField({110, 0.5, 22, 4.5}, kFields[3], {}, report::plainFont(9), Qt::AlignRight),
+      &detail.addField({135, 0.5, 25, 4.5}, kFields[4], {}, report::plainFont(9), Qt::AlignRight),
+      &detail.addField({165, 0.5, 25, 4.5}, kFields[5], {}, report::plainFont(9), Qt::AlignRight)};
   report::Item* rule = &detail.addLine({135, 0.2}, {kPageWidth, 0.2});
   detail.beforePrint = [cells, rule](report::PrintContext& c) {
     const auto kind = static_cast<StatementRow::Kind>(c.value(kFields[0]).toInt());
