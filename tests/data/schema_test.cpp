@@ -130,12 +130,12 @@ TEST(Schema, EveryTableHasNameConstantsAgreeingWithItsSchema) {
   };
   auto expectField = [&](const Field& constant) {
     ASSERT_LT(field, t->fields.size()) << t->name;
-    const FieldSpec& spec = t->fields[field++];
-    SCOPED_TRACE(std::string(t->name) + "." + spec.name);
-    EXPECT_EQ(QString(constant), QString::fromLatin1(spec.name));
-    EXPECT_EQ(constant.type, spec.type);
-    EXPECT_EQ(constant.width, spec.width);
-    EXPECT_EQ(constant.decimals, spec.decimals);
+    const FieldSpec& declared = t->fields[field++];
+    SCOPED_TRACE(std::string(t->name) + "." + declared.name);
+    EXPECT_EQ(QString(constant), QString::fromLatin1(declared.name));
+    EXPECT_EQ(constant.type, declared.type);
+    EXPECT_EQ(constant.width, declared.width);
+    EXPECT_EQ(constant.decimals, declared.decimals);
   };
   // Each table's declarations run in a block of their own, naming the table's constants.
   {

@@ -432,8 +432,8 @@ class TagAddedElsewhere : public ::testing::Test {
  protected:
   void SetUp() override {
     {
-      auto made = Table::create(path(), {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10, 2}},
-                                {.exclusive = true});
+      auto made =
+          Table::create(path(), {{"NAME", 'C', 12}, {"AMOUNT", 'N', 10, 2}}, {.exclusive = true});
       ASSERT_TRUE(made.ok()) << made.status().toString();
       ASSERT_TRUE(attachCdx(**made, {"NAME"}).ok());
       ASSERT_OK((*made)->close());
@@ -455,11 +455,11 @@ class TagAddedElsewhere : public ::testing::Test {
     EXPECT_OK(b.set("AMOUNT", Value(amount)));
     return t.append(b);
   }
-  void addThroughTheFile(const CdxTagSpec& spec) {
+  void addThroughTheFile(const CdxTagSpec& tag) {
     auto other = CdxFile::open(dir_ / "People.cdx", OpenMode::kReadWrite);
     ASSERT_TRUE(other.ok()) << other.status().toString();
     ASSERT_OK((*other)->beginWrite());
-    ASSERT_TRUE((*other)->addTag(spec).ok());
+    ASSERT_TRUE((*other)->addTag(tag).ok());
     ASSERT_OK((*other)->endWrite(true));
   }
 
