@@ -83,9 +83,8 @@ void TCBCshTrnForm::buildLayout() {
   DepositBitBtn_->setToolTip(QStringLiteral("Take the shown line into the bank transaction"));
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   entryFields({fields_->TypeRadioGroup, fields_->SuppSpeedButton, fields_->InvSpeedButton,
-               fields_->AcctEdit, fields_->NarrativeEdit,
-               fields_->DateTimePicker1, fields_->ZeroRatedCheckBox, fields_->AmountEdit,
-               fields_->TaxEdit});
+               fields_->AcctEdit, fields_->NarrativeEdit, fields_->DateTimePicker1,
+               fields_->ZeroRatedCheckBox, fields_->AmountEdit, fields_->TaxEdit});
   browseControls({grid_, nav_, DepositBitBtn_});
   buttons_->setEditor(this);
   source_ = new ui::QuerySource(list_, this);
@@ -177,25 +176,8 @@ bool TCBCshTrnForm::saveRecord(bool adding) {
 
 bool TCBCshTrnForm::deleteRecord() {
   if (list_.isEmpty()) return false;
-  if (fields_->locked()) {
-    ui::refuse(this, QStringLiteral("Cannot delete, G.S.T. has been calculated."));
-    return false;
-  }
-  if (!ui::askYesNo(this, QStringLiteral("Confirm deletion of this entry?"))) return false;
   const int at = list_.row();
-  CashLineRefusal refusal = CashLineRefusal::kNone;
-  QString detail;
-  try {
-    refusal = deleteCashLine(conn_, coy_, uint32_t(list_.asInteger(kRecno)));
-  } catch (const data::Error& e) {
-    refusal = CashLineRefusal::kNotFound;
-    detail = QStringLiteral("\n\n") + e.message();
-  }
-  if (refusal != CashLineRefusal::kNone) {
-    // Nothing was deleted, and the charge it paid keeps the payment.
-    ui::refuse(this, QStringLiteral("Unable to delete this entry!") + detail);
-    return false;
-  }
+  if (!fields_->remove(uint32_t(list_.asInteger(kRecno)))) return false;
   openList(0, at);
   return true;
 }

@@ -10,22 +10,22 @@
 #include <utility>
 
 #include "cashbook/AcctLst.h"
-#include "data/company.h"
-#include "data/error.h"
-#include "data/tables/CBCrDet.h"
 #include "common/format.h"
 #include "common/gst.h"
 #include "common/link_key.h"
 #include "common/number_text.h"
+#include "data/company.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
+#include "data/tables/CBCrDet.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Creditors.h"
-#include "ui/date_picker.h"
-#include "ui/factories.h"
 #include "suppliers/CBSelCha.h"
 #include "suppliers/CBSupVu.h"
+#include "ui/date_picker.h"
+#include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/window.h"
@@ -225,8 +225,7 @@ std::optional<CashLineValues> CashLineFields::values() const {
 
 std::optional<uint32_t> CashLineFields::save(CashLineKind kind, uint32_t recno,
                                              const QString& lockedText) {
-  const QString noAmount =
-      QStringLiteral("You must enter a transaction amount greater than zero.");
+  const QString noAmount = QStringLiteral("You must enter a transaction amount greater than zero.");
   const QString notSaved = QStringLiteral("Unable to save... try again.");
   const auto amount = common::readNumber(AmountEdit->text().trimmed());
   if (!amount || !(*amount > 0)) {
@@ -427,6 +426,28 @@ void CashLineFields::pickCharge() {
     return;
   }
   AmountEdit->setText(common::formatFloat(u"", q.asFloat(CBCrDet::CHAR_AMT)));
+}
+
+bool CashLineFields::remove(uint32_t recno) {
+  if (locked_) {
+    ui::refuse(&window_, QStringLiteral("Cannot delete, G.S.T. has been calculated."));
+    return false;
+  }
+  if (!ui::askYesNo(&window_, QStringLiteral("Confirm deletion of this entry?"))) return false;
+  CashLineRefusal refusal = CashLineRefusal::kNone;
+  QString detail;
+  try {
+    refusal = deleteCashLine(conn_, coy_, recno);
+  } catch (const data::Error& e) {
+    refusal = CashLineRefusal::kNotFound;
+    detail = QStringLiteral("\n\n") + e.message();
+  }
+  if (refusal != CashLineRefusal::kNone) {
+    // Nothing was deleted, and the charge it paid keeps the payment.
+    ui::refuse(&window_, QStringLiteral("Unable to delete this entry!") + detail);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace cashbook

@@ -91,6 +91,10 @@ class CashLineFields : public QObject {
   // GST return).
   std::optional<uint32_t> save(CashLineKind kind, uint32_t recno, const QString& lockedText);
 
+  // Deletes the shown line `recno` after asking; false when refused, declined or failed, after the
+  // window said why.
+  bool remove(uint32_t recno);
+
   // The widgets, for the window's tab order, entry fields and focus (children of the window).
   QLineEdit* NumberEdit = nullptr;
   QWidget* TypeRadioGroup = nullptr;
