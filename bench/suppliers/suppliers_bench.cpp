@@ -43,6 +43,7 @@
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupCha.h"
 #include "suppliers/CBSupVu.h"
+#include "support/table_loader.h"
 #include "ui/script.h"
 
 namespace {
@@ -56,49 +57,7 @@ constexpr int kBusySupplier = 10000;   // its number
 constexpr int kOtherInvoices = 20000;  // one each for other suppliers of company 1
 constexpr int kLinesEach = 10;         // lines of each invoice of the busy supplier
 
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "suppliers bench: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(const dbf::Status& st, const std::string& what) {
-  if (!st.ok()) die(what + ": " + st.toString());
-}
-
-// One table of the template made again from nothing, filled in one batch, its tags built by
-// sorting at the end.
-class Filler {
- public:
-  Filler(const fs::path& folder, const char* name) : name_(name) {
-    const auto* schema = data::schema::findTable(name);
-    if (!schema) die(std::string("no schema ") + name);
-    tags_.assign(schema->tags.begin(), schema->tags.end());
-    for (const char* ext : {".dbf", ".cdx"})
-      if (auto p = dbf::findFileCaseBlind(folder, std::string(name) + ext); p.ok()) fs::remove(*p);
-    auto made = dbf::Table::create(folder / (std::string(name) + ".dbf"), data::dbfFields(*schema),
-                                   {.exclusive = true});
-    check(made.status(), name);
-    table_ = std::move(*made);
-    check(table_->beginBatch(), name);
-    row_.emplace(*table_);
-  }
-  void set(const char* field, dbf::Value v) { check(row_->set(field, v), name_); }
-  void append() {
-    check(table_->append(*row_).status(), name_);
-    row_->clear();
-  }
-  void finish() {
-    check(table_->endBatch(), name_);
-    check(dbf::attachCdx(*table_, tags_).status(), name_);
-    check(table_->close(), name_);
-  }
-
- private:
-  const char* name_;
-  std::vector<std::string> tags_;
-  std::unique_ptr<dbf::Table> table_;
-  std::optional<dbf::RecordBuilder> row_;
-};
+using Filler = bench::TableLoader;
 
 std::string supplierCode(int n) {
   char b[16];

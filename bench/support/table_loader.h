@@ -37,6 +37,8 @@ class TableLoader {
   void set(const char* field, const std::string& text) {
     check(row_->set(field, dbf::Value(text)));
   }
+  void set(const char* field, const char* text) { set(field, std::string(text)); }
+  void set(const char* field, const dbf::Value& v) { check(row_->set(field, v)); }
   void put(const char* field, const dbf::Value& v) { check(row_->set(field, v)); }
   void append() {
     check(table_->append(*row_).status());
