@@ -32,8 +32,8 @@ namespace {
 
 const QString kRecno = QStringLiteral("RECNO");
 const QString kNo = QStringLiteral("NO");
-constexpr int kSaleDays = 30;      // a new group's sale period
-constexpr int kProposedDays = 7;   // the period " Sale on" proposes
+constexpr int kSaleDays = 30;     // a new group's sale period
+constexpr int kProposedDays = 7;  // the period " Sale on" proposes
 
 // Makes the row whose record number is `recno` current; false (and no move) when not there.
 bool locateRecno(data::Query& q, uint32_t recno) {
@@ -115,11 +115,11 @@ void TStockControlForm::buildLayout() {
   setBorderIcons(0);
   resize(640, 540);
 
-  LinePanel_ = ui::makeGroup(this, "LinePanel", QStringLiteral(" Current Stock Line Configuration "),
-                             {8, 8, 624, 130});
+  LinePanel_ = ui::makeGroup(
+      this, "LinePanel", QStringLiteral(" Current Stock Line Configuration "), {8, 8, 624, 130});
   ui::makeLabel(LinePanel_, QStringLiteral("Line Code : "), {10, 24, 90, 22});
-  LineCodeEdit_ = ui::makeEdit(LinePanel_, "LineCodeEdit", {104, 24, 170, 22},
-                               StkLine::CNTRLCODE.width);
+  LineCodeEdit_ =
+      ui::makeEdit(LinePanel_, "LineCodeEdit", {104, 24, 170, 22}, StkLine::CNTRLCODE.width);
   ui::makeLabel(LinePanel_, QStringLiteral("Description :"), {10, 52, 90, 22});
   LineDescEdit_ =
       ui::makeEdit(LinePanel_, "LineDescEdit", {104, 52, 508, 22}, StkLine::STKDESC.width);
@@ -318,38 +318,31 @@ void TStockControlForm::applyEnabling() {
   const bool browsing = editState().browsing();
   const bool line = part_ == Part::kLine;
   const bool group = part_ == Part::kGroup;
-  auto set = [](ui::RecordButtons* b, bool browse, bool editing) {
-    for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit,
-                               ui::RecordAction::Delete, ui::RecordAction::Exit})
-      if (QPushButton* p = b->button(a)) p->setEnabled(browse);
-    b->button(ui::RecordAction::Cancel)->setEnabled(editing);
-    b->button(ui::RecordAction::Save)->setEnabled(editing);
-  };
-  set(lineButtons_, browsing, line);
-  set(groupButtons_, browsing, group);
+  lineButtons_->enableAs(browsing, line);
+  groupButtons_->enableAs(browsing, group);
   LineDescEdit_->setEnabled(line);
   LineCodeEdit_->setEnabled(line && editState().adding());
-  for (QWidget* w : std::initializer_list<QWidget*>{GroupDescEdit_, SaleCheckBox_, PercentEdit_,
-                                                    StartDatePicker_, EndDatePicker_,
-                                                    SalesTaxCheckBox_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{GroupDescEdit_, SaleCheckBox_, PercentEdit_,
+                                       StartDatePicker_, EndDatePicker_, SalesTaxCheckBox_})
     w->setEnabled(group);
   GroupCodeEdit_->setEnabled(group && editState().adding());
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{LineNavigator_, GroupNavigator_, GroupGrid_})
+  for (QWidget* w : std::initializer_list<QWidget*>{LineNavigator_, GroupNavigator_, GroupGrid_})
     w->setEnabled(browsing);
   // A line being added has no groups yet.
   const bool groupsShown = !(line && editState().adding());
   GroupPanel_->setVisible(groupsShown);
-  for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit,
-                             ui::RecordAction::Cancel, ui::RecordAction::Save,
-                             ui::RecordAction::Delete})
+  for (ui::RecordAction a :
+       {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Cancel,
+        ui::RecordAction::Save, ui::RecordAction::Delete})
     groupButtons_->button(a)->setVisible(groupsShown);
   setCancelButton(groupButtons_->button(ui::RecordAction::Cancel)->isEnabled()
                       ? groupButtons_->button(ui::RecordAction::Cancel)
                       : lineButtons_->button(ui::RecordAction::Cancel));
 }
 
-// --- lines ----------------------------------------------------------------------------------------
+// --- lines
+// ----------------------------------------------------------------------------------------
 
 bool TStockControlForm::mayAddLine() {
   if (!open_) return false;
@@ -378,7 +371,8 @@ bool TStockControlForm::saveLine(bool adding) {
       const AddedRow added = addStockLine(conn_, iCoyCode, code, LineDescEdit_->text());
       if (added.refusal == LineRefusal::kDuplicate) {
         // Back to browsing with the line shown before.
-        ui::refuse(this, QStringLiteral("This line code duplicates an existing one.  Not allowed."));
+        ui::refuse(this,
+                   QStringLiteral("This line code duplicates an existing one.  Not allowed."));
         return true;
       }
       openLines(added.recno);
@@ -401,8 +395,8 @@ bool TStockControlForm::deleteLine() {
   const LineRefusal r =
       deleteStockLine(conn_, iCoyCode, recnoOf(LinesQu_), LinesQu_.asString(StkLine::CNTRLCODE));
   if (r == LineRefusal::kHasGroups) {
-    ui::showMessage(this,
-                    QStringLiteral("Cannot delete.  This line has groups.  Delete the groups first."));
+    ui::showMessage(
+        this, QStringLiteral("Cannot delete.  This line has groups.  Delete the groups first."));
     return false;
   }
   LinesQu_.close();
@@ -412,7 +406,8 @@ bool TStockControlForm::deleteLine() {
   return true;
 }
 
-// --- groups ---------------------------------------------------------------------------------------
+// --- groups
+// ---------------------------------------------------------------------------------------
 
 bool TStockControlForm::mayAddGroup() {
   if (!open_) return false;

@@ -237,15 +237,8 @@ void TStockConfigForm::applyEnabling() {
   const bool browsing = editState().browsing();
   const bool config = part_ == Part::kConfig;
   const bool cust = part_ == Part::kCust;
-  auto set = [](ui::RecordButtons* b, bool browse, bool editing) {
-    for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit,
-                               ui::RecordAction::Delete, ui::RecordAction::Exit})
-      if (QPushButton* p = b->button(a)) p->setEnabled(browse);
-    b->button(ui::RecordAction::Cancel)->setEnabled(editing);
-    b->button(ui::RecordAction::Save)->setEnabled(editing);
-  };
-  set(configButtons_, browsing, config);
-  set(custButtons_, browsing, cust);
+  configButtons_->enableAs(browsing, config);
+  custButtons_->enableAs(browsing, cust);
   ConfigPanel_->setEnabled(config);
   CustPanel_->setEnabled(cust);
   CustNavigator_->setEnabled(browsing);
@@ -254,7 +247,8 @@ void TStockConfigForm::applyEnabling() {
   setCancelButton((cust ? custButtons_ : configButtons_)->button(ui::RecordAction::Cancel));
 }
 
-// --- the configuration ----------------------------------------------------------------------------
+// --- the configuration
+// ----------------------------------------------------------------------------
 
 bool TStockConfigForm::mayEditConfig() {
   if (!open_) return false;
@@ -312,7 +306,8 @@ bool TStockConfigForm::deleteConfig() {
   return true;
 }
 
-// --- customer numbers -----------------------------------------------------------------------------
+// --- customer numbers
+// -----------------------------------------------------------------------------
 
 bool TStockConfigForm::mayAddNumber() {
   if (!open_) return false;
@@ -337,8 +332,8 @@ bool TStockConfigForm::saveNumber(bool adding) {
   const uint32_t recno =
       adding || NumbersQu_.isEmpty() ? 0 : uint32_t(NumbersQu_.value(kRecno).toLongLong());
   try {
-    const ConfigRefusal r = saveCustomerNumber(conn_, iCoyCode, recno,
-                                               {SuppCodeEdit_->text(), CustNumEdit_->text()});
+    const ConfigRefusal r =
+        saveCustomerNumber(conn_, iCoyCode, recno, {SuppCodeEdit_->text(), CustNumEdit_->text()});
     if (r == ConfigRefusal::kNoSupplier) {
       ui::showMessage(this, QStringLiteral("Please include a supplier code."));
       return false;

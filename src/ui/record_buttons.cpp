@@ -60,6 +60,14 @@ void RecordButtons::update() {
   if (editor_) editor_->controlsChanged(mode);
 }
 
+void RecordButtons::enableAs(bool browsing, bool editingHere) {
+  for (RecordAction a :
+       {RecordAction::New, RecordAction::Edit, RecordAction::Delete, RecordAction::Exit})
+    if (QPushButton* b = button(a)) b->setEnabled(browsing);
+  for (RecordAction a : {RecordAction::Cancel, RecordAction::Save})
+    if (QPushButton* b = button(a)) b->setEnabled(editingHere);
+}
+
 void RecordButtons::showRecord() {
   if (editor_) {
     const auto filling = window_.editState().filling();

@@ -114,6 +114,9 @@ class RecordButtons : public QObject {
 
   // Enables every button and registered widget for the mode and the editor's entryValid().
   void update();
+  // For a window with two columns of buttons over one edit state, which enables them itself:
+  // New/Edit/Delete/Exit while browsing, Cancel/Save while this column's record is being edited.
+  void enableAs(bool browsing, bool editingHere);
   // The editor's showRecord() while filling, then update().
   void showRecord();
 
