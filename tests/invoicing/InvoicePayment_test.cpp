@@ -1,0 +1,229 @@
+#include "invoicing/InvoicePayment.h"
+
+#include <gtest/gtest.h>
+
+#include "common/ini_file.h"
+#include "data/connection.h"
+#include "data/table.h"
+#include "invoicing/CBInvPay.h"
+#include "invoicing/CBQInvPay.h"
+#include "support/data_folder.h"
+#include "support/rows.h"
+#include "ui/ui_script.h"
+
+namespace invoicing {
+namespace {
+
+using testsupport::rowCount;
+using testsupport::rows;
+using ui::Driver;
+using ui::testing::GTestScript;
+
+const QDate kPayDay{2027, 3, 9};
+
+class PaymentDialogs : public ::testing::Test {
+ protected:
+  PaymentDialogs() {
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"GSTTYPE", "P"}});
+    df.addRow("Clients",
+              {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}, {"PAYREF", 7}});
+    df.addRow("Cliledg", {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}});
+    df.addRow("CBAccDet", {{"COYCODE", "2"},
+                           {"ACCTCODE", "410"},
+                           {"LINKCODE", "0"},
+                           {"DESCR", "Sales"},
+                           {"TYPECODE", "INC"},
+                           {"GSTAPPLIES", 1}});
+    df.addRow("cliJobs", {{"CLICODE", "KAURI"},
+                          {"JOBNO", "J7"},
+                          {"CLIENTCOY", "KAURI-2"},
+                          {"COYCODE", "2"},
+                          {"DESC", "Roof"}});
+    conn.connect();
+  }
+  void addInvoice(const char* number, const char* desc, int zeroRated = 0, const char* job = "") {
+    const QString n = QString::fromLatin1(number);
+    df.addRow("CBInvoice", {{"INVOICENO", n},
+                            {"CLICODE", "KAURI"},
+                            {"COYCODE", "2"},
+                            {"CLIENTCOY", "KAURI-2"},
+                            {"INVCLICOY", n + "-KAURI-2"},
+                            {"DESC", desc},
+                            {"ZERORATED", zeroRated},
+                            {"CLIJOBNO", job},
+                            {"CLIJOBCOY", *job ? QString::fromLatin1(job) + "-2" : QString()}});
+    df.addRow("Debtors", {{"INVOICENO", n.toInt()},
+                          {"CLICODE", "KAURI"},
+                          {"CLIENTCOY", "KAURI-2"},
+                          {"COYCODE", "2"},
+                          {"INVCLILNK", n + "-KAURI-2"},
+                          {"CLIJOBNO", job},
+                          {"AMOUNT", 230.0},
+                          {"TOTDEBIT", 20.0},
+                          {"AMTPAID", 50.0},
+                          {"REFUND", 10.0}});
+  }
+  template <class F>
+  int pay(const char* number, F act) {
+    script.expectWindow<TBillInvoicePaymentForm>(act);
+    TBillInvoicePaymentForm form(nullptr, conn);
+    form.iCoyCode = 2;
+    form.sInvoiceNo = QString::fromLatin1(number);
+    form.sClientCode = QStringLiteral("KAURI");
+    form.today = kPayDay;
+    return ui::showModal(form);
+  }
+  QString lastAcct() const {
+    return common::IniFile(df.path() / "LastAcct.ini").readString(u"CBInvPay", u"Account");
+  }
+  static QStringList written() {
+    return rows("Debtors", {"AMTPAID"}) + rows("Cliledg", {"YTDPAID"}) +
+           rows("Clients", {"PAYREF"}) +
+           QStringList{QString::number(rowCount("Tranjou")), QString::number(rowCount("CBActTr"))};
+  }
+
+  testsupport::DataFolder df;
+  data::Connection conn;
+  GTestScript script;
+};
+
+TEST_F(PaymentDialogs, TheLastAccountIsRememberedForEitherDialog) {
+  addInvoice("4410", "Spouting");
+  EXPECT_EQ(pay("4410",
+                [this](TBillInvoicePaymentForm&, Driver& d) {
+                  EXPECT_EQ(d.text("AcctEdit"), "");
+                  EXPECT_TRUE(d.isEnabled("SaveBtn"));
+                  script.expectMessage({.text = "Must enter an valid ledger account code!",
+                                        .beep = true,
+                                        .kind = ui::MessageKind::Warning});
+                  d.click("SaveBtn");
+                  EXPECT_EQ(rowCount("Tranjou"), 0);
+                  d.setText("AcctEdit", "499");
+                  EXPECT_EQ(d.text("AcctDescLabel"), "Can not find this account!");
+                  EXPECT_FALSE(d.isEnabled("SaveBtn"));
+                  d.setText("AcctEdit", "410");
+                  EXPECT_EQ(d.text("AcctDescLabel"), "Sales");
+                  d.click("SaveBtn");
+                }),
+            QDialog::Accepted);
+  EXPECT_EQ(lastAcct(), "410");
+
+  script.expectWindow<TInvoicePaymentForm>([](TInvoicePaymentForm& w, Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Recording payment for client  KAURI invoice :  4410");
+    EXPECT_EQ(d.text("AcctEdit"), "410");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Sales");
+    EXPECT_EQ(d.text("SaveBtn") + "|" + d.text("CancelBtn"), "Save|Cancel ");
+    d.click("CancelBtn");
+  });
+  TInvoicePaymentForm quick(nullptr, conn);
+  quick.iCoyCode = 2;
+  quick.setListRow({.cliCode = "KAURI", .invoiceNo = "4410", .desc = "Spouting"});
+  EXPECT_EQ(ui::showModal(quick), QDialog::Rejected);
+  EXPECT_FALSE(quick.bUpdated);
+
+  // The account remembered is gone.
+  {
+    data::Table accounts(conn, QStringLiteral("CBAccDet"));
+    accounts.open();
+    accounts.remove();
+  }
+  pay("4410", [](TBillInvoicePaymentForm&, Driver& d) {
+    EXPECT_EQ(d.text("AcctEdit"), "410");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Can not find this account!");
+    EXPECT_FALSE(d.isEnabled("SaveBtn"));
+    d.click("CancelBtn");
+  });
+  EXPECT_EQ(rowCount("Tranjou"), 1);
+}
+
+TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShown) {
+  addInvoice("4410", "Spouting");
+  const QStringList before = written();
+  pay("4410", [this](TBillInvoicePaymentForm&, Driver& d) {
+    EXPECT_EQ(d.text("AmtDueEdit"), "200.00");  // the refund is not part of it
+    EXPECT_EQ(d.text("AmountEdit"), "200.00");
+    EXPECT_EQ(d.text("TaxEdit"), "26.09");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Payment for  Spouting");
+    EXPECT_EQ(d.text("JobLabel"), "");
+    EXPECT_EQ(d.text("PayMethodBox"), "Credit Card");
+    EXPECT_EQ(d.text("SaveBtn") + "|" + d.text("CancelBtn"), "Save |Cancel");
+    d.setText("AmountEdit", "");
+    script.expectMessage({.text = "Must enter an valid ledger account code!"});
+    script.expectMessage({.text = "Must enter a payment amount!", .beep = true});
+    d.click("SaveBtn");
+    d.setText("AcctEdit", "410");
+    d.setText("AmountEdit", "0");
+    script.expectMessage({.text = "Payment amount cannot be 0!", .beep = true});
+    d.click("SaveBtn");
+    d.click("CancelBtn");
+  });
+  EXPECT_EQ(written(), before);
+  EXPECT_FALSE(std::filesystem::exists(df.path() / "LastAcct.ini"));
+}
+
+TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
+  addInvoice("4410", "Guttering", 0, "J7");
+  common::IniFile(df.path() / "LastAcct.ini").writeString(u"CBInvPay", u"Account", u"410");
+  pay("4410", [](TBillInvoicePaymentForm& w, Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Recording payment for client  KAURI invoice :  4410");
+    EXPECT_EQ(d.text("JobLabel"), "Invoice is for job : J7 Roof");
+    d.setText("AmountEdit", "150");  // the tax proposed stays
+    d.choose("PayMethodBox", "Cheque");
+    d.click("SaveBtn");
+    EXPECT_TRUE(w.bUpdated);
+  });
+  EXPECT_EQ(rows("Tranjou", {"REF", "PAYEE", "AMOUNT", "GSTAMT", "PAYMETHOD", "CLIJOBNO",
+                             "CLIJOBLINK", "PAY_DATE", "DEPOSITED", "BANKLINK", "BNKTRNLNK"}),
+            QStringList{"KAURI-410-4410-8|C|150|26.09|CHQ|J7|J7\\0|2027-03-09|0|0-0-0|0-0-0"});
+  EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "DESC", "BUSAMT", "GSTAMT", "GSTCALC", "CLIJOBNO"}),
+            QStringList{"KAURI-410-4410-8|Invoice No. 4410 Payment for  Guttering|150|26.09|0|"
+                        "KAURI-J7"});
+  EXPECT_EQ(written(), (QStringList{"200", "150", "8", "1", "1"}));
+  EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
+
+  // The list's dialog takes the job from the list's row, the zero rating from the invoice.
+  script.expectWindow<TInvoicePaymentForm>([](TInvoicePaymentForm&, Driver& d) {
+    EXPECT_EQ(d.text("JobLabel"), "");
+    EXPECT_EQ(d.text("AmtDueEdit"), "50.00");
+    EXPECT_EQ(d.text("TaxEdit"), "0.00");
+    d.click("SaveBtn");
+  });
+  TInvoicePaymentForm quick(nullptr, conn);
+  quick.iCoyCode = 2;
+  quick.setListRow({.cliCode = "KAURI", .invoiceNo = "4410", .desc = "Guttering",
+                    .jobNo = "J7", .clientCoy = "KAURI-2", .zeroRated = true});
+  EXPECT_EQ(ui::showModal(quick), QDialog::Accepted);
+  EXPECT_EQ(rows("Tranjou", {"REF", "ZERORATED", "GSTAMT", "CLIJOBNO"}).last(),
+            "KAURI-410-4410-9|1|0|");
+  EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
+}
+
+// A row another user holds fails the whole save: nothing is written and the dialog stays open.
+TEST_F(PaymentDialogs, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
+  addInvoice("4410", "Spouting");
+  common::IniFile(df.path() / "LastAcct.ini").writeString(u"CBInvPay", u"Account", u"410");
+  const QStringList before = written();
+  data::Connection other;
+  other.connect();
+  data::Table held(other, QStringLiteral("Cliledg"), QStringLiteral("CLIENTCOY"));
+  held.open();
+  ASSERT_TRUE(held.seek(QStringLiteral("KAURI-2")));
+  held.edit();
+  pay("4410", [this, &held, &before](TBillInvoicePaymentForm& w, Driver& d) {
+    script.expectMessage({.text = "Payment not saved.  Nothing was written.", .beep = true});
+    d.click("SaveBtn");
+    EXPECT_TRUE(w.isShowing());
+    EXPECT_FALSE(w.bUpdated);
+    EXPECT_EQ(written(), before);
+    held.cancel();
+    d.click("SaveBtn");
+  });
+  EXPECT_EQ(written(), (QStringList{"250", "200", "8", "1", "1"}));
+}
+
+}  // namespace
+}  // namespace invoicing
