@@ -22,7 +22,9 @@
 #include "data/tables/Cliwip.h"
 #include "data/tables/Contacts.h"
 #include "data/tables/InvDetail.h"
+#include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
+#include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceRules.h"
 #include "ui/banded_grid.h"
@@ -194,7 +196,9 @@ void TBillingForm::buildLayout() {
                                       {"CloneBtn", "Clone"},
                                       {"PayBtn", "Pay"},
                                       {"ForCurrBtn", "Foreign currency"}}) {
-    notYet(this, name, QString::fromLatin1(caption), {x, 556, name[0] == 'F' ? 120 : 70, 28});
+    QPushButton* b =
+        notYet(this, name, QString::fromLatin1(caption), {x, 556, name[0] == 'F' ? 120 : 70, 28});
+    if (name[0] == 'P') PayBtn_ = b;
     x += name[0] == 'F' ? 124 : 74;
   }
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
@@ -208,7 +212,12 @@ void TBillingForm::buildLayout() {
   x = 220;
   for (const char* caption :
        {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors", "Notes"}) {
-    notYet(this, nullptr, QString::fromLatin1(caption), {x, 600, 108, 28});
+    QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 600, 108, 28});
+    if (caption[0] == 'I') {
+      InvoiceOpsBtn_ = b;
+      b->setObjectName(QStringLiteral("InvoiceOpsBtn"));
+      b->setEnabled(true);
+    }
     x += 112;
   }
   resize(900, 640);
@@ -223,7 +232,7 @@ void TBillingForm::wire() {
       {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
   headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
                                  LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_,
-                                 ClientOpsBtn_});
+                                 ClientOpsBtn_, InvoiceOpsBtn_});
   connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { showClient(); });
   });
@@ -238,6 +247,8 @@ void TBillingForm::wire() {
   ui::on(Edit2_, &QLineEdit::textChanged, this, [this] { orderChanged(); });
   ui::onClicked(ClientsBtn_, this, [this] { clientsClicked(); });
   ui::onClicked(ClientOpsBtn_, this, [this] { clientOpsClicked(); });
+  ui::onClicked(InvoiceOpsBtn_, this, [this] { invoiceOpsClicked(); });
+  ui::onClicked(PayBtn_, this, [this] { payClicked(); });
 }
 
 bool TBillingForm::openTables() {
@@ -383,6 +394,12 @@ void TBillingForm::clientOpsClicked() {
   form.setWindowTitle(QStringLiteral("Maintain Customers for : ") + busName_);
   form.iCoyCode = iCoyCode;
   ui::showModal(form);
+}
+
+void TBillingForm::invoiceOpsClicked() {
+  TInvoicesMainForm list(this);
+  list.iCoyCode = iCoyCode;
+  ui::showModal(list);
 }
 
 // --- invoices -----------------------------------------------------------------------------------
@@ -556,6 +573,25 @@ void TBillingForm::contactEdited() {
   if (ContactEdit_->text().trimmed().isEmpty()) pickedContact_ = QString();
 }
 
+// A fully paid invoice takes no receipt; one that was never posted to debtors has no row to pay.
+void TBillingForm::payClicked() {
+  if (bAllPaid) {
+    ui::beep();
+    return;
+  }
+  if (!readDebtorAmounts(conn_, iCoyCode, cliCode_, InvNoEdit_->text())) {
+    ui::refuse(this, QStringLiteral("Click 'Edit' and 'Save' to update"));
+    return;
+  }
+  TBillInvoicePaymentForm pay(this, conn_);
+  pay.iCoyCode = iCoyCode;
+  pay.sInvoiceNo = InvNoEdit_->text().trimmed();
+  pay.sClientCode = cliCode_;
+  pay.today = today;
+  ui::showModal(pay);
+  headerButtons_->showRecord();
+}
+
 // --- the header ---------------------------------------------------------------------------------
 
 bool TBillingForm::mayAddHeader() {
@@ -654,6 +690,7 @@ void TBillingForm::applyEnabling() {
     for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit})
       if (QPushButton* b = headerButtons_->button(a)) b->setEnabled(false);
   DBGrid1_->setEnabled(browsing);
+  PayBtn_->setEnabled(browsing && tablesOpen_ && hasInvoice_ && !coupon_);
 }
 
 }  // namespace invoicing

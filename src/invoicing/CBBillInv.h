@@ -8,9 +8,9 @@
 // Calling contract: set iCoyCode, optionally sClientCode (and sInvNum) to open on; ui::showModal
 // it; read bValuesChanged; destroy it.
 //
-// Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, payment,
-// foreign currency, the invoice picker, the job picker and the side buttons other than "Clients"
-// and "Client Ops".
+// Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, foreign
+// currency, the invoice picker, the job picker and the side buttons other than "Clients", "Client
+// Ops" and "Invoice Ops".
 
 #include <QDate>
 #include <QString>
@@ -78,6 +78,7 @@ class TBillingForm : public ui::Window {
   void clientListClicked();
   void clientsClicked();
   void clientOpsClicked();
+  void invoiceOpsClicked();
 
   // Invoices.
   void openInvoices(uint32_t recno = 0);
@@ -89,6 +90,7 @@ class TBillingForm : public ui::Window {
   void orderChanged();
   void contactListClicked();
   void contactEdited();
+  void payClicked();
 
   // The header's record editor.
   bool mayAddHeader();
@@ -154,6 +156,8 @@ class TBillingForm : public ui::Window {
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;
+  QPushButton* PayBtn_ = nullptr;
+  QPushButton* InvoiceOpsBtn_ = nullptr;
 };
 
 }  // namespace invoicing

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ini_file.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "invoicing/CBQInvPay.h"
+#include "invoicing/InvMain.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/date_picker.h"
@@ -214,6 +217,57 @@ TEST_F(BillingWindow, ASaveThatCannotPostWritesNothingAndStaysAdding) {
   EXPECT_EQ(rowCount("CBInvoice"), 1);
   EXPECT_EQ(rowCount("Debtors"), 0);
   EXPECT_EQ(lastInv(), 4410);  // the number stays taken
+}
+
+// "Pay" takes a receipt for the invoice shown while it is not fully paid, and shows it again.
+TEST_F(BillingWindow, PayTakesAReceiptForTheInvoiceShownUntilItIsPaid) {
+  addInvoice("KAURI", "4410", {{"DESC", "Spouting"}});
+  addInvoice("KAURI", "4411");
+  df.addRow("Debtors", {{"INVOICENO", 4410},
+                        {"CLICODE", "KAURI"},
+                        {"CLIENTCOY", "KAURI-2"},
+                        {"COYCODE", "2"},
+                        {"INVCLILNK", "4410-KAURI-2"},
+                        {"AMOUNT", 345.0}});
+  df.addRow("CBAccDet", {{"COYCODE", "2"}, {"ACCTCODE", "410"}, {"LINKCODE", "0"}});
+  common::IniFile(df.path() / "LastAcct.ini").writeString(u"CBInvPay", u"Account", u"410");
+  auto open = [this](const char* number, auto act) {
+    script.expectWindow<TBillingForm>(act);
+    TBillingForm form(nullptr);
+    form.iCoyCode = 2;
+    form.sClientCode = QStringLiteral("KAURI");
+    form.sInvNum = QString::fromLatin1(number);
+    form.today = kBillingDay;
+    ui::showModal(form);
+  };
+  open("4411", [this](TBillingForm&, Driver& d) {
+    script.expectMessage({.text = "Click 'Edit' and 'Save' to update", .beep = true});
+    d.click("PayBtn");
+    d.click("ExitBitBtn");
+  });
+  open("4410", [this](TBillingForm& w, Driver& d) {
+    EXPECT_EQ(d.text("Label28"), "To pay:  345.00");
+    script.expectWindow<TBillInvoicePaymentForm>([](TBillInvoicePaymentForm& p, Driver& pd) {
+      EXPECT_EQ(p.windowTitle(), "Recording payment for client  KAURI invoice :  4410");
+      EXPECT_EQ(pd.text("AmtDueEdit"), "345.00");
+      EXPECT_EQ(pd.text("NarrativeEdit"), "Payment for  Spouting");
+      pd.click("SaveBtn");
+    });
+    d.click("PayBtn");
+    EXPECT_EQ(d.text("InvNoEdit"), "4410");
+    EXPECT_EQ(d.text("Label28"), "Paid");
+    EXPECT_TRUE(w.bAllPaid);
+    const int beeps = script.beeps();
+    d.click("PayBtn");  // no second receipt
+    EXPECT_EQ(script.beeps(), beeps + 1);
+    script.expectWindow<TInvoicesMainForm>([](TInvoicesMainForm& list, Driver& ld) {
+      EXPECT_EQ(list.iCoyCode, 2);
+      ld.click("ExitBtn");
+    });
+    d.click("InvoiceOpsBtn");
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT"}), QStringList{"KAURI-410-4410-1|345"});
 }
 
 TEST(BillingWindowNoClients, AddAsksForAClientFirst) {
