@@ -20,20 +20,20 @@ namespace CBInvoice = data::tables::CBInvoice;
 namespace {
 
 // Balances compare at cents, so an invoice settled in parts whose binary sum misses the total in
-// the last bits still reads as paid.
-const QString kWrittenOff = QStringLiteral("(D.WROFF <> 0 AND ROUND(D.WROFF - D.AMOUNT, 2) = 0)");
-const QString kOutstanding = QStringLiteral(
-    "ROUND((D.AMOUNT + D.TOTDEBIT) - (D.AMTPAID + D.REFUND + D.TOTCREDIT + D.WROFF), 2)");
+// the last bits still reads as paid. The fields hold cents, so a difference under half a cent is
+// none (ABS, not ROUND: SQLite rounds by printing the number as text, for every row of a view).
+const QString kWrittenOff = QStringLiteral("(D.WROFF <> 0 AND ABS(D.WROFF - D.AMOUNT) < 0.005)");
+const QString kSettled = QStringLiteral(
+    "ABS((D.AMOUNT + D.TOTDEBIT) - (D.AMTPAID + D.REFUND + D.TOTCREDIT + D.WROFF)) < 0.005");
 
 // The condition on the debtor row of a view other than All.
 QString debtorCondition(TInvoicesMainForm::View view) {
   switch (view) {
     case TInvoicesMainForm::View::kUnpaid:
-      return QStringLiteral("NOT ") + kWrittenOff + QStringLiteral(" AND ") + kOutstanding +
-             QStringLiteral(" <> 0");
+      return QStringLiteral("NOT ") + kWrittenOff + QStringLiteral(" AND NOT ") + kSettled;
     case TInvoicesMainForm::View::kPaid:
-      return QStringLiteral("NOT ") + kWrittenOff + QStringLiteral(" AND ") + kOutstanding +
-             QStringLiteral(" = 0 AND ROUND(D.AMOUNT + D.TOTDEBIT, 2) <> 0");
+      return QStringLiteral("NOT ") + kWrittenOff + QStringLiteral(" AND ") + kSettled +
+             QStringLiteral(" AND ABS(D.AMOUNT + D.TOTDEBIT) >= 0.005");
     case TInvoicesMainForm::View::kWrittenOff:
       return kWrittenOff;
     case TInvoicesMainForm::View::kAll:
@@ -88,8 +88,11 @@ void TInvoicesMainForm::showView(View view) {
   DebtorsQu_.close();
   QStringList sql{QStringLiteral("SELECT * FROM CBINVOICE I"),
                   QStringLiteral("WHERE I.COYCODE =:sCoyCode")};
+  // One pass over the company's debtor rows makes the list of keys the company's headers are
+  // checked against ("+" keeps SQLite from seeking each key on the header's tag instead, which
+  // costs more than the walk it saves).
   if (view != View::kAll)
-    sql << QStringLiteral("AND I.INVCLICOY IN (SELECT D.INVCLILNK FROM DEBTORS D")
+    sql << QStringLiteral("AND +I.INVCLICOY IN (SELECT D.INVCLILNK FROM DEBTORS D")
         << QStringLiteral("  WHERE D.COYCODE =:sCoyCode AND ") + debtorCondition(view) +
                QStringLiteral(")");
   sql << QStringLiteral("ORDER BY I.DUEDATE, I.RECNO");
