@@ -74,10 +74,10 @@ void makeFolder(const fs::path& dir) {
     deb.set("ENTRYDATE", dbf::Date{due - 20});
     deb.set("DUEDATE", dbf::Date{due});
     deb.set("AMOUNT", kind == 9 ? 0.0 : amount);
-    if (kind < 4) deb.set("AMTPAID", amount);                  // paid
-    if (kind == 4) deb.set("AMTPAID", amount + 10.0);          // over-paid
-    if (kind == 5) deb.set("WROFF", 5.0);                      // partly written off
-    if (kind == 8) deb.set("WROFF", amount);                   // written off
+    if (kind < 4) deb.set("AMTPAID", amount);          // paid
+    if (kind == 4) deb.set("AMTPAID", amount + 10.0);  // over-paid
+    if (kind == 5) deb.set("WROFF", 5.0);              // partly written off
+    if (kind == 8) deb.set("WROFF", amount);           // written off
     deb.append();
   };
   for (int n = 1; n <= kInvoices; ++n) add(1, n);

@@ -31,8 +31,8 @@ namespace {
 
 using common::roundCents;
 
-const QStringList kCodes = {QStringLiteral("CC"), QStringLiteral("DC"),   QStringLiteral("CSH"),
-                            QStringLiteral("CHQ"), QStringLiteral("EF"),  QStringLiteral("DD"),
+const QStringList kCodes = {QStringLiteral("CC"),   QStringLiteral("DC"), QStringLiteral("CSH"),
+                            QStringLiteral("CHQ"),  QStringLiteral("EF"), QStringLiteral("DD"),
                             QStringLiteral("Misc"), QStringLiteral("BC")};
 
 // The first row of `sql` (its last line binds :a and :b), opened live for a change.
@@ -68,11 +68,14 @@ void raise(data::Query& q, const data::Field& f, double by) {
 }  // namespace
 
 const QStringList& payMethodCaptions() {
-  static const QStringList captions = {
-      QStringLiteral("Credit Card"), QStringLiteral("Direct Credit"),
-      QStringLiteral("Cash"),        QStringLiteral("Cheque"),
-      QStringLiteral("Electronic Funds"), QStringLiteral("Direct Debit"),
-      QStringLiteral("Misc"),        QStringLiteral("Bank Cheque")};
+  static const QStringList captions = {QStringLiteral("Credit Card"),
+                                       QStringLiteral("Direct Credit"),
+                                       QStringLiteral("Cash"),
+                                       QStringLiteral("Cheque"),
+                                       QStringLiteral("Electronic Funds"),
+                                       QStringLiteral("Direct Debit"),
+                                       QStringLiteral("Misc"),
+                                       QStringLiteral("Bank Cheque")};
   return captions;
 }
 
@@ -80,8 +83,7 @@ QString payMethodCode(int position) {
   return position >= 0 && position < kCodes.size() ? kCodes[position] : kCodes[0];
 }
 
-double proposedDue(double amount, double totDebit, double amtPaid, double totCredit,
-                   double wrOff) {
+double proposedDue(double amount, double totDebit, double amtPaid, double totCredit, double wrOff) {
   return roundCents(roundCents(roundCents(amount) - roundCents(amtPaid)) + roundCents(totDebit) -
                     roundCents(roundCents(wrOff) + roundCents(totCredit)));
 }

@@ -60,11 +60,11 @@ struct NewReceipt {
 
 enum class ReceiptRefusal {
   kNone,
-  kNoCompany,    // the company row is gone
-  kNoAccount,    // the company has no such ledger account
-  kNoAmount,     // the amount is 0
-  kNoInvoice,    // the invoice has no debtor row (4)
-  kKeyTooLong,   // the receipt key does not fit `REF` (2)
+  kNoCompany,   // the company row is gone
+  kNoAccount,   // the company has no such ledger account
+  kNoAmount,    // the amount is 0
+  kNoInvoice,   // the invoice has no debtor row (4)
+  kKeyTooLong,  // the receipt key does not fit `REF` (2)
 };
 
 struct ReceiptOutcome {

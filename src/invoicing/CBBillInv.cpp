@@ -231,8 +231,8 @@ void TBillingForm::wire() {
   headerEditor_->entryFields(
       {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
   headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
-                                 LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_,
-                                 ClientOpsBtn_, InvoiceOpsBtn_});
+                                 LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_, ClientOpsBtn_,
+                                 InvoiceOpsBtn_});
   connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { showClient(); });
   });

@@ -45,13 +45,13 @@ QString debtorCondition(TInvoicesMainForm::View view) {
 }  // namespace
 
 TInvoicesMainForm::TInvoicesMainForm(QWidget* owner)
-    : ui::ListWindow(
-          owner, {.geometrySection = QStringLiteral("InvoicesMainForm"),
-                  .size = {860, 460},
-                  .grid = {8, 8, 700, 444},
-                  .navigator = {8, 420},
-                  .select = {"QuickPayBtn", QStringLiteral("Quick Pay"), {720, 150, 130, 28}},
-                  .close = {"ExitBtn", QStringLiteral("Exit"), {720, 222, 130, 28}}}) {
+    : ui::ListWindow(owner,
+                     {.geometrySection = QStringLiteral("InvoicesMainForm"),
+                      .size = {860, 460},
+                      .grid = {8, 8, 700, 444},
+                      .navigator = {8, 420},
+                      .select = {"QuickPayBtn", QStringLiteral("Quick Pay"), {720, 150, 130, 28}},
+                      .close = {"ExitBtn", QStringLiteral("Exit"), {720, 222, 130, 28}}}) {
   setBorderIcons(0);
   setExitButton(closeButton());
   navigator()->hide();
@@ -99,13 +99,13 @@ void TInvoicesMainForm::showView(View view) {
   DebtorsQu_.setSql(sql);
   DebtorsQu_.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
   DebtorsQu_.open();
-  showRows(DebtorsQu_, {{CBInvoice::INVOICENO, QStringLiteral("Invoice"), {}, 80, {}},
-                        {CBInvoice::DESC, QStringLiteral("Description"), {}, 230, {}},
-                        {CBInvoice::DUEDATE, QStringLiteral("Date due"), {}, 80, {}},
-                        {CBInvoice::INVAMOUNT, QStringLiteral("Total due"),
-                         QStringLiteral("0.00"), 80, {}},
-                        {CBInvoice::CLICODE, QStringLiteral("Client Code"), {}, 90, {}},
-                        {CBInvoice::CLIJOBNO, QStringLiteral("Project/Order No."), {}, 120, {}}});
+  showRows(DebtorsQu_,
+           {{CBInvoice::INVOICENO, QStringLiteral("Invoice"), {}, 80, {}},
+            {CBInvoice::DESC, QStringLiteral("Description"), {}, 230, {}},
+            {CBInvoice::DUEDATE, QStringLiteral("Date due"), {}, 80, {}},
+            {CBInvoice::INVAMOUNT, QStringLiteral("Total due"), QStringLiteral("0.00"), 80, {}},
+            {CBInvoice::CLICODE, QStringLiteral("Client Code"), {}, 90, {}},
+            {CBInvoice::CLIJOBNO, QStringLiteral("Project/Order No."), {}, 120, {}}});
 }
 
 bool TInvoicesMainForm::select() {

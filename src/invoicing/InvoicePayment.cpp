@@ -85,8 +85,8 @@ void InvoicePaymentForm::buildLayout(const QString& save, const QString& cancel)
   PayMethodBox_->addItems(debtors::payMethodCaptions());
   ui::makeLabel(this, QStringLiteral("Notes : "), {12, 176, 90, 22});
   // The narrative is kept whole: the receipt's field is this wide.
-  NarrativeEdit_ =
-      ui::makeEdit(this, "NarrativeEdit", {104, 176, 356, 22}, data::tables::Tranjou::NARRATIVE.width);
+  NarrativeEdit_ = ui::makeEdit(this, "NarrativeEdit", {104, 176, 356, 22},
+                                data::tables::Tranjou::NARRATIVE.width);
   JobLabel_ = ui::makeLabel(this, QString(), {12, 210, 448, 22}, "JobLabel");
   SaveBtn_ = ui::makeButton(this, "SaveBtn", save, {270, 280, 90, 28});
   auto* cancelBtn = ui::makeButton(this, "CancelBtn", cancel, {370, 280, 90, 28});
@@ -137,8 +137,8 @@ void InvoicePaymentForm::onActivate() {
 
   AmountEdit_->setText(money(due));
   // A zero-rated invoice carries no GST, so none is proposed.
-  TaxEdit_->setText(money(registered_ && !invoice_.zeroRated ? common::gstFromInclusive(due, rate_)
-                                                             : 0.0));
+  TaxEdit_->setText(
+      money(registered_ && !invoice_.zeroRated ? common::gstFromInclusive(due, rate_) : 0.0));
   PayDatePicker_->setDate(today);
   PayMethodBox_->setCurrentIndex(0);
 }
@@ -183,7 +183,8 @@ void InvoicePaymentForm::saveClicked() {
   const auto amount = common::readNumber(amountText);
   bool ok = true;
   if (!valid_) {
-    ui::refuse(this, QStringLiteral("Must enter an valid ledger account code!"), ui::MessageKind::Warning);
+    ui::refuse(this, QStringLiteral("Must enter an valid ledger account code!"),
+               ui::MessageKind::Warning);
     ok = false;
   }
   if (amountText.isEmpty() || !amount) {

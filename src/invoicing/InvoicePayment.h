@@ -35,9 +35,9 @@ class InvoicePaymentForm : public ui::Window {
  public:
   ~InvoicePaymentForm() override;
 
-  int iCoyCode = 0;     // set by the caller: the company
-  QString sInvoiceNo;   // set by the caller: the invoice number
-  QString sClientCode;  // set by the caller: the invoice's client
+  int iCoyCode = 0;                    // set by the caller: the company
+  QString sInvoiceNo;                  // set by the caller: the invoice number
+  QString sClientCode;                 // set by the caller: the invoice's client
   bool bUpdated = false;               // a receipt was saved
   QDate today = QDate::currentDate();  // the date proposed; tests set it
 

@@ -20,12 +20,11 @@ class ReceiptPostingTest : public ::testing::Test {
  protected:
   ReceiptPostingTest() {
     company(2, 1, "I");
-    df.addRow("Clients", {{"CLICODE", "KAURI"},
-                          {"COYCODE", "2"},
-                          {"CLIENTCOY", "KAURI-2"},
-                          {"PAYREF", 7}});
-    df.addRow("Cliledg",
-              {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}, {"YTDPAID", 40.0}});
+    df.addRow("Clients",
+              {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}, {"PAYREF", 7}});
+    df.addRow(
+        "Cliledg",
+        {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}, {"YTDPAID", 40.0}});
     df.addRow("Debtors", {{"INVOICENO", 4410},
                           {"CLICODE", "KAURI"},
                           {"CLIENTCOY", "KAURI-2"},
@@ -86,17 +85,17 @@ TEST_F(ReceiptPostingTest, AReceiptWritesItsRowLineTotalsAndCounterInOneSave) {
   ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
   EXPECT_EQ(out.number, 8);
   EXPECT_EQ(out.ref, "KAURI-410-4410-8");
-  EXPECT_EQ(rows("Tranjou", {"COYCODE", "CLICODE", "CLIENTCOY", "PAYEE", "REF", "INVOICENO",
-                             "LINKCODE", "ACCTCODE", "NARRATIVE", "PAY_DATE", "AMOUNT", "GSTAMT",
-                             "GSTCALC", "DEPOSITED", "BANKLINK", "BNKTRNLNK", "ZERORATED",
-                             "PAYMETHOD", "CLIJOBNO", "SUPPCOY"}),
+  EXPECT_EQ(rows("Tranjou", {"COYCODE",   "CLICODE",   "CLIENTCOY", "PAYEE",     "REF",
+                             "INVOICENO", "LINKCODE",  "ACCTCODE",  "NARRATIVE", "PAY_DATE",
+                             "AMOUNT",    "GSTAMT",    "GSTCALC",   "DEPOSITED", "BANKLINK",
+                             "BNKTRNLNK", "ZERORATED", "PAYMETHOD", "CLIJOBNO",  "SUPPCOY"}),
             QStringList{"2|KAURI|KAURI-2|C|KAURI-410-4410-8|4410|0|410|Payment for  Spouting|"
                         "2027-03-09|200|26.09|0|0|0-0-0|0-0-0|0|CHQ||"});
-  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "COYCODE", "REF", "HASBNKACCT", "BNKTRNLNK", "BNKLINKNO",
-                             "CLIENTCODE", "TRANTYPE", "GSTTYPE", "SRCHCODE", "BRANCH",
-                             "LINKCODE", "FULLCODE", "ACCTCODE", "DESC", "TRANDATE", "AMOUNT",
-                             "BUSAMT", "REASON", "ZERORATED", "GSTCALC", "HASGST", "GSTAMT",
-                             "CLIJOBNO"}),
+  EXPECT_EQ(rows("CBActTr",
+                 {"TRANNUM",    "COYCODE",   "REF",     "HASBNKACCT", "BNKTRNLNK", "BNKLINKNO",
+                  "CLIENTCODE", "TRANTYPE",  "GSTTYPE", "SRCHCODE",   "BRANCH",    "LINKCODE",
+                  "FULLCODE",   "ACCTCODE",  "DESC",    "TRANDATE",   "AMOUNT",    "BUSAMT",
+                  "REASON",     "ZERORATED", "GSTCALC", "HASGST",     "GSTAMT",    "CLIJOBNO"}),
             QStringList{"8|2|8|0|0-0-0|0-0-0|KAURI|I|N|KAURI-410-4410-8|3|0|0-410|410|"
                         "Invoice No. 4410 Payment for  Spouting|2027-03-09|200|200|PAY|0|1|1|"
                         "26.09|"});

@@ -73,16 +73,16 @@ class InvoiceList : public ::testing::Test {
 };
 
 TEST_F(InvoiceList, EachViewListsItsInvoicesByDueDate) {
-  add(101, 20, {200, 0, 150, 50});       // paid with a credit note
-  add(102, 19, {80, 0, 0, 0, 80});       // written off whole
-  add(103, 18, {80, 0, 0, 0, 20});       // partly written off, the rest unpaid
-  add(104, 17, {90, 10, 100});           // a debit note paid too
-  add(105, 16, {0});                     // nothing billed yet: no view but All
+  add(101, 20, {200, 0, 150, 50});         // paid with a credit note
+  add(102, 19, {80, 0, 0, 0, 80});         // written off whole
+  add(103, 18, {80, 0, 0, 0, 20});         // partly written off, the rest unpaid
+  add(104, 17, {90, 10, 100});             // a debit note paid too
+  add(105, 16, {0});                       // nothing billed yet: no view but All
   add(106, 15, {60.38, 0, 40.19, 20.19});  // settled in parts: paid at cents
-  add(107, 14, {100, 0, 120});           // over-paid
-  add(108, 13, {});                      // no debtor row
-  add(109, 12, {100, 0, 70, 0, 30});     // the rest of a write-off paid
-  add(110, 11, {50}, "3");               // another company's
+  add(107, 14, {100, 0, 120});             // over-paid
+  add(108, 13, {});                        // no debtor row
+  add(109, 12, {100, 0, 70, 0, 30});       // the rest of a write-off paid
+  add(110, 11, {50}, "3");                 // another company's
   run([](TInvoicesMainForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Invoices list for : Kowhai Plumbing");
     EXPECT_EQ(shown(d), "109 108 107 106 105 104 103 102 101");

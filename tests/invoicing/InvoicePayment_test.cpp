@@ -194,8 +194,12 @@ TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
   });
   TInvoicePaymentForm quick(nullptr, conn);
   quick.iCoyCode = 2;
-  quick.setListRow({.cliCode = "KAURI", .invoiceNo = "4410", .desc = "Guttering",
-                    .jobNo = "J7", .clientCoy = "KAURI-2", .zeroRated = true});
+  quick.setListRow({.cliCode = "KAURI",
+                    .invoiceNo = "4410",
+                    .desc = "Guttering",
+                    .jobNo = "J7",
+                    .clientCoy = "KAURI-2",
+                    .zeroRated = true});
   EXPECT_EQ(ui::showModal(quick), QDialog::Accepted);
   EXPECT_EQ(rows("Tranjou", {"REF", "ZERORATED", "GSTAMT", "CLIJOBNO"}).last(),
             "KAURI-410-4410-9|1|0|");
