@@ -4,6 +4,7 @@
 // the band. An item's public fields may be changed by before-print code; the change holds for
 // every later print of the band until changed again.
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -21,6 +22,7 @@ struct FontSpec {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  QColor color = Qt::black;  // of the text
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 

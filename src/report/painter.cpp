@@ -86,7 +86,7 @@ void paintPage(QPainter& p, const Page& page, double pxPerMm) {
     QPen pen(Qt::black, item.penWidth * U);
     switch (item.kind) {
       case ItemKind::Text:
-        p.setPen(Qt::black);
+        p.setPen(item.font.color);
         drawText(p, item);
         break;
       case ItemKind::Line:
