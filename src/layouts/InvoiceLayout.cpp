@@ -1,0 +1,408 @@
+#include "layouts/InvoiceLayout.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "common/folder_file.h"
+#include "common/format.h"
+#include "common/ini_file.h"
+#include "common/link_key.h"
+#include "data/tables/CBInvoice.h"
+#include "data/tables/Clients.h"
+#include "data/tables/Cliwip.h"
+#include "data/tables/Contacts.h"
+#include "data/tables/InvDetail.h"
+#include "layouts/InvNoteRules.h"
+#include "report/text_metrics.h"
+
+namespace layouts {
+
+namespace CBInvoice = data::tables::CBInvoice;
+namespace Clients = data::tables::Clients;
+namespace Cliwip = data::tables::Cliwip;
+namespace Contacts = data::tables::Contacts;
+namespace InvDetail = data::tables::InvDetail;
+
+namespace {
+
+constexpr double kWidth = 190.0;
+constexpr double kHeaderHeight = 47.4;
+constexpr double kAddresseeHeight = 57.1;
+constexpr double kHeadingsHeight = 9.5;
+constexpr double kTaxHeight = 6.3;
+constexpr double kSummaryHeight = 21.2;
+constexpr double kNotesTop = 14.8;
+constexpr double kNotesWidth = 186.5;
+constexpr double kRow = 5.0;
+
+const QString kDate = QStringLiteral("d mmmm yyyy");
+const QString kMoney = QStringLiteral("0.00");
+
+using Ctx = report::PrintContext;
+
+QString dateText(const QVariant& v) {
+  QDate d = v.toDate();
+  if (!d.isValid()) d = QDate::fromString(v.toString(), Qt::ISODate);
+  return d.isValid() ? common::formatDate(kDate, d) : QString();
+}
+
+QString money(double v) { return common::formatFloat(kMoney, v); }
+
+}  // namespace
+
+InvoiceLayout::InvoiceLayout(QWidget* owner, LineDesign design)
+    : owner_(owner), design_(std::move(design)) {
+  reportTitle = QStringLiteral("Invoice");
+  printIfEmpty = false;
+  setDataSource(&rows_);
+  beforeReport = [this] { prepare(); };
+  buildHeader();
+  buildAddressee();
+  buildLines();
+  buildFoot();
+}
+
+InvoiceLayout::~InvoiceLayout() = default;
+
+void InvoiceLayout::buildHeader() {
+  report::Band& header = addTitle(kHeaderHeight);
+  block_ = std::make_unique<CompanyBlock>(header, kWidth);
+  header.addLine({0, kHeaderHeight - 0.3}, {kWidth, kHeaderHeight - 0.3}, 0.6);
+}
+
+void InvoiceLayout::buildAddressee() {
+  // Printed once, before the first line: a group whose key never changes.
+  report::Group& once = addGroup([](const Ctx&) { return QVariant(1); });
+  report::Band& b = once.addHeader(kAddresseeHeight);
+  const report::FontSpec plain = report::plainFont(10);
+  const report::FontSpec bold = report::boldFont(10);
+
+  b.addText({19.1, 2.1, 14, kRow}, QStringLiteral("To :"));
+  report::Item& names = b.addComputed(
+      {33.9, 2.1, 88, kRow},
+      [this](const Ctx&) {
+        QString text = client_.fullName;
+        if (bUseContact)
+          text += u'\n' + (contact_ ? contact_->firstName + u' ' + contact_->lastName : QString());
+        return text;
+      },
+      bold);
+  names.stretch = true;
+  names.wordWrap = true;
+  const double addrTops[] = {11.1, 16.7, 22.2};
+  for (int i = 0; i < 3; ++i) {
+    b.addComputed({33.9, addrTops[i], 88, kRow}, [this, i](const Ctx&) {
+      const auto line = [&](const QString (&addr)[3], const QString& zone) {
+        return i < 2 ? addr[i] : addr[2] + u' ' + zone;
+      };
+      if (!sTempAd1.isEmpty()) {
+        const QString temp[3] = {sTempAd1, sTempAd2, sTempAd3};
+        return line(temp, sTempPZ);
+      }
+      if (bUseContact) {
+        const Contact c = contact_.value_or(Contact());
+        return line(c.postAddr, c.postZone);
+      }
+      return line(client_.postAddr, client_.postZone);
+    });
+  }
+  b.addComputed({33.9, 27.8, 88, kRow}, [this](const Ctx&) {
+    return bIncPhNo ? QStringLiteral("Contact Phone: ") + client_.phone : QString();
+  });
+  b.addComputed({19.1, 33.9, 14, kRow}, [this](const Ctx&) {
+    return bUseContact || !contact_ ? QString() : QStringLiteral("For : ");
+  });
+  report::Item& contact = b.addComputed({33.9, 33.9, 88, kRow}, [this](const Ctx&) {
+    if (bUseContact || !contact_) return QString();
+    QStringList lines{contact_->firstName + u' ' + contact_->lastName};
+    for (const QString& a : contact_->homeAddr)
+      if (!a.isEmpty()) lines << a;
+    return lines.join(u'\n');
+  });
+  contact.stretch = true;
+  contact.wordWrap = true;
+
+  // The particulars, labels at 124.9 and values right-aligned to 186.8.
+  report::FontSpec title = report::boldFont(10);
+  title.family = QStringLiteral("Verdana");
+  b.addComputed(
+      {124.9, 2.1, 61.1, kRow},
+      [this](const Ctx& c) {
+        return registered() && !zeroRated(c) ? QStringLiteral("Tax Invoice.")
+                                             : QStringLiteral("INVOICE");
+      },
+      title, Qt::AlignRight);
+  struct Particular {
+    double top;
+    QString label;
+    std::function<QString(const Ctx&)> value;
+  };
+  const Particular particulars[] = {
+      {8.5, QStringLiteral("Invoice Number :"),
+       [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); }},
+      {21.2, QString(), {}},
+      {27.5, QStringLiteral("Order No./Job Card :"),
+       [](const Ctx& c) { return c.text(CBInvoice::CLIJOBNO); }},
+      {33.9, QStringLiteral("Date :"),
+       [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); }},
+      {40.2, QStringLiteral("Payment due by : "),
+       [](const Ctx& c) { return dateText(c.value(CBInvoice::DUEDATE)); }},
+  };
+  for (const Particular& p : particulars) {
+    if (p.label.isEmpty()) continue;
+    b.addText({124.9, p.top, 61.9, kRow}, p.label, plain);
+    b.addComputed({124.9, p.top, 61.9, kRow}, p.value, plain, Qt::AlignRight);
+  }
+  // The GST number only on a tax invoice; otherwise label and number print empty.
+  b.addComputed({124.9, 21.2, 61.9, kRow}, [this](const Ctx& c) {
+    return registered() && !zeroRated(c) ? QStringLiteral("G.S.T. Number :") : QString();
+  });
+  b.addComputed(
+      {124.9, 21.2, 61.9, kRow},
+      [this](const Ctx& c) {
+        return registered() && !zeroRated(c) ? company_.gstNumber : QString();
+      },
+      plain, Qt::AlignRight);
+  b.addField({0, 51.1, kWidth, kRow}, CBInvoice::DESC, {}, bold, Qt::AlignHCenter);
+}
+
+void InvoiceLayout::buildLines() {
+  report::Group& once = addGroup([](const Ctx&) { return QVariant(1); });
+  report::Band& headings = once.addHeader(kHeadingsHeight);
+  headings.addLine({0, kHeadingsHeight - 0.2}, {kWidth, kHeadingsHeight - 0.2});
+  report::Band& line = addDetail(design_.bandHeight);
+
+  const report::FontSpec bold = report::boldFont(10);
+  const auto& columns = design_.columns;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const LineColumn& col = columns[i];
+    const bool number = col.content != LineContent::kStockNo &&
+                        col.content != LineContent::kDescription &&
+                        col.align != Qt::AlignHCenter;
+    // A heading may use the gap beside its column: up to the next column on the left-hand side,
+    // a little into the gap before it on the right-hand side, wrapping within that.
+    const double headingRight = col.headingRight > 0 ? col.headingRight
+                                : !number && i + 1 < columns.size() ? columns[i + 1].left - 0.3
+                                                                     : col.right;
+    const double headingLeft = number && i > 0 ? col.left - 3 : col.left;
+    const QRectF headingRect(headingLeft, 0.3, headingRight - headingLeft, kHeadingsHeight - 0.5);
+    const Qt::Alignment headingAlign = number ? Qt::AlignRight : Qt::AlignLeft;
+    report::Item* heading = nullptr;
+    if (!col.heading.isEmpty()) {
+      heading = &headings.addText(headingRect, col.heading, bold, headingAlign);
+    } else {
+      const bool rate = col.content == LineContent::kUnitRate;
+      heading = &headings.addComputed(
+          headingRect,
+          [this, rate](const Ctx& c) {
+            // Headings follow the invoice's prices whether or not the company is registered.
+            if (c.number(CBInvoice::ZERORATED) != 0)
+              return rate ? QStringLiteral("Unit Rate") : QStringLiteral("Total");
+            const QString mode = company_.gstExclusive ? QStringLiteral("excl G.S.T.")
+                                                       : QStringLiteral("incl G.S.T.");
+            return (rate ? QStringLiteral("Unit rate - ") : QStringLiteral("Total - ")) + mode;
+          },
+          bold, headingAlign);
+    }
+    heading->wordWrap = true;
+
+    const QRectF rect(col.left, 0.3, col.right - col.left, kRow - 0.5);
+    report::ComputeFn value;
+    switch (col.content) {
+      case LineContent::kStockNo:
+        value = [](const Ctx& c) { return c.text(InvDetail::STOCKNO); };
+        break;
+      case LineContent::kDescription:
+        value = [](const Ctx& c) { return c.text(InvDetail::LINEDESC); };
+        break;
+      case LineContent::kQuantity:
+        value = [](const Ctx& c) {
+          return common::formatFloat(u"#0.00", c.number(InvDetail::LINEUNITS));
+        };
+        break;
+      case LineContent::kUnit:
+        value = [](const Ctx& c) { return c.text(InvDetail::LINEITEM); };
+        break;
+      case LineContent::kDiscount:
+        value = [](const Ctx& c) { return money(c.number(InvDetail::LINEDISC)); };
+        break;
+      case LineContent::kUnitRate:
+        value = [](const Ctx& c) {
+          const double rate = c.number(InvDetail::UNITCHAR);
+          return rate == 0 ? QString() : money(rate);
+        };
+        break;
+      case LineContent::kTotal:
+        value = [this](const Ctx& c) { return lineAmount(c); };
+        break;
+    }
+    report::Item& item = line.addComputed(rect, value, report::plainFont(10), col.align);
+    if (col.wrap) {
+      item.stretch = true;
+      item.wordWrap = true;
+    }
+    if (number && col.content != LineContent::kUnit) {
+      // Thin rules between the amounts on the right.
+      line.addLine({col.left - 0.8, 0}, {col.left - 0.8, design_.bandHeight}, 0.1);
+    }
+  }
+  if (design_.lineTextRight) {
+    report::Item& text = line.addComputed({1.1, 4.8, *design_.lineTextRight - 1.1, kRow},
+                                          [this](const Ctx& c) { return lineText(c); });
+    text.stretch = true;
+    text.wordWrap = true;
+  }
+
+  // The tax line, after the last line, only on a tax invoice.
+  report::Band& tax = once.addFooter(kTaxHeight);
+  tax.printWhen = [this](const Ctx& c) { return registered() && !zeroRated(c); };
+  tax.addLine({0, 0}, {kWidth, 0});
+  tax.addComputed(
+      {106.1, 0.8, 66, kRow},
+      [this](const Ctx&) {
+        return company_.gstExclusive ? QStringLiteral("Plus Goods and Services Tax.")
+                                     : QStringLiteral("Includes Goods and Services Tax of :");
+      },
+      bold);
+  tax.addComputed(
+      {150, 0.8, 37.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); },
+      bold, Qt::AlignRight);
+}
+
+void InvoiceLayout::buildFoot() {
+  report::Band& s = addSummary(kSummaryHeight);
+  report::FontSpec due = report::boldFont(10);
+  due.underline = true;
+  s.addText({105.0, 1.0, 45, kRow}, QStringLiteral("Total Amount Due : "), due);
+  s.addComputed(
+      {150, 1.0, 36.3, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVAMOUNT)); },
+      due, Qt::AlignRight);
+  s.addComputed({0, 7.7, kWidth, kRow}, [this](const Ctx&) { return sComment; }, {},
+                Qt::AlignHCenter);
+  report::FontSpec stamp = report::plainFont(design_.stampPoints);
+  stamp.color = QColor(0x80, 0x80, 0x80);
+  s.addComputed(
+      {38.1, 8.7, 45, 12},
+      [this](const Ctx&) { return bPaid ? QStringLiteral("PAID") : QString(); }, stamp);
+  notes_ = &s.addComputed({2.1, kNotesTop, kNotesWidth, kRow},
+                          [this](const Ctx&) { return notesText_.join(u'\n'); });
+  notes_->stretch = true;
+  notes_->wordWrap = true;
+  footRule_ = &s.addLine({0, kSummaryHeight - 0.2}, {kWidth, kSummaryHeight - 0.2});
+  // The rule stays at the band's foot however many notes the band grows to hold.
+  s.beforePrint = [this](Ctx&) {
+    const QString text = notesText_.join(u'\n');
+    const double h =
+        text.isEmpty() ? 0
+                       : report::textHeightMm(text, report::resolveFont(notes_->font),
+                                              kNotesWidth, true);
+    const double foot = std::max(kSummaryHeight, kNotesTop + h + 1.0);
+    footRule_->rect = QRectF(0, foot - 0.2, kWidth, 0);
+    return true;
+  };
+}
+
+void InvoiceLayout::prepare() {
+  conn_.setHideDeleted(true);
+  conn_.connect();
+  const auto company = data::readCompany(conn_, iCoyCode);
+  company_ = company.value_or(data::Company());
+  block_->fill(company ? &company_ : nullptr, bLetterhead);
+  block_->logoStep(owner_, conn_.folder(), company ? company_.coyCode : iCoyCode, bLetterhead,
+                   design_.logoTest, design_.hideFailedLogo);
+  block_->applyHeaderFormat(conn_.folder(), bLetterhead);
+  openClient();
+  openInvoice();
+  notesText_ = bIncNotes ? companyNotes(conn_, iCoyCode) : QStringList();
+  openContact();
+  lineTexts_.reset();
+  if (design_.lineTextRight) {
+    const QString name = QStringLiteral("InvTxt%1.ini").arg(iCoyCode);
+    const auto file = common::findFileCaseBlind(conn_.folder(), name);
+    lineTexts_ = std::make_unique<common::IniFile>(file ? *file : conn_.folder() / name.toStdString());
+  }
+}
+
+void InvoiceLayout::openClient() {
+  client_ = {};
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT C.FULLNAME, W.POSTADDR1, W.POSTADDR2, W.POSTADDR3,"),
+            QStringLiteral("W.POSTZONE, W.PHONENUM FROM CLIENTS C, CLIWIP W"),
+            QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
+            QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY")});
+  q.setString(QStringLiteral("iCoyCode"), common::coyText(iCoyCode));
+  q.setString(QStringLiteral("CliCode"), sCliCode);
+  q.open();
+  if (q.isEmpty()) return;
+  client_.fullName = q.asString(Clients::FULLNAME);
+  client_.postAddr[0] = q.asString(Cliwip::POSTADDR1);
+  client_.postAddr[1] = q.asString(Cliwip::POSTADDR2);
+  client_.postAddr[2] = q.asString(Cliwip::POSTADDR3);
+  client_.postZone = q.asString(Cliwip::POSTZONE);
+  client_.phone = q.asString(Cliwip::PHONENUM);
+}
+
+void InvoiceLayout::openInvoice() {
+  invoiceQu_.close();
+  // Lines are the invoice's by its number and its company: another company's invoice of the same
+  // number adds none.
+  invoiceQu_.setSql(
+      {QStringLiteral("SELECT I.INVOICENO, I.INVDATE, I.DUEDATE, I.CLIJOBNO, I.\"DESC\","),
+       QStringLiteral("I.INVAMOUNT, I.INVGST, I.ZERORATED, I.CLIENTCOY, D.INVLINENUM, D.STOCKNO,"),
+       QStringLiteral("D.LINEDESC, D.LINEUNITS, D.LINEITEM, D.LINEDISC, D.UNITCHAR, D.NETAMT,"),
+       QStringLiteral("D.LINEAMT, D.DETTYPE"),
+       QStringLiteral("FROM CBINVOICE I, CLIENTS C, INVDETAIL D"),
+       QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
+       QStringLiteral("AND I.CLICODE = C.CLICODE AND I.COYCODE = C.COYCODE"),
+       QStringLiteral("AND I.INVOICENO =:InvoiceNo"),
+       QStringLiteral("AND D.INVNUM = I.INVOICENO AND D.COYCODE =:CoyCode"),
+       QStringLiteral("ORDER BY D.INVLINENUM")});
+  invoiceQu_.setString(QStringLiteral("iCoyCode"), common::coyText(iCoyCode));
+  invoiceQu_.setString(QStringLiteral("CliCode"), sCliCode);
+  invoiceQu_.setString(QStringLiteral("InvoiceNo"), sInvoiceNo);
+  invoiceQu_.setInteger(QStringLiteral("CoyCode"), iCoyCode);
+  invoiceQu_.open();
+}
+
+void InvoiceLayout::openContact() {
+  contact_.reset();
+  if (invoiceQu_.isEmpty()) return;
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT T.FIRSTNAME, T.LASTNAME, T.POSTADDR1, T.POSTADDR2,"),
+            QStringLiteral("T.POSTADDR3, T.POSTZONE, T.HOMEADDR1, T.HOMEADDR2, T.HOMEADDR3"),
+            QStringLiteral("FROM CBINVCON L, CONTACTS T"),
+            QStringLiteral("WHERE L.CLIENTCOY =:sClientCoy AND L.INVNUM =:sInvNum"),
+            QStringLiteral("AND T.CLIENTCOY = L.CLIENTCOY AND T.CONTCODE = L.CONCODE")});
+  q.setString(QStringLiteral("sClientCoy"), invoiceQu_.valueAt(0, CBInvoice::CLIENTCOY).toString());
+  q.setString(QStringLiteral("sInvNum"), sInvoiceNo);
+  q.open();
+  if (q.isEmpty()) return;
+  Contact c;
+  c.firstName = q.asString(Contacts::FIRSTNAME);
+  c.lastName = q.asString(Contacts::LASTNAME);
+  c.postAddr[0] = q.asString(Contacts::POSTADDR1);
+  c.postAddr[1] = q.asString(Contacts::POSTADDR2);
+  c.postAddr[2] = q.asString(Contacts::POSTADDR3);
+  c.postZone = q.asString(Contacts::POSTZONE);
+  c.homeAddr[0] = q.asString(Contacts::HOMEADDR1);
+  c.homeAddr[1] = q.asString(Contacts::HOMEADDR2);
+  c.homeAddr[2] = q.asString(Contacts::HOMEADDR3);
+  contact_ = c;
+}
+
+QString InvoiceLayout::lineText(const Ctx& c) const {
+  if (!lineTexts_) return {};
+  const QVariant n = c.value(InvDetail::INVLINENUM);
+  return lineTexts_->readString(c.text(CBInvoice::INVOICENO), QString::number(n.toLongLong()));
+}
+
+QString InvoiceLayout::lineAmount(const Ctx& c) const {
+  const QString kind = c.text(InvDetail::DETTYPE).trimmed();
+  // Labour and plant lines store no NETAMT: their amount is LINEAMT whatever the company.
+  const bool net = !registered() && kind != u"E" && kind != u"P";
+  return money(c.number(net ? InvDetail::NETAMT : InvDetail::LINEAMT));
+}
+
+bool InvoiceLayout::zeroRated(const Ctx& c) { return c.number(CBInvoice::ZERORATED) == 1; }
+
+}  // namespace layouts
