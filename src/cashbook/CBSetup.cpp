@@ -7,6 +7,7 @@
 #include "cashbook/CBBank.h"
 #include "cashbook/CBCoy.h"
 #include "cashbook/CBVal.h"
+#include "layouts/CBInvFormat.h"
 #include "ui/guard.h"
 
 namespace cashbook {
@@ -61,8 +62,7 @@ void TCBSetupForm::buildLayout() {
   ui::onClicked(b[0], this, [this] { companyClicked(); });
   ui::onClicked(b[1], this, [this] { ledgerClicked(); });
   ui::onClicked(b[2], this, [this] { banksClicked(); });
-  // The invoice and statement header editor comes with the layouts.
-  b[3]->setEnabled(false);
+  ui::onClicked(b[3], this, [this] { invoiceClicked(); });
   connect(back, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -74,6 +74,13 @@ void TCBSetupForm::companyClicked() {
 void TCBSetupForm::ledgerClicked() {
   cashbook::TCBValidationForm ledger(this);
   ui::showModal(ledger);
+}
+
+void TCBSetupForm::invoiceClicked() {
+  layouts::TInvoiceFormatForm format(this);
+  format.setWindowTitle(QStringLiteral("Modify invoice and statement headers."));
+  format.iCoyCode = iCoyCode;
+  ui::showModal(format);
 }
 
 void TCBSetupForm::banksClicked() {

@@ -25,6 +25,7 @@ class TCBSetupForm : public ui::Window {
   void companyClicked();
   void ledgerClicked();
   void banksClicked();
+  void invoiceClicked();
 };
 
 }  // namespace cashbook

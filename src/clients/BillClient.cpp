@@ -17,6 +17,9 @@
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/InvDetail.h"
+#include "layouts/CBInvNotes.h"
+#include "layouts/CliInvFm.h"
+#include "report/preview.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -161,8 +164,8 @@ void TBillClientForm::buildLayout() {
       {"PaymentsBtn", QStringLiteral("Payments"), false},
       {"CrDrBtn", QStringLiteral("Credits/debits"), false},
       {"WriteOffBtn", QStringLiteral("Write offs"), false},
-      {"InvNotesBtn", QStringLiteral("Invoice notes"), false},
-      {"PrintInvBtn", QStringLiteral("Print selected invoice"), false},
+      {"InvNotesBtn", QStringLiteral("Invoice notes"), true},
+      {"PrintInvBtn", QStringLiteral("Print selected invoice"), true},
       {"QuotesBtn", QStringLiteral("Quotes/Estimates"), false},
       {"OrdersBtn", QStringLiteral("Orders"), false},
       {"MailLabelsBtn", QStringLiteral("Mail labels"), false},
@@ -191,6 +194,8 @@ void TBillClientForm::buildLayout() {
   });
   ui::onClicked(list, this, [this] { clientListClicked(); });
   ui::onClicked(made[0], this, [this] { maintainClicked(); });
+  ui::onClicked(made[4], this, [this] { invoiceNotesClicked(); });
+  ui::onClicked(made[5], this, [this] { printInvoiceClicked(); });
   ui::onClicked(made[9], this, [this] { importClicked(); });
   ui::onClicked(made[10], this, [this] { exportClicked(); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -423,6 +428,22 @@ void TBillClientForm::maintainClicked() {
   } else {
     putCode(rowOf(code) >= 0 ? code : ClientsQu_.valueAt(0, Clients::CLICODE).toString());
   }
+}
+
+void TBillClientForm::invoiceNotesClicked() {
+  layouts::TInvoiceNotesForm notes(this);
+  notes.iCoyCode = iCoyCode;
+  ui::showModal(notes);
+}
+
+void TBillClientForm::printInvoiceClicked() {
+  auto invoice = std::make_unique<layouts::TClientInvoice>(this);
+  invoice->iCoyCode = iCoyCode;
+  invoice->sInvoiceNo = InvoiceTable_.isOpen() && !InvoiceTable_.isEmpty()
+                            ? InvoiceTable_.asString(CBInvoice::INVOICENO).trimmed()
+                            : QString();
+  invoice->sCliCode = CliCodeEdit_->text();
+  report::showPreview(std::move(invoice), this);
 }
 
 void TBillClientForm::importClicked() {

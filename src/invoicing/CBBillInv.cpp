@@ -27,6 +27,7 @@
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceRules.h"
+#include "layouts/CBInvNotes.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -211,7 +212,7 @@ void TBillingForm::buildLayout() {
       ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 600, 100, 28});
   x = 220;
   for (const char* caption :
-       {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors", "Notes"}) {
+       {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors"}) {
     QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 600, 108, 28});
     if (caption[0] == 'I') {
       InvoiceOpsBtn_ = b;
@@ -220,6 +221,7 @@ void TBillingForm::buildLayout() {
     }
     x += 112;
   }
+  NotesBtn_ = ui::makeButton(this, "NotesBtn", QStringLiteral("Notes"), {x, 600, 108, 28});
   resize(900, 640);
 }
 
@@ -232,7 +234,7 @@ void TBillingForm::wire() {
       {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
   headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
                                  LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_, ClientOpsBtn_,
-                                 InvoiceOpsBtn_});
+                                 InvoiceOpsBtn_, NotesBtn_});
   connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { showClient(); });
   });
@@ -249,6 +251,7 @@ void TBillingForm::wire() {
   ui::onClicked(ClientOpsBtn_, this, [this] { clientOpsClicked(); });
   ui::onClicked(InvoiceOpsBtn_, this, [this] { invoiceOpsClicked(); });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
+  ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
 }
 
 bool TBillingForm::openTables() {
@@ -400,6 +403,12 @@ void TBillingForm::invoiceOpsClicked() {
   TInvoicesMainForm list(this);
   list.iCoyCode = iCoyCode;
   ui::showModal(list);
+}
+
+void TBillingForm::notesClicked() {
+  layouts::TInvoiceNotesForm notes(this);
+  notes.iCoyCode = iCoyCode;
+  ui::showModal(notes);
 }
 
 // --- invoices -----------------------------------------------------------------------------------

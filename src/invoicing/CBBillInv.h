@@ -10,7 +10,7 @@
 //
 // Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, foreign
 // currency, the invoice picker, the job picker and the side buttons other than "Clients", "Client
-// Ops" and "Invoice Ops".
+// Ops", "Invoice Ops" and "Notes".
 
 #include <QDate>
 #include <QString>
@@ -79,6 +79,7 @@ class TBillingForm : public ui::Window {
   void clientsClicked();
   void clientOpsClicked();
   void invoiceOpsClicked();
+  void notesClicked();
 
   // Invoices.
   void openInvoices(uint32_t recno = 0);
@@ -158,6 +159,7 @@ class TBillingForm : public ui::Window {
   QPushButton* ClientOpsBtn_ = nullptr;
   QPushButton* PayBtn_ = nullptr;
   QPushButton* InvoiceOpsBtn_ = nullptr;
+  QPushButton* NotesBtn_ = nullptr;
 };
 
 }  // namespace invoicing

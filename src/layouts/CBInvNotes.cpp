@@ -40,15 +40,15 @@ void TInvoiceNotesForm::buildLayout() {
   ui::makeLabel(GroupBox1_, QStringLiteral("Note :"), {12, 26, 44, 22});
   NoteEdit_ = ui::makeEdit(GroupBox1_, "NoteEdit", {60, 26, 512, 22}, InvNotes::NOTE.width);
 
-  buttons_ = new ui::RecordButtons(
-      *this,
-      {{ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")},
-       {ui::RecordAction::New, "AddBitBtn", QStringLiteral("Add")},
-       {ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit ")},
-       {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
-       {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
-       {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")}},
-      {8, 76, 90, 28}, {98, 0});
+  buttons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")},
+                             {ui::RecordAction::New, "AddBitBtn", QStringLiteral("Add")},
+                             {ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit ")},
+                             {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
+                             {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
+                             {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")}},
+                            {8, 76, 90, 28}, {98, 0});
 
   DBGrid1_ = new ui::BandedGrid(this);
   DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
@@ -73,8 +73,7 @@ void TInvoiceNotesForm::onActivate() {
   conn_.setHideDeleted(true);
   conn_.connect();
   const auto company = data::readCompany(conn_, iCoyCode);
-  setWindowTitle(QStringLiteral("Invoice notes for:  ") +
-                 (company ? company->busName : QString()));
+  setWindowTitle(QStringLiteral("Invoice notes for:  ") + (company ? company->busName : QString()));
   openNotes();
   DBGrid1_->setSource(source_, {{InvNotes::NOTE, QStringLiteral("Note"), {}, 540, {}}});
   DBNavigator1_->setSource(source_);

@@ -1,6 +1,8 @@
 #pragma once
-// TClientInvoice: the plain invoice: code, description (wrapping), quantity, units, discount, unit rate and total; its "PAID" stamp is 26 pt. The billing window prints it with neither option, the recurring run and the client operations hub print it too.
-// The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
+// TClientInvoice: the plain invoice: code, description (wrapping), quantity, units, discount, unit
+// rate and total; its "PAID" stamp is 26 pt. The billing window prints it with neither option, the
+// recurring run and the client operations hub print it too. The rest of the layout, its inputs and
+// its life are InvoiceLayout's (InvoiceLayout.h).
 
 #include "layouts/InvoiceLayout.h"
 

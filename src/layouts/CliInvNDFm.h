@@ -1,6 +1,7 @@
 #pragma once
-// TClientInvoiceNoDiscount: the plain invoice without the discount column: code, description (wrapping), quantity, unit, unit rate and total.
-// The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
+// TClientInvoiceNoDiscount: the plain invoice without the discount column: code, description
+// (wrapping), quantity, unit, unit rate and total. The rest of the layout, its inputs and its life
+// are InvoiceLayout's (InvoiceLayout.h).
 
 #include "layouts/InvoiceLayout.h"
 

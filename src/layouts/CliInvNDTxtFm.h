@@ -1,6 +1,8 @@
 #pragma once
-// TClientInvoiceNDText: the invoice with each line's text and no discount column: quantity, description (one row), units, unit rate and total, and the line's text under them. Its logo prints whenever `logo.bmp` is there, whatever `Imageloc.ini` holds, and is hidden when it does not load.
-// The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
+// TClientInvoiceNDText: the invoice with each line's text and no discount column: quantity,
+// description (one row), units, unit rate and total, and the line's text under them. Its logo
+// prints whenever `logo.bmp` is there, whatever `Imageloc.ini` holds, and is hidden when it does
+// not load. The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
 
 #include "layouts/InvoiceLayout.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// TClientInvoiceText: the invoice with each line's text: quantity, description (one row), units, discount, unit rate and total, and under them the line's text from the per-line text file, wrapping.
-// The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
+// TClientInvoiceText: the invoice with each line's text: quantity, description (one row), units,
+// discount, unit rate and total, and under them the line's text from the per-line text file,
+// wrapping. The rest of the layout, its inputs and its life are InvoiceLayout's (InvoiceLayout.h).
 
 #include "layouts/InvoiceLayout.h"
 

@@ -65,14 +65,12 @@ HeaderFormat readHeaderFormat(const std::filesystem::path& dataFolder) {
 bool writeHeaderFormat(const std::filesystem::path& dataFolder, const HeaderFormat& f,
                        bool withLogo, QString* why) {
   common::IniFile ini(formatFile(dataFolder));
-  bool ok = ini.writeString(kName, u"POS", f.name.pos) &&
-            ini.writeString(kName, u"size", f.name.size) &&
-            ini.writeString(kName, u"style", f.name.style) &&
-            ini.writeString(kDesc, u"POS", f.desc.pos) &&
-            ini.writeString(kDesc, u"size", f.desc.size) &&
-            ini.writeString(kDesc, u"style", f.desc.style) &&
-            ini.writeString(kAddr, u"POS", f.addr.pos) &&
-            ini.writeString(kAddr, u"style", f.addr.style);
+  bool ok =
+      ini.writeString(kName, u"POS", f.name.pos) && ini.writeString(kName, u"size", f.name.size) &&
+      ini.writeString(kName, u"style", f.name.style) &&
+      ini.writeString(kDesc, u"POS", f.desc.pos) && ini.writeString(kDesc, u"size", f.desc.size) &&
+      ini.writeString(kDesc, u"style", f.desc.style) &&
+      ini.writeString(kAddr, u"POS", f.addr.pos) && ini.writeString(kAddr, u"style", f.addr.style);
   if (ok && withLogo)
     ok = ini.writeString(kLogo, u"LogoLoc", f.logoLoc) &&
          ini.writeString(kLogo, u"LogoPos", f.logoPos);
@@ -88,10 +86,9 @@ std::optional<Qt::Alignment> headerAlignment(const QString& pos) {
 }
 
 std::optional<FontStyle> headerStyle(const QString& code) {
-  static const QString kCodes[] = {QStringLiteral("B"),  QStringLiteral("BI"),
-                                   QStringLiteral("BIU"), QStringLiteral("BU"),
-                                   QStringLiteral("I"),  QStringLiteral("IU"),
-                                   QStringLiteral("U")};
+  static const QString kCodes[] = {
+      QStringLiteral("B"), QStringLiteral("BI"), QStringLiteral("BIU"), QStringLiteral("BU"),
+      QStringLiteral("I"), QStringLiteral("IU"), QStringLiteral("U")};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes))
     return std::nullopt;
   return FontStyle{code.contains(u'B'), code.contains(u'I'), code.contains(u'U')};
@@ -121,10 +118,10 @@ std::optional<int> headerLogoLeft(const QString& pos) {
 
 CompanyBlock::CompanyBlock(report::Band& band, double width, Design design)
     : design_(std::move(design)) {
-  name_ = &band.addText({0, kNameTop, width, kNameHeight}, QString(), design_.name,
-                        design_.nameAlign);
-  desc_ = &band.addText({0, kDescTop, width, kDescHeight}, QString(), design_.desc,
-                        design_.descAlign);
+  name_ =
+      &band.addText({0, kNameTop, width, kNameHeight}, QString(), design_.name, design_.nameAlign);
+  desc_ =
+      &band.addText({0, kDescTop, width, kDescHeight}, QString(), design_.desc, design_.descAlign);
   for (int i = 0; i < 4; ++i)
     addr_[i] = &band.addText({0, kAddrTop + i * kAddrHeight, width, kAddrHeight}, QString(),
                              design_.addr, design_.addrAlign);

@@ -64,8 +64,8 @@ void deleteNote(data::Connection& conn, int coyCode, uint32_t recno) {
 
 QStringList companyNotes(data::Connection& conn, int coyCode) {
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT NOTE FROM INVNOTES"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode"), QStringLiteral("ORDER BY RECNO")});
+  q.setSql({QStringLiteral("SELECT NOTE FROM INVNOTES"), QStringLiteral("WHERE COYCODE =:iCoyCode"),
+            QStringLiteral("ORDER BY RECNO")});
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   q.open();
   QStringList notes;

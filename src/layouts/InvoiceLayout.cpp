@@ -92,7 +92,7 @@ void InvoiceLayout::buildAddressee() {
   const double addrTops[] = {11.1, 16.7, 22.2};
   for (int i = 0; i < 3; ++i) {
     b.addComputed({33.9, addrTops[i], 88, kRow}, [this, i](const Ctx&) {
-      const auto line = [&](const QString (&addr)[3], const QString& zone) {
+      const auto line = [&](const QString(&addr)[3], const QString& zone) {
         return i < 2 ? addr[i] : addr[2] + u' ' + zone;
       };
       if (!sTempAd1.isEmpty()) {
@@ -177,13 +177,12 @@ void InvoiceLayout::buildLines() {
   for (size_t i = 0; i < columns.size(); ++i) {
     const LineColumn& col = columns[i];
     const bool number = col.content != LineContent::kStockNo &&
-                        col.content != LineContent::kDescription &&
-                        col.align != Qt::AlignHCenter;
+                        col.content != LineContent::kDescription && col.align != Qt::AlignHCenter;
     // A heading may use the gap beside its column: up to the next column on the left-hand side,
     // a little into the gap before it on the right-hand side, wrapping within that.
-    const double headingRight = col.headingRight > 0 ? col.headingRight
+    const double headingRight = col.headingRight > 0                ? col.headingRight
                                 : !number && i + 1 < columns.size() ? columns[i + 1].left - 0.3
-                                                                     : col.right;
+                                                                    : col.right;
     const double headingLeft = number && i > 0 ? col.left - 3 : col.left;
     const QRectF headingRect(headingLeft, 0.3, headingRight - headingLeft, kHeadingsHeight - 0.5);
     const Qt::Alignment headingAlign = number ? Qt::AlignRight : Qt::AlignLeft;
@@ -265,8 +264,8 @@ void InvoiceLayout::buildLines() {
       },
       bold);
   tax.addComputed(
-      {150, 0.8, 37.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); },
-      bold, Qt::AlignRight);
+      {150, 0.8, 37.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); }, bold,
+      Qt::AlignRight);
 }
 
 void InvoiceLayout::buildFoot() {
@@ -277,8 +276,8 @@ void InvoiceLayout::buildFoot() {
   s.addComputed(
       {150, 1.0, 36.3, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVAMOUNT)); },
       due, Qt::AlignRight);
-  s.addComputed({0, 7.7, kWidth, kRow}, [this](const Ctx&) { return sComment; }, {},
-                Qt::AlignHCenter);
+  s.addComputed(
+      {0, 7.7, kWidth, kRow}, [this](const Ctx&) { return sComment; }, {}, Qt::AlignHCenter);
   report::FontSpec stamp = report::plainFont(design_.stampPoints);
   stamp.color = QColor(0x80, 0x80, 0x80);
   s.addComputed(
@@ -292,10 +291,9 @@ void InvoiceLayout::buildFoot() {
   // The rule stays at the band's foot however many notes the band grows to hold.
   s.beforePrint = [this](Ctx&) {
     const QString text = notesText_.join(u'\n');
-    const double h =
-        text.isEmpty() ? 0
-                       : report::textHeightMm(text, report::resolveFont(notes_->font),
-                                              kNotesWidth, true);
+    const double h = text.isEmpty() ? 0
+                                    : report::textHeightMm(text, report::resolveFont(notes_->font),
+                                                           kNotesWidth, true);
     const double foot = std::max(kSummaryHeight, kNotesTop + h + 1.0);
     footRule_->rect = QRectF(0, foot - 0.2, kWidth, 0);
     return true;
@@ -319,7 +317,8 @@ void InvoiceLayout::prepare() {
   if (design_.lineTextRight) {
     const QString name = QStringLiteral("InvTxt%1.ini").arg(iCoyCode);
     const auto file = common::findFileCaseBlind(conn_.folder(), name);
-    lineTexts_ = std::make_unique<common::IniFile>(file ? *file : conn_.folder() / name.toStdString());
+    lineTexts_ =
+        std::make_unique<common::IniFile>(file ? *file : conn_.folder() / name.toStdString());
   }
 }
 

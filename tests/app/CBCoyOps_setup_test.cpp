@@ -14,6 +14,7 @@
 #include "cashbook/CBWiz.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "layouts/CBInvFormat.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -54,9 +55,14 @@ TEST(StartUp, SettingsHubOpensItsWindowsAndTheMainWindowShowsTheChange) {
   script.expectWindow<TCBSetupForm>([&script](TCBSetupForm& hub, Driver& d) {
     EXPECT_EQ(hub.windowTitle(), "Tarvex system settings for  Harbour Joinery");
     EXPECT_EQ(hub.iCoyCode, 1);
-    EXPECT_FALSE(d.isEnabled("InvoiceBtn"));
     EXPECT_EQ(d.find<QPushButton>("InvoiceBtn")->toolTip(),
               "Modify invoice, quotes  and statement header formats");
+    script.expectWindow<layouts::TInvoiceFormatForm>(
+        QDialog::Rejected, [](layouts::TInvoiceFormatForm& f) {
+          EXPECT_EQ(f.windowTitle(), "Modify invoice and statement headers.");
+          EXPECT_EQ(f.iCoyCode, 1);
+        });
+    d.click("InvoiceBtn");
     script.expectWindow<TBankMainForm>(QDialog::Rejected, [](TBankMainForm& b) {
       EXPECT_EQ(b.windowTitle(), "Setting up your bank(s) and bank account(s).");
       EXPECT_TRUE(b.bLinkActive);

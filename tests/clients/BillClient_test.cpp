@@ -15,7 +15,10 @@
 #include "clients/ImportCustomer.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "layouts/CBInvNotes.h"
+#include "report/preview.h"
 #include "support/data_folder.h"
+#include "support/report_readback.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
@@ -221,8 +224,8 @@ TEST_F(ClientHub, ATableOrCompanyThatWillNotOpenClosesTheHub) {
 TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
-    for (const char* name : {"PaymentsBtn", "CrDrBtn", "WriteOffBtn", "InvNotesBtn", "PrintInvBtn",
-                             "QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
+    for (const char* name :
+         {"PaymentsBtn", "CrDrBtn", "WriteOffBtn", "QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
       EXPECT_FALSE(d.isEnabled(name)) << name;
 
     script.expectWindow<TClientListForm>([](TClientListForm& w, Driver& list) {
@@ -264,6 +267,35 @@ TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
       EXPECT_EQ(w.iCoyCode, 1);
     });
     d.click("ExportBtn");
+    d.click("ExitBtn");
+  });
+}
+
+TEST_F(ClientHub, OpensTheInvoiceNotesAndPreviewsTheSelectedInvoice) {
+  addKauri();
+  for (const char* no : {"101", "102"}) {
+    testsupport::updateRows("CBInvoice", "INVOICENO", no, {{"CLICODE", "KAURI"}, {"COYCODE", "1"}});
+    testsupport::updateRows("InvDetail", "INVCLICOY", QString(no) + "-KAURI-1",
+                            {{"INVNUM", no}, {"COYCODE", 1}, {"LINEAMT", 5.0}});
+  }
+  auto shows = [this](const char* line, const char* notLine) {
+    script.expectModeless([=](QWidget& w) {
+      auto& preview = dynamic_cast<report::PreviewWindow&>(w);
+      const QStringList texts = testsupport::pageTexts(testsupport::shownPages(preview));
+      EXPECT_TRUE(texts.contains(line)) << line;
+      EXPECT_FALSE(texts.contains(notLine)) << notLine;
+      EXPECT_TRUE(texts.contains("Ana M Kauri"));
+    });
+  };
+  show(1, [&](TBillClientForm&, Driver& d) {
+    script.expectWindow<layouts::TInvoiceNotesForm>(
+        QDialog::Rejected, [](layouts::TInvoiceNotesForm& w) { EXPECT_EQ(w.iCoyCode, 1); });
+    d.click("InvNotesBtn");
+    shows("Bench top", "Stair treads");
+    d.click("PrintInvBtn");
+    d.click("InvoicesNavigatorNext");
+    shows("Stair treads", "Bench top");
+    d.click("PrintInvBtn");
     d.click("ExitBtn");
   });
 }

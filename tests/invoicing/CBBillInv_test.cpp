@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
+#include "layouts/CBInvNotes.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/date_picker.h"
@@ -284,6 +285,18 @@ TEST(BillingWindowNoClients, AddAsksForAClientFirst) {
   form.iCoyCode = 2;
   ui::showModal(form);
   EXPECT_EQ(testsupport::findRow("CBCntrl", "COYCODE", 2)->at("LASTINV").toInt(), 4409);
+}
+
+TEST_F(BillingWindow, NotesOpensTheCompanysStandardNotes) {
+  run("KAURI", [this](TBillingForm&, Driver& d) {
+    script.expectWindow<layouts::TInvoiceNotesForm>(
+        QDialog::Rejected, [](layouts::TInvoiceNotesForm& n) { EXPECT_EQ(n.iCoyCode, 2); });
+    d.click("NotesBtn");
+    d.click("AddHdrBtn");
+    EXPECT_FALSE(d.isEnabled("NotesBtn")) << "not while an invoice is being added";
+    d.click("CancelBitBtn");
+    d.click("ExitBitBtn");
+  });
 }
 
 }  // namespace

@@ -60,19 +60,21 @@ class InvoiceLayouts : public ::testing::Test {
                              {"GSTNUMBER", "123-456-789"}});
     addClient("SMITH", "John Smith");
     addInvoice("1001", "SMITH", 1);
-    addLine("1001", 1, 1, {{"STOCKNO", "CAB60"},
-                           {"LINEDESC", "Base cabinet 600"},
-                           {"LINEUNITS", 2.0},
-                           {"LINEITEM", "ea"},
-                           {"UNITCHAR", 450.0},
-                           {"LINEAMT", 900.0},
-                           {"NETAMT", 900.0},
-                           {"LINEGST", 117.39}});
-    addLine("1001", 2, 1, {{"LINEDESC", "Delivery"},
-                           {"LINEUNITS", 1.0},
-                           {"UNITCHAR", 0.0},
-                           {"LINEAMT", 50.0},
-                           {"NETAMT", 50.0}});
+    addLine("1001", 1, 1,
+            {{"STOCKNO", "CAB60"},
+             {"LINEDESC", "Base cabinet 600"},
+             {"LINEUNITS", 2.0},
+             {"LINEITEM", "ea"},
+             {"UNITCHAR", 450.0},
+             {"LINEAMT", 900.0},
+             {"NETAMT", 900.0},
+             {"LINEGST", 117.39}});
+    addLine("1001", 2, 1,
+            {{"LINEDESC", "Delivery"},
+             {"LINEUNITS", 1.0},
+             {"UNITCHAR", 0.0},
+             {"LINEAMT", 50.0},
+             {"NETAMT", 50.0}});
   }
 
   void addClient(const QString& code, const QString& name, int coy = 1) {
@@ -124,9 +126,9 @@ class InvoiceLayouts : public ::testing::Test {
     logo.fill(Qt::darkBlue);
     ASSERT_TRUE(logo.save(QString::fromStdString((images() / "logo.bmp").string()), "BMP"));
     common::IniFile ini(images() / "Imageloc.ini");
-    ASSERT_TRUE(ini.writeString(u"1", u"Logo",
-                                withEntry ? QString::fromStdString((images() / "logo.bmp").string())
-                                          : QString()));
+    ASSERT_TRUE(ini.writeString(
+        u"1", u"Logo",
+        withEntry ? QString::fromStdString((images() / "logo.bmp").string()) : QString()));
   }
   void writeFormat(const QString& text) {
     QFile f(QString::fromStdString((df.path() / "InvoiceFormat.ini").string()));
@@ -280,8 +282,8 @@ TEST_F(InvoiceLayouts, LogoStep) {
     SCOPED_TRACE(nd);
     ui::testing::GTestScript script;
     script.expectMessage({.text = text, .beep = true});
-    const Document doc = nd ? report::render(*layout<TClientInvoiceNDText>())
-                            : report::render(*layout());
+    const Document doc =
+        nd ? report::render(*layout<TClientInvoiceNDText>()) : report::render(*layout());
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_TRUE(findText(doc, "Total Amount Due : "));
     EXPECT_FALSE(findImage(doc));
@@ -307,8 +309,8 @@ TEST_F(InvoiceLayouts, GstModes) {
        0,
        false,
        {"Tax Invoice.", "G.S.T. Number :", "123-456-789", "Unit rate - incl G.S.T.",
-        "Total - incl G.S.T.", "Includes Goods and Services Tax of :", "123.91", "900.00",
-        "80.00", "Total Amount Due : ", "950.00"},
+        "Total - incl G.S.T.", "Includes Goods and Services Tax of :", "123.91", "900.00", "80.00",
+        "Total Amount Due : ", "950.00"},
        {"INVOICE", "782.61"}},
       {"registered, exclusive",
        true,
@@ -322,10 +324,9 @@ TEST_F(InvoiceLayouts, GstModes) {
        1,
        0,
        false,
-       {"INVOICE", "Unit rate - excl G.S.T.", "Total - excl G.S.T.", "782.61", "80.00",
-        "950.00"},
-       {"Tax Invoice.", "G.S.T. Number :", "123-456-789", "Plus Goods and Services Tax.",
-        "123.91", "900.00"}},
+       {"INVOICE", "Unit rate - excl G.S.T.", "Total - excl G.S.T.", "782.61", "80.00", "950.00"},
+       {"Tax Invoice.", "G.S.T. Number :", "123-456-789", "Plus Goods and Services Tax.", "123.91",
+        "900.00"}},
       {"registered, zero-rated, with line texts",
        true,
        0,
@@ -339,8 +340,8 @@ TEST_F(InvoiceLayouts, GstModes) {
     testsupport::updateRows("CBCntrl", "COYCODE", 1,
                             {{"GSTENABLED", c.registered ? 1 : 0}, {"GSTEXCL", c.exclusive}});
     testsupport::updateRows("CBInvoice", "INVOICENO", "1001", {{"ZERORATED", c.zeroRated}});
-    const Document doc = c.text ? report::render(*layout<TClientInvoiceText>())
-                                : report::render(*layout());
+    const Document doc =
+        c.text ? report::render(*layout<TClientInvoiceText>()) : report::render(*layout());
     for (const QString& t : c.present) EXPECT_TRUE(findText(doc, t)) << t.toStdString();
     for (const QString& t : c.absent) EXPECT_FALSE(findText(doc, t)) << t.toStdString();
   }
@@ -404,15 +405,15 @@ TEST_F(InvoiceAddressees, WhoTheInvoiceIsAddressedTo) {
        false,
        false,
        true,
-       {"John Smith", "PO Box 77", "Remuera", "Auckland 1541", "", "For : ",
-        "Jane Doe\n4 Home Street\nEpsom"}},
+       {"John Smith", "PO Box 77", "Remuera", "Auckland 1541", "",
+        "For : ", "Jane Doe\n4 Home Street\nEpsom"}},
       {"a temporary address wins over the contact, whose name still joins",
        true,
        true,
        true,
        true,
-       {"John Smith\nJane Doe", "8 Site Road", "Albany", "Auckland 0632", "Contact Phone: 021 555 0101",
-        "", ""}},
+       {"John Smith\nJane Doe", "8 Site Road", "Albany", "Auckland 0632",
+        "Contact Phone: 021 555 0101", "", ""}},
       {"the contact's postal address",
        false,
        true,
@@ -446,7 +447,8 @@ TEST_F(InvoiceAddressees, WhoTheInvoiceIsAddressedTo) {
 TEST_F(InvoiceLayouts, LineTextsNotesAndStamp) {
   addLine("1001", 3, 1, {{"LINEDESC", "Bench top"}, {"LINEAMT", 10.0}, {"NETAMT", 10.0}});
   addLine("1001", 4, 1, {{"LINEDESC", "Handles"}, {"LINEAMT", 10.0}, {"NETAMT", 10.0}});
-  const QString longText = QString("Brushed steel handles fitted to every door and drawer. ").repeated(3).trimmed();
+  const QString longText =
+      QString("Brushed steel handles fitted to every door and drawer. ").repeated(3).trimmed();
   common::IniFile texts(df.path() / "InvTxt1.ini");
   ASSERT_TRUE(texts.writeString(u"1001", u"4", longText));
   ASSERT_TRUE(texts.writeString(u"1001", u"03", u"not line 3"));
@@ -535,9 +537,13 @@ TEST_F(InvoiceLayouts, EveryMemberPrintsItsColumns) {
     QStringList headings;
     bool discount;
   } cases[] = {
-      {[this] { return layout<TClientInvoice>(); }, {"Code", "Quantity", "Units", "Discount (%)"}, true},
+      {[this] { return layout<TClientInvoice>(); },
+       {"Code", "Quantity", "Units", "Discount (%)"},
+       true},
       {[this] { return layout<TClientInvoiceNoDiscount>(); }, {"Code", "Quantity", "Unit"}, false},
-      {[this] { return layout<TClientInvoiceText>(); }, {"Quantity", "Units", "Discount (%)"}, true},
+      {[this] { return layout<TClientInvoiceText>(); },
+       {"Quantity", "Units", "Discount (%)"},
+       true},
       {[this] { return layout<TClientInvoiceNDText>(); }, {"Quantity", "Units"}, false},
   };
   for (const Case& c : cases) {
@@ -581,7 +587,8 @@ TEST_F(InvoiceLayouts, PreviewExportsAndRendersAgainAlike) {
       EXPECT_TRUE(text.contains("Base cabinet 600"));
       EXPECT_TRUE(text.contains("950.00"));
     }
-    EXPECT_EQ(testsupport::pageTexts(first), testsupport::pageTexts(testsupport::shownPages(preview)));
+    EXPECT_EQ(testsupport::pageTexts(first),
+              testsupport::pageTexts(testsupport::shownPages(preview)));
   });
   report::showPreview(std::unique_ptr<report::Layout>(layout()));
   // A second rendering of one layout gives the same pages.
