@@ -49,7 +49,7 @@ TInvoiceFormatForm::TInvoiceFormatForm(QWidget* owner) : ui::Window(owner) { bui
 
 void TInvoiceFormatForm::buildLayout() {
   setGeometryRecord(QStringLiteral("InvoiceFormatForm"));
-  resize(780, 560);
+  resize(780, 524);
 
   Panel1_ = new QFrame(this);
   Panel1_->setObjectName(QStringLiteral("Panel1"));
@@ -107,9 +107,9 @@ void TInvoiceFormatForm::buildLayout() {
   }
 
   QPushButton* accept =
-      ui::makeButton(this, "AcceptBtn", QStringLiteral("Accept"), {552, 500, 100, 30});
-  QPushButton* exit = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {664, 500, 100, 30});
-  QLabel* help = ui::makeLabel(this, QStringLiteral("F1 - help"), {328, 506, 120, 20});
+      ui::makeButton(this, "AcceptBtn", QStringLiteral("Accept"), {552, 480, 100, 30});
+  QPushButton* exit = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {664, 480, 100, 30});
+  QLabel* help = ui::makeLabel(this, QStringLiteral("F1 - help"), {328, 486, 120, 20});
   help->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
   setExitButton(exit);
   ui::onClicked(accept, this, [this] { saveConfigFile(); });

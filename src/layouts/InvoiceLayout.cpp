@@ -174,6 +174,7 @@ void InvoiceLayout::buildLines() {
 
   const report::FontSpec bold = report::boldFont(10);
   const auto& columns = design_.columns;
+  std::vector<report::Item*> rules, stretching;  // items of the line band
   for (size_t i = 0; i < columns.size(); ++i) {
     const LineColumn& col = columns[i];
     const bool number = col.content != LineContent::kStockNo &&
@@ -239,10 +240,12 @@ void InvoiceLayout::buildLines() {
     if (col.wrap) {
       item.stretch = true;
       item.wordWrap = true;
+      stretching.push_back(&item);
     }
     if (number && col.content != LineContent::kUnit) {
       // Thin rules between the amounts on the right.
-      line.addLine({col.left - 0.8, 0}, {col.left - 0.8, design_.bandHeight}, 0.1);
+      rules.push_back(
+          &line.addLine({col.left - 0.8, 0}, {col.left - 0.8, design_.bandHeight}, 0.1));
     }
   }
   if (design_.lineTextRight) {
@@ -250,7 +253,19 @@ void InvoiceLayout::buildLines() {
                                           [this](const Ctx& c) { return lineText(c); });
     text.stretch = true;
     text.wordWrap = true;
+    stretching.push_back(&text);
   }
+  // The rules run down the whole line, however far its wrapping texts make it grow.
+  line.beforePrint = [this, rules, stretching](Ctx& c) {
+    double h = design_.bandHeight;
+    for (const report::Item* item : stretching) {
+      const double th = report::textHeightMm(item->compute(c), report::resolveFont(item->font),
+                                             item->rect.width(), true);
+      h = std::max(h, item->rect.top() + std::max(item->rect.height(), th));
+    }
+    for (report::Item* rule : rules) rule->rect.setHeight(h);
+    return true;
+  };
 
   // The tax line, after the last line, only on a tax invoice.
   report::Band& tax = once.addFooter(kTaxHeight);
