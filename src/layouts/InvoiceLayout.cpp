@@ -358,8 +358,8 @@ void InvoiceLayout::openClient() {
 
 void InvoiceLayout::openInvoice() {
   invoiceQu_.close();
-  // Lines are the invoice's by its number and its company: another company's invoice of the same
-  // number adds none.
+  // The invoice is the client's of this company (its link key), and lines are the invoice's by its
+  // number and its company: another company's invoice of the same number adds none.
   invoiceQu_.setSql(
       {QStringLiteral("SELECT I.INVOICENO, I.INVDATE, I.DUEDATE, I.CLIJOBNO, I.\"DESC\","),
        QStringLiteral("I.INVAMOUNT, I.INVGST, I.ZERORATED, I.CLIENTCOY, D.INVLINENUM, D.STOCKNO,"),
@@ -367,7 +367,7 @@ void InvoiceLayout::openInvoice() {
        QStringLiteral("D.LINEAMT, D.DETTYPE"),
        QStringLiteral("FROM CBINVOICE I, CLIENTS C, INVDETAIL D"),
        QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
-       QStringLiteral("AND I.CLICODE = C.CLICODE AND I.COYCODE = C.COYCODE"),
+       QStringLiteral("AND I.CLICODE = C.CLICODE AND I.CLIENTCOY = C.CLIENTCOY"),
        QStringLiteral("AND I.INVOICENO =:InvoiceNo"),
        QStringLiteral("AND D.INVNUM = I.INVOICENO AND D.COYCODE =:CoyCode"),
        QStringLiteral("ORDER BY D.INVLINENUM")});

@@ -522,7 +522,8 @@ TEST_F(InvoiceLayouts, AnotherCompanysInvoiceOfTheSameNumberAddsNoLines) {
   addLine("1001", 1, 2, {{"LINEDESC", "Company two's line"}, {"LINEAMT", 5.0}});
   Document doc = report::render(*layout());
   EXPECT_FALSE(findText(doc, "Company two's line"));
-  EXPECT_TRUE(findText(doc, "Base cabinet 600"));
+  EXPECT_EQ(testsupport::pageTexts(doc).count("Base cabinet 600"), 1)
+      << "company two's invoice does not print company one's lines twice";
   auto two = layout();
   two->iCoyCode = 2;
   doc = report::render(*two);
