@@ -149,6 +149,10 @@ bool TInvoiceNotesForm::deleteRecord() {
   return true;
 }
 
+// The window has no close box of its own and cannot be left while a note is being added or
+// changed: only Save and Cancel are usable then. A close box the desktop draws does nothing.
+bool TInvoiceNotesForm::canClose() { return editState().browsing(); }
+
 void TInvoiceNotesForm::onClose() {
   DBGrid1_->setSource(nullptr);
   DBNavigator1_->setSource(nullptr);

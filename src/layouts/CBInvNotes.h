@@ -34,6 +34,7 @@ class TInvoiceNotesForm : public ui::Window, private ui::RecordEditor {
 
  protected:
   void onActivate() override;
+  bool canClose() override;
   void onClose() override;
 
  private:

@@ -53,6 +53,8 @@ TEST_F(NotesWindow, AddEditAndDeleteKeepTheCompanysNotesInTheirOrder) {
     d.click("SaveBitBtn");
     d.click("AddBitBtn");
     d.setText("NoteEdit", "Thank you.");
+    w.close();  // the close box a desktop draws
+    EXPECT_TRUE(w.isShowing()) << "no closing while adding, and no message either";
     d.click("CancelBitBtn");
     EXPECT_EQ(d.text("NoteEdit"), "Goods remain ours until paid for.");
     d.click("ExitBitBtn");
