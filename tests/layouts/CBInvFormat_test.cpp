@@ -134,5 +134,26 @@ TEST_F(HeaderLayoutWindow, ExitWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+// "Accept" used to say nothing when the file was not written, so the user took the layout for
+// saved. A file holding a NUL byte cannot be read whole, and is never written over.
+TEST_F(HeaderLayoutWindow, AnAcceptThatCannotWriteSaysWhy) {
+  QFile f(QString::fromStdString(file().string()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray("[COYNAME]\r\nPOS=Left\r\n") + '\0');
+  f.close();
+  common::IniFile probe(file());
+  ASSERT_FALSE(probe.writeString(u"COYNAME", u"POS", u"Right"));
+  GTestScript script;
+  script.expectWindow<TInvoiceFormatForm>([&](TInvoiceFormatForm&, Driver& d) {
+    d.setChecked("NameRightRadio", true);
+    script.expectMessage({.text = probe.lastError(), .kind = ui::MessageKind::Error});
+    d.click("AcceptBtn");
+    d.click("ExitBtn");
+  });
+  TInvoiceFormatForm form(nullptr);
+  form.iCoyCode = 1;
+  ui::showModal(form);
+}
+
 }  // namespace
 }  // namespace layouts
