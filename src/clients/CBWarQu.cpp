@@ -17,6 +17,7 @@
 #include "clients/NarrowedList.h"
 #include "clients/WarrantyRules.h"
 #include "common/link_key.h"
+#include "invoicing/CBBillInv.h"
 #include "data/tables/CliContact.h"
 #include "data/tables/Cliwip.h"
 #include "report/preview.h"
@@ -63,7 +64,7 @@ void TWarrQuForm::buildLayout() {
   };
   const Button buttons[] = {
       {"RegistrationsBtn", QStringLiteral("Registrations"), true},
-      {"InvoicesBtn", QStringLiteral("Invoices"), false},  // the billing window is still to come
+      {"InvoicesBtn", QStringLiteral("Invoices"), true},
       {"ClientsBtn", QStringLiteral("Clients"), true},
       {"EmailBtn", QStringLiteral("Email"), true},
       {"AddressesBtn", QStringLiteral("Contact addresses"), true},
@@ -124,6 +125,7 @@ void TWarrQuForm::buildLayout() {
   WarrNavigator_->setSource(list_);
 
   ui::onClicked(made[0], this, [this] { registrationsClicked(); });
+  ui::onClicked(made[1], this, [this] { invoicesClicked(); });
   ui::onClicked(made[2], this, [this] { clientsClicked(); });
   ui::onClicked(made[3], this, [this] { emailClicked(); });
   ui::onClicked(made[4], this, [this] { addressesClicked(); });
@@ -226,6 +228,14 @@ void TWarrQuForm::registrationsClicked() {
   TWarrantyForm form(this);
   form.iCoyCode = iCoyCode;
   form.sCliCode = currentValue(CliContact::CLICODE);
+  ui::showModal(form);
+}
+
+void TWarrQuForm::invoicesClicked() {
+  invoicing::TBillingForm form(this);
+  form.iCoyCode = iCoyCode;
+  form.sClientCode = currentValue(CliContact::CLICODE).trimmed();
+  form.sInvNum.clear();
   ui::showModal(form);
 }
 

@@ -2,8 +2,8 @@
 // TWarrQuForm: the contacts management hub. It lists the company's client arrangements of one
 // kind (product registrations, "WAR"), all, open or closed, searched by serial number or
 // description (contains, case-blind) and ordered by start or finish date, and opens the windows
-// around them: the client's registrations, the client, an e-mail to the client, the three printed
-// contact lists and the contact reminders to action.
+// around them: the client's registrations and invoices, the client, an e-mail to the client, the
+// three printed contact lists and the contact reminders to action.
 //
 // Calling contract: set iCoyCode and sConCode; ui::showModal it; destroy it. Nothing is read back.
 //
@@ -68,6 +68,7 @@ class TWarrQuForm : public ui::Window {
   // The `CLICODE` of the row under the cursor; empty when none.
   [[nodiscard]] QString currentValue(const QString& field) const;
   void registrationsClicked();
+  void invoicesClicked();
   void clientsClicked();
   void emailClicked();
   // Previews `layout`; the hub is activated again when the preview closes.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "clients/BillClient.h"
+#include "clients/CliJobList.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
 #include "clients/ContactList.h"
@@ -17,12 +18,25 @@
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/error.h"
+#include "data/table.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBCntrl.h"
+#include "data/tables/CBCoy.h"
+#include "data/tables/CBInvCon.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Clients.h"
+#include "data/tables/Cliledg.h"
 #include "data/tables/Cliwip.h"
 #include "data/tables/Contacts.h"
+#include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
 #include "invoicing/CBQInvPay.h"
+#include "data/tables/KNGlobal.h"
+#include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
+#include "data/tables/Tsledger.h"
+#include "data/tables/cliJobs.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
@@ -39,10 +53,15 @@
 
 namespace invoicing {
 
+namespace CBInvCon = data::tables::CBInvCon;
 namespace CBInvoice = data::tables::CBInvoice;
 namespace Clients = data::tables::Clients;
+namespace Cliledg = data::tables::Cliledg;
 namespace Cliwip = data::tables::Cliwip;
+namespace Contacts = data::tables::Contacts;
+namespace Debtors = data::tables::Debtors;
 namespace InvDetail = data::tables::InvDetail;
+namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
@@ -65,6 +84,17 @@ QPushButton* notYet(QWidget* parent, const char* name, const QString& caption, c
   b->setEnabled(false);
   return b;
 }
+
+// The tables the window reads at once; the optional modules' come after them when present.
+const data::TableName* const kTables[] = {
+    &data::tables::CBCntrl::kTable, &Clients::kTable,   &CBInvoice::kTable,
+    &data::tables::CBAccDet::kTable, &data::tables::CBCoy::kTable, &Debtors::kTable,
+    &InvDetail::kTable,              &data::tables::Materials::kTable, &Contacts::kTable,
+    &CBInvCon::kTable,               &Cliledg::kTable,  &Cliwip::kTable,
+    &cliJobs::kTable};
+const data::TableName* const kJobTables[] = {&data::tables::Tsledger::kTable,
+                                             &data::tables::Matledg::kTable,
+                                             &data::tables::PLTLedger::kTable};
 
 }  // namespace
 
@@ -99,7 +129,7 @@ TBillingForm::~TBillingForm() {
 
 void TBillingForm::buildLayout() {
   setGeometryRecord(QStringLiteral("BillingForm"));
-  resize(900, 640);
+  resize(900, 700);
   setCloseRefusal(QStringLiteral("Cannot exit...cancel or save first!"));
 
   auto* client = ui::makeGroup(this, nullptr, QStringLiteral("  Client  "), {12, 6, 430, 58});
@@ -192,37 +222,42 @@ void TBillingForm::buildLayout() {
   notYet(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
   notYet(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
   notYet(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
-  int x = 380;
-  for (const auto& [name, caption] : {std::pair{"EmailBtn", "Email"},
-                                      {"CloneBtn", "Clone"},
-                                      {"PayBtn", "Pay"},
-                                      {"ForCurrBtn", "Foreign currency"}}) {
-    QPushButton* b =
-        notYet(this, name, QString::fromLatin1(caption), {x, 556, name[0] == 'F' ? 120 : 70, 28});
-    if (name[0] == 'P') PayBtn_ = b;
-    x += name[0] == 'F' ? 124 : 74;
-  }
+  notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
+  CloneBtn_ = notYet(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
+  PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
+  ForCurrBtn_ =
+      notYet(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
+  auto* print =
+      ui::makeGroup(this, nullptr, QStringLiteral("  Print controls  "), {12, 596, 876, 56});
+  PrintBtn_ = notYet(print, "PrintBtn", QStringLiteral("Invoice"), {8, 20, 90, 28});
+  PrintBtn_->setToolTip(QStringLiteral("Print invoice, with notes if required"));
+  ProjectBtn_ = notYet(print, "ProjectBtn", QStringLiteral("Project"), {102, 20, 90, 28});
+  ProjectBtn_->setToolTip(QStringLiteral("Print job invoice - no notes or payment slip"));
+  waiting_ = {DeleteBitBtn_, CloneBtn_, ForCurrBtn_, PrintBtn_, ProjectBtn_};
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
   setExitButton(exit);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
   // The side panel.
-  ClientsBtn_ = ui::makeButton(this, "ClientsBtn", QStringLiteral("Clients"), {12, 600, 100, 28});
+  ClientsBtn_ = ui::makeButton(this, "ClientsBtn", QStringLiteral("Clients"), {12, 660, 100, 28});
   ClientOpsBtn_ =
-      ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 600, 100, 28});
-  x = 220;
+      ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 660, 100, 28});
+  int x = 220;
   for (const char* caption :
        {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors"}) {
-    QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 600, 108, 28});
+    QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 660, 108, 28});
     if (caption[0] == 'I') {
       InvoiceOpsBtn_ = b;
       b->setObjectName(QStringLiteral("InvoiceOpsBtn"));
       b->setEnabled(true);
+    } else if (caption[0] == 'R') {
+      RecurringBtn_ = b;
+      b->setObjectName(QStringLiteral("RecurringBtn"));
     }
     x += 112;
   }
-  NotesBtn_ = ui::makeButton(this, "NotesBtn", QStringLiteral("Notes"), {x, 600, 108, 28});
-  resize(900, 640);
+  NotesBtn_ = ui::makeButton(this, "NotesBtn", QStringLiteral("Notes"), {x, 660, 108, 28});
+  resize(900, 700);
 }
 
 void TBillingForm::wire() {
@@ -252,42 +287,87 @@ void TBillingForm::wire() {
   ui::onClicked(InvoiceOpsBtn_, this, [this] { invoiceOpsClicked(); });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
+  ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
 }
 
-bool TBillingForm::openTables() {
+void TBillingForm::openTables() {
+  failedTables_.clear();
+  auto tryOpen = [this](const data::TableName& name) {
+    try {
+      data::Table(conn_, name).open();
+    } catch (const data::Error&) {
+      failedTables_.insert(name);
+    }
+  };
   try {
     conn_.setHideDeleted(true);
     conn_.connect();
-    const auto company = data::readCompany(conn_, iCoyCode);
-    if (!company)
-      throw data::Error(QStringLiteral("CBCntrl"), QStringLiteral("no row of the company"));
-    busName_ = company->busName;
-    setWindowTitle(QStringLiteral("Billing : ") + company->busCode + u' ' + company->busName);
-    gstRegistered_ = company->gstEnabled;
-    bAddTax = company->useTable1;
-    if (common::findFileCaseBlind(conn_.folder(), QStringLiteral("TimCode.dbf"))) {
-      data::Query jobs(conn_);
-      jobs.setSql({QStringLiteral("SELECT RECNO FROM CLIJOBS WHERE COYCODE = :sCoyCode LIMIT 1")});
-      jobs.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-      jobs.open();
-      bJCinst = !jobs.isEmpty();
-    }
-    return true;
   } catch (const data::Error&) {
-    ui::refuse(this, QStringLiteral("Could not open all tables."));
-    return false;
+    for (const data::TableName* t : kTables) failedTables_.insert(*t);
   }
+  if (conn_.isConnected()) {
+    for (const data::TableName* t : kTables) tryOpen(*t);
+    jobModule_ =
+        common::findFileCaseBlind(conn_.folder(), QStringLiteral("TimCode.dbf")).has_value();
+    if (jobModule_)
+      for (const data::TableName* t : kJobTables) tryOpen(*t);
+  }
+  if (opened(data::tables::CBCntrl::kTable)) {
+    const auto company = data::readCompany(conn_, iCoyCode);
+    if (company) {
+      busName_ = company->busName;
+      setWindowTitle(QStringLiteral("Billing : ") + company->busCode + u' ' + company->busName);
+      gstRegistered_ = company->gstEnabled;
+      bAddTax = company->useTable1;
+    } else {
+      failedTables_.insert(data::tables::CBCntrl::kTable);
+    }
+  }
+  if (!failedTables_.isEmpty()) ui::refuse(this, QStringLiteral("Could not open all tables."));
+}
+
+bool TBillingForm::opened(const data::TableName& table) const {
+  return !failedTables_.contains(table);
+}
+
+// The optional modules' files, found whatever their letter case.
+void TBillingForm::readOptionFiles() {
+  const auto folder = conn_.folder();
+  RecurringBtn_->setVisible(
+      common::findFileCaseBlind(folder, QStringLiteral("CBInvRecTr.dbf")).has_value());
+  checkJobCosting();
+  bClSh = false;
+  if (common::findFileCaseBlind(folder, QStringLiteral("KNGlobal.dbf"))) {
+    try {
+      data::Table global(conn_, data::tables::KNGlobal::kTable);
+      global.open();
+      bClSh = !global.isEmpty() && global.asInteger(data::tables::KNGlobal::CLOTHING) == 1;
+    } catch (const data::Error&) {
+      failedTables_.insert(data::tables::KNGlobal::kTable);
+      ui::refuse(this, QStringLiteral("Could not open all tables."));
+    }
+  }
+}
+
+void TBillingForm::checkJobCosting() {
+  bJCinst = false;
+  if (!jobModule_ || !opened(cliJobs::kTable)) return;
+  data::Query jobs(conn_);
+  jobs.setSql({QStringLiteral("SELECT RECNO FROM CLIJOBS WHERE COYCODE = :sCoyCode LIMIT 1")});
+  jobs.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  jobs.open();
+  bJCinst = !jobs.isEmpty();
 }
 
 void TBillingForm::onActivate() {
   if (opened_) return;
   opened_ = true;
-  tablesOpen_ = openTables();
-  JobListBtn_->setVisible(bJCinst);
+  openTables();
+  JobListBtn_->setVisible(jobModule_);
+  if (conn_.isConnected()) readOptionFiles();
   bAllPaid = false;
-  if (!tablesOpen_) {
+  if (!opened(Clients::kTable) || !opened(data::tables::CBCntrl::kTable)) {
     headerButtons_->update();
-    applyEnabling();
     return;
   }
   openClients();
@@ -345,7 +425,7 @@ void TBillingForm::showClient() {
       any ? cliCode_ + u' ' + ClientsQu_.asString(Clients::FULLNAME).trimmed() : QString();
   Label16_->setText(clientText_);
   QStringList address;
-  if (any) {
+  if (any && opened(Cliwip::kTable)) {
     data::Query wip(conn_);
     wip.setSql({QStringLiteral("SELECT POSTADDR1, POSTADDR2, POSTADDR3, POSTZONE FROM CLIWIP"),
                 QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
@@ -366,7 +446,7 @@ void TBillingForm::searchClicked() {
 
 void TBillingForm::lastNameChanged() {
   const QString text = LastNameEdit_->text().trimmed();
-  if (text.isEmpty() || !tablesOpen_) return;
+  if (text.isEmpty() || !opened(Clients::kTable)) return;
   data::Query q(conn_);
   q.setSql({QStringLiteral("SELECT CLICODE FROM CLIENTS C"),
             QStringLiteral("WHERE UPPER(C.LNAME) LIKE UPPER(:sLName)"),
@@ -415,6 +495,10 @@ void TBillingForm::notesClicked() {
 
 void TBillingForm::openInvoices(uint32_t recno) {
   InvoicesQu_.close();
+  if (!opened(CBInvoice::kTable)) {
+    headerButtons_->showRecord();
+    return;
+  }
   InvoicesQu_.setSql(
       {QStringLiteral("SELECT RECNO, * FROM CBINVOICE WHERE CLIENTCOY = :sClientCoy"),
        QStringLiteral("ORDER BY RECNO")});
@@ -461,8 +545,9 @@ void TBillingForm::initialiseFields() {
 }
 
 void TBillingForm::showInvoice() {
-  hasInvoice_ = !InvoicesQu_.isEmpty();
+  hasInvoice_ = InvoicesQu_.isOpen() && !InvoicesQu_.isEmpty();
   bAllPaid = false;
+  shown_ = {};
   if (!hasInvoice_) {
     initialiseFields();
     DueLabel_->setText(QStringLiteral("Payment due by:"));
@@ -486,6 +571,12 @@ void TBillingForm::showInvoice() {
   Edit2_->setText(InvoicesQu_.asString(CBInvoice::CLIJOBNO).trimmed());
   CheckBox1_->setChecked(InvoicesQu_.asInteger(CBInvoice::ZERORATED) == 1);
   coupon_ = InvoicesQu_.asString(CBInvoice::STATUS).trimmed() == u"C";
+  shown_.coupon = coupon_;
+  shown_.jobInvoice = bIsJob;
+  shown_.projectLedger = InvoicesQu_.asString(CBInvoice::LINKCODE).trimmed() == u"JC";
+  HeaderGroup_->setTitle(coupon_ ? QStringLiteral("  Credit coupon  ")
+                                 : QStringLiteral("  Invoice  "));
+  PrintBtn_->setText(coupon_ ? QStringLiteral("Print") : QStringLiteral("Invoice"));
   if (coupon_) {
     Label10_->setText(QStringLiteral("Credit coupon."));
     Label28_->setText(QStringLiteral("Redeemed to date : ") +
@@ -508,13 +599,20 @@ void TBillingForm::showInvoice() {
 
 void TBillingForm::showPaidState() {
   std::optional<DebtorFigures> figures;
+  if (!opened(Debtors::kTable)) return;
   if (const auto row = readDebtorAmounts(conn_, iCoyCode, cliCode_, InvNoEdit_->text()))
     figures = debtorFigures(*row);
   Label28_->setText(paidStateText(figures));
   bAllPaid = figures && figures->fullyPaid;
+  shown_.hasPayments = figures && figures->hasPayments;
 }
 
 void TBillingForm::showContact() {
+  if (!opened(CBInvCon::kTable) || !opened(Contacts::kTable)) {
+    shownContact_.clear();
+    ContactEdit_->clear();
+    return;
+  }
   const auto contact = invoiceContact(conn_, iCoyCode, cliCode_, InvNoEdit_->text());
   shownContact_ = contact ? contact->code : QString();
   ContactEdit_->setText(contact ? contact->name : QString());
@@ -522,6 +620,10 @@ void TBillingForm::showContact() {
 
 void TBillingForm::openLines() {
   LinesQu_.close();
+  if (!opened(InvDetail::kTable)) {
+    DBGrid1_->setVisible(false);
+    return;
+  }
   LinesQu_.setSql({QStringLiteral("SELECT * FROM INVDETAIL WHERE INVCLICOY = :sInvCliCoy"),
                    QStringLiteral("ORDER BY RECNO")});
   LinesQu_.setString(
@@ -542,7 +644,9 @@ void TBillingForm::openLines() {
 }
 
 void TBillingForm::orderChanged() {
-  if (editState().isFilling() || !editState().adding() || followingOrder_) return;
+  if (editState().isFilling() || !editState().adding() || followingOrder_ ||
+      !opened(cliJobs::kTable))
+    return;
   const auto job = findInvoiceJob(conn_, iCoyCode, cliCode_, Edit2_->text());
   bIsJob = job.has_value();
   OrderLabel_->setText(bIsJob ? QStringLiteral("Project :") : QStringLiteral("Order No. :"));
@@ -551,6 +655,18 @@ void TBillingForm::orderChanged() {
   Edit2_->setText(job->jobNo);
   ChargesDescrEdit_->setText(job->desc);
   followingOrder_ = false;
+}
+
+// The job list is where job cards are made ("New Job"): the first job of the company switches job
+// costing on.
+void TBillingForm::jobListClicked() {
+  clients::TListJobsForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.sClientCoy = clientCoy_;
+  list.NewJobButton->setEnabled(true);
+  const bool chosen = ui::showModal(list) == QDialog::Accepted;
+  checkJobCosting();
+  if (chosen && !list.sCliJobNo.trimmed().isEmpty()) Edit2_->setText(list.sCliJobNo.trimmed());
 }
 
 void TBillingForm::contactListClicked() {
@@ -692,14 +808,31 @@ bool TBillingForm::saveHeader(bool adding) {
 
 void TBillingForm::applyEnabling() {
   const bool browsing = editState().browsing();
-  ContactListBtn_->setEnabled(tablesOpen_ && !cliCode_.isEmpty());
+  const bool contacts = opened(Contacts::kTable) && opened(CBInvCon::kTable);
+  ContactListBtn_->setEnabled(contacts && !cliCode_.isEmpty());
+  if (!contacts) ContactEdit_->setEnabled(false);
   Edit2_->setEnabled(!browsing && !(editState().editing() && bIsJob));
   OrderLabel_->setEnabled(Edit2_->isEnabled());
-  if (!tablesOpen_)
+  JobListBtn_->setEnabled(Edit2_->isEnabled() && jobModule_ && opened(cliJobs::kTable));
+  // A header save takes or keeps a number, writes the header and posts it.
+  bool headers = true;
+  for (const data::TableName* t : {&data::tables::CBCntrl::kTable, &Clients::kTable,
+                                   &CBInvoice::kTable, &Debtors::kTable, &Cliledg::kTable})
+    headers = headers && opened(*t);
+  if (!headers)
     for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit})
       if (QPushButton* b = headerButtons_->button(a)) b->setEnabled(false);
   DBGrid1_->setEnabled(browsing);
-  PayBtn_->setEnabled(browsing && tablesOpen_ && hasInvoice_ && !coupon_);
+
+  const bool invoice = browsing && hasInvoice_;
+  const InvoiceButtons allowed = invoiceButtons(invoice ? &shown_ : nullptr);
+  auto enable = [this](QPushButton* b, bool on) { b->setEnabled(on && !waiting_.contains(b)); };
+  enable(DeleteBitBtn_, allowed.remove);
+  enable(PayBtn_, allowed.pay && opened(Debtors::kTable));
+  enable(CloneBtn_, allowed.clone);
+  enable(ForCurrBtn_, allowed.foreignCurrency);
+  enable(ProjectBtn_, allowed.project);
+  enable(PrintBtn_, invoice);
 }
 
 }  // namespace invoicing

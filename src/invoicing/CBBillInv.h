@@ -9,16 +9,22 @@
 // it; read bValuesChanged; destroy it.
 //
 // Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, foreign
-// currency, the invoice picker, the job picker and the side buttons other than "Clients", "Client
-// Ops", "Invoice Ops" and "Notes".
+// currency, the invoice picker and the side buttons other than "Clients", "Client Ops", "Invoice
+// Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their windows are built.
+//
+// A table that does not open is told once ("Could not open all tables."); the window stays open
+// with the buttons that do not need it.
 
 #include <QDate>
 #include <QString>
+#include <QSet>
 #include <memory>
 #include <optional>
 
 #include "data/connection.h"
+#include "data/field.h"
 #include "data/query.h"
+#include "invoicing/InvoiceButtons.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -56,6 +62,7 @@ class TBillingForm : public ui::Window {
   bool bJCinst = false;   // job costing: the project module is present and the company has jobs
   bool bAllPaid = false;  // the shown invoice is fully paid
   bool bAddTax = false;   // `USETABLE1` of the company
+  bool bClSh = false;     // clothing mode: the point-of-sale program's `CLOTHING` is 1
 
  protected:
   void onActivate() override;
@@ -66,7 +73,11 @@ class TBillingForm : public ui::Window {
 
   void buildLayout();
   void wire();
-  [[nodiscard]] bool openTables();
+  void openTables();
+  void readOptionFiles();
+  void checkJobCosting();  // sets bJCinst
+  // The table opened at the window's opening; the window leaves alone what needs one that did not.
+  [[nodiscard]] bool opened(const data::TableName& table) const;
 
   // Clients.
   void openClients();
@@ -89,6 +100,7 @@ class TBillingForm : public ui::Window {
   void showContact();
   void openLines();
   void orderChanged();
+  void jobListClicked();
   void contactListClicked();
   void contactEdited();
   void payClicked();
@@ -109,7 +121,8 @@ class TBillingForm : public ui::Window {
   std::unique_ptr<HeaderEditor> headerEditor_;
   ui::RecordButtons* headerButtons_ = nullptr;  // a child of this window
   bool opened_ = false;                         // the opening work ran
-  bool tablesOpen_ = false;                     // every table opened
+  QSet<QString> failedTables_;                  // those that did not open
+  bool jobModule_ = false;                      // the project module's `TimCode.dbf` is present
 
   QString busName_;
   bool gstRegistered_ = false;
@@ -120,6 +133,7 @@ class TBillingForm : public ui::Window {
   // The invoice shown.
   bool hasInvoice_ = false;
   bool coupon_ = false;
+  ShownInvoice shown_;
   QString shownContact_;                  // the contact code shown with the invoice
   std::optional<QString> pickedContact_;  // picked or cleared since: stored by Save
   bool followingOrder_ = false;           // the order field is being set from a job found
@@ -154,10 +168,16 @@ class TBillingForm : public ui::Window {
   QLineEdit* TotalEdit_ = nullptr;
   ui::Navigator* DBNavigator3_ = nullptr;
   QPushButton* DeleteBitBtn_ = nullptr;
+  QPushButton* CloneBtn_ = nullptr;
+  QPushButton* PayBtn_ = nullptr;
+  QPushButton* ForCurrBtn_ = nullptr;
+  QPushButton* PrintBtn_ = nullptr;
+  QPushButton* ProjectBtn_ = nullptr;
+  QPushButton* RecurringBtn_ = nullptr;
+  QSet<QPushButton*> waiting_;  // buttons whose windows are not built yet: kept disabled
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;
-  QPushButton* PayBtn_ = nullptr;
   QPushButton* InvoiceOpsBtn_ = nullptr;
   QPushButton* NotesBtn_ = nullptr;
 };

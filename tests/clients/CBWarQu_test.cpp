@@ -1,6 +1,6 @@
 // The contacts management hub and the contact reminders window driven as a user would: the
-// status, order and searches of the registration list, the windows the hub opens and the e-mails
-// both send.
+// status, order and searches of the registration list, the windows the hub opens (the billing
+// window on the registration's client among them) and the e-mails both send.
 
 #include "clients/CBWarQu.h"
 
@@ -16,6 +16,7 @@
 #include "clients/CBReminder.h"
 #include "clients/CBWarrant.h"
 #include "clients/Customer.h"
+#include "invoicing/CBBillInv.h"
 #include "report/preview.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -86,7 +87,6 @@ TEST_F(ContactsHub, StatusOrderAndSearchesNarrowTheList) {
     EXPECT_EQ(hubColumn(d, "WarrGrid", 2), QStringList({"bx7", "X7-closed", "AX7-1", "Q1"}));
     EXPECT_EQ(hubColumn(d, "WarrGrid", 3).first(), "1 Jun 2024");
     EXPECT_EQ(hubColumn(d, "WarrGrid", 5), QStringList({"12:30", "12:30", "9:05", "12:30"}));
-    EXPECT_FALSE(d.find<QPushButton>("InvoicesBtn")->isEnabled());
 
     // The first press orders by finish date; each press switches.
     d.click("OrderBtn");
@@ -144,6 +144,14 @@ TEST_F(ContactsHub, OpensRegistrationsClientAndRemindersAndMailsTheClient) {
       r.click("ExitBtn");
     });
     d.click("RegistrationsBtn");
+    script.expectWindow<invoicing::TBillingForm>(
+        [](invoicing::TBillingForm& w, Driver& b) {
+          EXPECT_EQ(w.iCoyCode, 1);
+          EXPECT_EQ(w.sClientCode, "KAURI");
+          EXPECT_EQ(b.text("Label16"), "KAURI Ana Kauri");
+          b.click("ExitBitBtn");
+        });
+    d.click("InvoicesBtn");
     script.expectWindow<TCustomerForm>(QDialog::Rejected, [](TCustomerForm& w, Driver&) {
       EXPECT_EQ(w.iCoyCode, 1);
       w.reject();

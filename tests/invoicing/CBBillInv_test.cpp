@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <filesystem>
+
+#include "clients/CliJobList.h"
+#include "clients/ContactList.h"
+#include "clients/TACJobs.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
 #include "data/table.h"
@@ -67,12 +73,44 @@ class BillingWindow : public ::testing::Test {
     for (auto it = more.begin(); it != more.end(); ++it) v.emplace_back(it.key(), it.value());
     df.addRow("CBInvoice", v);
   }
+  void addDebtor(const char* client, int number, QVariantMap more) {
+    const QString c = QString::fromLatin1(client);
+    testsupport::FieldValues v{{"INVOICENO", number},
+                               {"CLICODE", c},
+                               {"COYCODE", "2"},
+                               {"CLIENTCOY", c + "-2"},
+                               {"INVCLILNK", QString::number(number) + "-" + c + "-2"},
+                               {"AMOUNT", 345.0},
+                               {"GSTAMOUNT", 45.0}};
+    for (auto it = more.begin(); it != more.end(); ++it) v.emplace_back(it.key(), it.value());
+    df.addRow("Debtors", v);
+  }
+  void addContact(const char* client, const char* code, const char* first, const char* last) {
+    const QString c = QString::fromLatin1(client);
+    df.addRow("Contacts", {{"CLICODE", c},
+                           {"CLIENTCOY", c + "-2"},
+                           {"CONTCODE", code},
+                           {"FIRSTNAME", first},
+                           {"LASTNAME", last}});
+  }
+  // The contact picker of the window, choosing `code`.
+  void pickContact(const char* code) {
+    script.expectWindow<clients::TContactListForm>(
+        QDialog::Accepted, [code](clients::TContactListForm& list) {
+          EXPECT_EQ(list.windowTitle(), "Contacts of : KAURI Ms Kauri");
+          EXPECT_EQ(list.sClientCoy, "KAURI-2");
+          EXPECT_TRUE(list.SelectButton->isEnabled());
+          list.bSelected = true;
+          list.CodeHolder = QString::fromLatin1(code);
+        });
+  }
   template <class F>
-  void run(const char* client, F act) {
+  void run(const char* client, F act, const char* invoice = "") {
     script.expectWindow<TBillingForm>(act);
     TBillingForm form(nullptr);
     form.iCoyCode = 2;
     form.sClientCode = QString::fromLatin1(client);
+    form.sInvNum = QString::fromLatin1(invoice);
     form.today = kBillingDay;
     ui::showModal(form);
   }
@@ -132,8 +170,12 @@ TEST_F(BillingWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeaderWithItsDebtor
 TEST_F(BillingWindow, ClientsAreFoundByCodeLastNameAndTheOrderFieldFindsTheirJobs) {
   run("", [](TBillingForm& w, Driver& d) {
     EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
-    d.setText("LastNameEdit", "aur");  // Kauri and Taurima: the first by last name
-    EXPECT_EQ(d.text("Label16"), "KAURI Ms Kauri");
+    for (const char* typed : {"aur", "AUR"}) {  // Kauri and Taurima: the first by last name
+      d.setText("CliCodeEdit", "KOWHAI");
+      d.click("SearchBtn");
+      d.setText("LastNameEdit", typed);
+      EXPECT_EQ(d.text("Label16"), "KAURI Ms Kauri") << typed;
+    }
     d.setText("CliCodeEdit", "KOWHAI");
     d.click("SearchBtn");
     EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
@@ -269,6 +311,176 @@ TEST_F(BillingWindow, PayTakesAReceiptForTheInvoiceShownUntilItIsPaid) {
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT"}), QStringList{"KAURI-410-4410-1|345"});
+}
+
+TEST_F(BillingWindow, APresetInvoiceIsShownAndEachInvoiceShowsItsPaidState) {
+  addInvoice("KAURI", "4000");
+  addDebtor("KAURI", 4000, {{"AMTPAID", 100.0}});
+  addInvoice("KAURI", "4001");
+  addDebtor("KAURI", 4001, {{"AMTPAID", 345.0}});
+  addInvoice("KAURI", "4002");
+  addDebtor("KAURI", 4002, {{"AMTPAID", 345.0}, {"TOTDEBIT", 20.0}});
+  addInvoice("KAURI", "4003");
+  addDebtor("KAURI", 4003, {{"AMTPAID", 360.0}});
+  run(
+      "KAURI",
+      [](TBillingForm& w, Driver& d) {
+        EXPECT_EQ(d.text("InvNoEdit"), "4001");
+        EXPECT_EQ(d.text("Label28"), "Paid");
+        EXPECT_TRUE(w.bAllPaid);
+        d.click("DBNavigator3Next");
+        EXPECT_EQ(d.text("Label28"), "To pay:  20.00");
+        EXPECT_FALSE(w.bAllPaid);
+        d.click("DBNavigator3Next");
+        EXPECT_EQ(d.text("Label28"), "Over paid by :  -15.00");
+        d.click("DBNavigator3First");
+        EXPECT_EQ(d.text("InvNoEdit"), "4000");
+        EXPECT_EQ(d.text("Label28"), "To pay:  245.00");
+        d.click("ExitBitBtn");
+      },
+      "4001");
+}
+
+TEST_F(BillingWindow, TheContactIsLinkedBySaveReplacedOrClearedAndCancelWritesNothing) {
+  addInvoice("KAURI", "4000");
+  addInvoice("KAURI", "4001");
+  addContact("KAURI", "C7", "Mere", "Kauri");
+  addContact("KAURI", "C8", "Hone", "Kauri");
+  // A link to a contact the client no longer has.
+  df.addRow("CBInvCon", {{"COYCODE", 2},
+                         {"CLICODE", "KAURI"},
+                         {"CONCODE", "C9"},
+                         {"INVNUM", "4001"},
+                         {"INVCLIENT", "4001-KAURI"},
+                         {"CLIENTCOY", "KAURI-2"}});
+  const QStringList link{"INVNUM", "INVCLIENT", "CONCODE", "CLIENTCOY"};
+  run("KAURI", [&](TBillingForm&, Driver& d) {
+    EXPECT_EQ(rows("CBInvCon", link), QStringList{"4001|4001-KAURI|C9|KAURI-2"});
+    d.click("EditHdrBtn");
+    pickContact("C7");
+    d.click("ContactListBtn");
+    EXPECT_EQ(d.text("ContactEdit"), "Mere Kauri");
+    EXPECT_EQ(rows("CBInvCon", link).size(), 1) << "nothing stored before Save";
+    d.click("SaveBitBtn");
+    EXPECT_EQ(rows("CBInvCon", link).last(), "4000|4000-KAURI|C7|KAURI-2");
+
+    d.click("EditHdrBtn");
+    pickContact("C8");
+    d.click("ContactListBtn");
+    d.click("CancelBitBtn");
+    EXPECT_EQ(d.text("ContactEdit"), "Mere Kauri");
+    EXPECT_EQ(rows("CBInvCon", link).last(), "4000|4000-KAURI|C7|KAURI-2");
+
+    d.click("EditHdrBtn");
+    pickContact("C8");
+    d.click("ContactListBtn");
+    d.click("SaveBitBtn");
+    EXPECT_EQ(d.text("ContactEdit"), "Hone Kauri");
+    EXPECT_EQ(rows("CBInvCon", link).last(), "4000|4000-KAURI|C8|KAURI-2");
+
+    d.click("EditHdrBtn");
+    d.setText("ContactEdit", "");
+    d.click("SaveBitBtn");
+    EXPECT_EQ(rows("CBInvCon", link), QStringList{"4001|4001-KAURI|C9|KAURI-2"});
+
+    // While browsing the picker only shows the contacts.
+    script.expectWindow<clients::TContactListForm>(
+        QDialog::Rejected,
+        [](clients::TContactListForm& list) { EXPECT_FALSE(list.SelectButton->isEnabled()); });
+    d.click("ContactListBtn");
+
+    d.click("DBNavigator3Next");
+    EXPECT_EQ(d.text("InvNoEdit"), "4001");
+    EXPECT_EQ(d.text("ContactEdit"), "");
+    EXPECT_TRUE(rows("CBInvCon", link).isEmpty()) << "the vanished contact's link is deleted";
+    d.click("ExitBitBtn");
+  });
+}
+
+TEST_F(BillingWindow, TheJobListMakesAJobInvoiceAndItsFirstNewJobSwitchesJobCostingOn) {
+  // The project module's files, named in another letter case than the program names them.
+  for (const char* table : {"Timcode", "Tsledger", "Matledg", "PLTLedger"}) df.createTable(table);
+  std::filesystem::rename(df.path() / "Timcode.dbf", df.path() / "TIMCODE.DBF");
+  // The company has no job yet.
+  testsupport::updateRows("cliJobs", "JOBNO", "KOWHAI-42",
+                          {{"COYCODE", "9"}, {"CLIENTCOY", "KOWHAI-9"}});
+  run("KAURI", [this](TBillingForm& w, Driver& d) {
+    EXPECT_FALSE(w.bJCinst);
+    EXPECT_FALSE(d.isEnabled("JobListBtn"));
+    d.click("AddHdrBtn");
+    script.expectWindow<clients::TListJobsForm>([this](clients::TListJobsForm& list, Driver& l) {
+      EXPECT_EQ(list.windowTitle(), "Projects list for a selected client.");
+      EXPECT_EQ(list.sClientCoy, "KAURI-2");
+      script.expectWindow<clients::TTACJobsForm>(QDialog::Rejected, [this](auto&) {
+        df.addRow("cliJobs", {{"CLICODE", "KAURI"},
+                              {"JOBNO", "KAURI-7"},
+                              {"CLIJOBNO", "880007"},
+                              {"CLIJOBLINK", "KAURI-7-2-0"},
+                              {"COYCODE", "2"},
+                              {"CLIENTCOY", "KAURI-2"},
+                              {"DESC", "Deck"}});
+      });
+      l.click("NewJobButton");
+      l.click("SelectButton");
+    });
+    d.click("JobListBtn");
+    EXPECT_TRUE(w.bJCinst);
+    EXPECT_TRUE(w.bIsJob);
+    EXPECT_EQ(d.text("Edit2"), "KAURI-7");
+    EXPECT_EQ(d.text("OrderLabel"), "Project :");
+    EXPECT_EQ(d.text("ChargesDescrEdit"), "Deck");
+    d.click("SaveBitBtn");
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("CBInvoice", {"CLIJOBNO", "CLIJOBCOY"}), QStringList{"KAURI-7|KAURI-7-2"});
+  EXPECT_EQ(rows("Debtors", {"CLIJOBNO", "CLIJOBLINK"}), QStringList{"KAURI-7|KAURI-7-2-0"});
+}
+
+TEST_F(BillingWindow, ATableThatWillNotOpenIsToldAndItsButtonsStayDisabled) {
+  addInvoice("KAURI", "4000");
+  const struct {
+    const char* file;
+    QStringList disabled;
+    QStringList enabled;
+  } cases[] = {
+      {"Debtors.dbf", {"AddHdrBtn", "EditHdrBtn"}, {"ContactListBtn", "ClientsBtn"}},
+      {"CBInvCon.dbf", {"ContactListBtn"}, {"AddHdrBtn", "EditHdrBtn"}},
+      {"InvDetail.dbf", {}, {"AddHdrBtn", "EditHdrBtn", "ContactListBtn"}},
+  };
+  const auto kept = df.path().parent_path() / "kept.dbf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::rename(df.path() / c.file, kept);
+    script.expectWindow<TBillingForm>([&c](TBillingForm&, Driver& d) {
+      EXPECT_EQ(d.text("Label16"), "KAURI Ms Kauri");
+      EXPECT_EQ(d.text("InvNoEdit"), "4000");
+      for (const QString& name : c.disabled) EXPECT_FALSE(d.isEnabled(name)) << name.toStdString();
+      for (const QString& name : c.enabled) EXPECT_TRUE(d.isEnabled(name)) << name.toStdString();
+      d.click("ExitBitBtn");
+    });
+    script.expectMessage({.text = "Could not open all tables.", .beep = true});
+    TBillingForm form(nullptr);
+    form.iCoyCode = 2;
+    form.sClientCode = QStringLiteral("KAURI");
+    ui::showModal(form);
+    script.verify();
+    std::filesystem::rename(kept, df.path() / c.file);
+  }
+  EXPECT_EQ(lastInv(), 4409);
+}
+
+TEST_F(BillingWindow, OptionFilesAreFoundWhateverTheirLetterCase) {
+  df.createTable("KNGlobal");
+  df.addRow("KNGlobal", {{"COYCODE", 2}, {"CLOTHING", 1}});
+  df.createTable("CBInvRecTr");
+  std::filesystem::rename(df.path() / "KNGlobal.dbf", df.path() / "knglobal.DBF");
+  std::filesystem::rename(df.path() / "CBInvRecTr.dbf", df.path() / "cbinvrectr.dbf");
+  run("KAURI", [](TBillingForm& w, Driver& d) {
+    EXPECT_TRUE(w.bClSh);
+    EXPECT_FALSE(d.find<QPushButton>("RecurringBtn")->isHidden());
+    EXPECT_TRUE(d.find<QPushButton>("JobListBtn")->isHidden()) << "no project module";
+    d.click("ExitBitBtn");
+  });
 }
 
 TEST(BillingWindowNoClients, AddAsksForAClientFirst) {
