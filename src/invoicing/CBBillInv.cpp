@@ -65,7 +65,6 @@ namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
-const QString kRecno = QStringLiteral("RECNO");
 const QString kCouldNotPost = QStringLiteral("Could not update debtors. Click Save to try again.");
 
 QString money(double v) { return common::formatFloat(u"0.00", v); }
@@ -370,8 +369,10 @@ void TBillingForm::onActivate() {
     headerButtons_->update();
     return;
   }
-  openClients();
-  if (!sClientCode.trimmed().isEmpty() && findClient(sClientCode) && !sInvNum.trimmed().isEmpty()) {
+  const bool preset = !sClientCode.trimmed().isEmpty();
+  openClients(!preset);
+  if (preset && !findClient(sClientCode)) showClient();
+  if (preset && cliCode_ == sClientCode.trimmed() && !sInvNum.trimmed().isEmpty()) {
     const QString key = invoiceLinkKey(sInvNum, cliCode_, iCoyCode);
     for (int r = 0; r < InvoicesQu_.rowCount(); ++r) {
       if (InvoicesQu_.valueAt(r, CBInvoice::INVCLICOY).toString().trimmed() == key) {
@@ -393,28 +394,55 @@ void TBillingForm::onClose() {
 
 // --- clients ------------------------------------------------------------------------------------
 
-void TBillingForm::openClients() {
+// The list holds record numbers and reads a client's fields when it is shown (data/query.h); the
+// searches read codes and last names whole, once (clientIndex).
+void TBillingForm::openClients(bool show) {
   ClientsQu_.close();
-  ClientsQu_.setSql({QStringLiteral("SELECT RECNO, CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
+  ClientsQu_.setSql({QStringLiteral("SELECT CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
                      QStringLiteral("WHERE COYCODE = :sCoyCode ORDER BY RECNO")});
   ClientsQu_.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
   ClientsQu_.open();
+  clientIndex_.reset();
   ClientNavigator_->setSource(clientSource_);
   clientSource_->reload();
-  showClient();
+  if (show) showClient();
+}
+
+// Read whole (the record number makes it so), in the list's order: row r here is row r of the
+// list. Should another program add or delete a client in between, the list is read again.
+const TBillingForm::ClientIndex& TBillingForm::clientIndex() {
+  for (int attempt = 0; !clientIndex_; ++attempt) {
+    data::Query q(conn_);
+    q.setSql({QStringLiteral("SELECT RECNO, CLICODE, LNAME FROM CLIENTS"),
+              QStringLiteral("WHERE COYCODE = :sCoyCode ORDER BY RECNO")});
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+    q.open();
+    const int n = q.rowCount();
+    if (n != ClientsQu_.rowCount() && attempt == 0) {
+      ClientsQu_.reopen();
+      clientSource_->reload();
+      continue;
+    }
+    ClientIndex index;
+    index.rowOfCode.reserve(n);
+    index.lastNames.reserve(size_t(n));
+    for (int r = 0; r < n && r < ClientsQu_.rowCount(); ++r) {
+      index.rowOfCode.insert(q.valueAt(r, Clients::CLICODE).toString().trimmed(), r);
+      index.lastNames.push_back(q.valueAt(r, Clients::LNAME).toString());
+    }
+    clientIndex_ = std::move(index);
+  }
+  return *clientIndex_;
 }
 
 bool TBillingForm::findClient(const QString& code) {
-  const QString wanted = code.trimmed();
-  for (int r = 0; r < ClientsQu_.rowCount(); ++r) {
-    if (ClientsQu_.valueAt(r, Clients::CLICODE).toString().trimmed() == wanted) {
-      ClientsQu_.setRow(r);
-      clientSource_->reload();
-      showClient();
-      return true;
-    }
-  }
-  return false;
+  const auto& rows = clientIndex().rowOfCode;
+  const auto found = rows.constFind(code.trimmed());
+  if (found == rows.cend()) return false;
+  ClientsQu_.setRow(*found);
+  clientSource_->reload();
+  showClient();
+  return true;
 }
 
 void TBillingForm::showClient() {
@@ -444,9 +472,28 @@ void TBillingForm::searchClicked() {
   if (!CliCodeEdit_->text().trimmed().isEmpty()) findClient(CliCodeEdit_->text());
 }
 
+// The client whose last name holds the text anywhere, in either case; of several, the first by last
+// name. Answered from the clients listed at opening, as UPPER(LNAME) LIKE UPPER('%text%') would
+// answer it; a wildcard typed goes to the table.
 void TBillingForm::lastNameChanged() {
   const QString text = LastNameEdit_->text().trimmed();
   if (text.isEmpty() || !opened(Clients::kTable)) return;
+  if (!text.contains(u'%') && !text.contains(u'_')) {
+    const ClientIndex& index = clientIndex();
+    int best = -1;
+    for (int r = 0; r < int(index.lastNames.size()); ++r) {
+      const QString& name = index.lastNames[size_t(r)];
+      if (clients::containsCaseBlind(name, text) &&
+          (best < 0 || name < index.lastNames[size_t(best)]))
+        best = r;
+    }
+    if (best >= 0) {
+      ClientsQu_.setRow(best);
+      clientSource_->reload();
+      showClient();
+    }
+    return;
+  }
   data::Query q(conn_);
   q.setSql({QStringLiteral("SELECT CLICODE FROM CLIENTS C"),
             QStringLiteral("WHERE UPPER(C.LNAME) LIKE UPPER(:sLName)"),
@@ -493,27 +540,18 @@ void TBillingForm::notesClicked() {
 
 // --- invoices -----------------------------------------------------------------------------------
 
-void TBillingForm::openInvoices(uint32_t recno) {
+// Read lazily, as the clients are: a client with thousands of invoices costs the one shown.
+void TBillingForm::openInvoices() {
   InvoicesQu_.close();
   if (!opened(CBInvoice::kTable)) {
     headerButtons_->showRecord();
     return;
   }
-  InvoicesQu_.setSql(
-      {QStringLiteral("SELECT RECNO, * FROM CBINVOICE WHERE CLIENTCOY = :sClientCoy"),
-       QStringLiteral("ORDER BY RECNO")});
+  InvoicesQu_.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE CLIENTCOY = :sClientCoy"),
+                      QStringLiteral("ORDER BY RECNO")});
   InvoicesQu_.setString(QStringLiteral("sClientCoy"), clientCoy_);
   InvoicesQu_.open();
   DBNavigator3_->setSource(invSource_);
-  bool found = false;
-  for (int r = 0; recno != 0 && r < InvoicesQu_.rowCount(); ++r) {
-    if (InvoicesQu_.valueAt(r, kRecno).toLongLong() == recno) {
-      InvoicesQu_.setRow(r);
-      found = true;
-      break;
-    }
-  }
-  (void)found;
   invSource_->reload();
   headerButtons_->showRecord();
 }
@@ -793,11 +831,13 @@ bool TBillingForm::saveHeader(bool adding) {
       return false;
   }
   bValuesChanged = true;
-  // The buttons show the invoice again once browsing: move to the one saved first.
+  // The buttons show the invoice again once browsing: move to the one saved first. A new one is
+  // the last, so the search runs from the end.
   InvoicesQu_.close();
   InvoicesQu_.open();
-  for (int r = 0; r < InvoicesQu_.rowCount(); ++r) {
-    if (InvoicesQu_.valueAt(r, kRecno).toLongLong() == out.recno) {
+  const QString key = invoiceLinkKey(InvNoEdit_->text().trimmed(), cliCode_, iCoyCode);
+  for (int r = InvoicesQu_.rowCount() - 1; r >= 0; --r) {
+    if (InvoicesQu_.valueAt(r, CBInvoice::INVCLICOY).toString().trimmed() == key) {
       InvoicesQu_.setRow(r);
       break;
     }

@@ -17,9 +17,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QHash>
 #include <QSet>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/field.h"
@@ -80,9 +82,15 @@ class TBillingForm : public ui::Window {
   [[nodiscard]] bool opened(const data::TableName& table) const;
 
   // Clients.
-  void openClients();
+  void openClients(bool show);
   // Moves to the company's client `code`; false (nothing changed) when it has none.
   bool findClient(const QString& code);
+  // The clients listed, by code and with their last names, read at the first search.
+  struct ClientIndex {
+    QHash<QString, int> rowOfCode;
+    std::vector<QString> lastNames;
+  };
+  const ClientIndex& clientIndex();
   void showClient();
   void searchClicked();
   void lastNameChanged();
@@ -93,7 +101,7 @@ class TBillingForm : public ui::Window {
   void notesClicked();
 
   // Invoices.
-  void openInvoices(uint32_t recno = 0);
+  void openInvoices();
   void showInvoice();
   void initialiseFields();
   void showPaidState();
@@ -115,6 +123,7 @@ class TBillingForm : public ui::Window {
   data::Query ClientsQu_{conn_};             // the company's clients, in entry order
   data::Query InvoicesQu_{conn_};            // the shown client's invoices
   data::Query LinesQu_{conn_};               // the shown invoice's lines
+  std::optional<ClientIndex> clientIndex_;   // over ClientsQu_ as opened
   ui::QuerySource* clientSource_ = nullptr;  // children of this window
   ui::QuerySource* invSource_ = nullptr;
   ui::QuerySource* lineSource_ = nullptr;

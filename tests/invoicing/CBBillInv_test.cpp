@@ -170,7 +170,8 @@ TEST_F(BillingWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeaderWithItsDebtor
 TEST_F(BillingWindow, ClientsAreFoundByCodeLastNameAndTheOrderFieldFindsTheirJobs) {
   run("", [](TBillingForm& w, Driver& d) {
     EXPECT_EQ(d.text("Label16"), "KOWHAI Ms Kowhai");
-    for (const char* typed : {"aur", "AUR"}) {  // Kauri and Taurima: the first by last name
+    // Kauri and Taurima: the first by last name; a wildcard typed is the table's.
+    for (const char* typed : {"aur", "AUR", "k_ur"}) {
       d.setText("CliCodeEdit", "KOWHAI");
       d.click("SearchBtn");
       d.setText("LastNameEdit", typed);
