@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "clients/BillClient.h"
 #include "clients/CliJobList.h"
 #include "clients/ContactList.h"
+#include "clients/Customer.h"
 #include "clients/TACJobs.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
@@ -480,6 +482,24 @@ TEST_F(BillingWindow, OptionFilesAreFoundWhateverTheirLetterCase) {
     EXPECT_TRUE(w.bClSh);
     EXPECT_FALSE(d.find<QPushButton>("RecurringBtn")->isHidden());
     EXPECT_TRUE(d.find<QPushButton>("JobListBtn")->isHidden()) << "no project module";
+    d.click("ExitBitBtn");
+  });
+}
+
+// Both windows put their own title up when they open, over the caption given here.
+TEST_F(BillingWindow, TheSideButtonsOpenTheClientWindowsOfTheCompany) {
+  run("KAURI", [this](TBillingForm&, Driver& d) {
+    script.expectWindow<clients::TCustomerForm>(QDialog::Rejected, [](clients::TCustomerForm& w) {
+      EXPECT_EQ(w.windowTitle(), "Customer maintenance for : Kowhai Plumbing");
+      EXPECT_EQ(w.iCoyCode, 2);
+    });
+    d.click("ClientsBtn");
+    script.expectWindow<clients::TBillClientForm>(
+        QDialog::Rejected, [](clients::TBillClientForm& w) {
+          EXPECT_EQ(w.windowTitle(), "Customer maintenance for : Kowhai Plumbing");
+          EXPECT_EQ(w.iCoyCode, 2);
+        });
+    d.click("ClientOpsBtn");
     d.click("ExitBitBtn");
   });
 }
