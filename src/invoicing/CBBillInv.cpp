@@ -65,6 +65,7 @@ namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
+const QString kOrderNo = QStringLiteral("Order No. :");
 const QString kCouldNotPost = QStringLiteral("Could not update debtors. Click Save to try again.");
 
 QString money(double v) { return common::formatFloat(u"0.00", v); }
@@ -572,7 +573,7 @@ void TBillingForm::initialiseFields() {
   Label28_->clear();
   bIsJob = false;
   coupon_ = false;
-  OrderLabel_->setText(QStringLiteral("Order No. :"));
+  OrderLabel_->setText(kOrderNo);
   pickedContact_.reset();
   shownContact_.clear();
   if (editState().adding()) {
@@ -687,7 +688,7 @@ void TBillingForm::orderChanged() {
     return;
   const auto job = findInvoiceJob(conn_, iCoyCode, cliCode_, Edit2_->text());
   bIsJob = job.has_value();
-  OrderLabel_->setText(bIsJob ? QStringLiteral("Project :") : QStringLiteral("Order No. :"));
+  OrderLabel_->setText(bIsJob ? QStringLiteral("Project :") : kOrderNo);
   if (!job) return;
   followingOrder_ = true;
   Edit2_->setText(job->jobNo);
@@ -853,6 +854,7 @@ void TBillingForm::applyEnabling() {
   if (!contacts) ContactEdit_->setEnabled(false);
   Edit2_->setEnabled(!browsing && !(editState().editing() && bIsJob));
   OrderLabel_->setEnabled(Edit2_->isEnabled());
+  if (!browsing) OrderLabel_->setText(bIsJob ? QStringLiteral("Project :") : kOrderNo);
   JobListBtn_->setEnabled(Edit2_->isEnabled() && jobModule_ && opened(cliJobs::kTable));
   // A header save takes or keeps a number, writes the header and posts it.
   bool headers = true;

@@ -229,7 +229,9 @@ TEST_F(BillingWindow, EditAndSaveBillsAnInvoiceWithoutADebtorRowAndShowsItsPaidS
     EXPECT_EQ(d.text("TotalEdit"), "345.00");
     EXPECT_EQ(d.text("ExclTaxEdit"), "300.00");
     EXPECT_EQ(d.text("Label28"), "Click 'Edit' and 'Save' to update");
+    EXPECT_EQ(d.text("OrderLabel"), "Order no. :");
     d.click("EditHdrBtn");
+    EXPECT_EQ(d.text("OrderLabel"), "Order No. :");
     d.click("SaveBitBtn");
     EXPECT_EQ(d.text("Label28"), "To pay:  345.00");
     testsupport::updateRows("Debtors", "INVOICENO", 4000, {{"AMTPAID", 360.0}});
