@@ -86,12 +86,19 @@ QPushButton* notYet(QWidget* parent, const char* name, const QString& caption, c
 }
 
 // The tables the window reads at once; the optional modules' come after them when present.
-const data::TableName* const kTables[] = {
-    &data::tables::CBCntrl::kTable, &Clients::kTable,   &CBInvoice::kTable,
-    &data::tables::CBAccDet::kTable, &data::tables::CBCoy::kTable, &Debtors::kTable,
-    &InvDetail::kTable,              &data::tables::Materials::kTable, &Contacts::kTable,
-    &CBInvCon::kTable,               &Cliledg::kTable,  &Cliwip::kTable,
-    &cliJobs::kTable};
+const data::TableName* const kTables[] = {&data::tables::CBCntrl::kTable,
+                                          &Clients::kTable,
+                                          &CBInvoice::kTable,
+                                          &data::tables::CBAccDet::kTable,
+                                          &data::tables::CBCoy::kTable,
+                                          &Debtors::kTable,
+                                          &InvDetail::kTable,
+                                          &data::tables::Materials::kTable,
+                                          &Contacts::kTable,
+                                          &CBInvCon::kTable,
+                                          &Cliledg::kTable,
+                                          &Cliwip::kTable,
+                                          &cliJobs::kTable};
 const data::TableName* const kJobTables[] = {&data::tables::Tsledger::kTable,
                                              &data::tables::Matledg::kTable,
                                              &data::tables::PLTLedger::kTable};
@@ -225,8 +232,7 @@ void TBillingForm::buildLayout() {
   notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
   CloneBtn_ = notYet(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
   PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
-  ForCurrBtn_ =
-      notYet(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
+  ForCurrBtn_ = notYet(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
   auto* print =
       ui::makeGroup(this, nullptr, QStringLiteral("  Print controls  "), {12, 596, 876, 56});
   PrintBtn_ = notYet(print, "PrintBtn", QStringLiteral("Invoice"), {8, 20, 90, 28});

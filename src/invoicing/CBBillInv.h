@@ -16,9 +16,9 @@
 // with the buttons that do not need it.
 
 #include <QDate>
-#include <QString>
 #include <QHash>
 #include <QSet>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -144,13 +144,12 @@ TEST_F(ContactsHub, OpensRegistrationsClientAndRemindersAndMailsTheClient) {
       r.click("ExitBtn");
     });
     d.click("RegistrationsBtn");
-    script.expectWindow<invoicing::TBillingForm>(
-        [](invoicing::TBillingForm& w, Driver& b) {
-          EXPECT_EQ(w.iCoyCode, 1);
-          EXPECT_EQ(w.sClientCode, "KAURI");
-          EXPECT_EQ(b.text("Label16"), "KAURI Ana Kauri");
-          b.click("ExitBitBtn");
-        });
+    script.expectWindow<invoicing::TBillingForm>([](invoicing::TBillingForm& w, Driver& b) {
+      EXPECT_EQ(w.iCoyCode, 1);
+      EXPECT_EQ(w.sClientCode, "KAURI");
+      EXPECT_EQ(b.text("Label16"), "KAURI Ana Kauri");
+      b.click("ExitBitBtn");
+    });
     d.click("InvoicesBtn");
     script.expectWindow<TCustomerForm>(QDialog::Rejected, [](TCustomerForm& w, Driver&) {
       EXPECT_EQ(w.iCoyCode, 1);
