@@ -442,11 +442,32 @@ const TBillingForm::ClientIndex& TBillingForm::clientIndex() {
   return *clientIndex_;
 }
 
-bool TBillingForm::findClient(const QString& code) {
+// Before any search has read the index (a preset client at opening), the client's row is counted:
+// the list is in record order, so it is the number of the company's clients before it.
+int TBillingForm::clientRow(const QString& code) {
+  if (!clientIndex_) {
+    data::Query q(conn_);
+    q.setSql({QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTS WHERE COYCODE = :sCoyCode"),
+              QStringLiteral("AND RECNO < (SELECT RECNO FROM CLIENTS"),
+              QStringLiteral("WHERE CLICODE = :sCode AND COYCODE = :sCoyCode"),
+              QStringLiteral("ORDER BY RECNO LIMIT 1)")});
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+    q.setString(QStringLiteral("sCode"), code);
+    q.open();
+    const int row = q.isEmpty() ? -1 : int(q.asInteger(QStringLiteral("N")));
+    if (row >= 0 && row < ClientsQu_.rowCount() &&
+        ClientsQu_.valueAt(row, Clients::CLICODE).toString().trimmed() == code)
+      return row;
+  }
   const auto& rows = clientIndex().rowOfCode;
-  const auto found = rows.constFind(code.trimmed());
-  if (found == rows.cend()) return false;
-  ClientsQu_.setRow(*found);
+  const auto found = rows.constFind(code);
+  return found == rows.cend() ? -1 : *found;
+}
+
+bool TBillingForm::findClient(const QString& code) {
+  const int row = clientRow(code.trimmed());
+  if (row < 0) return false;
+  ClientsQu_.setRow(row);
   clientSource_->reload();
   showClient();
   return true;

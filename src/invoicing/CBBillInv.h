@@ -91,6 +91,8 @@ class TBillingForm : public ui::Window {
     std::vector<QString> lastNames;
   };
   const ClientIndex& clientIndex();
+  // The row of the list holding client `code` (trimmed); -1 when none does.
+  int clientRow(const QString& code);
   void showClient();
   void searchClicked();
   void lastNameChanged();
