@@ -3,7 +3,9 @@
 // of that client with its lines, totals and paid state; the user finds a client by code, last
 // name, picker or navigator, and adds and changes invoice headers numbered from the company's
 // counter. Headers are saved with their posting and contact by InvoiceRules.h; the window asks
-// their questions and says their refusals.
+// their questions and says their refusals. A job invoice is made by typing a job's number or bar
+// code into the order field, or, with the project module present, by choosing the job in the job
+// list, where "New Job" makes job cards.
 //
 // Calling contract: set iCoyCode, optionally sClientCode (and sInvNum) to open on; ui::showModal
 // it; read bValuesChanged; destroy it.
