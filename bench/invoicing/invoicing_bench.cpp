@@ -158,8 +158,6 @@ BENCHMARK(BM_ListView)
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char tmp[] = "/tmp/fw_invoicing_bench_XXXXXX";
   if (!mkdtemp(tmp)) return 1;
   const fs::path root(tmp);
@@ -168,6 +166,8 @@ int main(int argc, char** argv) {
   setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
   makeFolder(root / "data");
   QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::remove_all(root);

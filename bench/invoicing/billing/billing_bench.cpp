@@ -280,6 +280,9 @@ BENCHMARK(BM_LastNameKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Arguments first: a wrong one leaves no folder behind.
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char tmp[] = "/tmp/fw_billing_bench_XXXXXX";
   if (!mkdtemp(tmp)) return 1;
   const fs::path root(tmp);
@@ -288,8 +291,6 @@ int main(int argc, char** argv) {
   setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
   makeFolder(root / "data");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   fs::remove_all(root);
