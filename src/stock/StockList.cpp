@@ -11,7 +11,10 @@ namespace stock {
 namespace Materials = data::tables::Materials;
 
 StockList::StockList(data::Connection& conn, QObject* parent)
-    : conn_(conn), materials_(conn, Materials::kTable) {
+    : StockList(conn, parent, Materials::kTable) {}
+
+StockList::StockList(data::Connection& conn, QObject* parent, const data::TableName& table)
+    : conn_(conn), tableName_(table), materials_(conn, table) {
   setParent(parent);
 }
 
@@ -25,7 +28,7 @@ void StockList::load(int coyCode) {
   // The unary + keeps SQLite off the COYCODE tag: a company's items are most of the table, and
   // one pass in record order reads them many times faster than a walk of the tag's keys, and in
   // stored order.
-  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode")});
+  q.setSql({QStringLiteral("SELECT RECNO FROM %1 WHERE +COYCODE = :iCoyCode").arg(tableName_)});
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   q.open();
   recnos_.clear();

@@ -2,7 +2,8 @@
 // stock::StockList: the stock window's list of a company's items in stored order, as a grid source
 // that holds only their record numbers and reads an item's fields when the grid paints its row or
 // the window shows it, so a list of 200,000 items opens at the cost of one pass over the table
-// that reads only their record numbers.
+// that reads only their record numbers. The stock take lists its work rows (`StkTake`) the same
+// way: any table with a `COYCODE` field will do.
 //
 // The cursor is the current item. load() reads the record numbers again (after a save, a delete,
 // or another program's writes), staying on the current item while it is listed. An item another
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/field.h"
 #include "data/table.h"
 #include "ui/grid_source.h"
 
@@ -29,6 +31,8 @@ class StockList : public ui::GridSource {
 
  public:
   StockList(data::Connection& conn, QObject* parent);
+  // The company's rows of `table` instead of its items.
+  StockList(data::Connection& conn, QObject* parent, const data::TableName& table);
 
   // Opens the table when needed and reads the items of `coyCode` again. Emits rowsChanged, then
   // currentRowChanged when the current item changed.
@@ -55,6 +59,7 @@ class StockList : public ui::GridSource {
   bool land(int row) const;
 
   data::Connection& conn_;
+  QString tableName_;
   mutable data::Table materials_;  // record order; moved to whichever row is asked for
   std::vector<uint32_t> recnos_;   // ascending: stored order
   int current_ = -1;
