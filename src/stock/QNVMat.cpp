@@ -45,6 +45,7 @@
 #include "stock/StkItems.h"
 #include "stock/StkLGrpR.h"
 #include "stock/StkRepl.h"
+#include "stock/StkTake.h"
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
@@ -143,6 +144,17 @@ void TMaterialsForm::buildLayout() {
     later(TopBar_, name, QString::fromLatin1(text), {x, 2, 120, 26});
     x += 124;
   }
+
+  opens(TopBar_, "StockTakeButton", this, [this] {
+    TStockTakeForm w(this);
+    w.iCoyCode = iCoyCode;
+    ui::showModal(w);
+    // The counts may have changed any item's quantity in stock.
+    const uint32_t recno = list_->isEmpty() ? 0 : list_->currentRecno();
+    list_->load(iCoyCode);
+    if (recno != 0) list_->showRecno(recno);
+    buttons_->showRecord();
+  });
 
   MaintainGroup_ =
       ui::makeGroup(this, "MaintainGroup", QStringLiteral("Maintain Stock"), {8, 42, 530, 490});
