@@ -11,7 +11,6 @@
 #include "common/number_text.h"
 #include "data/company.h"
 #include "data/error.h"
-#include "data/query.h"
 #include "data/table.h"
 #include "data/tables/CBCntrl.h"
 #include "data/tables/Materials.h"
@@ -58,7 +57,10 @@ QLineEdit* shownField(QWidget* parent, const char* name, int row, int w) {
 
 }  // namespace
 
-TStockTakeForm::TStockTakeForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
+TStockTakeForm::TStockTakeForm(QWidget* owner)
+    : ui::Window(owner), search_(conn_, StkTake::kTable) {
+  buildLayout();
+}
 
 TStockTakeForm::~TStockTakeForm() { closeTables(); }
 
@@ -214,6 +216,7 @@ void TStockTakeForm::closeTables() {
   StockTakeGrid_->setSource(nullptr);
   DBNavigator1_->setSource(nullptr);
   list_->close();
+  search_.reset();
   conn_.disconnect();
   bTablesOpen_ = false;
 }
@@ -280,14 +283,8 @@ void TStockTakeForm::controlsChanged(ui::EditMode mode) {
 void TStockTakeForm::searchFirst(const QString& field, const QString& typed) {
   const QString text = typed.trimmed();
   if (!bTablesOpen_ || !editState().browsing() || text.isEmpty()) return;
-  data::Query q(conn_);
-  // In stored order, as the list is; the first hit is all a search shows.
-  q.setSql({QStringLiteral("SELECT RECNO FROM STKTAKE WHERE +COYCODE = :iCoyCode"),
-            QStringLiteral("AND UPPER(%1) LIKE UPPER(:sText) LIMIT 1").arg(field)});
-  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  q.setString(QStringLiteral("sText"), QLatin1Char('%') + text + QLatin1Char('%'));
-  q.open();
-  if (!q.isEmpty()) list_->showRecno(uint32_t(q.asInteger(QStringLiteral("RECNO"))));
+  search_.setCompany(iCoyCode);
+  if (const uint32_t recno = search_.first(field, text)) list_->showRecno(recno);
 }
 
 // --- the stock take's steps ------------------------------------------------------------------
@@ -301,6 +298,7 @@ void TStockTakeForm::load() {
     ui::showModal(w);
   }
   list_->load(iCoyCode);
+  search_.reset();
   buttons_->showRecord();
 }
 

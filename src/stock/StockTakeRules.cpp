@@ -52,6 +52,7 @@ bool openAlone(data::Table& take) {
 }
 
 void removeRows(data::Table& take, const std::vector<WorkRow>& rows) {
+  take.setIndex(QString());  // each removal then steps to the next record, not the next key
   for (const WorkRow& r : rows) {
     take.gotoBookmark({r.recno});
     take.remove();
