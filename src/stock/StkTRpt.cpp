@@ -44,10 +44,10 @@ TStockTakeReportForm::TStockTakeReportForm() {
     double x, w;
     QString format;
   };
-  for (const Column& c : {Column{"Stock Code", StkTake::MATCODE, 0, 40, {}},
-                          Column{"Description", StkTake::MATDESC, 42, 90, {}},
-                          Column{"Inventory Total", StkTake::NOITEMS, 134, 27, number},
-                          Column{"Stock Take Total", StkTake::STKAMOUNT, 163, 27, number}}) {
+  for (const Column& c : {Column{"Stock Code", StkTake::MATCODE, 0, 38, {}},
+                          Column{"Description", StkTake::MATDESC, 40, 76, {}},
+                          Column{"Inventory Total", StkTake::NOITEMS, 118, 35, number},
+                          Column{"Stock Take Total", StkTake::STKAMOUNT, 155, 35, number}}) {
     const Qt::Alignment align = c.format.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : kRight;
     heads.addText({c.x, 7, c.w, 5}, QString::fromLatin1(c.heading), report::boldFont(), align);
     detail.addField({c.x, 0, c.w, 5}, c.field, c.format, {}, align);
