@@ -55,8 +55,8 @@ std::string takeCode(int i) {
   return b;
 }
 
-const char* const kTakeWords[] = {"Hex bolt", "Coach screw", "Washer",    "Hinge",  "Bracket",
-                                  "Wall plug", "Drill bit",  "Sandpaper", "Hammer", "Chisel"};
+const char* const kTakeWords[] = {"Hex bolt",  "Coach screw", "Washer",    "Hinge",  "Bracket",
+                                  "Wall plug", "Drill bit",   "Sandpaper", "Hammer", "Chisel"};
 
 std::string takeDesc(int i) {
   return std::string(kTakeWords[i % 10]) + " size " + std::to_string(i % 97) + " no. " +
@@ -155,18 +155,18 @@ void takeKeystroke(benchmark::State& state, const char* field, const QString& fr
                    const QString& to) {
   TakeFolder folder(true);
   ui::Script script(takeFailed);
-  script.expectWindow<stock::TStockTakeForm>(
-      QDialog::Rejected, [&](stock::TStockTakeForm& w, ui::Driver& d) {
-        for (auto _ : state) {
-          d.setText(QString::fromLatin1(field), from);
-          QElapsedTimer t;
-          t.start();
-          d.setText(QString::fromLatin1(field), to);
-          const QPixmap painted = w.grab();
-          state.SetIterationTime(takeSeconds(t));
-          benchmark::DoNotOptimize(painted);
-        }
-      });
+  script.expectWindow<stock::TStockTakeForm>(QDialog::Rejected,
+                                             [&](stock::TStockTakeForm& w, ui::Driver& d) {
+                                               for (auto _ : state) {
+                                                 d.setText(QString::fromLatin1(field), from);
+                                                 QElapsedTimer t;
+                                                 t.start();
+                                                 d.setText(QString::fromLatin1(field), to);
+                                                 const QPixmap painted = w.grab();
+                                                 state.SetIterationTime(takeSeconds(t));
+                                                 benchmark::DoNotOptimize(painted);
+                                               }
+                                             });
   stock::TStockTakeForm form(nullptr);
   form.iCoyCode = 1;
   (void)ui::showModal(form);
@@ -185,9 +185,7 @@ void BM_TakeSearchKeystroke_NameNoHitChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeSearchKeystroke_DescHalfway)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakeSearchKeystroke_NameNoHit)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TakeSearchKeystroke_NameNoHitChanged)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeSearchKeystroke_NameNoHitChanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first keystroke of a search after the window opened, which reads the field's texts.
 void BM_TakeSearchFirstKeystroke(benchmark::State& state) {

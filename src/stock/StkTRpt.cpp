@@ -24,9 +24,9 @@ TStockTakeReportForm::TStockTakeReportForm() {
   title.addComputed(
       {0, 0, kWidth, 8},
       [this](const report::PrintContext&) {
-        return bAllEntries
-                   ? QStringLiteral("Stock take audit report - all entries.")
-                   : QStringLiteral("Stock take audit report where inventory does not equal stock.");
+        return bAllEntries ? QStringLiteral("Stock take audit report - all entries.")
+                           : QStringLiteral(
+                                 "Stock take audit report where inventory does not equal stock.");
       },
       report::boldFont(13), kCentre);
   title.addComputed(

@@ -75,9 +75,11 @@ void TStockTakeForm::buildLayout() {
   BarCodeEdit_ = shownField(g, "BarCodeEdit", 0, 200);
   ui::makeLabel(g, QStringLiteral("Code :"), {10, rowY(1), 120, 22});
   MatCodeEdit_ = shownField(g, "MatCodeEdit", 1, 200);
-  DescLabel_ = ui::makeLabel(g, QStringLiteral("Description :"), {10, rowY(2), 120, 22}, "DescLabel");
+  DescLabel_ =
+      ui::makeLabel(g, QStringLiteral("Description :"), {10, rowY(2), 120, 22}, "DescLabel");
   MatDescEdit_ = shownField(g, "MatDescEdit", 2, 286);
-  AuthorLabel_ = ui::makeLabel(g, QStringLiteral("Author :"), {10, rowY(3), 120, 22}, "AuthorLabel");
+  AuthorLabel_ =
+      ui::makeLabel(g, QStringLiteral("Author :"), {10, rowY(3), 120, 22}, "AuthorLabel");
   AuthorEdit_ = shownField(g, "AuthorEdit", 3, 286);
   CountLabel_ =
       ui::makeLabel(g, QStringLiteral("Number in stock :"), {10, rowY(4), 120, 22}, "CountLabel");
@@ -104,13 +106,13 @@ void TStockTakeForm::buildLayout() {
   DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
   DBNavigator1_->setGeometry(446, 270, 120, 26);
 
-  buttons_ = new ui::RecordButtons(
-      *this,
-      {{ui::RecordAction::Edit, "EditButton", QStringLiteral("Edit")},
-       {ui::RecordAction::Save, "SaveButton", QStringLiteral("Save")},
-       {ui::RecordAction::Cancel, "CancelButton", QStringLiteral("Cancel")},
-       {ui::RecordAction::Exit, "ExitButton", QStringLiteral("Exit")}},
-      {8, 308, 96, 30}, {104, 0});
+  buttons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::Edit, "EditButton", QStringLiteral("Edit")},
+                             {ui::RecordAction::Save, "SaveButton", QStringLiteral("Save")},
+                             {ui::RecordAction::Cancel, "CancelButton", QStringLiteral("Cancel")},
+                             {ui::RecordAction::Exit, "ExitButton", QStringLiteral("Exit")}},
+                            {8, 308, 96, 30}, {104, 0});
 
   TakeButtons_ = new QWidget(this);
   TakeButtons_->setObjectName(QStringLiteral("TakeButtons"));
@@ -139,8 +141,8 @@ void TStockTakeForm::buildLayout() {
         TakeButton{"ClearButton", "Clear stock take",
                    "Clears the stock take records and allows you to create a new set.",
                    &TStockTakeForm::clearTake}}) {
-    QPushButton* button = ui::makeButton(TakeButtons_, b.name, QString::fromLatin1(b.caption),
-                                         {x, 2, 150, 30});
+    QPushButton* button =
+        ui::makeButton(TakeButtons_, b.name, QString::fromLatin1(b.caption), {x, 2, 150, 30});
     button->setToolTip(QString::fromLatin1(b.hint));
     ui::onClicked(button, this, [this, act = b.act] { (this->*act)(); });
     x += 158;
@@ -272,8 +274,8 @@ void TStockTakeForm::controlsChanged(ui::EditMode mode) {
   CountEdit_->setVisible(editing);
   if (!bTablesOpen_) {
     buttons_->button(ui::RecordAction::Edit)->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{SearchGroup_, StockTakeGrid_,
-                                                      DBNavigator1_, TakeButtons_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{SearchGroup_, StockTakeGrid_, DBNavigator1_, TakeButtons_})
       w->setEnabled(false);
   }
 }

@@ -38,8 +38,8 @@ TStockTakeSelectionForm::~TStockTakeSelectionForm() { LineNavigator_->setSource(
 
 void TStockTakeSelectionForm::buildLayout() {
   resize(520, 230);
-  auto* items = ui::makeGroup(this, "ItemsGroup", QStringLiteral("  Items to select  "),
-                              {12, 12, 150, 80});
+  auto* items =
+      ui::makeGroup(this, "ItemsGroup", QStringLiteral("  Items to select  "), {12, 12, 150, 80});
   AllRadio_ = ui::makeRadio(items, "AllRadio", QStringLiteral("All"), {10, 22, 130, 22});
   ByLineRadio_ = ui::makeRadio(items, "ByLineRadio", QStringLiteral("By line"), {10, 48, 130, 22});
   AllRadio_->setChecked(true);

@@ -50,10 +50,8 @@ TStockValueForm::TStockValueForm() {
   heads.addText({0, 0, 45, 5}, QStringLiteral("Stock Code"), report::boldFont(), kLeft);
   heads.addText({47, 0, 120, 5}, QStringLiteral("Description"), report::boldFont(), kLeft);
   heads.addText({169, 0, 25, 5}, QStringLiteral("In Stock"), report::boldFont(), kRight);
-  heads.addText({196, 0, 40, 5}, QStringLiteral("Value (incl G.S.T.)"), report::boldFont(),
-                kRight);
-  heads.addText({237, 0, 40, 5}, QStringLiteral("Value (excl G.S.T.)"), report::boldFont(),
-                kRight);
+  heads.addText({196, 0, 40, 5}, QStringLiteral("Value (incl G.S.T.)"), report::boldFont(), kRight);
+  heads.addText({237, 0, 40, 5}, QStringLiteral("Value (excl G.S.T.)"), report::boldFont(), kRight);
   heads.addLine({0, 6}, {kWidth, 6});
 
   report::Band& detail = addDetail(5);

@@ -35,7 +35,8 @@ std::vector<WorkRow> companyRows(data::Table& take, int coyCode) {
   std::vector<WorkRow> rows;
   if (!take.seek(coyCode)) return rows;
   for (; !take.eof() && take.asInteger(StkTake::COYCODE) == coyCode; take.next())
-    rows.push_back({take.recno(), take.asString(StkTake::MATCODE), take.asFloat(StkTake::STKAMOUNT)});
+    rows.push_back(
+        {take.recno(), take.asString(StkTake::MATCODE), take.asFloat(StkTake::STKAMOUNT)});
   return rows;
 }
 

@@ -49,20 +49,21 @@ class StockTakeAudit : public ::testing::Test {
 };
 
 TEST_F(StockTakeAudit, TheAuditListsTheCompanysRowsByCodeWhereTheCountDiffersOrAll) {
-  const QStringList head = {"Printed on : 5 March 2026", "Page No. 1",      "Stock Code",
-                            "Description",               "Inventory Total", "Stock Take Total"};
-  EXPECT_EQ(printed(false),
-            QStringList({"Stock take audit report where inventory does not equal stock.",
-                         "Paint Co"}) +
-                head +
-                QStringList({"A1", "Item A1", "6.00", "5.50", "C3", "Item C3", "1.00", "0.00"}));
-  EXPECT_EQ(printed(true),
-            QStringList({"Stock take audit report - all entries.", "Paint Co"}) + head +
-                QStringList({"A1", "Item A1", "6.00", "5.50", "B2", "Item B2", "3.00", "3.00",
-                             "C3", "Item C3", "1.00", "0.00"}));
+  const QStringList head = {
+      "Printed on : 5 March 2026", "Page No. 1",      "Stock Code", "Description",
+      "Inventory Total",           "Stock Take Total"};
+  EXPECT_EQ(
+      printed(false),
+      QStringList({"Stock take audit report where inventory does not equal stock.", "Paint Co"}) +
+          head + QStringList({"A1", "Item A1", "6.00", "5.50", "C3", "Item C3", "1.00", "0.00"}));
+  EXPECT_EQ(printed(true), QStringList({"Stock take audit report - all entries.", "Paint Co"}) +
+                               head +
+                               QStringList({"A1", "Item A1", "6.00", "5.50", "B2", "Item B2",
+                                            "3.00", "3.00", "C3", "Item C3", "1.00", "0.00"}));
   EXPECT_EQ(printed(false, 5), QStringList({"Stock take audit report where inventory does not "
                                             "equal stock.",
-                                            ""}) + head)
+                                            ""}) +
+                                   head)
       << "printed also when empty";
 }
 

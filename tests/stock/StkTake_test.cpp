@@ -197,13 +197,11 @@ TEST_F(StockTakeWindow, SearchesFindTheFirstOfTheCompanysRowsContainingTheText) 
       const char* text;
       const char* found;
     };
-    for (const Case& c : {Case{"SrchCodeEdit", "d3", "CD34"},
-                          Case{"SrchDescEdit", "PAINT", "AB12"},
-                          Case{"SrchNameEdit", "NAVY", "CD34"},
-                          Case{"SrchDescEdit", " brush ", "XY99"},
-                          Case{"SrchDescEdit", "other", "XY99"},
-                          Case{"SrchNameEdit", "   ", "XY99"},
-                          Case{"SrchCodeEdit", "red", "XY99"}}) {
+    for (const Case& c :
+         {Case{"SrchCodeEdit", "d3", "CD34"}, Case{"SrchDescEdit", "PAINT", "AB12"},
+          Case{"SrchNameEdit", "NAVY", "CD34"}, Case{"SrchDescEdit", " brush ", "XY99"},
+          Case{"SrchDescEdit", "other", "XY99"}, Case{"SrchNameEdit", "   ", "XY99"},
+          Case{"SrchCodeEdit", "red", "XY99"}}) {
       SCOPED_TRACE(std::string(c.field) + " " + c.text);
       d.setText(QString::fromLatin1(c.field), QString::fromLatin1(c.text));
       if (QByteArray(c.field) == "SrchCodeEdit") d.click("SrchCodeButton");

@@ -21,8 +21,7 @@ using ui::Driver;
 class StockValueReport : public ::testing::Test {
  protected:
   StockValueReport() {
-    testsupport::updateRows("CBCntrl", "COYCODE", 1,
-                            {{"BUSNAME", "Paint Co"}, {"GSTPERCENT", 15}});
+    testsupport::updateRows("CBCntrl", "COYCODE", 1, {{"BUSNAME", "Paint Co"}, {"GSTPERCENT", 15}});
     item(1, "S2", 23, 3);
     item(1, "S0", 5, 0);
     item(1, "SN", 5, -2);
@@ -48,17 +47,21 @@ class StockValueReport : public ::testing::Test {
 };
 
 TEST_F(StockValueReport, ValuesTheItemsInStockWithAndWithoutGst) {
+  const QStringList head = {"Printed on : 5 March 2026",
+                            "Page : 1",
+                            "Stock value report. For:  Paint Co",
+                            "Stock Code",
+                            "Description",
+                            "In Stock",
+                            "Value (incl G.S.T.)",
+                            "Value (excl G.S.T.)"};
   EXPECT_EQ(pageTexts(rendered()),
-            (QStringList{"Printed on : 5 March 2026", "Page : 1",
-                         "Stock value report. For:  Paint Co", "Stock Code", "Description",
-                         "In Stock", "Value (incl G.S.T.)", "Value (excl G.S.T.)",  //
-                         "S1", "Item S1", "4.00", "46.00", "40.00",                 //
-                         "S2", "Item S2", "3.00", "69.00", "60.00",                 //
-                         "Total value :", "115.00", "100.00"}));
+            head + QStringList({"S1", "Item S1", "4.00", "46.00", "40.00",  //
+                                "S2", "Item S2", "3.00", "69.00", "60.00",  //
+                                "Total value :", "115.00", "100.00"}));
   testsupport::updateRows("CBCntrl", "COYCODE", 1, {{"GSTPERCENT", 0}});
-  EXPECT_EQ(pageTexts(rendered()).mid(13),
-            (QStringList{"S2", "Item S2", "3.00", "69.00", "69.00", "Total value :", "115.00",
-                         "115.00"}));
+  EXPECT_EQ(pageTexts(rendered()).mid(13), (QStringList{"S2", "Item S2", "3.00", "69.00", "69.00",
+                                                        "Total value :", "115.00", "115.00"}));
   EXPECT_TRUE(rendered(5).pages.empty()) << "nothing printed without stock";
 }
 

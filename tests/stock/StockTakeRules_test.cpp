@@ -42,10 +42,9 @@ class StockTakeRulesTest : public ::testing::Test {
     return df.addRow("Materials", v);
   }
   uint32_t workRow(int coy, const char* code, double inStock, double counted) {
-    return df.addRow("StkTake", {{"COYCODE", coy},
-                                 {"MATCODE", code},
-                                 {"NOITEMS", inStock},
-                                 {"STKAMOUNT", counted}});
+    return df.addRow(
+        "StkTake",
+        {{"COYCODE", coy}, {"MATCODE", code}, {"NOITEMS", inStock}, {"STKAMOUNT", counted}});
   }
   static QStringList take() { return rows("StkTake", {"COYCODE", "MATCODE", "STKAMOUNT"}); }
   static QStringList stock() { return rows("Materials", {"MATCODE", "NOITEMS"}); }
