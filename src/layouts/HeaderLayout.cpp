@@ -117,7 +117,7 @@ std::optional<int> headerLogoLeft(const QString& pos) {
 }
 
 CompanyBlock::CompanyBlock(report::Band& band, double width, Design design)
-    : design_(std::move(design)) {
+    : design_(std::move(design)), nameHeight_(kNameHeight), descHeight_(kDescHeight) {
   name_ =
       &band.addText({0, kNameTop, width, kNameHeight}, QString(), design_.name, design_.nameAlign);
   desc_ =
@@ -126,6 +126,28 @@ CompanyBlock::CompanyBlock(report::Band& band, double width, Design design)
     addr_[i] = &band.addText({0, kAddrTop + i * kAddrHeight, width, kAddrHeight}, QString(),
                              design_.addr, design_.addrAlign);
   logo_ = &band.addImage({design_.logoLeft, kLogoTop, 60, 30}, QImage());
+}
+
+CompanyBlock::CompanyBlock(const Items& items)
+    : nameHeight_(items.name ? items.name->rect.height() : kNameHeight),
+      descHeight_(items.desc ? items.desc->rect.height() : kDescHeight),
+      name_(items.name),
+      desc_(items.desc),
+      logo_(items.logo) {
+  std::copy(std::begin(items.addr), std::end(items.addr), addr_);
+  if (name_) {
+    design_.name = name_->font;
+    design_.nameAlign = name_->align;
+  }
+  if (desc_) {
+    design_.desc = desc_->font;
+    design_.descAlign = desc_->align;
+  }
+  if (addr_[0]) {
+    design_.addr = addr_[0]->font;
+    design_.addrAlign = addr_[0]->align;
+  }
+  if (logo_) design_.logoLeft = logo_->rect.left();
 }
 
 QString CompanyBlock::phoneLine(const QString& phone, const QString& fax) {
@@ -146,7 +168,7 @@ void CompanyBlock::fill(const data::Company* c, bool letterhead) {
 }
 
 bool CompanyBlock::logoStep(QWidget* owner, const std::filesystem::path& dataFolder, int coyCode,
-                            bool letterhead, LogoTest test, bool hideOnFailure) {
+                            bool letterhead, LogoTest test, bool hideOnFailure, bool tellFailure) {
   logo_->image = QImage();
   logo_->visible = false;
   if (letterhead) return false;
@@ -160,10 +182,12 @@ bool CompanyBlock::logoStep(QWidget* owner, const std::filesystem::path& dataFol
   }
   QImage picture;
   if (!picture.load(pathText(*file))) {
-    ui::beep();
-    ui::showMessage(owner, QStringLiteral("Could not find logo  ") + pathText(*file) +
-                               QStringLiteral(".") + QStringLiteral(" ") +
-                               QStringLiteral("You need to reload!"));
+    if (tellFailure) {
+      ui::beep();
+      ui::showMessage(owner, QStringLiteral("Could not find logo  ") + pathText(*file) +
+                                 QStringLiteral(".") + QStringLiteral(" ") +
+                                 QStringLiteral("You need to reload!"));
+    }
     if (hideOnFailure) logo_->visible = false;
     return false;
   }
@@ -172,38 +196,49 @@ bool CompanyBlock::logoStep(QWidget* owner, const std::filesystem::path& dataFol
 }
 
 void CompanyBlock::resetDesign() {
-  name_->font = design_.name;
-  name_->align = design_.nameAlign;
-  name_->rect.setHeight(kNameHeight);
-  desc_->font = design_.desc;
-  desc_->align = design_.descAlign;
-  desc_->rect.setHeight(kDescHeight);
+  if (name_) {
+    name_->font = design_.name;
+    name_->align = design_.nameAlign;
+    name_->rect.setHeight(nameHeight_);
+  }
+  if (desc_) {
+    desc_->font = design_.desc;
+    desc_->align = design_.descAlign;
+    desc_->rect.setHeight(descHeight_);
+  }
   for (report::Item* a : addr_) {
+    if (!a) continue;
     a->font = design_.addr;
     a->align = design_.addrAlign;
   }
-  logo_->rect.moveLeft(design_.logoLeft);
+  if (logo_) logo_->rect.moveLeft(design_.logoLeft);
 }
 
 void CompanyBlock::applyHeaderFormat(const std::filesystem::path& dataFolder, bool letterhead) {
+  applyHeaderFormat(readHeaderFormat(dataFolder), letterhead);
+}
+
+void CompanyBlock::applyHeaderFormat(const HeaderFormat& f, bool letterhead) {
   resetDesign();
-  const HeaderFormat f = readHeaderFormat(dataFolder);
   if (f.name.pos.isEmpty()) return;
-  auto apply = [](report::Item& item, const ElementFormat& e, double designHeight) {
-    if (const auto a = headerAlignment(e.pos)) item.align = *a;
+  auto apply = [](report::Item* item, const ElementFormat& e, double designHeight) {
+    if (!item) return;
+    if (const auto a = headerAlignment(e.pos)) item->align = *a;
     // A size of 0 or one that is not a number would print nothing legible: the design size stays.
     if (const auto pt = headerPointSize(e.size)) {
-      item.font.pointSize = *pt;
-      item.rect.setHeight(lineHeight(*pt, designHeight));
+      item->font.pointSize = *pt;
+      item->rect.setHeight(lineHeight(*pt, designHeight));
     }
-    if (const auto s = headerStyle(e.style)) setStyle(item.font, *s);
+    if (const auto s = headerStyle(e.style)) setStyle(item->font, *s);
   };
-  apply(*name_, f.name, kNameHeight);
-  apply(*desc_, f.desc, kDescHeight);
+  apply(name_, f.name, nameHeight_);
+  apply(desc_, f.desc, descHeight_);
   for (report::Item* a : addr_) {
+    if (!a) continue;
     if (const auto al = headerAlignment(f.addr.pos)) a->align = *al;
     if (const auto s = headerStyle(f.addr.style)) setStyle(a->font, *s);
   }
+  if (!logo_) return;
   if (letterhead) {
     logo_->visible = false;
   } else if (const auto left = headerLogoLeft(f.logoPos)) {

@@ -96,24 +96,42 @@ class CompanyBlock {
     double logoLeft = 2.1;  // mm from the band's left edge
   };
 
+  // Items a layout placed itself, in bands of its own (a statement prints the name in its page
+  // header and the rest in its title band); each may be null, and the address lines are the
+  // first of the four slots. The items' rects, fonts and alignments are their design setting; the
+  // layout fills their texts itself rather than through fill(). The bands must outlive this.
+  struct Items {
+    report::Item* name = nullptr;
+    report::Item* desc = nullptr;
+    report::Item* addr[4] = {};
+    report::Item* logo = nullptr;
+  };
+
   // Adds the items to `band`, which is `width` mm wide. The band must outlive this object.
   CompanyBlock(report::Band& band, double width, Design design);
   explicit CompanyBlock(report::Band& band, double width = 190.0)
       : CompanyBlock(band, width, Design()) {}
+  explicit CompanyBlock(const Items& items);
 
   // The texts from the company row (none: empty); in letterhead mode every text is empty.
+  // REQUIRES: the block made its own items.
   void fill(const data::Company* company, bool letterhead);
-  // The logo step. A picture that does not load: the beep and the message, over `owner`, and no
-  // picture (`hideOnFailure`: the logo hidden too). True when a picture was loaded.
+  // The logo step. A picture that does not load: the beep and the message, over `owner` (not
+  // with `tellFailure` false), and no picture (`hideOnFailure`: the logo hidden too). True when a
+  // picture was loaded. REQUIRES: the block has a logo item.
   bool logoStep(QWidget* owner, const std::filesystem::path& dataFolder, int coyCode,
-                bool letterhead, LogoTest test, bool hideOnFailure = false);
+                bool letterhead, LogoTest test, bool hideOnFailure = false,
+                bool tellFailure = true);
   // SetheaderFormat: the design setting, then the data folder's header layout over it.
   void applyHeaderFormat(const std::filesystem::path& dataFolder, bool letterhead);
+  // The same with settings the layout read (and may have narrowed to the sections it applies).
+  void applyHeaderFormat(const HeaderFormat& f, bool letterhead);
 
   // The phone line of the block: "Phone : " + phone + " Fax : " + fax with a fax number, else
   // "Phone:  " + phone.
   [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax);
 
+  // REQUIRES: the block has the item.
   [[nodiscard]] report::Item& name() const { return *name_; }
   [[nodiscard]] report::Item& desc() const { return *desc_; }
   [[nodiscard]] report::Item& address(int i) const { return *addr_[i]; }
@@ -123,7 +141,8 @@ class CompanyBlock {
   void resetDesign();
 
   Design design_;
-  report::Item* name_ = nullptr;  // items of the band
+  double nameHeight_, descHeight_;  // design heights, kept when a size makes a line taller
+  report::Item* name_ = nullptr;    // items of the band; any may be null for adopted items
   report::Item* desc_ = nullptr;
   report::Item* addr_[4] = {};
   report::Item* logo_ = nullptr;
