@@ -1,5 +1,6 @@
 #include "layouts/AccountStatement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -112,8 +113,10 @@ void addList(report::Layout& layout, report::MemoryDataSource& source,
   head.addLine({0, kHeadings - 0.5}, {kWidth, kHeadings - 0.5}, 0.1);
   const report::FontSpec bold = report::boldFont(10);
   for (const Column& c : columns) {
+    // A heading over numbers may reach into the gap on its left.
+    const double left = c.number ? std::max(0.0, c.left - 14) : c.left;
     if (!c.heading.isEmpty())
-      head.addText({c.left, 2, c.right - c.left, kRow}, c.heading, bold,
+      head.addText({left, 2, c.right - left, kRow}, c.heading, bold,
                    c.number ? Qt::AlignRight : Qt::AlignLeft);
     list.band.addField({c.left, 0, c.right - c.left, kRow}, c.field, c.format, {},
                        c.number ? Qt::AlignRight : Qt::AlignLeft);
@@ -140,7 +143,7 @@ void AccountStatement::buildInvoices(const QString& heading) {
 
 void AccountStatement::buildReceipts() {
   const std::vector<Column> columns = {
-      {Tranjou::AMOUNT, QStringLiteral("Amount paid"), 28, 68, kMoney, true},
+      {Tranjou::AMOUNT, QStringLiteral("Amount paid"), 42, 68, kMoney, true},
       {Tranjou::PAY_DATE, QStringLiteral("Pay Date"), 72, 110, kDate},
       {Tranjou::INVOICENO, {}, 112, 132, {}},
       {Tranjou::NARRATIVE, {}, 134, 172, {}},
@@ -153,7 +156,7 @@ void AccountStatement::buildReceipts() {
 void AccountStatement::buildWriteOffs() {
   // At least two whole digits: 7 prints as 07.00.
   const std::vector<Column> columns = {
-      {Writeoff::AMOUNT, QStringLiteral("Amount Written Off"), 28, 68, QStringLiteral("00.00"),
+      {Writeoff::AMOUNT, QStringLiteral("Amount Written Off"), 42, 68, QStringLiteral("00.00"),
        true},
       {Writeoff::ENT_DATE, QStringLiteral("Entry Date"), 72, 110, kDate},
       {Writeoff::INVOICENO, {}, 112, 132, {}},
