@@ -32,7 +32,6 @@ StatementDesign design() {
   d.taxInvoiceLine = QStringLiteral("Tax invoice if payment made ");
   d.exclCaption = QStringLiteral("Amount (Excl tax) :");
   d.taxCaption = QStringLiteral("Total tax :");
-  d.thanksLine = false;
   return d;
 }
 

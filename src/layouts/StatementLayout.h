@@ -44,8 +44,7 @@ struct StatementDesign {
   QString exclCaption = QStringLiteral("Amount (Excl G.S.T.) :");
   QString taxCaption = QStringLiteral("Total G.S.T. :");
   QString dueCaption = QStringLiteral("Total due:");
-  bool thanksLine = true;  // "Payments received (thank you):" when payments are not listed
-  bool notes = true;       // the standard notes box under the totals
+  bool notes = true;  // the standard notes box under the totals
 };
 
 class StatementLayout : public report::Layout {

@@ -105,6 +105,42 @@ TEST_F(RunStatements, TheLogoPrintsOnLetterheadWithoutItsEntry) {
   EXPECT_FALSE(pageHasImage(without.pages[0]));
 }
 
+TEST_F(RunStatements, TheNamesSettingsPlaceTheTitleToo) {
+  addLogo(true);
+  writeFormat(kFormat);
+  const Document doc = report::render(*run());
+  const PlacedItem* name = textItem(doc, "Harbour Joinery Ltd");
+  const PlacedItem* title = textItem(doc, "Statement");
+  const PlacedItem* addr = textItem(doc, "Onehunga");
+  const PlacedItem* logo = imageOn(doc.pages.at(0));
+  ASSERT_TRUE(name && title && addr && logo);
+  EXPECT_EQ(alignOf(*name), Qt::AlignRight);
+  EXPECT_EQ(name->font.pointSize, 20);
+  // The name's position and style, not its size; the description's keys are not read.
+  EXPECT_EQ(alignOf(*title), Qt::AlignRight);
+  EXPECT_EQ(title->font.pointSize, 12);
+  EXPECT_TRUE(title->font.underline && !title->font.bold && !title->font.italic);
+  EXPECT_EQ(alignOf(*addr), Qt::AlignHCenter);
+  EXPECT_TRUE(addr->font.bold);
+  EXPECT_NEAR(logo->rect.left() - 10.0, 2.1, 0.05) << "the logo's position is not read";
+}
+
+TEST_F(RunStatements, ALongStatementKeepsItsSlipOnItsFirstPage) {
+  for (int n = 0; n < 60; ++n)
+    addInvoice(100 + n, "ADAMS", QDate(2026, 1, 1).addDays(n), 1.0, 0.13);
+  const Document doc = report::render(*run());
+  ASSERT_EQ(doc.pages.size(), 4u);
+  const char* slips[] = {"Client Code : ADAMS", nullptr, "Client Code : BROWN",
+                         "Client Code : CLARK"};
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(textsBeside(doc, "Date printed :", p).size(), slips[p] ? 1 : 0);
+    if (slips[p]) EXPECT_TRUE(textItem(doc, slips[p], p));
+  }
+  EXPECT_EQ(textsBeside(doc, "Total due :", 0), QStringList({"180.00"})) << "the slip";
+  EXPECT_EQ(textsBeside(doc, "Total due :", 1), QStringList({"180.00"})) << "the statement";
+}
+
 TEST_F(RunStatements, NoRunNoPageAndAClientGoneLeavesAnEmptyBand) {
   EXPECT_TRUE(report::render(*run("")).pages.empty());
   EXPECT_TRUE(report::render(*run("1-000001")).pages.empty());

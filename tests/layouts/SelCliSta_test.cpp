@@ -159,6 +159,27 @@ TEST_F(ClientStatements, TheSlipOnTheFirstPageOnlyAndTheLetterhead) {
   EXPECT_EQ(texts.count("Auckland 1061"), 1);
 }
 
+TEST_F(ClientStatements, TheHeaderLayoutPlacesTheCompanyLines) {
+  addAccount();
+  addLogo(true);
+  writeFormat(kFormat);
+  const Document doc = report::render(*statement(false));
+  const PlacedItem* name = textItem(doc, "Harbour Joinery Ltd");
+  const PlacedItem* title = textItem(doc, "Client Statement.");
+  const PlacedItem* phone = textItem(doc, "09 634 1234");
+  const PlacedItem* logo = imageOn(doc.pages.at(0));
+  ASSERT_TRUE(name && title && phone && logo);
+  EXPECT_EQ(alignOf(*name), Qt::AlignRight);
+  EXPECT_EQ(name->font.pointSize, 20);
+  EXPECT_TRUE(name->font.underline && !name->font.bold);
+  EXPECT_EQ(alignOf(*title), Qt::AlignLeft);
+  EXPECT_EQ(title->font.pointSize, 12);
+  EXPECT_TRUE(title->font.italic && !title->font.bold);
+  EXPECT_EQ(alignOf(*phone), Qt::AlignHCenter);
+  EXPECT_TRUE(phone->font.bold);
+  EXPECT_NEAR(logo->rect.left() - 10.0, 71.4, 0.05);
+}
+
 TEST_F(ClientStatements, NotesInTheOrderAdded) {
   addAccount();
   df.addRow("InvNotes", {{"COYCODE", 1}, {"NOTE", "Goods remain ours until paid for."}});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QImage>
 #include <cmath>
 
@@ -114,8 +115,28 @@ class StatementFixture : public ::testing::Test {
         ini.writeString(u"1", u"Logo", QString::fromStdString((images() / "logo.bmp").string())));
   }
 
+  void writeFormat(const char* text) {
+    QFile f(QString::fromStdString((df.path() / "InvoiceFormat.ini").string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
   testsupport::DataFolder df;
 };
+
+// "[COYNAME] Right, 20 pt, underlined; [DESC] Left, 12 pt, italic; [ADDR] Center, bold; logo at
+// 270 px."
+inline constexpr const char* kFormat =
+    "[COYNAME]\r\nPOS=Right\r\nsize=20\r\nstyle=U\r\n[DESC]\r\nPOS=Left\r\nsize=12\r\n"
+    "style=I\r\n[ADDR]\r\nPOS=Center\r\nstyle=B\r\n[LOGO]\r\nLogoLoc=CENTER\r\nLogoPos=270\r\n";
+
+inline Qt::Alignment alignOf(const PlacedItem& i) { return i.align & Qt::AlignHorizontal_Mask; }
+
+inline const PlacedItem* imageOn(const report::Page& p) {
+  for (const PlacedItem& i : p.items)
+    if (i.kind == report::ItemKind::Image) return &i;
+  return nullptr;
+}
 
 inline const PlacedItem* textItem(const Document& doc, const QString& text, int page = -1) {
   for (int p = 0; p < int(doc.pages.size()); ++p) {
