@@ -17,6 +17,8 @@ namespace layouts {
 
 class TOverDueInvStatement : public StatementLayout {
  public:
+  // `conn`: the overdue dialog's, connected whenever the layout renders; it must outlive the
+  // layout. `owner`: the calling window; may be null.
   TOverDueInvStatement(QWidget* owner, data::Connection& conn);
 
   // Inputs (and those of the base: iCoyCode, bInclSlip, bLetterHead).

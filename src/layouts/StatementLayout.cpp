@@ -155,10 +155,10 @@ void StatementLayout::buildTotals() {
                   Qt::AlignRight);
   }
   if (!design_.notes) return;
-  notes_ = &t.addComputed({0, kNotesTop, kWidth, kRow},
-                          [this](const Ctx&) { return notesText_.join(u'\n'); });
-  notes_->stretch = true;
-  notes_->wordWrap = true;
+  report::Item& notes = t.addComputed({0, kNotesTop, kWidth, kRow},
+                                      [this](const Ctx&) { return notesText_.join(u'\n'); });
+  notes.stretch = true;
+  notes.wordWrap = true;
 }
 
 void StatementLayout::buildSlip() {

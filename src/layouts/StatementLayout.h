@@ -123,7 +123,6 @@ class StatementLayout : public report::Layout {
   report::Item* title_ = nullptr;
   report::Item* addr_[4] = {};
   report::Item* logo_ = nullptr;
-  report::Item* notes_ = nullptr;
 
   data::Company company_;
   bool registered_ = false;

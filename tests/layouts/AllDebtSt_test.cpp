@@ -135,7 +135,9 @@ TEST_F(RunStatements, ALongStatementKeepsItsSlipOnItsFirstPage) {
   for (int p = 0; p < 4; ++p) {
     SCOPED_TRACE(p);
     EXPECT_EQ(textsBeside(doc, "Date printed :", p).size(), slips[p] ? 1 : 0);
-    if (slips[p]) EXPECT_TRUE(textItem(doc, slips[p], p));
+    if (slips[p]) {
+      EXPECT_TRUE(textItem(doc, slips[p], p));
+    }
   }
   EXPECT_EQ(textsBeside(doc, "Total due :", 0), QStringList({"180.00"})) << "the slip";
   EXPECT_EQ(textsBeside(doc, "Total due :", 1), QStringList({"180.00"})) << "the statement";
