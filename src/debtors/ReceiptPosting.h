@@ -1,8 +1,9 @@
 #pragma once
-// Posting a new client receipt: one save writes the receipt (`Tranjou`), raises the job's and the
-// client's year-to-date receipts (`cliJobs`, `Cliledg` `YTDPAID`) and the invoice's amount paid
-// (`Debtors` `AMTPAID`), writes the receipt's income line to the cash journal (`CBActTr`) and
-// advances the client's receipt counter (`Clients` `PAYREF`), all in one data::Transaction.
+// Posting a receipt: one save writes the receipt (`Tranjou`), raises the job's and the client's
+// year-to-date receipts (`cliJobs`, `Cliledg` `YTDPAID`) and the invoice's amount paid (`Debtors`
+// `AMTPAID`), writes the receipt's income line to the cash journal (`CBActTr`) and advances the
+// client's receipt counter (`Clients` `PAYREF`), all in one data::Transaction. The receipts window
+// also re-posts and deletes receipts, and takes refunds from suppliers against their charges.
 //
 // Keys and invariants, for client C, account A, invoice N and company c:
 //  (1) The receipt number n is the client's `PAYREF` + 1, read inside the save; should a receipt
@@ -22,6 +23,21 @@
 //      1 for a registered company's line that is not zero-rated. The line carries the GST lock
 //      (`GSTCALC` 1) from the start on invoice and hybrid basis, 0 on payments basis and when not
 //      registered: the return on those bases counts the invoice, not the receipt.
+//  (6) The receipts window (Writer::kReceiptsWindow) codes only the business part of an account
+//      that is partly domestic (businessPercent): the line's `BUSAMT` is the amount only for a
+//      wholly business account, else 0, and its `GSTAMT` 0 for a wholly domestic one. A
+//      zero-rated line carries no lock. The payee must be found, and a client must be billable.
+//  (7) A supplier refund (Payee::kSupplier; `PAYEE` "S"): the payee is the company's supplier,
+//      `SUPPCOY` company-supplier and `CLIENTCOY` supplier-company; the invoice is the supplier's
+//      charge (`Creditors` `INVSUPCOY`), which must exist. n is the supplier's `SUPTRNO` + 1, kept
+//      in `TRANNO` and written back to `SUPTRNO`. No client, job, debtor or charge total changes,
+//      neither when the refund is posted nor when it is deleted.
+//  (8) Re-posting keeps the payee kind and code, the bank marks, the number n and `GSTCALC` and
+//      `GSTDATE` of receipt and line; the key's other parts follow the fields (a stored key of
+//      another form is kept whole). A banked receipt, or one a GST return counted, keeps its
+//      amount, tax and date. The old amount leaves the old invoice's debtor row and job, the new
+//      amount goes onto the new ones. A credit redemption ("CRDD", written by the point-of-sale
+//      program) is never written here.
 // Rules show no messages; a table fault (a row another user holds) throws data::Error after the
 // whole save rolled back.
 
@@ -36,16 +52,32 @@ class Connection;
 
 namespace debtors {
 
-// The payment methods, in the order the receipt windows list them: "Credit Card" is "CC", ...
-[[nodiscard]] const QStringList& payMethodCaptions();
+// The payment methods, in the order the receipt windows list them: "Credit Card" is "CC", ...;
+// with the redemption of a credit note last when asked for (the receipts window shows it).
+[[nodiscard]] const QStringList& payMethodCaptions(bool withRedemption = false);
 // The stored `PAYMETHOD` of list position `position`; "CC" for a position out of range.
 [[nodiscard]] QString payMethodCode(int position);
+// The list position of a stored `PAYMETHOD` (blanks ignored); -1 for a code not in the list.
+[[nodiscard]] int payMethodPosition(const QString& code);
+// The list position of "Credit redemption" ("CRDD").
+inline constexpr int kCreditRedemption = 8;
 
-// A client receipt against one invoice, as a receipt window hands it over.
+// Whose money it is: a client paying an invoice, or a supplier refunding a charge.
+enum class Payee { kClient, kSupplier };
+// The windows that post differ in the GST and business amount of the line (6).
+enum class Writer { kOneInvoice, kReceiptsWindow };
+
+// The share of an account's amounts that is business, in percent: 100 unless `DOMESTIC` is 1, then
+// 100 - `ALLOCPER`, and 0 for an account wholly domestic.
+[[nodiscard]] int businessPercent(qint64 domestic, qint64 allocPer);
+
+// A receipt against one invoice, as a receipt window hands it over.
 struct NewReceipt {
   int coyCode = 0;
-  QString cliCode;
-  QString invoiceNo;
+  Payee payee = Payee::kClient;
+  Writer writer = Writer::kOneInvoice;
+  QString cliCode;    // the payee's code: a client's, or a supplier's (7)
+  QString invoiceNo;  // the client's invoice, or the supplier's charge
   QString acctCode;
   QDate payDate;
   double amount = 0;  // never 0; may be negative
@@ -65,6 +97,14 @@ enum class ReceiptRefusal {
   kNoAmount,    // the amount is 0
   kNoInvoice,   // the invoice has no debtor row (4)
   kKeyTooLong,  // the receipt key does not fit `REF` (2)
+  kNoPayee,     // no such client or supplier (6)
+  kMayNotBill,  // the client may not be billed (`CANBILL` 0)
+  kNoCharge,    // the supplier has no such charge (7)
+  kCreditRedemption,  // the point-of-sale program's redemption of a credit note (8)
+  kNotFound,          // the receipt is gone
+  kKeyTaken,          // re-posting would give the key of another receipt (2)
+  kDeposited,         // deletion: the receipt was banked or counted by a GST return
+  kGstLocked,         // deletion: its cash line was counted by a GST return (5)
 };
 
 struct ReceiptOutcome {
@@ -76,9 +116,29 @@ struct ReceiptOutcome {
 
 [[nodiscard]] ReceiptOutcome postReceipt(data::Connection& conn, const NewReceipt& receipt);
 
+// Re-posts the company's receipt at record `recno` with the fields of `receipt` (8); its payee
+// kind and code are those stored. The outcome's number and key are those it keeps.
+[[nodiscard]] ReceiptOutcome repostReceipt(data::Connection& conn, uint32_t recno,
+                                           const NewReceipt& receipt);
+
+// Deletes the company's receipt at record `recno` with its cash line, and takes its amount back
+// off the client's, job's and invoice's totals (a refund's charge keeps its own).
+[[nodiscard]] ReceiptRefusal deleteReceipt(data::Connection& conn, int coyCode, uint32_t recno);
+
+// The receipt's cash line, found by its key: whether there is one, and whether a GST return (or
+// the basis, from the start) locked it, which forbids deleting the receipt.
+struct CashLine {
+  bool exists = false;
+  bool locked = false;
+};
+[[nodiscard]] CashLine findCashLine(data::Connection& conn, int coyCode, const QString& ref);
+
 // The amount due a receipt window proposes for an invoice's debtor row: (`AMOUNT` - `AMTPAID`) +
 // `TOTDEBIT` - (`WROFF` + `TOTCREDIT`), in cents; a refund paid back to the client is not in it.
 [[nodiscard]] double proposedDue(double amount, double totDebit, double amtPaid, double totCredit,
                                  double wrOff);
+// What a supplier still owes back on a charge: `AMOUNT` - `AMTPAID` - `TOTCREDIT` + `TOTDEBIT`.
+[[nodiscard]] double proposedChargeDue(double amount, double amtPaid, double totCredit,
+                                       double totDebit);
 
 }  // namespace debtors

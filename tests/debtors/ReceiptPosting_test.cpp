@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "debtors/receipts_fixture.h"
 
 namespace debtors {
 namespace {
@@ -217,6 +218,309 @@ TEST_F(ReceiptPostingTest, ANumberWhoseKeyIsTakenMovesOn) {
   EXPECT_EQ(rows("Clients", {"PAYREF"}), QStringList{"10"});
 }
 
+// --- the receipts window: client receipts and supplier refunds, re-posted and deleted -----------
+
+class ReceiptsWindowPostingTest : public ::testing::Test {
+ protected:
+  ReceiptsWindowPostingTest() {
+    receiptstest::addReceiptsData(df);
+    conn.connect();
+  }
+  static NewReceipt rimu(double amount = 161.0, const char* invoice = "7731",
+                         const char* acct = "420") {
+    NewReceipt r;
+    r.coyCode = 3;
+    r.writer = Writer::kReceiptsWindow;
+    r.cliCode = QStringLiteral("RIMU ");
+    r.invoiceNo = QString::fromLatin1(invoice);
+    r.acctCode = QString::fromLatin1(acct);
+    r.payDate = kPaid;
+    r.amount = amount;
+    r.tax = 21.0;
+    r.payMethod = 1;
+    r.narrative = QStringLiteral("Payment for  Spouting repairs");
+    return r;
+  }
+  static NewReceipt refund() {
+    NewReceipt r = rimu(57.5, "K-7781");
+    r.payee = Payee::kSupplier;
+    r.cliCode = QStringLiteral("PAPERS");
+    r.tax = 7.5;
+    return r;
+  }
+  // Debtor rows, client ledger, job, counters, charge: what receipts move.
+  static QStringList totals() {
+    return rows("Debtors", {"INVOICENO", "AMTPAID"}) + rows("Cliledg", {"YTDPAID"}) +
+           rows("cliJobs", {"YTDPAID"}) + rows("Clients", {"PAYREF"}) +
+           rows("CBSupp", {"SUPTRNO"}) + rows("Creditors", {"AMTPAID"});
+  }
+  testsupport::DataFolder df;
+  data::Connection conn;
+};
+
+TEST_F(ReceiptsWindowPostingTest, AClientReceiptWritesRowLineTotalsAndCounter) {
+  const ReceiptOutcome out = postReceipt(conn, rimu());
+  ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(out.ref, "RIMU-420-7731-12");
+  EXPECT_EQ(rows("Tranjou", {"REF", "PAYEE", "CLICODE", "CLIENTCOY", "SUPPCOY", "GSTAMT",
+                             "PAYMETHOD", "DEPOSITED", "BANKLINK", "BNKTRNLNK", "NARRATIVE",
+                             "TRANNO"}),
+            QStringList{"RIMU-420-7731-12|C|RIMU|RIMU-3||21|DC|0|0-0-0|0-0-0|"
+                        "Payment for  Spouting repairs|0"});
+  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "SRCHCODE", "FULLCODE", "DESC", "BUSAMT", "GSTAMT",
+                             "GSTCALC", "HASGST", "CLIENTCODE", "SUPPCODE"}),
+            QStringList{"12|12|RIMU-420-7731-12|0-420|Invoice No. 7731 Payment for  Spouting "
+                        "repairs|161|21|1|1|RIMU|"});
+  EXPECT_EQ(totals(), (QStringList{"7731|281", "7740|120", "461", "50", "12", "13", "34.5"}));
+}
+
+// The receipts window's column of the writer table: tax and business amount of line and receipt.
+TEST_F(ReceiptsWindowPostingTest, TaxAndBusinessAmountFollowTheWindowsRules) {
+  struct Case {
+    const char* name;
+    int registered;
+    const char* basis;
+    int gst, domestic, allocPer;
+    bool zeroRated;
+    double tax;
+    const char* receipt;  // GSTAMT|ZERORATED
+    const char* line;     // GSTAMT|BUSAMT|GSTCALC|HASGST
+  };
+  const Case cases[] = {
+      {"zero-rated invoice", 1, "I", 1, 0, 0, true, 0.0, "0|1", "0|92|0|0"},
+      {"account without GST", 1, "I", 0, 0, 0, false, 12.0, "0|0", "0|92|1|1"},
+      {"a quarter domestic", 1, "I", 1, 1, 25, false, 9.0, "9|0", "9|0|1|1"},
+      {"wholly domestic", 1, "I", 1, 1, 100, false, 0.0, "0|0", "0|0|1|1"},
+      {"payments basis", 1, "P", 1, 0, 0, false, 12.0, "12|0", "12|92|0|1"},
+      {"not registered", 0, "I", 1, 0, 0, false, 0.0, "0|0", "0|92|0|0"},
+  };
+  int coy = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++coy;
+    const QString coyText = QString::number(coy);
+    receiptstest::addCompany(df, coy, c.registered, c.basis);
+    receiptstest::addAccount(df, "500", c.gst, c.domestic, c.allocPer, coyText.toLatin1().data());
+    df.addRow("Clients", {{"CLICODE", "RIMU"},
+                          {"COYCODE", coyText},
+                          {"CLIENTCOY", "RIMU-" + coyText},
+                          {"CANBILL", 1}});
+    df.addRow("Debtors", {{"INVOICENO", 7731},
+                          {"CLIENTCOY", "RIMU-" + coyText},
+                          {"COYCODE", coyText},
+                          {"AMOUNT", 92.0}});
+    NewReceipt r = rimu(92.0, "7731", "500");
+    r.coyCode = coy;
+    r.tax = c.tax;
+    r.zeroRated = c.zeroRated;
+    const ReceiptOutcome out = postReceipt(conn, r);
+    ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
+    EXPECT_EQ(rows("Tranjou", {"GSTAMT", "ZERORATED"}).last(), QString::fromLatin1(c.receipt));
+    EXPECT_EQ(rows("CBActTr", {"GSTAMT", "BUSAMT", "GSTCALC", "HASGST"}).last(),
+              QString::fromLatin1(c.line));
+  }
+  EXPECT_EQ(businessPercent(0, 25), 100);
+  EXPECT_EQ(businessPercent(1, 25), 75);
+  EXPECT_EQ(businessPercent(1, 0), 100);
+  EXPECT_EQ(businessPercent(1, 100), 0);
+}
+
+TEST_F(ReceiptsWindowPostingTest, AnEditMovesTheDifferenceAndKeepsTheKeysNumber) {
+  const ReceiptOutcome posted = postReceipt(conn, rimu());
+  ASSERT_EQ(posted.refusal, ReceiptRefusal::kNone);
+  // A return counted the line: the edit keeps its lock and date.
+  testsupport::updateRows("CBActTr", "SRCHCODE", "RIMU-420-7731-12",
+                          {{"GSTCALC", 1}, {"GSTDATE", QDate(2027, 3, 31)}});
+
+  ReceiptOutcome out = repostReceipt(conn, posted.recno, rimu(181.0));
+  ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(out.ref, "RIMU-420-7731-12");
+  EXPECT_EQ(totals(), (QStringList{"7731|301", "7740|120", "481", "50", "12", "13", "34.5"}));
+
+  out = repostReceipt(conn, posted.recno, rimu(181.0, "7731", "430"));
+  EXPECT_EQ(out.ref, "RIMU-430-7731-12");
+  EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "FULLCODE", "AMOUNT", "TRANNUM", "GSTCALC", "GSTDATE"}),
+            QStringList{"RIMU-430-7731-12|0-430|181|12|1|2027-03-31"});
+
+  // Another invoice: the whole amount leaves 7731 and goes onto 7740 and its job.
+  NewReceipt moved = rimu(181.0, "7740", "430");
+  moved.jobNo = QStringLiteral("J12");
+  moved.jobLink = QStringLiteral("J12-0");
+  out = repostReceipt(conn, posted.recno, moved);
+  EXPECT_EQ(out.ref, "RIMU-430-7740-12");
+  EXPECT_EQ(totals(), (QStringList{"7731|120", "7740|301", "481", "231", "12", "13", "34.5"}));
+  EXPECT_EQ(rows("Tranjou", {"INVOICENO", "CLIJOBNO", "CLIJOBLINK", "AMOUNT"}),
+            QStringList{"7740|J12|J12-0|181"});
+  EXPECT_EQ(rows("CBActTr", {"CLIJOBNO"}), QStringList{"RIMU-J12"});
+  // Back off the job.
+  out = repostReceipt(conn, posted.recno, rimu(100.0, "7731", "430"));
+  EXPECT_EQ(totals(), (QStringList{"7731|220", "7740|120", "400", "50", "12", "13", "34.5"}));
+  EXPECT_EQ(rowCount("Tranjou"), 1);
+  EXPECT_EQ(rowCount("CBActTr"), 1);
+}
+
+TEST_F(ReceiptsWindowPostingTest, ABankedReceiptKeepsItsMoneyDateAndBankMarks) {
+  const ReceiptOutcome posted = postReceipt(conn, rimu());
+  testsupport::updateRows("Tranjou", "REF", "RIMU-420-7731-12",
+                          {{"DEPOSITED", 1}, {"BANKLINK", "B1"}, {"BNKTRNLNK", "ANZ-01-55-3"}});
+  testsupport::updateRows("CBActTr", "SRCHCODE", "RIMU-420-7731-12",
+                          {{"HASBNKACCT", 1},
+                           {"REF", "55"},
+                           {"BNKTRNLNK", "ANZ-01-55-3"},
+                           {"BNKLINKNO", "ANZ-01-55"}});
+  NewReceipt r = rimu(999.0, "7731", "430");
+  r.tax = 1.0;
+  r.payDate = kPaid.addDays(5);
+  r.narrative = QStringLiteral("Changed");
+  ASSERT_EQ(repostReceipt(conn, posted.recno, r).refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT", "GSTAMT", "PAY_DATE", "DEPOSITED", "BANKLINK",
+                             "BNKTRNLNK", "NARRATIVE"}),
+            QStringList{"RIMU-430-7731-12|161|21|2027-03-09|1|B1|ANZ-01-55-3|Changed"});
+  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "HASBNKACCT", "BNKTRNLNK", "BNKLINKNO", "AMOUNT",
+                             "SRCHCODE"}),
+            QStringList{"12|55|1|ANZ-01-55-3|ANZ-01-55|161|RIMU-430-7731-12"});
+  EXPECT_EQ(totals()[0], "7731|281");
+  EXPECT_EQ(deleteReceipt(conn, 3, posted.recno), ReceiptRefusal::kDeposited);
+}
+
+TEST_F(ReceiptsWindowPostingTest, KeysStayUniqueAcrossEdits) {
+  // A key of another form (the bank import's) is kept whole.
+  const uint32_t imported = df.addRow("Tranjou", {{"COYCODE", "3"},
+                                                  {"CLICODE", "RIMU"},
+                                                  {"CLIENTCOY", "RIMU-3"},
+                                                  {"PAYEE", "C"},
+                                                  {"REF", "IMP/2207"},
+                                                  {"INVOICENO", "7731"},
+                                                  {"AMOUNT", 10.0}});
+  ASSERT_EQ(repostReceipt(conn, imported, rimu(10.0, "7731", "430")).refusal,
+            ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"REF"}), QStringList{"IMP/2207"});
+  // A line was missing: the edit writes one.
+  EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "AMOUNT"}), QStringList{"IMP/2207|10"});
+
+  // An edit that would give another receipt's key is refused, writing nothing.
+  const ReceiptOutcome a = postReceipt(conn, rimu());                      // RIMU-420-7731-12
+  const ReceiptOutcome b = postReceipt(conn, rimu(5.0, "7731", "430"));    // RIMU-430-7731-13
+  ASSERT_EQ(b.ref, "RIMU-430-7731-13");
+  testsupport::updateRows("Tranjou", "REF", "RIMU-430-7731-13", {{"REF", "RIMU-430-7731-12"}});
+  testsupport::updateRows("CBActTr", "SRCHCODE", "RIMU-430-7731-13",
+                          {{"SRCHCODE", "RIMU-430-7731-12"}});
+  const QStringList before = totals();
+  EXPECT_EQ(repostReceipt(conn, a.recno, rimu(161.0, "7731", "430")).refusal,
+            ReceiptRefusal::kKeyTaken);
+  EXPECT_EQ(totals(), before);
+  // The next new receipt passes every number taken.
+  EXPECT_EQ(postReceipt(conn, rimu()).ref, "RIMU-420-7731-14");
+}
+
+TEST_F(ReceiptsWindowPostingTest, DeletingTakesTheReceiptLineAndTotalsAway) {
+  df.addRow("CBCntrl", {{"COYCODE", 4}, {"GSTENABLED", 1}, {"GSTPERCENT", 15.0}, {"GSTTYPE", "P"}});
+  // On payments basis a line carries no lock from the start.
+  testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "P"}});
+  const ReceiptOutcome posted = postReceipt(conn, rimu());
+  EXPECT_EQ(deleteReceipt(conn, 3, posted.recno), ReceiptRefusal::kNone);
+  EXPECT_EQ(rowCount("Tranjou"), 0);
+  EXPECT_EQ(rowCount("CBActTr"), 0);
+  EXPECT_EQ(totals(), (QStringList{"7731|120", "7740|120", "300", "50", "12", "13", "34.5"}));
+  EXPECT_EQ(postReceipt(conn, rimu()).ref, "RIMU-420-7731-13");
+
+  // Refused: a line a return counted, a redemption, another company's receipt.
+  const uint32_t locked = postReceipt(conn, rimu(7.0)).recno;
+  testsupport::updateRows("CBActTr", "AMOUNT", 7.0, {{"GSTCALC", 1}});
+  EXPECT_EQ(deleteReceipt(conn, 3, locked), ReceiptRefusal::kGstLocked);
+  const uint32_t redemption = df.addRow(
+      "Tranjou", {{"COYCODE", "3"}, {"CLICODE", "RIMU"}, {"PAYMETHOD", "CRDD"}, {"AMOUNT", 5.0}});
+  EXPECT_EQ(deleteReceipt(conn, 3, redemption), ReceiptRefusal::kCreditRedemption);
+  EXPECT_EQ(repostReceipt(conn, redemption, rimu()).refusal, ReceiptRefusal::kCreditRedemption);
+  EXPECT_EQ(deleteReceipt(conn, 4, locked), ReceiptRefusal::kNotFound);
+  EXPECT_EQ(rowCount("Tranjou"), 3);
+}
+
+TEST_F(ReceiptsWindowPostingTest, ASupplierRefundIsNumberedByTheSupplierAndMovesNoTotal) {
+  testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "P"}});  // lines may go
+  const QStringList before = totals();
+  const ReceiptOutcome out = postReceipt(conn, refund());
+  ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(out.ref, "PAPERS-420-K-7781-14");
+  EXPECT_EQ(rows("Tranjou", {"PAYEE", "CLICODE", "SUPPCOY", "CLIENTCOY", "TRANNO", "REF",
+                             "INVOICENO", "AMOUNT"}),
+            QStringList{"S|PAPERS|3-PAPERS|PAPERS-3|14|PAPERS-420-K-7781-14|K-7781|57.5"});
+  EXPECT_EQ(rows("CBActTr", {"SUPPCODE", "CLIENTCODE", "TRANNUM", "SRCHCODE", "DESC"}),
+            QStringList{"PAPERS||14|PAPERS-420-K-7781-14|Invoice No. K-7781 Payment for  "
+                        "Spouting repairs"});
+  QStringList expected = before;
+  expected[5] = "14";
+  EXPECT_EQ(totals(), expected);
+
+  NewReceipt changed = refund();
+  changed.amount = 60.0;
+  ASSERT_EQ(repostReceipt(conn, out.recno, changed).refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"TRANNO", "REF", "AMOUNT"}),
+            QStringList{"14|PAPERS-420-K-7781-14|60"});
+  EXPECT_EQ(deleteReceipt(conn, 3, out.recno), ReceiptRefusal::kNone);
+  EXPECT_EQ(totals(), expected);
+  EXPECT_EQ(rowCount("CBActTr"), 0);
+}
+
+TEST_F(ReceiptsWindowPostingTest, WhatTheWindowMayNotPostWritesNothing) {
+  df.addRow("Clients",
+            {{"CLICODE", "KAHIKA"}, {"COYCODE", "3"}, {"CLIENTCOY", "KAHIKA-3"}, {"CANBILL", 0}});
+  const QStringList before = totals();
+  struct Case {
+    const char* name;
+    void (*change)(NewReceipt&);
+    ReceiptRefusal refusal;
+  };
+  const Case cases[] = {
+      {"no such client", [](NewReceipt& r) { r.cliCode = QStringLiteral("RATA"); },
+       ReceiptRefusal::kNoPayee},
+      {"a client not to bill", [](NewReceipt& r) { r.cliCode = QStringLiteral("KAHIKA"); },
+       ReceiptRefusal::kMayNotBill},
+      {"an invoice without a debtor row", [](NewReceipt& r) { r.invoiceNo = QStringLiteral("7799"); },
+       ReceiptRefusal::kNoInvoice},
+      {"a credit redemption", [](NewReceipt& r) { r.payMethod = kCreditRedemption; },
+       ReceiptRefusal::kCreditRedemption},
+      {"no such supplier",
+       [](NewReceipt& r) {
+         r.payee = Payee::kSupplier;
+         r.cliCode = QStringLiteral("INKS");
+       },
+       ReceiptRefusal::kNoPayee},
+      {"another supplier's charge",
+       [](NewReceipt& r) {
+         r.payee = Payee::kSupplier;
+         r.cliCode = QStringLiteral("PAPERS");
+         r.invoiceNo = QStringLiteral("K-7782");
+       },
+       ReceiptRefusal::kNoCharge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewReceipt r = rimu();
+    c.change(r);
+    EXPECT_EQ(postReceipt(conn, r).refusal, c.refusal);
+  }
+  EXPECT_EQ(totals(), before);
+  EXPECT_EQ(rowCount("Tranjou") + rowCount("CBActTr"), 0);
+
+  // A debtor row another user holds: nothing of the edit or the deletion stays.
+  testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "P"}});
+  const ReceiptOutcome posted = postReceipt(conn, rimu());
+  const QStringList after = totals();
+  data::Connection other;
+  other.connect();
+  data::Table held(other, QStringLiteral("Debtors"), QStringLiteral("INVCLILNK"));
+  held.open();
+  ASSERT_TRUE(held.seek(QStringLiteral("7731-RIMU-3")));
+  held.edit();
+  EXPECT_THROW((void)repostReceipt(conn, posted.recno, rimu(200.0)), data::Error);
+  EXPECT_THROW((void)deleteReceipt(conn, 3, posted.recno), data::Error);
+  held.cancel();
+  EXPECT_EQ(totals(), after);
+  EXPECT_EQ(rows("Tranjou", {"AMOUNT"}), QStringList{"161"});
+  EXPECT_EQ(rows("CBActTr", {"AMOUNT"}), QStringList{"161"});
+}
+
 TEST(ReceiptPosting, ProposedDueLeavesRefundsOutAndCountsAtCents) {
   EXPECT_EQ(proposedDue(230.0, 20.0, 50.0, 0.0, 0.0), 200.0);
   EXPECT_EQ(proposedDue(100.0, 0.0, 0.0, 20.0, 30.0), 50.0);
@@ -224,6 +528,11 @@ TEST(ReceiptPosting, ProposedDueLeavesRefundsOutAndCountsAtCents) {
   EXPECT_EQ(payMethodCode(3), "CHQ");
   EXPECT_EQ(payMethodCode(7), "BC");
   EXPECT_EQ(payMethodCaptions().size(), 8);
+  EXPECT_EQ(payMethodCaptions(true).size(), 9);
+  EXPECT_EQ(payMethodPosition(QStringLiteral("CRDD ")), kCreditRedemption);
+  EXPECT_EQ(payMethodPosition(QStringLiteral("EFTPOS")), -1);
+  EXPECT_EQ(proposedChargeDue(92.0, 34.5, 0.0, 0.0), 57.5);
+  EXPECT_EQ(proposedChargeDue(100.0, 20.0, 15.0, 5.0), 70.0);
 }
 
 }  // namespace
