@@ -17,6 +17,7 @@
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/InvDetail.h"
+#include "debtors/CBPay.h"
 #include "layouts/CBInvNotes.h"
 #include "layouts/CliInvFm.h"
 #include "report/preview.h"
@@ -161,7 +162,7 @@ void TBillClientForm::buildLayout() {
   };
   const Button buttons[] = {
       {"MaintainBtn", QStringLiteral("Maintain customers"), true},
-      {"PaymentsBtn", QStringLiteral("Payments"), false},
+      {"PaymentsBtn", QStringLiteral("Payments"), true},
       {"CrDrBtn", QStringLiteral("Credits/debits"), false},
       {"WriteOffBtn", QStringLiteral("Write offs"), false},
       {"InvNotesBtn", QStringLiteral("Invoice notes"), true},
@@ -194,6 +195,7 @@ void TBillClientForm::buildLayout() {
   });
   ui::onClicked(list, this, [this] { clientListClicked(); });
   ui::onClicked(made[0], this, [this] { maintainClicked(); });
+  ui::onClicked(made[1], this, [this] { paymentsClicked(); });
   ui::onClicked(made[4], this, [this] { invoiceNotesClicked(); });
   ui::onClicked(made[5], this, [this] { printInvoiceClicked(); });
   ui::onClicked(made[9], this, [this] { importClicked(); });
@@ -444,6 +446,17 @@ void TBillClientForm::printInvoiceClicked() {
                             : QString();
   invoice->sCliCode = CliCodeEdit_->text();
   report::showPreview(std::move(invoice), this);
+}
+
+void TBillClientForm::paymentsClicked() {
+  {
+    debtors::TPaymentsForm form(this);
+    form.iCoyCode = iCoyCode;
+    form.setWindowTitle(QStringLiteral("Customer payments for : ") + busName_);
+    ui::showModal(form);
+  }
+  // Receipts came, changed or went: the client's rows and figures again.
+  showRows();
 }
 
 void TBillClientForm::importClicked() {

@@ -3,8 +3,8 @@
 // with the client's billed invoices (`Debtors`), all its invoices and credit coupons (`CBInvoice`)
 // with the lines of the one selected (`InvDetail`), its receipts (`Tranjou`) and write-offs
 // (`Writeoff`), and a billing summary, and opens the windows that work on clients: the client
-// window, the client import and the client export, the standard invoice notes and a preview of
-// the selected invoice. It writes nothing itself.
+// window, the receipts window, the client import and the client export, the standard invoice notes
+// and a preview of the selected invoice. It writes nothing itself.
 //
 // Calling contract: set iCoyCode; ui::showModal it; destroy it. Nothing is read back. A company
 // row or table that will not open ends the showing with "Unable to open all tables!".
@@ -73,6 +73,7 @@ class TBillClientForm : public ui::Window {
 
   void clientListClicked();
   void maintainClicked();
+  void paymentsClicked();
   void invoiceNotesClicked();
   void printInvoiceClicked();
   void importClicked();

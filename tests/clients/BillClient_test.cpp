@@ -13,6 +13,7 @@
 #include "clients/Customer.h"
 #include "clients/ExportCustomers.h"
 #include "clients/ImportCustomer.h"
+#include "debtors/CBPay.h"
 #include "data/connection.h"
 #include "data/table.h"
 #include "layouts/CBInvNotes.h"
@@ -225,7 +226,7 @@ TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
     for (const char* name :
-         {"PaymentsBtn", "CrDrBtn", "WriteOffBtn", "QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
+         {"CrDrBtn", "WriteOffBtn", "QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
       EXPECT_FALSE(d.isEnabled(name)) << name;
 
     script.expectWindow<TClientListForm>([](TClientListForm& w, Driver& list) {
@@ -267,6 +268,16 @@ TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
       EXPECT_EQ(w.iCoyCode, 1);
     });
     d.click("ExportBtn");
+
+    // The receipts window; afterwards the hub reads the client's receipts and figures again.
+    d.click("ClientNavigatorFirst");
+    script.expectWindow<debtors::TPaymentsForm>(QDialog::Rejected, [this](debtors::TPaymentsForm& w) {
+      EXPECT_EQ(w.iCoyCode, 1);
+      df.addRow("Tranjou", {{"CLIENTCOY", "KAURI-1"}, {"AMOUNT", 70.00}, {"PAYMETHOD", "DC"}});
+    });
+    d.click("PaymentsBtn");
+    EXPECT_EQ(column(d, "PaymentsGrid", 2), (QStringList{"50.00", "25.00", "70.00"}));
+    EXPECT_EQ(summary(d)[1], "$120.00");
     d.click("ExitBtn");
   });
 }

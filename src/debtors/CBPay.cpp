@@ -1,0 +1,849 @@
+#include "debtors/CBPay.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "cashbook/AcctLst.h"
+#include "cashbook/CBAcct.h"
+#include "clients/ClientKeys.h"
+#include "clients/ClientList.h"
+#include "common/format.h"
+#include "common/gst.h"
+#include "common/link_key.h"
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "data/company.h"
+#include "data/error.h"
+#include "data/query.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBInvoice.h"
+#include "data/tables/CBSupp.h"
+#include "data/tables/Clients.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/cliJobs.h"
+#include "debtors/CBInvLst.h"
+#include "debtors/ReceiptPosting.h"
+#include "suppliers/CBSpCha.h"
+#include "suppliers/CBSupVu.h"
+#include "ui/banded_grid.h"
+#include "ui/date_picker.h"
+#include "ui/factories.h"
+#include "ui/focus_highlight.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/navigator.h"
+#include "ui/table_source.h"
+
+namespace debtors {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBCntrl = data::tables::CBCntrl;
+namespace CBInvoice = data::tables::CBInvoice;
+namespace CBSupp = data::tables::CBSupp;
+namespace Clients = data::tables::Clients;
+namespace Creditors = data::tables::Creditors;
+namespace Debtors = data::tables::Debtors;
+namespace Tranjou = data::tables::Tranjou;
+namespace cliJobs = data::tables::cliJobs;
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("Payment not saved.  Nothing was written.");
+const QString kNoDebtor = QStringLiteral(
+    "Could not find the debtors record for this invoice. Edit it in Client Invoicing to create.");
+
+QString money(double v) { return common::formatFloat(u"0.00", v); }
+
+// A number in its shortest form ("57.5", "115").
+QString plain(double v) { return QString::number(common::roundCents(v), 'g', 15); }
+
+}  // namespace
+
+TPaymentsForm::TPaymentsForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
+
+TPaymentsForm::~TPaymentsForm() {
+  grid_->setSource(nullptr);
+  nav_->setSource(nullptr);
+}
+
+
+void TPaymentsForm::buildLayout() {
+  setGeometryRecord(QStringLiteral("PaymentsForm"));
+  setCloseRefusal(QStringLiteral("Complete edits, or Cancel!"));
+  setWindowTitle(QStringLiteral("Maintain Client Receipts"));
+  resize(800, 640);
+
+  NewAcctBtn_ = ui::makeButton(this, "NewAcctBtn", QStringLiteral("New Account"), {8, 8, 120, 28});
+  auto* unpaid =
+      ui::makeButton(this, "UnpaidBtn", QStringLiteral("Unpaid invoices"), {134, 8, 120, 28});
+  ClientListBtn_ =
+      ui::makeButton(this, "ClientListBtn", QStringLiteral("Client list"), {260, 8, 120, 28});
+  auto* byClient = ui::makeButton(this, "PaymentsByClientBtn",
+                                  QStringLiteral("Payments by client"), {386, 8, 140, 28});
+  // Their windows come with the receipts list and the unpaid-invoice list.
+  unpaid->setEnabled(false);
+  byClient->setEnabled(false);
+
+  auto* panel = ui::makeGroup(this, "PanelGroup", QString(), {8, 44, 660, 300});
+  TypeRadioGroup_ =
+      ui::makeGroup(panel, "TypeRadioGroup", QStringLiteral("  Type  "), {500, 8, 150, 64});
+  ClientRadio_ =
+      ui::makeRadio(TypeRadioGroup_, "ClientRadio", QStringLiteral("Client Payment"), {8, 18, 136, 20});
+  SupplierRadio_ = ui::makeRadio(TypeRadioGroup_, "SupplierRadio",
+                                 QStringLiteral("Supplier Refund"), {8, 40, 136, 20});
+  ClientRadio_->setChecked(true);
+  ZeroRatedCheckBox_ = ui::makeCheckBox(panel, "ZeroRatedCheckBox",
+                                        QStringLiteral("Zero rated supplies"), {500, 78, 150, 22});
+
+  PayeeLabel_ = ui::makeLabel(panel, QStringLiteral("Paid by :"), {8, 12, 90, 22}, "PayeeLabel");
+  CodeEdit_ = ui::makeEdit(panel, "CodeEdit", {100, 12, 110, 22}, 11);
+  FindBtn_ = ui::makeLookupButton(panel, "FindBtn", {214, 12, 26, 22});
+  FindBtn_->setToolTip(QStringLiteral("Find payee - client or supplier"));
+  NameLabel_ = ui::makeLabel(panel, QString(), {246, 12, 250, 22}, "NameLabel");
+  InvoiceLabel_ =
+      ui::makeLabel(panel, QStringLiteral("Invoice : "), {8, 42, 90, 22}, "InvoiceLabel");
+  InvoiceEdit_ = ui::makeEdit(panel, "InvoiceEdit", {100, 42, 110, 22}, Tranjou::INVOICENO.width);
+  InvListBtn_ = ui::makeLookupButton(panel, "InvListBtn", {214, 42, 26, 22});
+  InvDescLabel_ = ui::makeLabel(panel, QString(), {100, 66, 396, 20}, "InvDescLabel");
+  DueLabel_ = ui::makeLabel(panel, QStringLiteral("Amount Due :"), {8, 90, 90, 22}, "DueLabel");
+  AmtDueEdit_ = ui::makeEdit(panel, "AmtDueEdit", {100, 90, 110, 22});
+  AmtDueEdit_->setReadOnly(true);
+  AmtDueEdit_->setFocusPolicy(Qt::NoFocus);
+  AmtDueEdit_->setAlignment(Qt::AlignRight);
+  AmtDueEdit_->setStyleSheet(QStringLiteral("background: yellow; font-weight: bold"));
+  ui::makeLabel(panel, QStringLiteral("Account :"), {8, 120, 90, 22});
+  AcctEdit_ = ui::makeEdit(panel, "AcctEdit", {100, 120, 110, 22}, Tranjou::ACCTCODE.width);
+  AcctListBtn_ = ui::makeLookupButton(panel, "AcctListBtn", {214, 120, 26, 22});
+  AcctDescLabel_ = ui::makeLabel(panel, QString(), {246, 120, 404, 22}, "AcctDescLabel");
+  ui::makeLabel(panel, QStringLiteral("Date :"), {8, 150, 90, 22});
+  PayDatePicker_ = new ui::DatePicker(panel);
+  PayDatePicker_->setObjectName(QStringLiteral("PayDatePicker"));
+  PayDatePicker_->setGeometry(100, 150, 110, 22);
+  AmountLabel_ =
+      ui::makeLabel(panel, QStringLiteral("Amount  :"), {8, 180, 90, 22}, "AmountLabel");
+  AmountEdit_ = ui::makeEdit(panel, "AmountEdit", {100, 180, 110, 22});
+  AmountEdit_->setAlignment(Qt::AlignRight);
+  TaxLabel_ = ui::makeLabel(panel, QStringLiteral("Tax :"), {226, 180, 40, 22}, "TaxLabel");
+  TaxEdit_ = ui::makeEdit(panel, "TaxEdit", {268, 180, 90, 22});
+  TaxEdit_->setAlignment(Qt::AlignRight);
+  ui::makeLabel(panel, QStringLiteral("Pay Method :"), {8, 210, 90, 22});
+  PayMethodBox_ = new QComboBox(panel);
+  PayMethodBox_->setObjectName(QStringLiteral("PayMethodBox"));
+  PayMethodBox_->setGeometry(100, 210, 160, 24);
+  PayMethodBox_->addItems(payMethodCaptions(true));
+  ui::makeLabel(panel, QStringLiteral("Narrative :"), {8, 242, 90, 22});
+  // The narrative is kept whole up to the receipt's field; one more is what the window allowed.
+  NarrativeEdit_ =
+      ui::makeEdit(panel, "NarrativeEdit", {100, 242, 550, 22}, Tranjou::NARRATIVE.width + 1);
+  DepositLabel_ = ui::makeLabel(panel, QString(), {100, 272, 150, 20}, "DepositLabel");
+  DepositLabel_->setStyleSheet(QStringLiteral("color: green; font-weight: bold"));
+  GSTLabel_ = ui::makeLabel(panel, QString(), {260, 272, 200, 20}, "GSTLabel");
+  ProjectGroup_ = ui::makeGroup(panel, "ProjectGroup", QStringLiteral("  Payment is for project   "),
+                                {370, 150, 280, 84});
+  ui::makeLabel(ProjectGroup_, QStringLiteral("Project : "), {8, 22, 60, 20});
+  JobNoLabel_ = ui::makeLabel(ProjectGroup_, QString(), {70, 22, 200, 20}, "JobNoLabel");
+  JobDescLabel_ = ui::makeLabel(ProjectGroup_, QString(), {8, 48, 264, 20}, "JobDescLabel");
+  ProjectGroup_->hide();
+
+  buttons_ = new ui::RecordButtons(
+      *this,
+      {{ui::RecordAction::New, "AddBtn", QStringLiteral("Add")},
+       {ui::RecordAction::Edit, "EditBtn", QStringLiteral("Edit ")},
+       {ui::RecordAction::Save, "SaveBtn", QStringLiteral("Save ")},
+       {ui::RecordAction::Cancel, "CancelBtn", QStringLiteral("Cancel")},
+       {ui::RecordAction::Delete, "DeleteBtn", QStringLiteral("Delete")}},
+      {680, 52, 110, 30}, {0, 38});
+  DepositBtn_ = ui::makeButton(this, "DepositBtn", QStringLiteral("Deposit"), {680, 242, 110, 30});
+  DepositBtn_->setToolTip(QStringLiteral("Deposit payment"));
+  ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {680, 8, 110, 28});
+  setExitButton(ExitBtn_);
+
+  grid_ = new ui::BandedGrid(this);
+  grid_->setObjectName(QStringLiteral("PaymentsGrid"));
+  grid_->setGeometry(8, 352, 784, 230);
+  ReceiptBtn_ = ui::makeButton(this, "ReceiptBtn", QStringLiteral("Receipt"), {8, 592, 90, 28});
+  ReceiptBtn_->setToolTip(QStringLiteral("Print a receipt for the current payment"));
+  nav_ = new ui::Navigator(this);
+  nav_->setObjectName(QStringLiteral("PaymentsNavigator"));
+  nav_->setGeometry(108, 594, 120, 26);
+  ui::makeHelpLabel(this, 250, 598);
+  ui::makeLabel(this, QStringLiteral("Total Payments :"), {520, 596, 110, 22});
+  TotalLabel_ = ui::makeLabel(this, QString(), {632, 596, 150, 22}, "TotalLabel");
+  // Banking one receipt and its printout come with their own windows.
+  DepositBtn_->setEnabled(false);
+  ReceiptBtn_->setEnabled(false);
+
+  entryFields({InvoiceEdit_, InvListBtn_, ZeroRatedCheckBox_, AcctEdit_, AcctListBtn_,
+               PayMethodBox_, NarrativeEdit_, AmountEdit_, TaxEdit_, PayDatePicker_});
+  // The payee and its kind stay what they were when a receipt is corrected.
+  keyFields({TypeRadioGroup_, CodeEdit_});
+  browseControls({grid_, nav_});
+  buttons_->setEditor(this);
+
+  ui::chainTabOrder({ClientRadio_, SupplierRadio_, CodeEdit_, InvoiceEdit_, AcctEdit_,
+                     PayDatePicker_, AmountEdit_, TaxEdit_, PayMethodBox_, NarrativeEdit_,
+                     ZeroRatedCheckBox_});
+  ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { payeeChanged(); });
+  ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
+  ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
+  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::on(PayMethodBox_, &QComboBox::currentIndexChanged, this, [this] { payMethodChanged(); });
+  ui::on(ClientRadio_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) typeChanged();
+  });
+  ui::on(SupplierRadio_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) typeChanged();
+  });
+  ui::on(ZeroRatedCheckBox_, &QCheckBox::toggled, this, [this] {
+    if (!editState().isFilling()) proposeTax();
+  });
+  ui::onClicked(FindBtn_, this, [this] { findClicked(); });
+  ui::onClicked(InvListBtn_, this, [this] { invListClicked(); });
+  ui::onClicked(AcctListBtn_, this, [this] { acctListClicked(); });
+  ui::onClicked(NewAcctBtn_, this, [this] { newAcctClicked(); });
+  ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
+  connect(ExitBtn_, &QPushButton::clicked, this, &QDialog::reject);
+  ui::installFocusHighlight(*this);
+}
+
+// --- opening ------------------------------------------------------------------------------------
+
+void TPaymentsForm::onActivate() {
+  if (!openTables()) {
+    done(QDialog::Rejected);
+    return;
+  }
+  TranjouTable_.last();
+  source_->reload();
+  showTotal();
+  buttons_->showRecord();
+}
+
+bool TPaymentsForm::openTables() {
+  if (bTablesOpen_) return true;
+  QString why;
+  try {
+    conn_.setHideDeleted(true);
+    conn_.connect();
+    CBCntrlTable_.open();
+    if (CBCntrlTable_.seek(iCoyCode)) {
+      const auto company = data::readCompany(conn_, iCoyCode);
+      registered_ = company && company->gstEnabled;
+      rate_ = registered_ ? company->gstPercent : 0.0;
+      busName_ = company ? company->busName : QString();
+      setWindowTitle(QStringLiteral("Client payments for :  ") +
+                     (company ? company->busCode : QString()) + u' ' + busName_);
+      TranjouTable_.setMasterLink(CBCntrlTable_, CBCntrl::COYCODE);
+      TranjouTable_.open();
+      if (!source_) {
+        source_ = new ui::TableSource(TranjouTable_, this);
+        // Moving in the grid or with the navigator shows that receipt.
+        connect(source_, &ui::GridSource::currentRowChanged, this, [this] {
+          if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
+        });
+      }
+      grid_->setSource(
+          source_, {{Tranjou::INVOICENO, QStringLiteral("Invoice no."), {}, 90, {}},
+                    {Tranjou::PAY_DATE, QStringLiteral("Payment Date"), {}, 90, {}},
+                    {Tranjou::AMOUNT, QStringLiteral("Amount paid"), QStringLiteral("0.00"), 90, {}},
+                    {Tranjou::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}},
+                    {Tranjou::NARRATIVE, QStringLiteral("Narrative"), {}, 300, {}},
+                    {Tranjou::PAYMETHOD, QStringLiteral("Pay Method"), {}, 80, {}}});
+      nav_->setSource(source_);
+      bTablesOpen_ = true;
+    } else {
+      why = QStringLiteral("There is no company %1.").arg(iCoyCode);
+    }
+  } catch (const data::Error& e) {
+    why = e.message();
+  }
+  if (bTablesOpen_) return true;
+  conn_.disconnect();
+  ui::beep();
+  ui::error(this, QStringLiteral("Unable to open all tables!\n\n") + why);
+  return false;
+}
+
+void TPaymentsForm::onClose() {
+  grid_->setSource(nullptr);
+  nav_->setSource(nullptr);
+  conn_.disconnect();
+  bTablesOpen_ = false;
+}
+
+void TPaymentsForm::showTotal() {
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT SUM(AMOUNT) AS TOTAL FROM TRANJOU WHERE COYCODE =:sCoyCode")});
+  q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  q.open();
+  const QVariant total = q.isEmpty() ? QVariant() : q.value(QStringLiteral("TOTAL"));
+  TotalLabel_->setText(total.isNull() ? QString() : plain(total.toDouble()));
+}
+
+void TPaymentsForm::reloadList(uint32_t recno) {
+  TranjouTable_.refresh();
+  if (recno != 0) {
+    try {
+      TranjouTable_.gotoBookmark({recno});
+    } catch (const data::Error&) {
+      TranjouTable_.last();
+    }
+  }
+  source_->reload();
+}
+
+bool TPaymentsForm::supplierType() const { return SupplierRadio_->isChecked(); }
+
+// --- showing a receipt --------------------------------------------------------------------------
+
+void TPaymentsForm::showRecord() {
+  const bool any = bTablesOpen_ && !TranjouTable_.isEmpty() && !TranjouTable_.eof();
+  jobReceipt_ = false;
+  redemption_ = false;
+  editable_ = true;
+  mayDelete_ = true;
+  ProjectGroup_->hide();
+  if (!any) {
+    for (QLineEdit* e : {CodeEdit_, InvoiceEdit_, AcctEdit_, NarrativeEdit_, AmountEdit_, TaxEdit_,
+                         AmtDueEdit_})
+      e->clear();
+    for (QLabel* l : {NameLabel_, InvDescLabel_, AcctDescLabel_, DepositLabel_, GSTLabel_})
+      l->clear();
+    showCaptions();
+    return;
+  }
+  auto text = [&](const data::Field& f) { return TranjouTable_.asString(f).trimmed(); };
+  (TranjouTable_.asString(Tranjou::PAYEE).trimmed() == u"C" ? ClientRadio_ : SupplierRadio_)
+      ->setChecked(true);
+  CodeEdit_->setText(text(Tranjou::CLICODE));
+  InvoiceEdit_->setText(text(Tranjou::INVOICENO));
+  AcctEdit_->setText(text(Tranjou::ACCTCODE));
+  NarrativeEdit_->setText(TranjouTable_.asString(Tranjou::NARRATIVE));
+  PayDatePicker_->setDate(TranjouTable_.asDate(Tranjou::PAY_DATE));
+  AmountEdit_->setText(money(TranjouTable_.asFloat(Tranjou::AMOUNT)));
+  const int method = payMethodPosition(text(Tranjou::PAYMETHOD));
+  PayMethodBox_->setCurrentIndex(method);
+  redemption_ = method == kCreditRedemption;
+  TaxEdit_->setText(money(TranjouTable_.asFloat(Tranjou::GSTAMT)));
+  ZeroRatedCheckBox_->setChecked(TranjouTable_.asInteger(Tranjou::ZERORATED) != 0);
+  if (TranjouTable_.asInteger(Tranjou::DEPOSITED) != 0) {
+    editable_ = false;
+    DepositLabel_->setText(QStringLiteral("Deposited"));
+    GSTLabel_->clear();
+  } else {
+    editable_ = TranjouTable_.asInteger(Tranjou::GSTCALC) == 0;
+    GSTLabel_->setText(editable_ ? QStringLiteral("G.S.T. not calculated.")
+                                 : QStringLiteral("G.S.T. calculated."));
+    DepositLabel_->setText(QStringLiteral("Not deposited"));
+  }
+  const CashLine line = findCashLine(conn_, iCoyCode, text(Tranjou::REF));
+  mayDelete_ = !line.locked;
+  showCaptions();
+}
+
+void TPaymentsForm::showCaptions() {
+  InvoiceLabel_->setText(redemption_ ? QStringLiteral("Credit note:") : QStringLiteral("Invoice : "));
+  PayeeLabel_->setText(redemption_ ? QStringLiteral("Customer:") : QStringLiteral("Paid by :"));
+  AmountLabel_->setText(redemption_ ? QStringLiteral("Redemption value :")
+                                    : QStringLiteral("Amount  :"));
+  DueLabel_->setText(redemption_ ? QStringLiteral("Balance to redeem:")
+                                 : QStringLiteral("Amount Due :"));
+  for (QWidget* w : std::initializer_list<QWidget*>{GSTLabel_, AcctListBtn_, AcctDescLabel_,
+                                                    DepositLabel_, TypeRadioGroup_,
+                                                    ZeroRatedCheckBox_})
+    w->setVisible(!redemption_);
+  const bool tax = !redemption_ && accountGst_ && businessPercent_ > 0;
+  TaxLabel_->setVisible(tax);
+  TaxEdit_->setVisible(tax);
+}
+
+// --- lookups ------------------------------------------------------------------------------------
+
+void TPaymentsForm::typeChanged() {
+  ProjectGroup_->setVisible(!supplierType() && jobReceipt_);
+  if (editState().isFilling()) return;
+  payeeChanged();
+}
+
+void TPaymentsForm::payeeChanged() {
+  const QString code = CodeEdit_->text().trimmed();
+  payeeFound_ = false;
+  mayBill_ = true;
+  if (code.isEmpty()) {
+    NameLabel_->clear();
+    updateButtons();
+    return;
+  }
+  data::Query q(conn_);
+  if (supplierType()) {
+    q.setSql({QStringLiteral("SELECT BUSNAME FROM CBSUPP"),
+              QStringLiteral("WHERE COYNO =:iCoyCode AND SUPPCODE =:sCode LIMIT 1")});
+    q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  } else {
+    q.setSql({QStringLiteral("SELECT FULLNAME, CANBILL FROM CLIENTS"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode AND CLICODE =:sCode LIMIT 1")});
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  }
+  q.setString(QStringLiteral("sCode"), code);
+  q.open();
+  payeeFound_ = !q.isEmpty();
+  if (!payeeFound_) {
+    NameLabel_->setText(QStringLiteral("Not found!"));
+  } else if (supplierType()) {
+    NameLabel_->setText(q.asString(CBSupp::BUSNAME).trimmed());
+  } else {
+    NameLabel_->setText(q.asString(Clients::FULLNAME).trimmed());
+    mayBill_ = q.asInteger(Clients::CANBILL) != 0;
+  }
+  // A new payee's invoice is looked up again: it may be another's.
+  if (!editState().isFilling() && editState().adding() && !InvoiceEdit_->text().trimmed().isEmpty())
+    invoiceChanged();
+  else
+    updateButtons();
+}
+
+void TPaymentsForm::invoiceChanged() {
+  invoiceFound_ = false;
+  if (InvoiceEdit_->text().trimmed().isEmpty()) {
+    InvDescLabel_->clear();
+    updateButtons();
+    return;
+  }
+  if (CodeEdit_->text().trimmed().isEmpty()) {
+    if (editState().adding() && !editState().isFilling())
+      ui::refuse(this, QStringLiteral("Enter a client/supplier code."));
+    updateButtons();
+    return;
+  }
+  if (supplierType())
+    lookUpCharge();
+  else
+    lookUpClientInvoice();
+  updateButtons();
+}
+
+void TPaymentsForm::lookUpClientInvoice() {
+  const bool adding = editState().adding();
+  const bool asking = adding && !editState().isFilling();
+  const QString key = common::joinKey({InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(),
+                                       common::coyText(iCoyCode)});
+  data::Query inv(conn_);
+  inv.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY =:sKey LIMIT 1")});
+  inv.setString(QStringLiteral("sKey"), key);
+  inv.open();
+  jobReceipt_ = false;
+  jobNo_.clear();
+  jobLink_.clear();
+  if (inv.isEmpty()) {
+    ProjectGroup_->hide();
+    AmtDueEdit_->setText(money(0));
+    if (asking) ui::beep();
+    InvDescLabel_->setText(adding ? QStringLiteral("Invoice does not belong to this client.")
+                                  : QStringLiteral("Cannot find this invoice!"));
+    return;
+  }
+  InvDescLabel_->setText(inv.asString(CBInvoice::DESC).trimmed());
+  if (adding && !editState().isFilling())
+    NarrativeEdit_->setText(QStringLiteral("Payment for  ") + inv.asString(CBInvoice::DESC).trimmed());
+  if (!editState().isFilling()) ZeroRatedCheckBox_->setChecked(inv.asInteger(CBInvoice::ZERORATED) == 1);
+  if (!inv.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty())
+    lookUpJob(inv.asString(CBInvoice::CLIENTCOY).trimmed(), inv.asString(CBInvoice::CLIJOBNO).trimmed());
+  ProjectGroup_->setVisible(jobReceipt_);
+
+  // The amount due, from the invoice's debtor row.
+  data::Query debtor(conn_);
+  debtor.setSql({QStringLiteral("SELECT * FROM DEBTORS WHERE INVCLILNK =:sKey LIMIT 1")});
+  debtor.setString(QStringLiteral("sKey"), key);
+  debtor.open();
+  if (debtor.isEmpty()) {
+    AmtDueEdit_->setText(money(0));
+    if (editState().browsing() || editState().isFilling()) {
+      InvDescLabel_->setText(kNoDebtor);
+    } else {
+      ui::beep();
+      ui::showMessage(this, kNoDebtor);
+    }
+    return;
+  }
+  invoiceFound_ = true;
+  const double due =
+      proposedDue(debtor.asFloat(Debtors::AMOUNT), debtor.asFloat(Debtors::TOTDEBIT),
+                  debtor.asFloat(Debtors::AMTPAID), debtor.asFloat(Debtors::TOTCREDIT),
+                  debtor.asFloat(Debtors::WROFF));
+  AmtDueEdit_->setText(money(due));
+  if (!asking) return;
+  AmountEdit_->setText(money(due));
+  if (due == 0.0) {
+    ui::beep();
+    if (!ui::askYesNo(this, QStringLiteral("Invoice ") + InvoiceEdit_->text() +
+                                QStringLiteral(" is fully paid. Continue?"))) {
+      auto filling = editState().filling();
+      clearRecord();
+    }
+  }
+}
+
+void TPaymentsForm::lookUpJob(const QString& clientCoy, const QString& jobNo) {
+  data::Query job(conn_);
+  job.setSql({QStringLiteral("SELECT * FROM CLIJOBS"),
+              QStringLiteral("WHERE CLIENTCOY =:sClientCoy AND JOBNO =:sJobNo LIMIT 1")});
+  job.setString(QStringLiteral("sClientCoy"), clientCoy);
+  job.setString(QStringLiteral("sJobNo"), jobNo);
+  job.open();
+  if (job.isEmpty()) return;
+  jobReceipt_ = true;
+  jobNo_ = job.asString(cliJobs::JOBNO).trimmed();
+  jobLink_ = job.asString(cliJobs::CLIJOBLINK).trimmed();
+  JobNoLabel_->setText(jobNo_);
+  JobDescLabel_->setText(job.asString(cliJobs::DESC).trimmed());
+}
+
+void TPaymentsForm::lookUpCharge() {
+  const bool adding = editState().adding();
+  const bool asking = adding && !editState().isFilling();
+  jobReceipt_ = false;
+  ProjectGroup_->hide();
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT * FROM CREDITORS WHERE INVSUPCOY =:sKey LIMIT 1")});
+  q.setString(QStringLiteral("sKey"),
+              common::joinKey({InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(),
+                               common::coyText(iCoyCode)}));
+  q.open();
+  if (q.isEmpty()) {
+    AmtDueEdit_->setText(money(0));
+    if (asking) ui::beep();
+    InvDescLabel_->setText(adding ? QStringLiteral("Charge does not belong to this supplier.")
+                                  : QStringLiteral("Cannot find this charge!"));
+    return;
+  }
+  invoiceFound_ = true;
+  InvDescLabel_->setText(q.asString(Creditors::DESC).trimmed());
+  const double due =
+      proposedChargeDue(q.asFloat(Creditors::AMOUNT), q.asFloat(Creditors::AMTPAID),
+                        q.asFloat(Creditors::TOTCREDIT), q.asFloat(Creditors::TOTDEBIT));
+  AmtDueEdit_->setText(plain(due));
+  if (asking) AmountEdit_->setText(plain(due));
+}
+
+void TPaymentsForm::lookUpAccount() {
+  const QString code = AcctEdit_->text().trimmed();
+  accountFound_ = false;
+  accountGst_ = false;
+  businessPercent_ = 100;
+  if (code.isEmpty()) {
+    AcctDescLabel_->clear();
+  } else {
+    data::Query q(conn_);
+    q.setSql({QStringLiteral("SELECT * FROM CBACCDET"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode AND ACCTCODE =:sAcct LIMIT 1")});
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+    q.setString(QStringLiteral("sAcct"), code);
+    q.open();
+    accountFound_ = !q.isEmpty();
+    if (!accountFound_) {
+      AcctDescLabel_->setText(QStringLiteral("Can not find this account!"));
+    } else {
+      accountGst_ = q.asInteger(CBAccDet::GSTAPPLIES) == 1;
+      const qint64 domestic = q.asInteger(CBAccDet::DOMESTIC);
+      const qint64 allocPer = q.asInteger(CBAccDet::ALLOCPER);
+      businessPercent_ = businessPercent(domestic, allocPer);
+      const QString descr = q.asString(CBAccDet::DESCR).trimmed();
+      if (domestic == 1 && allocPer != 0 && allocPer != 100)
+        AcctDescLabel_->setText(descr + u' ' + QString::number(allocPer) +
+                                QStringLiteral(" percent is domestic."));
+      else if (domestic == 1)
+        AcctDescLabel_->setText(descr + QStringLiteral("is wholly domestic."));
+      else
+        AcctDescLabel_->setText(descr);
+    }
+  }
+  showCaptions();
+  if (!editState().isFilling()) proposeTax();
+  updateButtons();
+}
+
+void TPaymentsForm::amountChanged() {
+  const QString text = AmountEdit_->text().trimmed();
+  if (text.isEmpty()) return;
+  const auto amount = common::readNumber(text);
+  if (!amount) return;  // reported at Save; the entry stays as it was
+  amountValid_ = common::roundCents(*amount) != 0.0;
+  if (!editState().isFilling()) proposeTax();
+  updateButtons();
+}
+
+void TPaymentsForm::proposeTax() {
+  if (editState().browsing() || !AmountEdit_->isEnabled()) return;
+  const auto amount = common::readNumber(AmountEdit_->text().trimmed());
+  if (!amount) return;
+  if (ZeroRatedCheckBox_->isChecked() || !accountGst_) {
+    TaxEdit_->setText(QStringLiteral("00.00"));
+    return;
+  }
+  const double business = *amount * businessPercent_ / 100.0;
+  TaxEdit_->setText(money(common::gstFromInclusive(business, rate_)));
+}
+
+void TPaymentsForm::payMethodChanged() {
+  if (editState().isFilling() || editState().browsing()) return;
+  if (PayMethodBox_->currentIndex() != kCreditRedemption) return;
+  ui::refuse(this, QStringLiteral("Redemption drawn down must be done in Kestin."));
+  PayMethodBox_->setCurrentIndex(0);
+}
+
+// --- buttons ------------------------------------------------------------------------------------
+
+bool TPaymentsForm::entryValid() const {
+  return payeeFound_ && mayBill_ && invoiceFound_ && accountFound_ && amountValid_;
+}
+
+void TPaymentsForm::updateButtons() {
+  if (!editState().isFilling()) buttons_->update();
+}
+
+void TPaymentsForm::controlsChanged(ui::EditMode mode) {
+  const bool browsing = mode == ui::EditMode::Browsing;
+  QPushButton* add = buttons_->button(ui::RecordAction::New);
+  QPushButton* edit = buttons_->button(ui::RecordAction::Edit);
+  QPushButton* del = buttons_->button(ui::RecordAction::Delete);
+  if (browsing) {
+    const bool any = bTablesOpen_ && !TranjouTable_.isEmpty();
+    const bool mayChange = bTablesOpen_ && (mayBill_ || supplierType() || !any);
+    add->setEnabled(mayChange);
+    edit->setEnabled(mayChange && !redemption_);
+    del->setEnabled(mayDelete_ && !redemption_);
+  } else {
+    // A client that may not be billed leaves only its code to change.
+    const bool open = mayBill_ || supplierType();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             InvoiceEdit_, InvListBtn_, ZeroRatedCheckBox_, AcctEdit_, AcctListBtn_, PayMethodBox_,
+             NarrativeEdit_, AmountEdit_, TaxEdit_, PayDatePicker_})
+      w->setEnabled(open);
+    const bool money = open && (mode == ui::EditMode::Adding || editable_);
+    for (QWidget* w : std::initializer_list<QWidget*>{AmountEdit_, TaxEdit_, PayDatePicker_})
+      w->setEnabled(money);
+  }
+  FindBtn_->setEnabled(true);
+  ExitBtn_->setEnabled(browsing);
+  NewAcctBtn_->setEnabled(mode != ui::EditMode::Editing);
+  ClientListBtn_->setEnabled(mode != ui::EditMode::Editing);
+}
+
+bool TPaymentsForm::mayEdit() {
+  if (TranjouTable_.isEmpty()) {
+    ui::refuse(this, QStringLiteral("No payments to edit!"));
+    return false;
+  }
+  return true;
+}
+
+void TPaymentsForm::clearRecord() {
+  jobReceipt_ = false;
+  redemption_ = false;
+  editable_ = true;
+  payeeFound_ = invoiceFound_ = accountFound_ = amountValid_ = false;
+  mayBill_ = true;
+  ProjectGroup_->hide();
+  ClientRadio_->setChecked(true);
+  for (QLineEdit* e : {CodeEdit_, InvoiceEdit_, AcctEdit_, NarrativeEdit_}) e->clear();
+  for (QLabel* l : {NameLabel_, InvDescLabel_, AcctDescLabel_, DepositLabel_, GSTLabel_})
+    l->clear();
+  PayDatePicker_->setDate(today);
+  for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(QStringLiteral("00.00"));
+  PayMethodBox_->setCurrentIndex(0);
+  ZeroRatedCheckBox_->setChecked(false);
+  showCaptions();
+  if (!editState().adding()) return;
+  // Between the fields the lookups have not run for the blanks: nothing is found yet.
+}
+
+QWidget* TPaymentsForm::firstField(ui::EditMode mode) {
+  return mode == ui::EditMode::Adding ? static_cast<QWidget*>(CodeEdit_) : InvoiceEdit_;
+}
+
+bool TPaymentsForm::saveRecord(bool adding) {
+  const QString amountText = AmountEdit_->text().trimmed();
+  const auto amount = common::readNumber(amountText);
+  const QString taxText = TaxEdit_->text().trimmed();
+  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
+  bool ok = true;
+  if (!entryValid() && !(payeeFound_ && mayBill_ && invoiceFound_ && accountFound_)) {
+    ui::refuse(this, QStringLiteral("Must enter an existing client code!"), ui::MessageKind::Warning);
+    ok = false;
+  }
+  if (amountText.isEmpty()) {
+    ui::refuse(this, QStringLiteral("Must enter a payment amount!"), ui::MessageKind::Warning);
+    ok = false;
+  } else if (!amount) {
+    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(amountText));
+    ok = false;
+  } else if (common::roundCents(*amount) == 0.0) {
+    ui::refuse(this, QStringLiteral("Payment amount cannot be 0!"), ui::MessageKind::Warning);
+    ok = false;
+  }
+  if (ok && !tax) {
+    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(taxText));
+    ok = false;
+  }
+  if (!ok) return false;
+
+  NewReceipt r;
+  r.coyCode = iCoyCode;
+  r.writer = Writer::kReceiptsWindow;
+  r.payee = supplierType() ? Payee::kSupplier : Payee::kClient;
+  r.cliCode = CodeEdit_->text().trimmed();
+  r.invoiceNo = InvoiceEdit_->text().trimmed();
+  r.acctCode = AcctEdit_->text().trimmed();
+  r.payDate = PayDatePicker_->date();
+  r.amount = *amount;
+  r.tax = *tax;
+  r.zeroRated = ZeroRatedCheckBox_->isChecked();
+  r.payMethod = PayMethodBox_->currentIndex();
+  r.narrative = NarrativeEdit_->text();
+  if (jobReceipt_ && !supplierType()) {
+    r.jobNo = jobNo_;
+    r.jobLink = jobLink_;
+  }
+  ReceiptOutcome out;
+  try {
+    out = adding ? postReceipt(conn_, r) : repostReceipt(conn_, TranjouTable_.recno(), r);
+  } catch (const data::Error&) {
+    ui::refuse(this, kNotSaved);
+    return false;
+  }
+  switch (out.refusal) {
+    case ReceiptRefusal::kNone:
+      break;
+    case ReceiptRefusal::kNoPayee:
+    case ReceiptRefusal::kMayNotBill:
+      ui::refuse(this, QStringLiteral("Must enter an existing client code!"), ui::MessageKind::Warning);
+      return false;
+    case ReceiptRefusal::kNoAmount:
+      ui::refuse(this, QStringLiteral("Payment amount cannot be 0!"), ui::MessageKind::Warning);
+      return false;
+    case ReceiptRefusal::kNoAccount:
+      ui::refuse(this, QStringLiteral("Can not find this account!"));
+      return false;
+    case ReceiptRefusal::kNoInvoice:
+      ui::refuse(this, kNoDebtor);
+      return false;
+    case ReceiptRefusal::kNoCharge:
+      ui::refuse(this, QStringLiteral("Charge does not belong to this supplier."));
+      return false;
+    case ReceiptRefusal::kCreditRedemption:
+      ui::refuse(this, QStringLiteral("Redemption drawn down must be done in Kestin."));
+      return false;
+    default:
+      ui::refuse(this, kNotSaved);
+      return false;
+  }
+  reloadList(out.recno);
+  showTotal();
+  return true;
+}
+
+bool TPaymentsForm::deleteRecord() {
+  if (TranjouTable_.isEmpty()) {
+    ui::warning(this, QStringLiteral("Nothing to delete."));
+    return false;
+  }
+  if (!editable_) {
+    ui::refuse(this, QStringLiteral("Cannot delete this record. It has been deposited."));
+    return false;
+  }
+  if (!ui::askYesNo(this, QStringLiteral("Delete this entry?"))) return false;
+  const data::Bookmark next = TranjouTable_.neighbour();
+  ReceiptRefusal refusal;
+  try {
+    refusal = deleteReceipt(conn_, iCoyCode, TranjouTable_.recno());
+  } catch (const data::Error&) {
+    ui::refuse(this, kNotSaved);
+    return false;
+  }
+  if (refusal == ReceiptRefusal::kDeposited) {
+    ui::refuse(this, QStringLiteral("Cannot delete this record. It has been deposited."));
+    return false;
+  }
+  if (refusal != ReceiptRefusal::kNone) {
+    ui::refuse(this, kNotSaved);
+    return false;
+  }
+  reloadList(next.recno);
+  showTotal();
+  return true;
+}
+
+// --- pickers ------------------------------------------------------------------------------------
+
+void TPaymentsForm::findClicked() {
+  const bool entering = !editState().browsing();
+  if (supplierType()) {
+    suppliers::TSupplierViewForm list(this);
+    list.iCoyNo = iCoyCode;
+    list.setWindowTitle((entering ? QStringLiteral("View/Select Suppliers for : ")
+                                  : QStringLiteral("View Suppliers for : ")) +
+                        busName_);
+    list.BitBtn3->setVisible(editState().adding());
+    if (ui::showModal(list) == QDialog::Accepted && editState().adding())
+      CodeEdit_->setText(list.sSelCode.trimmed());
+  } else {
+    clients::TClientListForm list(this);
+    list.iCoyCode = iCoyCode;
+    list.SelectButton->setVisible(editState().adding());
+    if (ui::showModal(list) == QDialog::Accepted && list.bSelected && editState().adding())
+      CodeEdit_->setText(list.CodeHolder.trimmed());
+  }
+}
+
+void TPaymentsForm::invListClicked() {
+  const bool entering = !editState().browsing();
+  const QString code = CodeEdit_->text().trimmed();
+  if (supplierType()) {
+    suppliers::TSupplierChargesForm list(this);
+    list.iCoyCode = iCoyCode;
+    list.sSuppCoy = common::joinKey({common::coyText(iCoyCode), code});
+    list.BitBtn1->setVisible(entering);
+    if (ui::showModal(list) == QDialog::Accepted && entering && !list.sInvSupCoy.isEmpty())
+      InvoiceEdit_->setText(list.sSuppInv.trimmed());
+  } else {
+    TClientInvoiceListForm list(this);
+    list.iCoyCode = common::coyText(iCoyCode);
+    list.sCliCode = code;
+    list.setWindowTitle(QStringLiteral("Invoice list for :  ") + code + u' ' + NameLabel_->text());
+    list.BitBtn1->setEnabled(entering);
+    if (ui::showModal(list) == QDialog::Accepted && entering && !list.CodeHolder.isEmpty())
+      InvoiceEdit_->setText(list.CodeHolder);
+  }
+}
+
+void TPaymentsForm::acctListClicked() {
+  cashbook::TAcctsListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.sTranType = QStringLiteral("INC");
+  list.BitBtn1->setEnabled(!editState().browsing());
+  if (ui::showModal(list) == QDialog::Accepted && list.bSelected && !editState().browsing())
+    AcctEdit_->setText(list.CodeHolder.trimmed());
+}
+
+void TPaymentsForm::newAcctClicked() {
+  cashbook::TCBCashAccountForm form(this);
+  form.iCoyCode = iCoyCode;
+  ui::showModal(form);
+  // An account added may be the one typed.
+  if (form.bNewAcct) lookUpAccount();
+}
+
+void TPaymentsForm::clientListClicked() {
+  clients::TClientListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.SelectButton->hide();
+  ui::showModal(list);
+}
+
+}  // namespace debtors
