@@ -29,14 +29,14 @@ void TClientInvoiceListForm::openList() {
   InvoicesQu_.setString(QStringLiteral("sClientCoy"),
                         clients::clientLinkKey(sCliCode.trimmed(), coy));
   InvoicesQu_.open();
-  showRows(InvoicesQu_, {{CBInvoice::CLICODE, QStringLiteral("Client Code"), {}, 80, {}},
-                         {CBInvoice::INVOICENO, QStringLiteral("Invoice No."), {}, 70, {}},
-                         {CBInvoice::DESC, QStringLiteral("Description"), {}, 180, {}},
-                         {CBInvoice::INVDATE, QStringLiteral("Invoice Date"), {}, 75, {}},
-                         {CBInvoice::INVAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"),
-                          75, {}},
-                         {CBInvoice::DUEDATE, QStringLiteral("Due Date"), {}, 75, {}},
-                         ui::flagColumn(QStringLiteral("Has Details"), CBInvoice::HASDETAILS, 70)});
+  showRows(InvoicesQu_,
+           {{CBInvoice::CLICODE, QStringLiteral("Client Code"), {}, 80, {}},
+            {CBInvoice::INVOICENO, QStringLiteral("Invoice No."), {}, 70, {}},
+            {CBInvoice::DESC, QStringLiteral("Description"), {}, 180, {}},
+            {CBInvoice::INVDATE, QStringLiteral("Invoice Date"), {}, 75, {}},
+            {CBInvoice::INVAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 75, {}},
+            {CBInvoice::DUEDATE, QStringLiteral("Due Date"), {}, 75, {}},
+            ui::flagColumn(QStringLiteral("Has Details"), CBInvoice::HASDETAILS, 70)});
 }
 
 bool TClientInvoiceListForm::select() {

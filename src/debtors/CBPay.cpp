@@ -72,7 +72,6 @@ TPaymentsForm::~TPaymentsForm() {
   nav_->setSource(nullptr);
 }
 
-
 void TPaymentsForm::buildLayout() {
   setGeometryRecord(QStringLiteral("PaymentsForm"));
   setCloseRefusal(QStringLiteral("Complete edits, or Cancel!"));
@@ -84,8 +83,8 @@ void TPaymentsForm::buildLayout() {
       ui::makeButton(this, "UnpaidBtn", QStringLiteral("Unpaid invoices"), {134, 8, 120, 28});
   ClientListBtn_ =
       ui::makeButton(this, "ClientListBtn", QStringLiteral("Client list"), {260, 8, 120, 28});
-  auto* byClient = ui::makeButton(this, "PaymentsByClientBtn",
-                                  QStringLiteral("Payments by client"), {386, 8, 140, 28});
+  auto* byClient = ui::makeButton(this, "PaymentsByClientBtn", QStringLiteral("Payments by client"),
+                                  {386, 8, 140, 28});
   // Their windows come with the receipts list and the unpaid-invoice list.
   unpaid->setEnabled(false);
   byClient->setEnabled(false);
@@ -93,8 +92,8 @@ void TPaymentsForm::buildLayout() {
   auto* panel = ui::makeGroup(this, "PanelGroup", QString(), {8, 44, 660, 300});
   TypeRadioGroup_ =
       ui::makeGroup(panel, "TypeRadioGroup", QStringLiteral("  Type  "), {500, 8, 150, 64});
-  ClientRadio_ =
-      ui::makeRadio(TypeRadioGroup_, "ClientRadio", QStringLiteral("Client Payment"), {8, 18, 136, 20});
+  ClientRadio_ = ui::makeRadio(TypeRadioGroup_, "ClientRadio", QStringLiteral("Client Payment"),
+                               {8, 18, 136, 20});
   SupplierRadio_ = ui::makeRadio(TypeRadioGroup_, "SupplierRadio",
                                  QStringLiteral("Supplier Refund"), {8, 40, 136, 20});
   ClientRadio_->setChecked(true);
@@ -125,8 +124,7 @@ void TPaymentsForm::buildLayout() {
   PayDatePicker_ = new ui::DatePicker(panel);
   PayDatePicker_->setObjectName(QStringLiteral("PayDatePicker"));
   PayDatePicker_->setGeometry(100, 150, 110, 22);
-  AmountLabel_ =
-      ui::makeLabel(panel, QStringLiteral("Amount  :"), {8, 180, 90, 22}, "AmountLabel");
+  AmountLabel_ = ui::makeLabel(panel, QStringLiteral("Amount  :"), {8, 180, 90, 22}, "AmountLabel");
   AmountEdit_ = ui::makeEdit(panel, "AmountEdit", {100, 180, 110, 22});
   AmountEdit_->setAlignment(Qt::AlignRight);
   TaxLabel_ = ui::makeLabel(panel, QStringLiteral("Tax :"), {226, 180, 40, 22}, "TaxLabel");
@@ -144,21 +142,21 @@ void TPaymentsForm::buildLayout() {
   DepositLabel_ = ui::makeLabel(panel, QString(), {100, 272, 150, 20}, "DepositLabel");
   DepositLabel_->setStyleSheet(QStringLiteral("color: green; font-weight: bold"));
   GSTLabel_ = ui::makeLabel(panel, QString(), {260, 272, 200, 20}, "GSTLabel");
-  ProjectGroup_ = ui::makeGroup(panel, "ProjectGroup", QStringLiteral("  Payment is for project   "),
-                                {370, 150, 280, 84});
+  ProjectGroup_ = ui::makeGroup(panel, "ProjectGroup",
+                                QStringLiteral("  Payment is for project   "), {370, 150, 280, 84});
   ui::makeLabel(ProjectGroup_, QStringLiteral("Project : "), {8, 22, 60, 20});
   JobNoLabel_ = ui::makeLabel(ProjectGroup_, QString(), {70, 22, 200, 20}, "JobNoLabel");
   JobDescLabel_ = ui::makeLabel(ProjectGroup_, QString(), {8, 48, 264, 20}, "JobDescLabel");
   ProjectGroup_->hide();
 
-  buttons_ = new ui::RecordButtons(
-      *this,
-      {{ui::RecordAction::New, "AddBtn", QStringLiteral("Add")},
-       {ui::RecordAction::Edit, "EditBtn", QStringLiteral("Edit ")},
-       {ui::RecordAction::Save, "SaveBtn", QStringLiteral("Save ")},
-       {ui::RecordAction::Cancel, "CancelBtn", QStringLiteral("Cancel")},
-       {ui::RecordAction::Delete, "DeleteBtn", QStringLiteral("Delete")}},
-      {680, 52, 110, 30}, {0, 38});
+  buttons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::New, "AddBtn", QStringLiteral("Add")},
+                             {ui::RecordAction::Edit, "EditBtn", QStringLiteral("Edit ")},
+                             {ui::RecordAction::Save, "SaveBtn", QStringLiteral("Save ")},
+                             {ui::RecordAction::Cancel, "CancelBtn", QStringLiteral("Cancel")},
+                             {ui::RecordAction::Delete, "DeleteBtn", QStringLiteral("Delete")}},
+                            {680, 52, 110, 30}, {0, 38});
   DepositBtn_ = ui::makeButton(this, "DepositBtn", QStringLiteral("Deposit"), {680, 242, 110, 30});
   DepositBtn_->setToolTip(QStringLiteral("Deposit payment"));
   ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {680, 8, 110, 28});
@@ -249,12 +247,13 @@ bool TPaymentsForm::openTables() {
         });
       }
       grid_->setSource(
-          source_, {{Tranjou::INVOICENO, QStringLiteral("Invoice no."), {}, 90, {}},
-                    {Tranjou::PAY_DATE, QStringLiteral("Payment Date"), {}, 90, {}},
-                    {Tranjou::AMOUNT, QStringLiteral("Amount paid"), QStringLiteral("0.00"), 90, {}},
-                    {Tranjou::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}},
-                    {Tranjou::NARRATIVE, QStringLiteral("Narrative"), {}, 300, {}},
-                    {Tranjou::PAYMETHOD, QStringLiteral("Pay Method"), {}, 80, {}}});
+          source_,
+          {{Tranjou::INVOICENO, QStringLiteral("Invoice no."), {}, 90, {}},
+           {Tranjou::PAY_DATE, QStringLiteral("Payment Date"), {}, 90, {}},
+           {Tranjou::AMOUNT, QStringLiteral("Amount paid"), QStringLiteral("0.00"), 90, {}},
+           {Tranjou::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}},
+           {Tranjou::NARRATIVE, QStringLiteral("Narrative"), {}, 300, {}},
+           {Tranjou::PAYMETHOD, QStringLiteral("Pay Method"), {}, 80, {}}});
       nav_->setSource(source_);
       bTablesOpen_ = true;
     } else {
@@ -283,7 +282,14 @@ void TPaymentsForm::showTotal() {
   q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
   q.open();
   const QVariant total = q.isEmpty() ? QVariant() : q.value(QStringLiteral("TOTAL"));
-  TotalLabel_->setText(total.isNull() ? QString() : plain(total.toDouble()));
+  total_ = total.isNull() ? 0.0 : common::roundCents(total.toDouble());
+  TotalLabel_->setText(total.isNull() ? QString() : plain(total_));
+}
+
+void TPaymentsForm::addToTotal(double by) {
+  // The sum moves by what this window posted rather than being summed again over every receipt.
+  total_ = common::roundCents(total_ + by);
+  TotalLabel_->setText(TranjouTable_.isEmpty() ? QString() : plain(total_));
 }
 
 void TPaymentsForm::reloadList(uint32_t recno) {
@@ -310,8 +316,8 @@ void TPaymentsForm::showRecord() {
   mayDelete_ = true;
   ProjectGroup_->hide();
   if (!any) {
-    for (QLineEdit* e : {CodeEdit_, InvoiceEdit_, AcctEdit_, NarrativeEdit_, AmountEdit_, TaxEdit_,
-                         AmtDueEdit_})
+    for (QLineEdit* e :
+         {CodeEdit_, InvoiceEdit_, AcctEdit_, NarrativeEdit_, AmountEdit_, TaxEdit_, AmtDueEdit_})
       e->clear();
     for (QLabel* l : {NameLabel_, InvDescLabel_, AcctDescLabel_, DepositLabel_, GSTLabel_})
       l->clear();
@@ -348,15 +354,16 @@ void TPaymentsForm::showRecord() {
 }
 
 void TPaymentsForm::showCaptions() {
-  InvoiceLabel_->setText(redemption_ ? QStringLiteral("Credit note:") : QStringLiteral("Invoice : "));
+  InvoiceLabel_->setText(redemption_ ? QStringLiteral("Credit note:")
+                                     : QStringLiteral("Invoice : "));
   PayeeLabel_->setText(redemption_ ? QStringLiteral("Customer:") : QStringLiteral("Paid by :"));
   AmountLabel_->setText(redemption_ ? QStringLiteral("Redemption value :")
                                     : QStringLiteral("Amount  :"));
   DueLabel_->setText(redemption_ ? QStringLiteral("Balance to redeem:")
                                  : QStringLiteral("Amount Due :"));
-  for (QWidget* w : std::initializer_list<QWidget*>{GSTLabel_, AcctListBtn_, AcctDescLabel_,
-                                                    DepositLabel_, TypeRadioGroup_,
-                                                    ZeroRatedCheckBox_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{GSTLabel_, AcctListBtn_, AcctDescLabel_, DepositLabel_,
+                                       TypeRadioGroup_, ZeroRatedCheckBox_})
     w->setVisible(!redemption_);
   const bool tax = !redemption_ && accountGst_ && businessPercent_ > 0;
   TaxLabel_->setVisible(tax);
@@ -431,8 +438,8 @@ void TPaymentsForm::invoiceChanged() {
 void TPaymentsForm::lookUpClientInvoice() {
   const bool adding = editState().adding();
   const bool asking = adding && !editState().isFilling();
-  const QString key = common::joinKey({InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(),
-                                       common::coyText(iCoyCode)});
+  const QString key = common::joinKey(
+      {InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), common::coyText(iCoyCode)});
   data::Query inv(conn_);
   inv.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY =:sKey LIMIT 1")});
   inv.setString(QStringLiteral("sKey"), key);
@@ -450,10 +457,13 @@ void TPaymentsForm::lookUpClientInvoice() {
   }
   InvDescLabel_->setText(inv.asString(CBInvoice::DESC).trimmed());
   if (adding && !editState().isFilling())
-    NarrativeEdit_->setText(QStringLiteral("Payment for  ") + inv.asString(CBInvoice::DESC).trimmed());
-  if (!editState().isFilling()) ZeroRatedCheckBox_->setChecked(inv.asInteger(CBInvoice::ZERORATED) == 1);
+    NarrativeEdit_->setText(QStringLiteral("Payment for  ") +
+                            inv.asString(CBInvoice::DESC).trimmed());
+  if (!editState().isFilling())
+    ZeroRatedCheckBox_->setChecked(inv.asInteger(CBInvoice::ZERORATED) == 1);
   if (!inv.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty())
-    lookUpJob(inv.asString(CBInvoice::CLIENTCOY).trimmed(), inv.asString(CBInvoice::CLIJOBNO).trimmed());
+    lookUpJob(inv.asString(CBInvoice::CLIENTCOY).trimmed(),
+              inv.asString(CBInvoice::CLIJOBNO).trimmed());
   ProjectGroup_->setVisible(jobReceipt_);
 
   // The amount due, from the invoice's debtor row.
@@ -674,7 +684,8 @@ bool TPaymentsForm::saveRecord(bool adding) {
   const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
   bool ok = true;
   if (!entryValid() && !(payeeFound_ && mayBill_ && invoiceFound_ && accountFound_)) {
-    ui::refuse(this, QStringLiteral("Must enter an existing client code!"), ui::MessageKind::Warning);
+    ui::refuse(this, QStringLiteral("Must enter an existing client code!"),
+               ui::MessageKind::Warning);
     ok = false;
   }
   if (amountText.isEmpty()) {
@@ -710,6 +721,7 @@ bool TPaymentsForm::saveRecord(bool adding) {
     r.jobNo = jobNo_;
     r.jobLink = jobLink_;
   }
+  const double before = adding ? 0.0 : common::roundCents(TranjouTable_.asFloat(Tranjou::AMOUNT));
   ReceiptOutcome out;
   try {
     out = adding ? postReceipt(conn_, r) : repostReceipt(conn_, TranjouTable_.recno(), r);
@@ -722,7 +734,8 @@ bool TPaymentsForm::saveRecord(bool adding) {
       break;
     case ReceiptRefusal::kNoPayee:
     case ReceiptRefusal::kMayNotBill:
-      ui::refuse(this, QStringLiteral("Must enter an existing client code!"), ui::MessageKind::Warning);
+      ui::refuse(this, QStringLiteral("Must enter an existing client code!"),
+                 ui::MessageKind::Warning);
       return false;
     case ReceiptRefusal::kNoAmount:
       ui::refuse(this, QStringLiteral("Payment amount cannot be 0!"), ui::MessageKind::Warning);
@@ -743,8 +756,15 @@ bool TPaymentsForm::saveRecord(bool adding) {
       ui::refuse(this, kNotSaved);
       return false;
   }
-  reloadList(out.recno);
-  showTotal();
+  // The new receipt comes last in the list; a corrected one stays where it was.
+  TranjouTable_.refresh();
+  if (adding) {
+    source_->appendLast({out.recno});
+  } else {
+    TranjouTable_.gotoBookmark({out.recno});
+    grid_->viewport()->update();
+  }
+  addToTotal(common::roundCents(TranjouTable_.asFloat(Tranjou::AMOUNT)) - before);
   return true;
 }
 
@@ -759,6 +779,7 @@ bool TPaymentsForm::deleteRecord() {
   }
   if (!ui::askYesNo(this, QStringLiteral("Delete this entry?"))) return false;
   const data::Bookmark next = TranjouTable_.neighbour();
+  const double amount = common::roundCents(TranjouTable_.asFloat(Tranjou::AMOUNT));
   ReceiptRefusal refusal;
   try {
     refusal = deleteReceipt(conn_, iCoyCode, TranjouTable_.recno());
@@ -775,7 +796,7 @@ bool TPaymentsForm::deleteRecord() {
     return false;
   }
   reloadList(next.recno);
-  showTotal();
+  addToTotal(-amount);
   return true;
 }
 

@@ -57,6 +57,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   [[nodiscard]] bool openTables();
   [[nodiscard]] bool supplierType() const;
   void showTotal();
+  void addToTotal(double by);
   void showCaptions();
   // The receipt list read again, on the receipt at `recno` (0: where it was).
   void reloadList(uint32_t recno = 0);
@@ -91,29 +92,28 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   void controlsChanged(ui::EditMode mode) override;
 
   data::Connection conn_;
-  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable,
-                            data::tables::CBCntrl::COYCODE};
+  data::Table CBCntrlTable_{conn_, data::tables::CBCntrl::kTable, data::tables::CBCntrl::COYCODE};
   // The company's receipts in the order they were written.
-  data::Table TranjouTable_{conn_, data::tables::Tranjou::kTable,
-                            data::tables::Tranjou::COYCODE};
+  data::Table TranjouTable_{conn_, data::tables::Tranjou::kTable, data::tables::Tranjou::COYCODE};
   bool bTablesOpen_ = false;
 
   // The company.
   bool registered_ = false;
   double rate_ = 0;
   QString busName_;
+  double total_ = 0;  // "Total Payments :"
   // What the lookups found.
   bool payeeFound_ = false;
-  bool mayBill_ = true;      // the client found may be billed
+  bool mayBill_ = true;        // the client found may be billed
   bool invoiceFound_ = false;  // the invoice with its debtor row, or the charge
   bool accountFound_ = false;
   bool amountValid_ = false;
   bool accountGst_ = false;
   int businessPercent_ = 100;
   // The receipt shown.
-  bool editable_ = true;       // not banked, not counted by a GST return
-  bool mayDelete_ = true;      // its cash line carries no GST lock
-  bool redemption_ = false;    // "CRDD"
+  bool editable_ = true;     // not banked, not counted by a GST return
+  bool mayDelete_ = true;    // its cash line carries no GST lock
+  bool redemption_ = false;  // "CRDD"
   bool jobReceipt_ = false;
   QString jobNo_;
   QString jobLink_;

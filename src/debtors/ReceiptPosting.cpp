@@ -1,5 +1,8 @@
 #include "debtors/ReceiptPosting.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "clients/ClientKeys.h"
 #include "common/link_key.h"
 #include "common/number_text.h"
@@ -12,15 +15,12 @@
 #include "data/tables/CBActTr.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Clients.h"
-#include "data/tables/Creditors.h"
 #include "data/tables/Cliledg.h"
+#include "data/tables/Creditors.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
 #include "data/tables/cliJobs.h"
 #include "data/transaction.h"
-
-#include <algorithm>
-#include <optional>
 
 namespace debtors {
 
@@ -94,7 +94,8 @@ std::optional<Account> readAccount(data::Connection& conn, const QString& coy,
   a.linkCode = q.asString(CBAccDet::LINKCODE).trimmed();
   a.branch = common::readWholeNumber(q.asString(CBAccDet::BRANCH).trimmed()).value_or(0);
   a.gst = q.asInteger(CBAccDet::GSTAPPLIES) == 1;
-  a.businessPercent = businessPercent(q.asInteger(CBAccDet::DOMESTIC), q.asInteger(CBAccDet::ALLOCPER));
+  a.businessPercent =
+      businessPercent(q.asInteger(CBAccDet::DOMESTIC), q.asInteger(CBAccDet::ALLOCPER));
   return a;
 }
 

@@ -92,14 +92,14 @@ struct NewReceipt {
 
 enum class ReceiptRefusal {
   kNone,
-  kNoCompany,   // the company row is gone
-  kNoAccount,   // the company has no such ledger account
-  kNoAmount,    // the amount is 0
-  kNoInvoice,   // the invoice has no debtor row (4)
-  kKeyTooLong,  // the receipt key does not fit `REF` (2)
-  kNoPayee,     // no such client or supplier (6)
-  kMayNotBill,  // the client may not be billed (`CANBILL` 0)
-  kNoCharge,    // the supplier has no such charge (7)
+  kNoCompany,         // the company row is gone
+  kNoAccount,         // the company has no such ledger account
+  kNoAmount,          // the amount is 0
+  kNoInvoice,         // the invoice has no debtor row (4)
+  kKeyTooLong,        // the receipt key does not fit `REF` (2)
+  kNoPayee,           // no such client or supplier (6)
+  kMayNotBill,        // the client may not be billed (`CANBILL` 0)
+  kNoCharge,          // the supplier has no such charge (7)
   kCreditRedemption,  // the point-of-sale program's redemption of a credit note (8)
   kNotFound,          // the receipt is gone
   kKeyTaken,          // re-posting would give the key of another receipt (2)

@@ -19,6 +19,12 @@ void TableSource::reload() {
   emit rowsChanged();
 }
 
+void TableSource::appendLast(data::Bookmark row) {
+  table_.gotoBookmark(row);
+  rows_.push_back(row);
+  emit rowsChanged();
+}
+
 QVariant TableSource::value(int row, const QString& field) const {
   if (row < 0 || row >= rowCount() || !fields_.contains(field, Qt::CaseInsensitive)) return {};
   try {

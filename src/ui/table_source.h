@@ -32,6 +32,9 @@ class TableSource : public GridSource {
 
   // Reads the rows again, keeping the table on the row it was on.
   void reload();
+  // Adds the row just appended to the table, which its order puts last (a record appended under
+  // the last key), without reading the other rows again; the table goes to it.
+  void appendLast(data::Bookmark row);
 
   QStringList fields() const override { return fields_; }
   int rowCount() const override { return static_cast<int>(rows_.size()); }

@@ -50,15 +50,15 @@ TEST_F(ClientInvoicePicker, ListsTheClientsInvoicesAndHandsOneBack) {
             QDialog::Accepted);
   EXPECT_EQ(chosen, "7740");
 
-  EXPECT_EQ(show("TAWA",
-                 [this](TClientInvoiceListForm&, Driver& d) {
-                   script.expectMessage(
-                       {.text = "No invoices for this client.  Close and change client.",
-                        .beep = true});
-                   d.click("BitBtn1");
-                   d.click("CloseBitBtn");
-                 }),
-            QDialog::Rejected);
+  EXPECT_EQ(
+      show("TAWA",
+           [this](TClientInvoiceListForm&, Driver& d) {
+             script.expectMessage(
+                 {.text = "No invoices for this client.  Close and change client.", .beep = true});
+             d.click("BitBtn1");
+             d.click("CloseBitBtn");
+           }),
+      QDialog::Rejected);
   EXPECT_EQ(chosen, "");
 }
 

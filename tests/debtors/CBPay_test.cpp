@@ -179,8 +179,7 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
       {"503", 1, 1, 25, "Sales 503 25 percent is domestic.", "9.00"},
       {"504", 1, 1, 100, "Sales 504is wholly domestic.", ""},
   };
-  for (const Case& c : cases)
-    receiptstest::addAccount(df, c.code, c.gst, c.domestic, c.allocPer);
+  for (const Case& c : cases) receiptstest::addAccount(df, c.code, c.gst, c.domestic, c.allocPer);
   show([&](TPaymentsForm&, Driver& d) {
     d.click("AddBtn");
     d.setText("CodeEdit", "RIMU");
@@ -268,7 +267,8 @@ TEST_F(ReceiptsWindow, ABankedReceiptKeepsItsMoneyAndCannotBeDeleted) {
                           {{"DEPOSITED", 1}, {"BANKLINK", "B7"}, {"BNKTRNLNK", "ANZ-01-9-3"}});
   show([this](TPaymentsForm&, Driver& d) {
     EXPECT_EQ(d.text("DepositLabel"), "Deposited");
-    script.expectMessage({.text = "Cannot delete this record. It has been deposited.", .beep = true});
+    script.expectMessage(
+        {.text = "Cannot delete this record. It has been deposited.", .beep = true});
     d.click("DeleteBtn");
     d.click("EditBtn");
     for (const char* name : {"AmountEdit", "TaxEdit", "PayDatePicker"})

@@ -5,9 +5,9 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "debtors/receipts_fixture.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
-#include "debtors/receipts_fixture.h"
 
 namespace debtors {
 namespace {
@@ -262,11 +262,11 @@ TEST_F(ReceiptsWindowPostingTest, AClientReceiptWritesRowLineTotalsAndCounter) {
   const ReceiptOutcome out = postReceipt(conn, rimu());
   ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
   EXPECT_EQ(out.ref, "RIMU-420-7731-12");
-  EXPECT_EQ(rows("Tranjou", {"REF", "PAYEE", "CLICODE", "CLIENTCOY", "SUPPCOY", "GSTAMT",
-                             "PAYMETHOD", "DEPOSITED", "BANKLINK", "BNKTRNLNK", "NARRATIVE",
-                             "TRANNO"}),
-            QStringList{"RIMU-420-7731-12|C|RIMU|RIMU-3||21|DC|0|0-0-0|0-0-0|"
-                        "Payment for  Spouting repairs|0"});
+  EXPECT_EQ(
+      rows("Tranjou", {"REF", "PAYEE", "CLICODE", "CLIENTCOY", "SUPPCOY", "GSTAMT", "PAYMETHOD",
+                       "DEPOSITED", "BANKLINK", "BNKTRNLNK", "NARRATIVE", "TRANNO"}),
+      QStringList{"RIMU-420-7731-12|C|RIMU|RIMU-3||21|DC|0|0-0-0|0-0-0|"
+                  "Payment for  Spouting repairs|0"});
   EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "SRCHCODE", "FULLCODE", "DESC", "BUSAMT", "GSTAMT",
                              "GSTCALC", "HASGST", "CLIENTCODE", "SUPPCODE"}),
             QStringList{"12|12|RIMU-420-7731-12|0-420|Invoice No. 7731 Payment for  Spouting "
@@ -363,11 +363,9 @@ TEST_F(ReceiptsWindowPostingTest, ABankedReceiptKeepsItsMoneyDateAndBankMarks) {
   const ReceiptOutcome posted = postReceipt(conn, rimu());
   testsupport::updateRows("Tranjou", "REF", "RIMU-420-7731-12",
                           {{"DEPOSITED", 1}, {"BANKLINK", "B1"}, {"BNKTRNLNK", "ANZ-01-55-3"}});
-  testsupport::updateRows("CBActTr", "SRCHCODE", "RIMU-420-7731-12",
-                          {{"HASBNKACCT", 1},
-                           {"REF", "55"},
-                           {"BNKTRNLNK", "ANZ-01-55-3"},
-                           {"BNKLINKNO", "ANZ-01-55"}});
+  testsupport::updateRows(
+      "CBActTr", "SRCHCODE", "RIMU-420-7731-12",
+      {{"HASBNKACCT", 1}, {"REF", "55"}, {"BNKTRNLNK", "ANZ-01-55-3"}, {"BNKLINKNO", "ANZ-01-55"}});
   NewReceipt r = rimu(999.0, "7731", "430");
   r.tax = 1.0;
   r.payDate = kPaid.addDays(5);
@@ -376,8 +374,8 @@ TEST_F(ReceiptsWindowPostingTest, ABankedReceiptKeepsItsMoneyDateAndBankMarks) {
   EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT", "GSTAMT", "PAY_DATE", "DEPOSITED", "BANKLINK",
                              "BNKTRNLNK", "NARRATIVE"}),
             QStringList{"RIMU-430-7731-12|161|21|2027-03-09|1|B1|ANZ-01-55-3|Changed"});
-  EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "HASBNKACCT", "BNKTRNLNK", "BNKLINKNO", "AMOUNT",
-                             "SRCHCODE"}),
+  EXPECT_EQ(rows("CBActTr",
+                 {"TRANNUM", "REF", "HASBNKACCT", "BNKTRNLNK", "BNKLINKNO", "AMOUNT", "SRCHCODE"}),
             QStringList{"12|55|1|ANZ-01-55-3|ANZ-01-55|161|RIMU-430-7731-12"});
   EXPECT_EQ(totals()[0], "7731|281");
   EXPECT_EQ(deleteReceipt(conn, 3, posted.recno), ReceiptRefusal::kDeposited);
@@ -399,8 +397,8 @@ TEST_F(ReceiptsWindowPostingTest, KeysStayUniqueAcrossEdits) {
   EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "AMOUNT"}), QStringList{"IMP/2207|10"});
 
   // An edit that would give another receipt's key is refused, writing nothing.
-  const ReceiptOutcome a = postReceipt(conn, rimu());                      // RIMU-420-7731-12
-  const ReceiptOutcome b = postReceipt(conn, rimu(5.0, "7731", "430"));    // RIMU-430-7731-13
+  const ReceiptOutcome a = postReceipt(conn, rimu());                    // RIMU-420-7731-12
+  const ReceiptOutcome b = postReceipt(conn, rimu(5.0, "7731", "430"));  // RIMU-430-7731-13
   ASSERT_EQ(b.ref, "RIMU-430-7731-13");
   testsupport::updateRows("Tranjou", "REF", "RIMU-430-7731-13", {{"REF", "RIMU-430-7731-12"}});
   testsupport::updateRows("CBActTr", "SRCHCODE", "RIMU-430-7731-13",
@@ -476,8 +474,8 @@ TEST_F(ReceiptsWindowPostingTest, WhatTheWindowMayNotPostWritesNothing) {
        ReceiptRefusal::kNoPayee},
       {"a client not to bill", [](NewReceipt& r) { r.cliCode = QStringLiteral("KAHIKA"); },
        ReceiptRefusal::kMayNotBill},
-      {"an invoice without a debtor row", [](NewReceipt& r) { r.invoiceNo = QStringLiteral("7799"); },
-       ReceiptRefusal::kNoInvoice},
+      {"an invoice without a debtor row",
+       [](NewReceipt& r) { r.invoiceNo = QStringLiteral("7799"); }, ReceiptRefusal::kNoInvoice},
       {"a credit redemption", [](NewReceipt& r) { r.payMethod = kCreditRedemption; },
        ReceiptRefusal::kCreditRedemption},
       {"no such supplier",
