@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "cashbook/AcctLst.h"
 #include "cashbook/CBAcct.h"
@@ -164,6 +165,7 @@ void TPaymentsForm::buildLayout() {
 
   grid_ = new ui::BandedGrid(this);
   grid_->setObjectName(QStringLiteral("PaymentsGrid"));
+  grid_->setRowSelect(true);
   grid_->setGeometry(8, 352, 784, 230);
   ReceiptBtn_ = ui::makeButton(this, "ReceiptBtn", QStringLiteral("Receipt"), {8, 592, 90, 28});
   ReceiptBtn_->setToolTip(QStringLiteral("Print a receipt for the current payment"));
@@ -197,9 +199,6 @@ void TPaymentsForm::buildLayout() {
   });
   ui::on(SupplierRadio_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) typeChanged();
-  });
-  ui::on(ZeroRatedCheckBox_, &QCheckBox::toggled, this, [this] {
-    if (!editState().isFilling()) proposeTax();
   });
   ui::onClicked(FindBtn_, this, [this] { findClicked(); });
   ui::onClicked(InvListBtn_, this, [this] { invListClicked(); });
@@ -327,12 +326,21 @@ void TPaymentsForm::showRecord() {
   auto text = [&](const data::Field& f) { return TranjouTable_.asString(f).trimmed(); };
   (TranjouTable_.asString(Tranjou::PAYEE).trimmed() == u"C" ? ClientRadio_ : SupplierRadio_)
       ->setChecked(true);
-  CodeEdit_->setText(text(Tranjou::CLICODE));
-  InvoiceEdit_->setText(text(Tranjou::INVOICENO));
-  AcctEdit_->setText(text(Tranjou::ACCTCODE));
+  // Each lookup runs once, even when the field held the same text (the figures behind it moved).
+  auto put = [](QLineEdit* e, const QString& value) {
+    const QSignalBlocker quiet(e);
+    e->setText(value);
+  };
+  put(CodeEdit_, text(Tranjou::CLICODE));
+  put(InvoiceEdit_, text(Tranjou::INVOICENO));
+  put(AcctEdit_, text(Tranjou::ACCTCODE));
+  put(AmountEdit_, money(TranjouTable_.asFloat(Tranjou::AMOUNT)));
+  payeeChanged();
+  invoiceChanged();
+  lookUpAccount();
+  amountChanged();
   NarrativeEdit_->setText(TranjouTable_.asString(Tranjou::NARRATIVE));
   PayDatePicker_->setDate(TranjouTable_.asDate(Tranjou::PAY_DATE));
-  AmountEdit_->setText(money(TranjouTable_.asFloat(Tranjou::AMOUNT)));
   const int method = payMethodPosition(text(Tranjou::PAYMETHOD));
   PayMethodBox_->setCurrentIndex(method);
   redemption_ = method == kCreditRedemption;
@@ -574,7 +582,6 @@ void TPaymentsForm::lookUpAccount() {
     }
   }
   showCaptions();
-  if (!editState().isFilling()) proposeTax();
   updateButtons();
 }
 

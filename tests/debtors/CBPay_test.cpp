@@ -110,6 +110,7 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     d.click("SaveBtn");
 
     EXPECT_EQ(d.text("TotalLabel"), "161");
+    EXPECT_EQ(d.text("AmtDueEdit"), "219.00") << "the invoice looked up again after the save";
     EXPECT_EQ(d.text("DepositLabel"), "Not deposited");
     EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
     EXPECT_FALSE(d.isEnabled("DeleteBtn")) << "invoice basis locks the cash line";
@@ -194,6 +195,7 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
     }
     d.setChecked("ZeroRatedCheckBox", true);
     d.setText("AcctEdit", "501");
+    d.setText("AmountEdit", "92.00");
     EXPECT_EQ(d.text("TaxEdit"), "00.00");
     d.click("CancelBtn");
     d.click("ExitBtn");
