@@ -176,7 +176,8 @@ void setReceipt(Row& row, const Posting& p, const QString& ref) {
   row.set(Tranjou::AMOUNT, p.amount);
   row.set(Tranjou::ZERORATED, p.zeroRated ? 1 : 0);
   row.set(Tranjou::GSTAMT, p.receiptTax);
-  row.set(Tranjou::PAYMETHOD, payMethodCode(p.payMethod));
+  // A method the list does not hold (the bank import's "EFTPOS", "AP") stays as stored.
+  if (p.payMethod >= 0) row.set(Tranjou::PAYMETHOD, payMethodCode(p.payMethod));
 }
 
 // The line's fields a re-posting writes again (all but the number, company and bank marks, and
@@ -398,6 +399,7 @@ ReceiptOutcome postReceipt(data::Connection& conn, const NewReceipt& r) {
     row.set(Tranjou::BANKLINK, unset);
     row.set(Tranjou::BNKTRNLNK, unset);
     row.set(Tranjou::GSTCALC, 0);
+    if (p.payMethod < 0) row.set(Tranjou::PAYMETHOD, payMethodCode(0));
     row.post();
   }
   out.recno = receipt.recno();

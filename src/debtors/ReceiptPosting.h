@@ -83,7 +83,7 @@ struct NewReceipt {
   double amount = 0;  // never 0; may be negative
   double tax = 0;     // the tax field; stored as (5) says
   bool zeroRated = false;
-  int payMethod = 0;  // list position (payMethodCaptions)
+  int payMethod = 0;  // list position (payMethodCaptions); -1 on a re-posting keeps the stored code
   QString narrative;
   // A job receipt: the job number and the job link stored on the receipt; empty: none.
   QString jobNo;

@@ -389,10 +389,12 @@ TEST_F(ReceiptsWindowPostingTest, KeysStayUniqueAcrossEdits) {
                                                   {"PAYEE", "C"},
                                                   {"REF", "IMP/2207"},
                                                   {"INVOICENO", "7731"},
+                                                  {"PAYMETHOD", "EFTPOS"},
                                                   {"AMOUNT", 10.0}});
-  ASSERT_EQ(repostReceipt(conn, imported, rimu(10.0, "7731", "430")).refusal,
-            ReceiptRefusal::kNone);
-  EXPECT_EQ(rows("Tranjou", {"REF"}), QStringList{"IMP/2207"});
+  NewReceipt importedEdit = rimu(10.0, "7731", "430");
+  importedEdit.payMethod = payMethodPosition(QStringLiteral("EFTPOS"));
+  ASSERT_EQ(repostReceipt(conn, imported, importedEdit).refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"REF", "PAYMETHOD"}), QStringList{"IMP/2207|EFTPOS"});
   // A line was missing: the edit writes one.
   EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "AMOUNT"}), QStringList{"IMP/2207|10"});
 
