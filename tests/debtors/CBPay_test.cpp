@@ -383,5 +383,15 @@ TEST_F(ReceiptsWindow, ASaveThatFailsWritesNothingAndStaysAdding) {
   EXPECT_EQ(totals(), (QStringList{"7731|281", "7740|120", "461", "50", "12"}));
 }
 
+TEST_F(ReceiptsWindow, ACompanyThatIsNotThereClosesTheWindow) {
+  script.expectWindow<TPaymentsForm>([](TPaymentsForm&) { ADD_FAILURE() << "it stayed open"; });
+  script.expectMessage({.text = "Unable to open all tables!\n\nThere is no company 7.",
+                        .beep = true,
+                        .kind = ui::MessageKind::Error});
+  TPaymentsForm form(nullptr);
+  form.iCoyCode = 7;
+  EXPECT_EQ(ui::showModal(form), QDialog::Rejected);
+}
+
 }  // namespace
 }  // namespace debtors
