@@ -575,7 +575,7 @@ void TPaymentsForm::lookUpAccount() {
       if (domestic == 1 && allocPer != 0 && allocPer != 100)
         AcctDescLabel_->setText(descr + u' ' + QString::number(allocPer) +
                                 QStringLiteral(" percent is domestic."));
-      else if (domestic == 1)
+      else if (domestic == 1 && allocPer == 100)
         AcctDescLabel_->setText(descr + QStringLiteral("is wholly domestic."));
       else
         AcctDescLabel_->setText(descr);

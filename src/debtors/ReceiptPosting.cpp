@@ -287,11 +287,16 @@ void openStored(data::Query& q, const QString& coy, uint32_t recno) {
            coy, QVariant(qlonglong(recno)));
 }
 
+// The receipt's own cash line: a line of another kind may share its search code.
 void openLineOf(data::Query& q, const QString& coy, const QString& ref) {
-  openLive(q,
-           {QStringLiteral("SELECT * FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE = :a AND SRCHCODE = :b ORDER BY RECNO LIMIT 1")},
-           coy, ref);
+  q.setLive(true);
+  q.setSql({QStringLiteral("SELECT * FROM CBACTTR"),
+            QStringLiteral("WHERE COYCODE = :sCoy AND SRCHCODE = :sRef AND REASON = :sReason"),
+            QStringLiteral("ORDER BY RECNO LIMIT 1")});
+  q.setString(QStringLiteral("sCoy"), coy);
+  q.setString(QStringLiteral("sRef"), ref);
+  q.setString(QStringLiteral("sReason"), QStringLiteral("PAY"));
+  q.open();
 }
 
 // The number n at the end of a key this system composed for `payeeCode`; none for another form.
@@ -572,11 +577,7 @@ ReceiptRefusal deleteReceipt(data::Connection& conn, int coyCode, uint32_t recno
 
 CashLine findCashLine(data::Connection& conn, int coyCode, const QString& ref) {
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT GSTCALC FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE = :sCoy AND SRCHCODE = :sRef ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sCoy"), common::coyText(coyCode));
-  q.setString(QStringLiteral("sRef"), ref.trimmed());
-  q.open();
+  openLineOf(q, common::coyText(coyCode), ref.trimmed());
   if (q.isEmpty()) return {};
   return {true, q.asInteger(CBActTr::GSTCALC) == 1};
 }

@@ -179,6 +179,7 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
       {"502", 0, 0, 0, "Sales 502", ""},
       {"503", 1, 1, 25, "Sales 503 25 percent is domestic.", "9.00"},
       {"504", 1, 1, 100, "Sales 504is wholly domestic.", ""},
+      {"505", 1, 1, 0, "Sales 505", "12.00"},  // domestic in name, wholly business
   };
   for (const Case& c : cases) receiptstest::addAccount(df, c.code, c.gst, c.domestic, c.allocPer);
   show([&](TPaymentsForm&, Driver& d) {

@@ -418,9 +418,14 @@ TEST_F(ReceiptsWindowPostingTest, DeletingTakesTheReceiptLineAndTotalsAway) {
   // On payments basis a line carries no lock from the start.
   testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "P"}});
   const ReceiptOutcome posted = postReceipt(conn, rimu());
+  // A line of another kind under the same search code is not the receipt's.
+  df.addRow(
+      "CBActTr",
+      {{"COYCODE", "3"}, {"SRCHCODE", "RIMU-420-7731-12"}, {"REASON", "DEP"}, {"GSTCALC", 1}});
   EXPECT_EQ(deleteReceipt(conn, 3, posted.recno), ReceiptRefusal::kNone);
   EXPECT_EQ(rowCount("Tranjou"), 0);
-  EXPECT_EQ(rowCount("CBActTr"), 0);
+  EXPECT_EQ(rows("CBActTr", {"REASON"}), QStringList{"DEP"});
+  testsupport::updateRows("CBActTr", "REASON", "DEP", {{"SRCHCODE", "elsewhere"}});
   EXPECT_EQ(totals(), (QStringList{"7731|120", "7740|120", "300", "50", "12", "13", "34.5"}));
   EXPECT_EQ(postReceipt(conn, rimu()).ref, "RIMU-420-7731-13");
 
