@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
+#include "cashbook/AcctLst.h"
+#include "cashbook/CBAcct.h"
+#include "clients/ClientList.h"
 #include "data/connection.h"
 #include "data/table.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/ReceiptPosting.h"
 #include "debtors/receipts_fixture.h"
+#include "suppliers/CBSpCha.h"
+#include "suppliers/CBSupVu.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -382,6 +389,58 @@ TEST_F(ReceiptsWindow, ASaveThatFailsWritesNothingAndStaysAdding) {
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT"}), QStringList{"RIMU-420-7731-12|161"});
   EXPECT_EQ(totals(), (QStringList{"7731|281", "7740|120", "461", "50", "12"}));
+}
+
+TEST_F(ReceiptsWindow, ThePickersFillTheFieldsOnlyWhileEntering) {
+  show([this](TPaymentsForm&, Driver& d) {
+    d.click("AddBtn");
+    script.expectWindow<clients::TClientListForm>(QDialog::Accepted,
+                                                  [](clients::TClientListForm& w) {
+                                                    EXPECT_FALSE(w.SelectButton->isHidden());
+                                                    w.bSelected = true;
+                                                    w.CodeHolder = QStringLiteral("RIMU");
+                                                  });
+    d.click("FindBtn");
+    EXPECT_EQ(d.text("NameLabel"), "Rimu Orchards Ltd");
+    script.expectWindow<cashbook::TAcctsListForm>(QDialog::Accepted,
+                                                  [](cashbook::TAcctsListForm& w) {
+                                                    EXPECT_EQ(w.sTranType, "INC");
+                                                    EXPECT_TRUE(w.BitBtn1->isEnabled());
+                                                    w.bSelected = true;
+                                                    w.CodeHolder = QStringLiteral("430");
+                                                  });
+    d.click("AcctListBtn");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Sales 430");
+
+    d.setChecked("SupplierRadio", true);
+    script.expectWindow<suppliers::TSupplierViewForm>(
+        QDialog::Accepted, [](suppliers::TSupplierViewForm& w) {
+          EXPECT_EQ(w.windowTitle(), "View/Select Suppliers for : Totara Drainage");
+          EXPECT_EQ(w.iCoyNo, 3);
+          w.sSelCode = QStringLiteral("PAPERS");
+        });
+    d.click("FindBtn");
+    script.expectWindow<suppliers::TSupplierChargesForm>(
+        QDialog::Accepted, [](suppliers::TSupplierChargesForm& w) {
+          EXPECT_EQ(w.sSuppCoy, "3-PAPERS");
+          w.sInvSupCoy = QStringLiteral("K-7781-PAPERS-3");
+          w.sSuppInv = QStringLiteral("K-7781");
+        });
+    d.click("InvListBtn");
+    EXPECT_EQ(d.text("AmtDueEdit"), "57.5");
+    d.click("CancelBtn");
+
+    // Browsing, the lists are only to look at.
+    script.expectWindow<cashbook::TCBCashAccountForm>(
+        QDialog::Rejected, [](cashbook::TCBCashAccountForm& w) { EXPECT_EQ(w.iCoyCode, 3); });
+    d.click("NewAcctBtn");
+    script.expectWindow<clients::TClientListForm>(
+        QDialog::Rejected,
+        [](clients::TClientListForm& w) { EXPECT_TRUE(w.SelectButton->isHidden()); });
+    d.click("ClientListBtn");
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(rowCount("Tranjou"), 0);
 }
 
 TEST_F(ReceiptsWindow, ACompanyThatIsNotThereClosesTheWindow) {
