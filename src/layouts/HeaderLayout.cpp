@@ -151,8 +151,12 @@ CompanyBlock::CompanyBlock(const Items& items)
 }
 
 QString CompanyBlock::phoneLine(const QString& phone, const QString& fax) {
-  if (fax.isEmpty()) return QStringLiteral("Phone:  ") + phone;
-  return QStringLiteral("Phone : ") + phone + QStringLiteral(" ") + QStringLiteral("Fax :") +
+  return phoneLine(phone, fax, Design());
+}
+
+QString CompanyBlock::phoneLine(const QString& phone, const QString& fax, const Design& d) {
+  if (fax.isEmpty()) return d.phoneAlone + phone;
+  return QStringLiteral("Phone : ") + phone + QStringLiteral(" ") + d.faxLabel +
          QStringLiteral(" ") + fax;
 }
 
@@ -162,7 +166,7 @@ void CompanyBlock::fill(const data::Company* c, bool letterhead) {
   desc_->text = blank ? QString() : c->coyDesc;
   addr_[0]->text = blank ? QString() : c->address1 + QStringLiteral(" ") + c->address2;
   addr_[1]->text = blank ? QString() : c->address3;
-  addr_[2]->text = blank ? QString() : phoneLine(c->phoneNo, c->faxNo);
+  addr_[2]->text = blank ? QString() : phoneLine(c->phoneNo, c->faxNo, design_);
   addr_[3]->text = blank ? QString() : c->sigName;
   addr_[3]->visible = !addr_[3]->text.isEmpty();
 }

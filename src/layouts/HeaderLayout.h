@@ -94,6 +94,10 @@ class CompanyBlock {
     Qt::Alignment descAlign = Qt::AlignHCenter;
     Qt::Alignment addrAlign = Qt::AlignRight;
     double logoLeft = 2.1;  // mm from the band's left edge
+    // The phone line: "Phone : " + phone + " " + faxLabel + " " + fax with a fax number, else
+    // phoneAlone + phone.
+    QString phoneAlone = QStringLiteral("Phone:  ");
+    QString faxLabel = QStringLiteral("Fax :");
   };
 
   // Items a layout placed itself, in bands of its own (a statement prints the name in its page
@@ -127,8 +131,10 @@ class CompanyBlock {
   // The same with settings the layout read (and may have narrowed to the sections it applies).
   void applyHeaderFormat(const HeaderFormat& f, bool letterhead);
 
-  // The phone line of the block: "Phone : " + phone + " Fax : " + fax with a fax number, else
-  // "Phone:  " + phone.
+  // The phone line of the block in the wording of `d` (by default "Phone : " + phone +
+  // " Fax : " + fax with a fax number, else "Phone:  " + phone).
+  [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax,
+                                         const Design& d);
   [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax);
 
   // REQUIRES: the block has the item.

@@ -38,87 +38,147 @@ constexpr double kRow = 5.0;
 const QString kDate = QStringLiteral("d mmmm yyyy");
 const QString kMoney = QStringLiteral("0.00");
 
-using Ctx = report::PrintContext;
-
-QString dateText(const QVariant& v) {
-  QDate d = v.toDate();
-  if (!d.isValid()) d = QDate::fromString(v.toString(), Qt::ISODate);
-  return d.isValid() ? common::formatDate(kDate, d) : QString();
-}
-
-QString money(double v) { return common::formatFloat(kMoney, v); }
-
 }  // namespace
 
 InvoiceLayout::InvoiceLayout(QWidget* owner, LineDesign design)
-    : owner_(owner), design_(std::move(design)) {
+    : InvoiceLayout(owner, std::move(design), InvoiceFrame()) {
+  buildStandardAddressee();
+  buildStandardFoot();
+}
+
+InvoiceLayout::InvoiceLayout(QWidget* owner, LineDesign design, InvoiceFrame frame)
+    : owner_(owner), design_(std::move(design)), frame_(std::move(frame)) {
   reportTitle = QStringLiteral("Invoice");
   printIfEmpty = false;
   setDataSource(&rows_);
   beforeReport = [this] { prepare(); };
   buildHeader();
-  buildAddressee();
   buildLines();
-  buildFoot();
 }
 
 InvoiceLayout::~InvoiceLayout() = default;
 
-void InvoiceLayout::buildHeader() {
-  report::Band& header = addTitle(kHeaderHeight);
-  block_ = std::make_unique<CompanyBlock>(header, kWidth);
-  header.addLine({0, kHeaderHeight - 0.3}, {kWidth, kHeaderHeight - 0.3}, 0.6);
+QString InvoiceLayout::dateText(const QVariant& v) {
+  QDate d = v.toDate();
+  if (!d.isValid()) d = QDate::fromString(v.toString(), Qt::ISODate);
+  return d.isValid() ? common::formatDate(kDate, d) : QString();
 }
 
-void InvoiceLayout::buildAddressee() {
-  // Printed once, before the first line: a group whose key never changes.
-  report::Group& once = addGroup([](const Ctx&) { return QVariant(1); });
-  report::Band& b = once.addHeader(kAddresseeHeight);
-  const report::FontSpec plain = report::plainFont(10);
+QString InvoiceLayout::money(double v) { return common::formatFloat(kMoney, v); }
+
+void InvoiceLayout::buildHeader() {
+  const double h = frame_.headerHeight;
+  report::Band& header = addTitle(h);
+  block_ = std::make_unique<CompanyBlock>(header, kWidth, frame_.block);
+  header.addLine({0, h - 0.3}, {kWidth, h - 0.3}, 0.6);
+}
+
+bool InvoiceLayout::taxInvoice(const Ctx& c) const { return registered() && !zeroRated(c); }
+
+QString InvoiceLayout::documentTitle(const Ctx& c) const {
+  return taxInvoice(c) ? QStringLiteral("Tax Invoice.") : QStringLiteral("INVOICE");
+}
+
+InvoiceLayout::Address InvoiceLayout::address() const {
+  if (!sTempAd1.isEmpty()) return {{sTempAd1, sTempAd2, sTempAd3}, sTempPZ};
+  const auto of = [](const QString(&a)[3], const QString& zone) {
+    return Address{{a[0], a[1], a[2]}, zone};
+  };
+  if (bUseContact) {
+    const Contact c = contact_.value_or(Contact());
+    return of(c.postAddr, c.postZone);
+  }
+  return of(client_.postAddr, client_.postZone);
+}
+
+QString InvoiceLayout::contactName() const {
+  return contact_ ? contact_->firstName + u' ' + contact_->lastName : QString();
+}
+
+QString InvoiceLayout::nameBlock() const {
+  QString text = client_.fullName;
+  if (bUseContact) text += u'\n' + contactName();
+  return text;
+}
+
+QString InvoiceLayout::contactCaption(bool useContact) const {
+  return useContact || !contact_ ? QString() : QStringLiteral("For : ");
+}
+
+QString InvoiceLayout::contactBlock(bool useContact) const {
+  if (useContact || !contact_) return QString();
+  QStringList lines{contactName()};
+  for (const QString& a : contact_->homeAddr)
+    if (!a.isEmpty()) lines << a;
+  return lines.join(u'\n');
+}
+
+QString InvoiceLayout::contactPhone() const {
+  return bIncPhNo ? QStringLiteral("Contact Phone: ") + client_.phone : QString();
+}
+
+QString InvoiceLayout::stamp() const { return bPaid ? QStringLiteral("PAID") : QString(); }
+
+void InvoiceLayout::addParticular(report::Band& b, double top, const QString& label,
+                                  report::ComputeFn value, double labelLeft, double valueRight) {
+  const QRectF rect(labelLeft, top, valueRight - labelLeft, kRow);
+  b.addText(rect, label, report::plainFont(10));
+  b.addComputed(rect, std::move(value), report::plainFont(10), Qt::AlignRight);
+}
+
+void InvoiceLayout::addStamp(report::Band& b, QPointF topLeft) {
+  report::FontSpec font = report::plainFont(design_.stampPoints);
+  font.color = QColor(0x80, 0x80, 0x80);
+  b.addComputed({topLeft, QSizeF(45, 12)}, [this](const Ctx&) { return stamp(); }, font);
+}
+
+void InvoiceLayout::addCommentAndNotes(report::Band& b, double commentTop, double notesTop,
+                                       const report::FontSpec& commentFont) {
+  if (commentTop >= 0)
+    b.addComputed(
+        {0, commentTop, kWidth, kRow}, [this](const Ctx&) { return sComment; }, commentFont,
+        Qt::AlignHCenter);
+  report::Item* notes = &b.addComputed({2.1, notesTop, kNotesWidth, kRow},
+                                       [this](const Ctx&) { return notesText_.join(u'\n'); });
+  notes->stretch = true;
+  notes->wordWrap = true;
+  const double height = b.height;
+  report::Item* rule = &b.addLine({0, height - 0.2}, {kWidth, height - 0.2});
+  // The rule stays at the band's foot however many notes the band grows to hold.
+  auto before = std::move(b.beforePrint);
+  b.beforePrint = [this, notes, rule, notesTop, height, before](Ctx& c) {
+    if (before && !before(c)) return false;
+    const QString text = notesText_.join(u'\n');
+    const double h = text.isEmpty() ? 0
+                                    : report::textHeightMm(text, report::resolveFont(notes->font),
+                                                           kNotesWidth, true);
+    const double foot = std::max(height, notesTop + h + 1.0);
+    rule->rect = QRectF(0, foot - 0.2, kWidth, 0);
+    return true;
+  };
+}
+
+void InvoiceLayout::buildStandardAddressee() {
+  report::Band& b = addressee();
   const report::FontSpec bold = report::boldFont(10);
 
   b.addText({19.1, 2.1, 14, kRow}, QStringLiteral("To :"));
-  report::Item& names = b.addComputed(
-      {33.9, 2.1, 88, kRow},
-      [this](const Ctx&) {
-        QString text = client_.fullName;
-        if (bUseContact)
-          text += u'\n' + (contact_ ? contact_->firstName + u' ' + contact_->lastName : QString());
-        return text;
-      },
-      bold);
+  report::Item& names =
+      b.addComputed({33.9, 2.1, 88, kRow}, [this](const Ctx&) { return nameBlock(); }, bold);
   names.stretch = true;
   names.wordWrap = true;
   const double addrTops[] = {11.1, 16.7, 22.2};
   for (int i = 0; i < 3; ++i) {
     b.addComputed({33.9, addrTops[i], 88, kRow}, [this, i](const Ctx&) {
-      const auto line = [&](const QString(&addr)[3], const QString& zone) {
-        return i < 2 ? addr[i] : addr[2] + u' ' + zone;
-      };
-      if (!sTempAd1.isEmpty()) {
-        const QString temp[3] = {sTempAd1, sTempAd2, sTempAd3};
-        return line(temp, sTempPZ);
-      }
-      if (bUseContact) {
-        const Contact c = contact_.value_or(Contact());
-        return line(c.postAddr, c.postZone);
-      }
-      return line(client_.postAddr, client_.postZone);
+      const Address a = address();
+      return i < 2 ? a.line[i] : a.line[2] + u' ' + a.zone;
     });
   }
-  b.addComputed({33.9, 27.8, 88, kRow}, [this](const Ctx&) {
-    return bIncPhNo ? QStringLiteral("Contact Phone: ") + client_.phone : QString();
-  });
-  b.addComputed({19.1, 33.9, 14, kRow}, [this](const Ctx&) {
-    return bUseContact || !contact_ ? QString() : QStringLiteral("For : ");
-  });
-  report::Item& contact = b.addComputed({33.9, 33.9, 88, kRow}, [this](const Ctx&) {
-    if (bUseContact || !contact_) return QString();
-    QStringList lines{contact_->firstName + u' ' + contact_->lastName};
-    for (const QString& a : contact_->homeAddr)
-      if (!a.isEmpty()) lines << a;
-    return lines.join(u'\n');
-  });
+  b.addComputed({33.9, 27.8, 88, kRow}, [this](const Ctx&) { return contactPhone(); });
+  b.addComputed({19.1, 33.9, 14, kRow},
+                [this](const Ctx&) { return contactCaption(bUseContact); });
+  report::Item& contact = b.addComputed({33.9, 33.9, 88, kRow},
+                                        [this](const Ctx&) { return contactBlock(bUseContact); });
   contact.stretch = true;
   contact.wordWrap = true;
 
@@ -126,50 +186,36 @@ void InvoiceLayout::buildAddressee() {
   report::FontSpec title = report::boldFont(10);
   title.family = QStringLiteral("Verdana");
   b.addComputed(
-      {124.9, 2.1, 61.1, kRow},
-      [this](const Ctx& c) {
-        return registered() && !zeroRated(c) ? QStringLiteral("Tax Invoice.")
-                                             : QStringLiteral("INVOICE");
-      },
-      title, Qt::AlignRight);
-  struct Particular {
-    double top;
-    QString label;
-    std::function<QString(const Ctx&)> value;
-  };
-  const Particular particulars[] = {
-      {8.5, QStringLiteral("Invoice Number :"),
-       [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); }},
-      {21.2, QString(), {}},
-      {27.5, QStringLiteral("Order No./Job Card :"),
-       [](const Ctx& c) { return c.text(CBInvoice::CLIJOBNO); }},
-      {33.9, QStringLiteral("Date :"),
-       [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); }},
-      {40.2, QStringLiteral("Payment due by : "),
-       [](const Ctx& c) { return dateText(c.value(CBInvoice::DUEDATE)); }},
-  };
-  for (const Particular& p : particulars) {
-    if (p.label.isEmpty()) continue;
-    b.addText({124.9, p.top, 61.9, kRow}, p.label, plain);
-    b.addComputed({124.9, p.top, 61.9, kRow}, p.value, plain, Qt::AlignRight);
-  }
+      {124.9, 2.1, 61.1, kRow}, [this](const Ctx& c) { return documentTitle(c); }, title,
+      Qt::AlignRight);
+  addParticular(b, 8.5, QStringLiteral("Invoice Number :"),
+                [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); });
+  addParticular(b, 27.5, QStringLiteral("Order No./Job Card :"),
+                [](const Ctx& c) { return c.text(CBInvoice::CLIJOBNO); });
+  addParticular(b, 33.9, QStringLiteral("Date :"),
+                [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); });
+  addParticular(b, 40.2, QStringLiteral("Payment due by : "),
+                [](const Ctx& c) { return dateText(c.value(CBInvoice::DUEDATE)); });
   // The GST number only on a tax invoice; otherwise label and number print empty.
   b.addComputed({124.9, 21.2, 61.9, kRow}, [this](const Ctx& c) {
-    return registered() && !zeroRated(c) ? QStringLiteral("G.S.T. Number :") : QString();
+    return taxInvoice(c) ? QStringLiteral("G.S.T. Number :") : QString();
   });
   b.addComputed(
       {124.9, 21.2, 61.9, kRow},
-      [this](const Ctx& c) {
-        return registered() && !zeroRated(c) ? company_.gstNumber : QString();
-      },
-      plain, Qt::AlignRight);
+      [this](const Ctx& c) { return taxInvoice(c) ? company_.gstNumber : QString(); },
+      report::plainFont(10), Qt::AlignRight);
   b.addField({0, 51.1, kWidth, kRow}, CBInvoice::DESC, {}, bold, Qt::AlignHCenter);
 }
 
 void InvoiceLayout::buildLines() {
+  // The addressee, then the headings, print once before the first line: groups whose key never
+  // changes. The inner group's footer is the band after the last line.
+  addressee_ = &addGroup([](const Ctx&) { return QVariant(1); }).addHeader(frame_.addresseeHeight);
   report::Group& once = addGroup([](const Ctx&) { return QVariant(1); });
-  report::Band& headings = once.addHeader(kHeadingsHeight);
-  headings.addLine({0, kHeadingsHeight - 0.2}, {kWidth, kHeadingsHeight - 0.2});
+  const double headingsHeight = design_.headingsHeight;
+  report::Band& headings = once.addHeader(headingsHeight);
+  if (design_.headingsRule)
+    headings.addLine({0, headingsHeight - 0.2}, {kWidth, headingsHeight - 0.2});
   report::Band& line = addDetail(design_.bandHeight);
 
   const report::FontSpec bold = report::boldFont(10);
@@ -178,15 +224,19 @@ void InvoiceLayout::buildLines() {
   for (size_t i = 0; i < columns.size(); ++i) {
     const LineColumn& col = columns[i];
     const bool number = col.content != LineContent::kStockNo &&
+                        col.content != LineContent::kStockNoWhenPriced &&
                         col.content != LineContent::kDescription && col.align != Qt::AlignHCenter;
     // A heading may use the gap beside its column: up to the next column on the left-hand side,
     // a little into the gap before it on the right-hand side, wrapping within that.
     const double headingRight = col.headingRight > 0                ? col.headingRight
                                 : !number && i + 1 < columns.size() ? columns[i + 1].left - 0.3
                                                                     : col.right;
-    const double headingLeft = number && i > 0 ? col.left - 3 : col.left;
-    const QRectF headingRect(headingLeft, 0.3, headingRight - headingLeft, kHeadingsHeight - 0.5);
-    const Qt::Alignment headingAlign = number ? Qt::AlignRight : Qt::AlignLeft;
+    const double headingLeft = col.headingLeft >= 0   ? col.headingLeft
+                               : number && i > 0 ? col.left - 3
+                                                 : col.left;
+    const QRectF headingRect(headingLeft, 0.3, headingRight - headingLeft, headingsHeight - 0.5);
+    const Qt::Alignment headingAlign =
+        col.headingAlign.value_or(number ? Qt::AlignRight : Qt::AlignLeft);
     report::Item* heading = nullptr;
     if (!col.heading.isEmpty()) {
       heading = &headings.addText(headingRect, col.heading, bold, headingAlign);
@@ -212,6 +262,11 @@ void InvoiceLayout::buildLines() {
       case LineContent::kStockNo:
         value = [](const Ctx& c) { return c.text(InvDetail::STOCKNO); };
         break;
+      case LineContent::kStockNoWhenPriced:
+        value = [](const Ctx& c) {
+          return c.number(InvDetail::UNITCHAR) == 0 ? QString() : c.text(InvDetail::STOCKNO);
+        };
+        break;
       case LineContent::kDescription:
         value = [](const Ctx& c) { return c.text(InvDetail::LINEDESC); };
         break;
@@ -227,13 +282,16 @@ void InvoiceLayout::buildLines() {
         value = [](const Ctx& c) { return money(c.number(InvDetail::LINEDISC)); };
         break;
       case LineContent::kUnitRate:
-        value = [](const Ctx& c) {
+        value = [shown = design_.zeroRatePrinted](const Ctx& c) {
           const double rate = c.number(InvDetail::UNITCHAR);
-          return rate == 0 ? QString() : money(rate);
+          return rate == 0 && !shown ? QString() : money(rate);
         };
         break;
       case LineContent::kTotal:
         value = [this](const Ctx& c) { return lineAmount(c); };
+        break;
+      case LineContent::kLineAmt:
+        value = [](const Ctx& c) { return money(c.number(InvDetail::LINEAMT)); };
         break;
     }
     report::Item& item = line.addComputed(rect, value, report::plainFont(10), col.align);
@@ -249,7 +307,8 @@ void InvoiceLayout::buildLines() {
     }
   }
   if (design_.lineTextRight) {
-    report::Item& text = line.addComputed({1.1, 4.8, *design_.lineTextRight - 1.1, kRow},
+    const double left = design_.lineTextLeft;
+    report::Item& text = line.addComputed({left, 4.8, *design_.lineTextRight - left, kRow},
                                           [this](const Ctx& c) { return lineText(c); });
     text.stretch = true;
     text.wordWrap = true;
@@ -267,10 +326,16 @@ void InvoiceLayout::buildLines() {
     return true;
   };
 
-  // The tax line, after the last line, only on a tax invoice.
-  report::Band& tax = once.addFooter(kTaxHeight);
-  tax.printWhen = [this](const Ctx& c) { return registered() && !zeroRated(c); };
-  tax.addLine({0, 0}, {kWidth, 0});
+  // After the last line, only on a tax invoice.
+  afterLines_ = &once.addFooter(frame_.afterLinesHeight);
+  afterLines_->printWhen = [this](const Ctx& c) { return taxInvoice(c); };
+  if (frame_.afterLinesRule) afterLines_->addLine({0, 0}, {kWidth, 0});
+  addSummary(frame_.summaryHeight);
+}
+
+void InvoiceLayout::buildStandardFoot() {
+  report::Band& tax = afterLines();
+  const report::FontSpec bold = report::boldFont(10);
   tax.addComputed(
       {106.1, 0.8, 66, kRow},
       [this](const Ctx&) {
@@ -281,38 +346,16 @@ void InvoiceLayout::buildLines() {
   tax.addComputed(
       {150, 0.8, 37.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); }, bold,
       Qt::AlignRight);
-}
 
-void InvoiceLayout::buildFoot() {
-  report::Band& s = addSummary(kSummaryHeight);
+  report::Band& s = summaryBand();
   report::FontSpec due = report::boldFont(10);
   due.underline = true;
   s.addText({105.0, 1.0, 45, kRow}, QStringLiteral("Total Amount Due : "), due);
   s.addComputed(
       {150, 1.0, 36.3, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVAMOUNT)); },
       due, Qt::AlignRight);
-  s.addComputed(
-      {0, 7.7, kWidth, kRow}, [this](const Ctx&) { return sComment; }, {}, Qt::AlignHCenter);
-  report::FontSpec stamp = report::plainFont(design_.stampPoints);
-  stamp.color = QColor(0x80, 0x80, 0x80);
-  s.addComputed(
-      {38.1, 8.7, 45, 12},
-      [this](const Ctx&) { return bPaid ? QStringLiteral("PAID") : QString(); }, stamp);
-  notes_ = &s.addComputed({2.1, kNotesTop, kNotesWidth, kRow},
-                          [this](const Ctx&) { return notesText_.join(u'\n'); });
-  notes_->stretch = true;
-  notes_->wordWrap = true;
-  footRule_ = &s.addLine({0, kSummaryHeight - 0.2}, {kWidth, kSummaryHeight - 0.2});
-  // The rule stays at the band's foot however many notes the band grows to hold.
-  s.beforePrint = [this](Ctx&) {
-    const QString text = notesText_.join(u'\n');
-    const double h = text.isEmpty() ? 0
-                                    : report::textHeightMm(text, report::resolveFont(notes_->font),
-                                                           kNotesWidth, true);
-    const double foot = std::max(kSummaryHeight, kNotesTop + h + 1.0);
-    footRule_->rect = QRectF(0, foot - 0.2, kWidth, 0);
-    return true;
-  };
+  addStamp(s, {38.1, 8.7});
+  addCommentAndNotes(s, 7.7, kNotesTop);
 }
 
 void InvoiceLayout::prepare() {
@@ -321,9 +364,12 @@ void InvoiceLayout::prepare() {
   const auto company = data::readCompany(conn_, iCoyCode);
   company_ = company.value_or(data::Company());
   block_->fill(company ? &company_ : nullptr, bLetterhead);
-  block_->logoStep(owner_, conn_.folder(), company ? company_.coyCode : iCoyCode, bLetterhead,
-                   design_.logoTest, design_.hideFailedLogo);
-  block_->applyHeaderFormat(conn_.folder(), bLetterhead);
+  if (frame_.logo)
+    block_->logoStep(owner_, conn_.folder(), company ? company_.coyCode : iCoyCode, bLetterhead,
+                     design_.logoTest, design_.hideFailedLogo);
+  HeaderFormat format = readHeaderFormat(conn_.folder());
+  if (!frame_.logo) format.logoPos.clear();  // without the [LOGO] section
+  block_->applyHeaderFormat(format, bLetterhead);
   openClient();
   openInvoice();
   notesText_ = bIncNotes ? companyNotes(conn_, iCoyCode) : QStringList();
@@ -340,20 +386,45 @@ void InvoiceLayout::prepare() {
 void InvoiceLayout::openClient() {
   client_ = {};
   data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT C.FULLNAME, W.POSTADDR1, W.POSTADDR2, W.POSTADDR3,"),
-            QStringLiteral("W.POSTZONE, W.PHONENUM FROM CLIENTS C, CLIWIP W"),
-            QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
-            QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY")});
+  switch (frame_.client) {
+    case ClientRead::kClientAndAddress:
+      q.setSql({QStringLiteral("SELECT C.CLICODE, C.FNAME, C.FULLNAME, W.POSTADDR1, W.POSTADDR2,"),
+                QStringLiteral("W.POSTADDR3, W.POSTZONE, W.PHONENUM FROM CLIENTS C, CLIWIP W"),
+                QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
+                QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY")});
+      break;
+    case ClientRead::kAddressWithJob:
+      // The address row paired with the client's job cards: no job card, no address.
+      q.setSql({QStringLiteral("SELECT W.POSTADDR1, W.POSTADDR2, W.POSTADDR3, W.POSTZONE"),
+                QStringLiteral("FROM CLIWIP W, CLIJOBS J"),
+                QStringLiteral("WHERE W.COYCODE =:iCoyCode AND W.CLICODE =:CliCode"),
+                QStringLiteral("AND J.CLIENTCOY = W.CLIENTCOY")});
+      break;
+    case ClientRead::kAddressAlone:
+      q.setSql({QStringLiteral("SELECT ADDRESS1, ADDRESS2, ADDRESS3, POSTADDR1, POSTADDR2,"),
+                QStringLiteral("POSTADDR3, POSTZONE, PHONENUM FROM CLIWIP"),
+                QStringLiteral("WHERE COYCODE =:iCoyCode AND CLICODE =:CliCode")});
+      break;
+  }
   q.setString(QStringLiteral("iCoyCode"), common::coyText(iCoyCode));
   q.setString(QStringLiteral("CliCode"), sCliCode);
   q.open();
   if (q.isEmpty()) return;
-  client_.fullName = q.asString(Clients::FULLNAME);
-  client_.postAddr[0] = q.asString(Cliwip::POSTADDR1);
-  client_.postAddr[1] = q.asString(Cliwip::POSTADDR2);
-  client_.postAddr[2] = q.asString(Cliwip::POSTADDR3);
-  client_.postZone = q.asString(Cliwip::POSTZONE);
-  client_.phone = q.asString(Cliwip::PHONENUM);
+  const QStringList fields = q.fieldNames();
+  const auto read = [&](const QString& field) {
+    return fields.contains(field, Qt::CaseInsensitive) ? q.asString(field) : QString();
+  };
+  client_.code = read(Clients::CLICODE);
+  client_.firstName = read(Clients::FNAME);
+  client_.fullName = read(Clients::FULLNAME);
+  client_.street[0] = read(Cliwip::ADDRESS1);
+  client_.street[1] = read(Cliwip::ADDRESS2);
+  client_.street[2] = read(Cliwip::ADDRESS3);
+  client_.postAddr[0] = read(Cliwip::POSTADDR1);
+  client_.postAddr[1] = read(Cliwip::POSTADDR2);
+  client_.postAddr[2] = read(Cliwip::POSTADDR3);
+  client_.postZone = read(Cliwip::POSTZONE);
+  client_.phone = read(Cliwip::PHONENUM);
 }
 
 void InvoiceLayout::openInvoice() {
@@ -364,7 +435,7 @@ void InvoiceLayout::openInvoice() {
       {QStringLiteral("SELECT I.INVOICENO, I.INVDATE, I.DUEDATE, I.CLIJOBNO, I.\"DESC\","),
        QStringLiteral("I.INVAMOUNT, I.INVGST, I.ZERORATED, I.CLIENTCOY, D.INVLINENUM, D.STOCKNO,"),
        QStringLiteral("D.LINEDESC, D.LINEUNITS, D.LINEITEM, D.LINEDISC, D.UNITCHAR, D.NETAMT,"),
-       QStringLiteral("D.LINEAMT, D.DETTYPE"),
+       QStringLiteral("D.LINEAMT, D.DETTYPE, C.FULLNAME"),
        QStringLiteral("FROM CBINVOICE I, CLIENTS C, INVDETAIL D"),
        QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
        QStringLiteral("AND I.CLICODE = C.CLICODE AND I.CLIENTCOY = C.CLIENTCOY"),
