@@ -300,7 +300,7 @@ void InvoiceLayout::buildLines() {
       item.wordWrap = true;
       stretching.push_back(&item);
     }
-    if (number && col.content != LineContent::kUnit) {
+    if (design_.columnRules && number && col.content != LineContent::kUnit) {
       // Thin rules between the amounts on the right.
       rules.push_back(
           &line.addLine({col.left - 0.8, 0}, {col.left - 0.8, design_.bandHeight}, 0.1));
@@ -410,9 +410,8 @@ void InvoiceLayout::openClient() {
   q.setString(QStringLiteral("CliCode"), sCliCode);
   q.open();
   if (q.isEmpty()) return;
-  const QStringList fields = q.fieldNames();
   const auto read = [&](const QString& field) {
-    return fields.contains(field, Qt::CaseInsensitive) ? q.asString(field) : QString();
+    return q.hasField(field) ? q.asString(field) : QString();
   };
   client_.code = read(Clients::CLICODE);
   client_.firstName = read(Clients::FNAME);

@@ -79,6 +79,7 @@ struct LineDesign {
   std::optional<double> lineTextRight;
   double lineTextLeft = 1.1;
   bool zeroRatePrinted = false;  // a unit rate of 0 prints "0.00" rather than nothing
+  bool columnRules = true;       // thin rules between the amounts
   double stampPoints = 24;
   CompanyBlock::LogoTest logoTest = CompanyBlock::LogoTest::kImageLocEntry;
   // A logo that does not load is hidden as well as told.

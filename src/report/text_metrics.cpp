@@ -25,6 +25,11 @@ QString substitute(const QString& family) {
   for (const QString& n : fixedNames)
     if (f.contains(n))
       candidates = {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "Noto Mono", "FreeMono"};
+  // A script face ("Monotype Corsiva") would otherwise fall to the fixed pitch for its "mono".
+  static const QStringList scriptNames = {"corsiva", "script", "chancery"};
+  for (const QString& n : scriptNames)
+    if (f.contains(n))
+      candidates = {"URW Chancery L", "Z003", "TeX Gyre Chorus", "Liberation Serif", "DejaVu Serif"};
   for (const QString& c : candidates)
     if (installed(c)) return c;
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
