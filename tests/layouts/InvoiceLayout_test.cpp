@@ -245,25 +245,6 @@ TEST_F(InvoiceLayouts, AZeroUnitRatePrintsAnEmptyCell) {
 
 class InvoiceAddressees : public InvoiceLayouts {
  protected:
-  void addContact() {
-    df.addRow("CBInvCon", {{"COYCODE", 1},
-                           {"CLICODE", "SMITH"},
-                           {"CONCODE", "JD"},
-                           {"INVNUM", "1001"},
-                           {"CLIENTCOY", "SMITH-1"}});
-    df.addRow("Contacts", {{"COYCODE", 1},
-                           {"CLIENTCOY", "SMITH-1"},
-                           {"CLICODE", "SMITH"},
-                           {"CONTCODE", "JD"},
-                           {"FIRSTNAME", "Jane"},
-                           {"LASTNAME", "Doe"},
-                           {"POSTADDR1", "PO Box 9"},
-                           {"POSTADDR2", "Newmarket"},
-                           {"POSTADDR3", "Auckland"},
-                           {"POSTZONE", "1149"},
-                           {"HOMEADDR1", "4 Home Street"},
-                           {"HOMEADDR3", "Epsom"}});
-  }
   // The addressee band's texts on the left: name block, three lines, phone, "For : ", contact.
   static QStringList addressee(const Document& doc) {
     QStringList out;

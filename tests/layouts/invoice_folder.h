@@ -11,6 +11,7 @@
 #include <QImage>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "common/ini_file.h"
 #include "layouts/CliInvFm.h"
@@ -41,6 +42,22 @@ inline const PlacedItem* findImage(const Document& doc) {
 }
 
 inline Qt::Alignment horizontal(const PlacedItem& i) { return i.align & Qt::AlignHorizontal_Mask; }
+
+// The texts a page placed, in order; only those of bands of `band` when given.
+inline QStringList texts(const report::Page& p,
+                         std::optional<report::BandKind> band = std::nullopt) {
+  QStringList out;
+  for (const PlacedItem& i : p.items)
+    if (i.kind == report::ItemKind::Text && (!band || i.band == *band)) out << i.text;
+  return out;
+}
+
+// The texts of the whole document, of bands of `band` only.
+inline QStringList bandTexts(const Document& doc, report::BandKind band) {
+  QStringList out;
+  for (const report::Page& p : doc.pages) out << texts(p, band);
+  return out;
+}
 
 class InvoiceFolder : public ::testing::Test {
  protected:
@@ -117,6 +134,26 @@ class InvoiceFolder : public ::testing::Test {
                                   {"INVCLICOY", no + "-" + client + "-" + QString::number(coy)}};
     v.insert(v.end(), more.begin(), more.end());
     df.addRow("InvDetail", v);
+  }
+  // The invoice's contact Jane Doe, with a postal and a home address.
+  void addContact() {
+    df.addRow("CBInvCon", {{"COYCODE", 1},
+                           {"CLICODE", "SMITH"},
+                           {"CONCODE", "JD"},
+                           {"INVNUM", "1001"},
+                           {"CLIENTCOY", "SMITH-1"}});
+    df.addRow("Contacts", {{"COYCODE", 1},
+                           {"CLIENTCOY", "SMITH-1"},
+                           {"CLICODE", "SMITH"},
+                           {"CONTCODE", "JD"},
+                           {"FIRSTNAME", "Jane"},
+                           {"LASTNAME", "Doe"},
+                           {"POSTADDR1", "PO Box 9"},
+                           {"POSTADDR2", "Newmarket"},
+                           {"POSTADDR3", "Auckland"},
+                           {"POSTZONE", "1149"},
+                           {"HOMEADDR1", "4 Home Street"},
+                           {"HOMEADDR3", "Epsom"}});
   }
   std::filesystem::path images() const { return df.path() / "images"; }
   void addLogo(bool withEntry = true) {
