@@ -3,8 +3,10 @@
 // cache:
 //   InvoiceToPdf:   a 30-line invoice (TClientInvoice) rendered from its tables and written as
 //                   the PDF that e-mailing attaches; the whole of what "Email" waits for;
-//   InvoiceRender:  the same rendering without the PDF (what the preview waits for).
-// The aim is under 300 ms for InvoiceToPdf.
+//   InvoiceRender:  the same rendering without the PDF (what the preview waits for);
+//   ServiceInvoiceToPdf: the same invoice with its payment slip (TClientRAInvoice) to PDF, what
+//                   e-mailing an unpaid invoice waits for.
+// The aim is under 300 ms for InvoiceToPdf and ServiceInvoiceToPdf.
 //   build/bench/layouts/layouts_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
@@ -24,6 +26,7 @@
 #include "data/table.h"
 #include "data/template_folder.h"
 #include "layouts/CliInvFm.h"
+#include "layouts/CliInvRAFm.h"
 #include "report/painter.h"
 #include "report/renderer.h"
 #include "support/table_loader.h"
@@ -134,8 +137,9 @@ void setCompany() {
   t.post();
 }
 
-std::unique_ptr<layouts::TClientInvoice> printedInvoice() {
-  auto l = std::make_unique<layouts::TClientInvoice>(nullptr);
+template <class L = layouts::TClientInvoice>
+std::unique_ptr<L> printedInvoice() {
+  auto l = std::make_unique<L>(nullptr);
   l->iCoyCode = 1;
   l->sInvoiceNo = QString::number(kPrinted);
   l->sCliCode = QStringLiteral("C7");
@@ -169,6 +173,20 @@ void BM_InvoiceRender(benchmark::State& state) {
   state.counters["items"] = double(items);
 }
 BENCHMARK(BM_InvoiceRender)->Unit(benchmark::kMillisecond);
+
+void BM_ServiceInvoiceToPdf(benchmark::State& state) {
+  const QString pdf =
+      QString::fromStdString((fs::path(getenv("FIELDWISE_HOME")) / "service.pdf").string());
+  size_t pages = 0;
+  for (auto _ : state) {
+    auto l = printedInvoice<layouts::TClientRAInvoice>();
+    const report::Document doc = report::render(*l);
+    pages = doc.pages.size();
+    if (!report::writePdf(doc, pdf).ok) state.SkipWithError("the PDF was not written");
+  }
+  state.counters["pages"] = double(pages);
+}
+BENCHMARK(BM_ServiceInvoiceToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
