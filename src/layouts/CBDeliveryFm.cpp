@@ -70,8 +70,7 @@ void TClientDelivery::buildParticulars() {
   b.addField({33.9, 2.1, 88, kRow}, Clients::FULLNAME, {}, bold);
   const double addrTops[] = {7.9, 14.3, 20.4};
   for (int i = 0; i < 3; ++i)
-    b.addComputed({33.9, addrTops[i], 88, kRow},
-                  [this, i](const Ctx&) { return addressLine(i); });
+    b.addComputed({33.9, addrTops[i], 88, kRow}, [this, i](const Ctx&) { return addressLine(i); });
   b.addComputed({33.9, 27.5, 88, kRow}, [this](const Ctx&) { return contactPhone(); });
   b.addComputed({19.1, 33.9, 14, kRow}, [this](const Ctx&) { return contactCaption(false); });
   report::Item& contact =

@@ -54,14 +54,12 @@ void TClientCreditNote::buildParticulars() {
       return i < 2 ? a.line[i] : a.line[2] + u' ' + a.zone;
     });
   }
-  b.addComputed({19.1, 29.9, 14, kRow},
-                [this](const Ctx&) { return contactCaption(bUseContact); });
+  b.addComputed({19.1, 29.9, 14, kRow}, [this](const Ctx&) { return contactCaption(bUseContact); });
   report::Item& contact = b.addComputed({33.9, 29.9, 88, kRow},
                                         [this](const Ctx&) { return contactBlock(bUseContact); });
   contact.stretch = true;
   contact.wordWrap = true;
-  b.addField({0, 35.5, kWidth, kRow}, CBInvoice::DESC, {}, report::boldFont(10),
-             Qt::AlignHCenter);
+  b.addField({0, 35.5, kWidth, kRow}, CBInvoice::DESC, {}, report::boldFont(10), Qt::AlignHCenter);
 
   addParticular(b, 8.5, QStringLiteral("Credit note :"),
                 [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); });

@@ -133,8 +133,7 @@ class CompanyBlock {
 
   // The phone line of the block in the wording of `d` (by default "Phone : " + phone +
   // " Fax : " + fax with a fax number, else "Phone:  " + phone).
-  [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax,
-                                         const Design& d);
+  [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax, const Design& d);
   [[nodiscard]] static QString phoneLine(const QString& phone, const QString& fax);
 
   // REQUIRES: the block has the item.

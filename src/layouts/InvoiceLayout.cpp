@@ -129,7 +129,8 @@ void InvoiceLayout::addParticular(report::Band& b, double top, const QString& la
 void InvoiceLayout::addStamp(report::Band& b, QPointF topLeft) {
   report::FontSpec font = report::plainFont(design_.stampPoints);
   font.color = QColor(0x80, 0x80, 0x80);
-  b.addComputed({topLeft, QSizeF(45, 12)}, [this](const Ctx&) { return stamp(); }, font);
+  b.addComputed(
+      {topLeft, QSizeF(45, 12)}, [this](const Ctx&) { return stamp(); }, font);
 }
 
 void InvoiceLayout::addCommentAndNotes(report::Band& b, double commentTop, double notesTop,
@@ -163,8 +164,8 @@ void InvoiceLayout::buildStandardAddressee() {
   const report::FontSpec bold = report::boldFont(10);
 
   b.addText({19.1, 2.1, 14, kRow}, QStringLiteral("To :"));
-  report::Item& names =
-      b.addComputed({33.9, 2.1, 88, kRow}, [this](const Ctx&) { return nameBlock(); }, bold);
+  report::Item& names = b.addComputed(
+      {33.9, 2.1, 88, kRow}, [this](const Ctx&) { return nameBlock(); }, bold);
   names.stretch = true;
   names.wordWrap = true;
   const double addrTops[] = {11.1, 16.7, 22.2};
@@ -175,8 +176,7 @@ void InvoiceLayout::buildStandardAddressee() {
     });
   }
   b.addComputed({33.9, 27.8, 88, kRow}, [this](const Ctx&) { return contactPhone(); });
-  b.addComputed({19.1, 33.9, 14, kRow},
-                [this](const Ctx&) { return contactCaption(bUseContact); });
+  b.addComputed({19.1, 33.9, 14, kRow}, [this](const Ctx&) { return contactCaption(bUseContact); });
   report::Item& contact = b.addComputed({33.9, 33.9, 88, kRow},
                                         [this](const Ctx&) { return contactBlock(bUseContact); });
   contact.stretch = true;
@@ -231,9 +231,9 @@ void InvoiceLayout::buildLines() {
     const double headingRight = col.headingRight > 0                ? col.headingRight
                                 : !number && i + 1 < columns.size() ? columns[i + 1].left - 0.3
                                                                     : col.right;
-    const double headingLeft = col.headingLeft >= 0   ? col.headingLeft
-                               : number && i > 0 ? col.left - 3
-                                                 : col.left;
+    const double headingLeft = col.headingLeft >= 0 ? col.headingLeft
+                               : number && i > 0    ? col.left - 3
+                                                    : col.left;
     const QRectF headingRect(headingLeft, 0.3, headingRight - headingLeft, headingsHeight - 0.5);
     const Qt::Alignment headingAlign =
         col.headingAlign.value_or(number ? Qt::AlignRight : Qt::AlignLeft);

@@ -67,7 +67,7 @@ struct LineColumn {
   bool wrap = false;                    // the content wraps, the band growing to hold it
   double headingRight = 0;              // where a right-aligned heading ends; 0: at `right`
   std::optional<Qt::Alignment> headingAlign = std::nullopt;  // none: right for numbers, else left
-  double headingLeft = -1;                    // below 0: from the column
+  double headingLeft = -1;                                   // below 0: from the column
 };
 
 struct LineDesign {

@@ -57,8 +57,7 @@ void TJobInvoice::buildParticulars() {
     b.addComputed({21.2, addrTops[i], i < 2 ? 100.0 : 33.0, kRow},
                   [this, i](const Ctx&) { return address().line[i]; });
   b.addComputed({55.0, 25.4, 30, kRow}, [this](const Ctx&) { return address().zone; });
-  b.addComputed({10.6, 31.8, 10, kRow},
-                [this](const Ctx&) { return contactCaption(bUseContact); });
+  b.addComputed({10.6, 31.8, 10, kRow}, [this](const Ctx&) { return contactCaption(bUseContact); });
   report::Item& contact = b.addComputed({21.2, 31.8, 100, kRow},
                                         [this](const Ctx&) { return contactBlock(bUseContact); });
   contact.stretch = true;
@@ -82,8 +81,8 @@ void TJobInvoice::buildParticulars() {
       b, 16.9, QStringLiteral("Invoice Number :"),
       [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); }, kLabels, kValues);
   addParticular(
-      b, 23.3, QStringLiteral("Job Card :"), [](const Ctx& c) { return c.text(CBInvoice::CLIJOBNO); },
-      kLabels, kValues);
+      b, 23.3, QStringLiteral("Job Card :"),
+      [](const Ctx& c) { return c.text(CBInvoice::CLIJOBNO); }, kLabels, kValues);
   addParticular(
       b, 29.6, QStringLiteral("Date :"),
       [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); }, kLabels, kValues);
@@ -104,8 +103,8 @@ void TJobInvoice::buildFoot() {
       },
       bold);
   tax.addComputed(
-      {140, 1.5, 40.2, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); },
-      bold, Qt::AlignRight);
+      {140, 1.5, 40.2, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); }, bold,
+      Qt::AlignRight);
   addStamp(tax, {58.7, 0.3});
 
   report::Band& s = summaryBand();

@@ -42,8 +42,8 @@ void ServiceInvoiceLayout::buildParticulars() {
   report::Band& b = addressee();
   const report::FontSpec bold = report::boldFont(10);
   b.addText({19.1, 2.1, 14, kRow}, QStringLiteral("To :"));
-  report::Item& names =
-      b.addComputed({33.9, 2.1, 88, kRow}, [this](const Ctx&) { return nameBlock(); }, bold);
+  report::Item& names = b.addComputed(
+      {33.9, 2.1, 88, kRow}, [this](const Ctx&) { return nameBlock(); }, bold);
   names.stretch = true;
   names.wordWrap = true;
   const double addrTops[] = {12.7, 18.8, 24.9};
@@ -54,8 +54,7 @@ void ServiceInvoiceLayout::buildParticulars() {
     });
   }
   b.addComputed({33.9, 31.0, 88, kRow}, [this](const Ctx&) { return contactPhone(); });
-  b.addComputed({19.1, 37.0, 14, kRow},
-                [this](const Ctx&) { return contactCaption(bUseContact); });
+  b.addComputed({19.1, 37.0, 14, kRow}, [this](const Ctx&) { return contactCaption(bUseContact); });
   report::Item& contact = b.addComputed({33.9, 37.0, 88, kRow},
                                         [this](const Ctx&) { return contactBlock(bUseContact); });
   contact.stretch = true;
@@ -100,8 +99,8 @@ void ServiceInvoiceLayout::buildFoot() {
       },
       bold);
   tax.addComputed(
-      {150, 1.0, 38.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); },
-      bold, Qt::AlignRight);
+      {150, 1.0, 38.1, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVGST)); }, bold,
+      Qt::AlignRight);
   tax.addText({4.2, 7.4, 100, kRow}, QStringLiteral("Total Amount Due : "), due);
   tax.addComputed(
       {150, 7.4, 38.4, kRow}, [](const Ctx& c) { return money(c.number(CBInvoice::INVAMOUNT)); },
@@ -121,16 +120,14 @@ void ServiceInvoiceLayout::buildSlip(SlipName slipName) {
 
   const report::FontSpec plain = report::plainFont(10);
   const report::FontSpec bold12 = report::boldFont(12);
-  slip.addText({0, 14.8, kWidth, kRow}, QString(103, u'_'), report::boldFont(10),
-               Qt::AlignHCenter);
+  slip.addText({0, 14.8, kWidth, kRow}, QString(103, u'_'), report::boldFont(10), Qt::AlignHCenter);
   slip.addText({2.1, 21.2, 150, kRow},
                QStringLiteral("IF PAYING BY CHEQUE PLEASE DETACH AND RETURN WITH PAYMENT"), plain);
   slip.addText({0, 27.5, kWidth, 6}, QStringLiteral("PAYMENT SLIP"), bold12, Qt::AlignHCenter);
 
   slip.addText({127.0, 33.9, 30, kRow}, QStringLiteral("From :"), plain);
   slip.addComputed(
-      {140, 33.9, 42.3, kRow}, [this](const Ctx&) { return client().code; }, plain,
-      Qt::AlignRight);
+      {140, 33.9, 42.3, kRow}, [this](const Ctx&) { return client().code; }, plain, Qt::AlignRight);
   slip.addComputed(
       {100, 40.0, 82.3, kRow},
       [this, slipName](const Ctx&) {
@@ -163,8 +160,8 @@ void ServiceInvoiceLayout::buildSlip(SlipName slipName) {
   slip.addText({103.7, 76.2, 86, 6}, QStringLiteral("Amount paid : ____________________"), bold12);
   report::FontSpec script = bold12;
   script.family = QStringLiteral("Monotype Corsiva");
-  slip.addComputed({84.7, 84.7, 105.3, 6}, [this](const Ctx&) { return company().coyDesc; },
-                   script);
+  slip.addComputed(
+      {84.7, 84.7, 105.3, 6}, [this](const Ctx&) { return company().coyDesc; }, script);
   slip.addLine({0, kSlipHeight - 0.2}, {kWidth, kSlipHeight - 0.2});
 }
 

@@ -29,7 +29,8 @@ QString substitute(const QString& family) {
   static const QStringList scriptNames = {"corsiva", "script", "chancery"};
   for (const QString& n : scriptNames)
     if (f.contains(n))
-      candidates = {"URW Chancery L", "Z003", "TeX Gyre Chorus", "Liberation Serif", "DejaVu Serif"};
+      candidates = {"URW Chancery L", "Z003", "TeX Gyre Chorus", "Liberation Serif",
+                    "DejaVu Serif"};
   for (const QString& c : candidates)
     if (installed(c)) return c;
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

@@ -9,12 +9,12 @@
 namespace layouts {
 namespace {
 
-using report::BandKind;
-using report::Document;
-using report::PlacedItem;
 using invoicetest::bandTexts;
 using invoicetest::findText;
 using invoicetest::kMargin;
+using report::BandKind;
+using report::Document;
+using report::PlacedItem;
 
 class DeliveryDockets : public invoicetest::InvoiceFolder {
  protected:
@@ -55,28 +55,29 @@ TEST_F(DeliveryDockets, ParticularsAndNoMoneyAnywhere) {
   const Document doc = report::render(*l);
   ASSERT_EQ(doc.pages.size(), 1u);
   const QStringList all = invoicetest::texts(doc.pages[0]);
-  for (const char* t : {"Delivery Docket", "For Invoice  :", "1001", "Order No./Job Card :",
-                        "J100", "Date :", "3 November 2026", "Stock Code", "Description", "Units",
-                        "Quantity", "John Smith", "For : ", "Jane Doe\n4 Home Street\nEpsom",
-                        "Kitchen cabinets"})
+  for (const char* t :
+       {"Delivery Docket", "For Invoice  :", "1001", "Order No./Job Card :", "J100",
+        "Date :", "3 November 2026", "Stock Code", "Description", "Units", "Quantity", "John Smith",
+        "For : ", "Jane Doe\n4 Home Street\nEpsom", "Kitchen cabinets"})
     EXPECT_TRUE(all.contains(t)) << t;
-  for (const char* t : {"450.00", "900.00", "50.00", "950.00", "123.91", "0.00", "Discount (%)",
-                        "Tax Invoice.", "G.S.T. Number :", "Payment due by : ",
-                        "Includes Goods and Services Tax of :", "Total Amount Due : ", "PAID",
-                        "John Smith\nJane Doe", "PO Box 9"})
+  for (const char* t :
+       {"450.00", "900.00", "50.00", "950.00", "123.91", "0.00", "Discount (%)", "Tax Invoice.",
+        "G.S.T. Number :", "Payment due by : ", "Includes Goods and Services Tax of :",
+        "Total Amount Due : ", "PAID", "John Smith\nJane Doe", "PO Box 9"})
     EXPECT_FALSE(all.contains(t)) << t;
   // The delivery line has no unit price: no stock code, but its description and quantity.
-  EXPECT_EQ(rows(doc), QStringList({"line: CAB60 Base cabinet 600 ea 2.00",
-                                    "line:  Delivery  1.00"}));
+  EXPECT_EQ(rows(doc),
+            QStringList({"line: CAB60 Base cabinet 600 ea 2.00", "line:  Delivery  1.00"}));
 }
 
 TEST_F(DeliveryDockets, PackageComponentsUnderTheirLine) {
-  addLine("1001", 3, 1, {{"STOCKNO", "KIT1"}, {"LINEDESC", "Starter kit"}, {"LINEUNITS", 4.0},
-                         {"UNITCHAR", 20.0}});
-  addLine("1001", 4, 1, {{"STOCKNO", "KIT2"}, {"LINEDESC", "Other kit"}, {"LINEUNITS", 3.0},
-                         {"UNITCHAR", 20.0}});
-  addLine("1001", 5, 1, {{"STOCKNO", "KIT3"}, {"LINEDESC", "Empty kit"}, {"LINEUNITS", 1.0},
-                         {"UNITCHAR", 20.0}});
+  addLine(
+      "1001", 3, 1,
+      {{"STOCKNO", "KIT1"}, {"LINEDESC", "Starter kit"}, {"LINEUNITS", 4.0}, {"UNITCHAR", 20.0}});
+  addLine("1001", 4, 1,
+          {{"STOCKNO", "KIT2"}, {"LINEDESC", "Other kit"}, {"LINEUNITS", 3.0}, {"UNITCHAR", 20.0}});
+  addLine("1001", 5, 1,
+          {{"STOCKNO", "KIT3"}, {"LINEDESC", "Empty kit"}, {"LINEUNITS", 1.0}, {"UNITCHAR", 20.0}});
   addItem("KIT1", "PACKAGE");
   addItem("KIT2", "KITS");  // components on file, but the item is not marked a package
   addItem("KIT3", "PACKAGE");
@@ -107,8 +108,7 @@ TEST_F(DeliveryDockets, GoodsReceivedOnlyOnATaxInvoice) {
     l->sComment = "Leave at the back door";
     const Document doc = report::render(*l);
     EXPECT_EQ(bool(findText(doc, line)), c.shown);
-    EXPECT_EQ(bandTexts(doc, BandKind::Summary),
-              QStringList({"Leave at the back door", ""}));
+    EXPECT_EQ(bandTexts(doc, BandKind::Summary), QStringList({"Leave at the back door", ""}));
   }
 }
 
@@ -119,22 +119,29 @@ TEST_F(DeliveryDockets, AddressLineByLine) {
     bool temp;
     QStringList expected;
   } cases[] = {
-      {"a street address", {"3 Mill Lane", "Ellerslie", "Auckland 1051"}, false,
+      {"a street address",
+       {"3 Mill Lane", "Ellerslie", "Auckland 1051"},
+       false,
        {"3 Mill Lane", "Ellerslie", "Auckland 1051"}},
       {"only a postal address", {}, false, {"PO Box 77", "Remuera", "Auckland 1541"}},
-      {"street lines 1 and 2 only", {"3 Mill Lane", "Ellerslie", ""}, false,
+      {"street lines 1 and 2 only",
+       {"3 Mill Lane", "Ellerslie", ""},
+       false,
        {"3 Mill Lane", "Ellerslie", "Auckland 1541"}},
-      {"street line 2 missing", {"3 Mill Lane", "", "Auckland 1051"}, false,
+      {"street line 2 missing",
+       {"3 Mill Lane", "", "Auckland 1051"},
+       false,
        {"3 Mill Lane", "Remuera", "Auckland 1051"}},
-      {"a temporary address", {"3 Mill Lane", "Ellerslie", "Auckland 1051"}, true,
+      {"a temporary address",
+       {"3 Mill Lane", "Ellerslie", "Auckland 1051"},
+       true,
        {"8 Site Road", "Albany", "Auckland 0632"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::updateRows("Cliwip", "CLICODE", "SMITH",
-                            {{"ADDRESS1", c.street[0]},
-                             {"ADDRESS2", c.street[1]},
-                             {"ADDRESS3", c.street[2]}});
+    testsupport::updateRows(
+        "Cliwip", "CLICODE", "SMITH",
+        {{"ADDRESS1", c.street[0]}, {"ADDRESS2", c.street[1]}, {"ADDRESS3", c.street[2]}});
     auto l = docket();
     l->bIncPhNo = true;
     if (c.temp) {
@@ -149,7 +156,8 @@ TEST_F(DeliveryDockets, AddressLineByLine) {
     QStringList lines;
     for (const PlacedItem& i : doc.pages.at(0).items)
       if (i.kind == report::ItemKind::Text && i.bandPrint == name->bandPrint && &i != name &&
-          std::abs(i.rect.left() - name->rect.left()) < 0.01 && i.rect.top() < name->rect.top() + 25)
+          std::abs(i.rect.left() - name->rect.left()) < 0.01 &&
+          i.rect.top() < name->rect.top() + 25)
         lines << i.text;
     EXPECT_EQ(lines, c.expected);
     EXPECT_TRUE(findText(doc, "Contact Phone: 021 555 0101"));

@@ -9,12 +9,12 @@
 namespace layouts {
 namespace {
 
-using report::BandKind;
-using report::Document;
-using report::PlacedItem;
 using invoicetest::bandTexts;
 using invoicetest::findText;
 using invoicetest::kMargin;
+using report::BandKind;
+using report::Document;
+using report::PlacedItem;
 
 class CreditNotes : public invoicetest::InvoiceFolder {
  protected:
@@ -51,15 +51,15 @@ TEST_F(CreditNotes, ParticularsColumnsAndTotal) {
   const Document doc = report::render(*l);
   ASSERT_EQ(doc.pages.size(), 1u);
   const QStringList all = invoicetest::texts(doc.pages[0]);
-  for (const char* t : {"Credit note :", "C55", "Date created  :", "3 November 2026",
-                        "Expires on :", "20 December 2026", "Code", "Description", "Quantity",
-                        "Unit", "Unit Rate", "Total", "MUG", "Returned mug", "3.00", "ea", "15.00",
-                        "45.00", "Total credit value :"})
+  for (const char* t :
+       {"Credit note :", "C55", "Date created  :", "3 November 2026",
+        "Expires on :", "20 December 2026", "Code", "Description", "Quantity", "Unit", "Unit Rate",
+        "Total", "MUG", "Returned mug", "3.00", "ea", "15.00", "45.00", "Total credit value :"})
     EXPECT_TRUE(all.contains(t)) << t;
   // None of the invoice's title, GST number, tax line, phone line or stamp.
-  for (const char* t : {"Tax Invoice.", "INVOICE", "G.S.T. Number :", "123-456-789", "5.87",
-                        "Includes Goods and Services Tax of :", "Contact Phone: 021 555 0101",
-                        "PAID"})
+  for (const char* t :
+       {"Tax Invoice.", "INVOICE", "G.S.T. Number :", "123-456-789", "5.87",
+        "Includes Goods and Services Tax of :", "Contact Phone: 021 555 0101", "PAID"})
     EXPECT_FALSE(all.contains(t)) << t;
   EXPECT_TRUE(findText(doc, "Phone:  09 634 1234"))
       << "the company block's own phone line still prints";

@@ -24,12 +24,12 @@
 namespace layouts {
 namespace {
 
-using report::Document;
-using report::PlacedItem;
 using invoicetest::findImage;
 using invoicetest::findText;
 using invoicetest::horizontal;
 using invoicetest::kMargin;
+using report::Document;
+using report::PlacedItem;
 
 class InvoiceLayouts : public invoicetest::InvoiceFolder {};
 

@@ -9,12 +9,12 @@
 namespace layouts {
 namespace {
 
-using report::BandKind;
-using report::Document;
-using report::PlacedItem;
 using invoicetest::bandTexts;
 using invoicetest::findText;
 using invoicetest::kMargin;
+using report::BandKind;
+using report::Document;
+using report::PlacedItem;
 
 class ProjectInvoices : public invoicetest::InvoiceFolder {
  protected:
@@ -78,16 +78,28 @@ TEST_F(ProjectInvoices, WhoItIsAddressedTo) {
     bool jobCard, temp, useContact;
     QStringList expected;
   } cases[] = {
-      {"a client with a job card", true, false, false,
-       {"John Smith", "PO Box 77", "Remuera", "Auckland", "1541", "For : ",
-        "Jane Doe\n4 Home Street\nEpsom"}},
-      {"a client without a job card", false, false, false,
+      {"a client with a job card",
+       true,
+       false,
+       false,
+       {"John Smith", "PO Box 77", "Remuera", "Auckland", "1541",
+        "For : ", "Jane Doe\n4 Home Street\nEpsom"}},
+      {"a client without a job card",
+       false,
+       false,
+       false,
        {"John Smith", "", "", "", "", "For : ", "Jane Doe\n4 Home Street\nEpsom"}},
-      {"the contact in the client's place", false, false, true,
+      {"the contact in the client's place",
+       false,
+       false,
+       true,
        {"Jane Doe", "PO Box 9", "Newmarket", "Auckland", "1149", "", ""}},
-      {"a temporary address", false, true, false,
-       {"John Smith", "8 Site Road", "Albany", "Auckland", "0632", "For : ",
-        "Jane Doe\n4 Home Street\nEpsom"}},
+      {"a temporary address",
+       false,
+       true,
+       false,
+       {"John Smith", "8 Site Road", "Albany", "Auckland", "0632",
+        "For : ", "Jane Doe\n4 Home Street\nEpsom"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

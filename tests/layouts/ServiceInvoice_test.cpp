@@ -20,13 +20,13 @@
 namespace layouts {
 namespace {
 
-using report::BandKind;
-using report::Document;
-using report::PlacedItem;
 using invoicetest::bandTexts;
 using invoicetest::findText;
 using invoicetest::kMargin;
 using invoicetest::texts;
+using report::BandKind;
+using report::Document;
+using report::PlacedItem;
 
 constexpr double kPageFoot = 297.0 - 10.0;  // the bottom margin's edge
 constexpr double kSlip = 93.1;
