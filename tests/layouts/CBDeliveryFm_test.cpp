@@ -49,6 +49,7 @@ class DeliveryDockets : public invoicetest::InvoiceFolder {
 
 TEST_F(DeliveryDockets, ParticularsAndNoMoneyAnywhere) {
   addContact();
+  testsupport::updateRows("InvDetail", "INVLINENUM", 2, {{"STOCKNO", "DEL"}});
   auto l = docket();
   l->bUseContact = true;  // the docket has none: the contact stays under "For : "
   l->bPaid = true;
