@@ -26,11 +26,6 @@ namespace InvDetail = data::tables::InvDetail;
 namespace {
 
 constexpr double kWidth = 190.0;
-constexpr double kHeaderHeight = 47.4;
-constexpr double kAddresseeHeight = 57.1;
-constexpr double kHeadingsHeight = 9.5;
-constexpr double kTaxHeight = 6.3;
-constexpr double kSummaryHeight = 21.2;
 constexpr double kNotesTop = 14.8;
 constexpr double kNotesWidth = 186.5;
 constexpr double kRow = 5.0;
