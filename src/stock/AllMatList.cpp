@@ -31,10 +31,10 @@ void TListMatCodesForm::openList() {
   refresh();
 }
 
-void TListMatCodesForm::refresh() { runItems({}, orderField()); }
+void TListMatCodesForm::refresh() { runItems({.orderBy = {orderField()}}); }
 
 void TListMatCodesForm::descEmptied() {
-  runItems({}, Materials::SUPPCODE + QStringLiteral(", ") + Materials::MATCODE);
+  runItems({.orderBy = {Materials::SUPPCODE, Materials::MATCODE}});
 }
 
 }  // namespace stock

@@ -106,14 +106,12 @@ void TListDisCodesForm::onClose() {
 void TListDisCodesForm::refresh() {
   const QString order = orderField();
   if (DisplayAllCheckBox_->isChecked()) {
-    runItems({}, order);
+    runItems({.orderBy = {order}});
     return;
   }
   // The active line's items by group.
   const QString within = order == Materials::MATCODE ? Materials::MATCODE : Materials::MATDESC;
-  runItems(QStringLiteral("AND STKLINE = :sStkLine"),
-           Materials::STKGROUP + QStringLiteral(", ") + within,
-           {{QStringLiteral("sStkLine"), activeLine_}});
+  runItems({.line = activeLine_, .orderBy = {Materials::STKGROUP, within}});
 }
 
 void TListDisCodesForm::lineChanged() {
@@ -151,10 +149,10 @@ void TListDisCodesForm::searchCode() {
     return;
   }
   // Letter case does not matter, so one try by code, then one by bar code.
-  const ItemRows::Params like = {{QStringLiteral("sMatCode"), QString(u'%' + text + u'%')}};
-  runItems(QStringLiteral("AND UPPER(MATCODE) LIKE UPPER(:sMatCode)"), orderField(), like);
+  const QString like = u'%' + text + u'%';
+  runItems({.likeField = Materials::MATCODE, .likePattern = like, .orderBy = {orderField()}});
   if (items().isEmpty())
-    runItems(QStringLiteral("AND UPPER(BARCODE) LIKE UPPER(:sMatCode)"), orderField(), like);
+    runItems({.likeField = Materials::BARCODE, .likePattern = like, .orderBy = {orderField()}});
 }
 
 void TListDisCodesForm::searchGroup() {
@@ -164,8 +162,9 @@ void TListDisCodesForm::searchGroup() {
     refresh();
     return;
   }
-  runItems(QStringLiteral("AND UPPER(STKGROUP) LIKE UPPER(:sStkGrp)"), orderField(),
-           {{QStringLiteral("sStkGrp"), QString(u'%' + text + u'%')}});
+  runItems({.likeField = Materials::STKGROUP,
+            .likePattern = u'%' + text + u'%',
+            .orderBy = {orderField()}});
 }
 
 }  // namespace stock

@@ -79,13 +79,9 @@ QString ItemPicker::orderField() const {
   return Materials::MATCODE;
 }
 
-void ItemPicker::runItems(const QString& where, const QString& orderBy, ItemRows::Params params) {
-  QStringList sql = {QStringLiteral("SELECT RECNO FROM MATERIALS"),
-                     QStringLiteral("WHERE COYCODE = :iCoyCode")};
-  if (!where.isEmpty()) sql << where;
-  sql << QStringLiteral("ORDER BY ") + orderBy;
-  params.emplace_back(QStringLiteral("iCoyCode"), iCoyCode);
-  items_->load(sql, params);
+void ItemPicker::runItems(ItemSelection sel) {
+  sel.coyCode = iCoyCode;
+  items_->load(sel);
 }
 
 void ItemPicker::descChanged() {
@@ -95,8 +91,9 @@ void ItemPicker::descChanged() {
     descEmptied();
     return;
   }
-  runItems(QStringLiteral("AND UPPER(MATDESC) LIKE UPPER(:sMatDesc)"), orderField(),
-           {{QStringLiteral("sMatDesc"), QString(u'%' + text + u'%')}});
+  runItems({.likeField = Materials::MATDESC,
+            .likePattern = u'%' + text + u'%',
+            .orderBy = {orderField()}});
 }
 
 bool ItemPicker::select() {

@@ -43,8 +43,8 @@ class ItemPicker : public ui::ListWindow {
 
   // The field of the order chosen.
   [[nodiscard]] QString orderField() const;
-  // Lists the company's items that `where` ("AND ..." or empty) keeps, by `orderBy`.
-  void runItems(const QString& where, const QString& orderBy, ItemRows::Params params = {});
+  // Lists the company's items that `sel` keeps (its company set here).
+  void runItems(ItemSelection sel);
   // Makes the order radio buttons in a group at `place`, and the description search box.
   void buildOrderAndSearch(const QRect& orderPlace, const QRect& descPlace);
   // Makes the 'Image' button, which shows the picture of the item under the cursor.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "data/column_snapshot.h"
 #include "data/error.h"
-#include "data/query.h"
 #include "data/tables/Materials.h"
 
 namespace stock {
@@ -15,25 +15,13 @@ ItemRows::ItemRows(data::Connection& conn, QObject* parent)
   setParent(parent);
 }
 
-void ItemRows::load(const QStringList& sql, const Params& params) {
+void ItemRows::load(const ItemSelection& sel) {
   if (materials_.isOpen())
     materials_.refresh();
   else
     materials_.open();
-  data::Query q(conn_);
-  q.setSql(sql);
-  for (const auto& [name, v] : params) {
-    if (v.typeId() == QMetaType::QString)
-      q.setString(name, v.toString());
-    else
-      q.setInteger(name, v.toLongLong());
-  }
-  q.open();
-  recnos_.clear();
-  recnos_.reserve(size_t(q.rowCount()));
-  const QString recno = QStringLiteral("RECNO");
-  for (int r = 0; r < q.rowCount(); ++r)
-    recnos_.push_back(uint32_t(q.valueAt(r, recno).toLongLong()));
+  columns_ = itemColumns(conn_);
+  recnos_ = selectItems(conn_, sel);
   current_ = recnos_.empty() ? -1 : 0;
   emit rowsChanged();
   emit currentRowChanged(current_);
@@ -41,6 +29,7 @@ void ItemRows::load(const QStringList& sql, const Params& params) {
 
 void ItemRows::close() {
   materials_.close();
+  columns_.reset();
   recnos_.clear();
   current_ = -1;
   emit rowsChanged();

@@ -1,7 +1,7 @@
 #pragma once
-// stock::ItemRows: the stock-item pickers' list, as a grid source that holds only the record
-// numbers a query gave, in its order, and reads an item's fields when the grid paints its row or
-// the picker reads it. A list of 200,000 items costs one query that returns record numbers only.
+// stock::ItemRows: the stock-item pickers' and the specials list's rows, as a grid source that
+// holds only the record numbers a selection (ItemColumns.h) gave, in its order, and reads an
+// item's fields when the grid paints its row or the window reads it.
 //
 // An item another user deleted after the last load() shows empty values until the next load().
 // Borrows the connection, which must outlive it; the table it reads through is its own.
@@ -9,15 +9,17 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "data/table.h"
+#include "stock/ItemColumns.h"
 #include "ui/grid_source.h"
 
 namespace data {
+class ColumnSnapshot;
 class Connection;
-}
+}  // namespace data
 
 namespace stock {
 
@@ -25,13 +27,10 @@ class ItemRows : public ui::GridSource {
   Q_OBJECT
 
  public:
-  using Params = std::vector<std::pair<QString, QVariant>>;
-
   ItemRows(data::Connection& conn, QObject* parent);
 
-  // Runs `sql` (which selects RECNO from MATERIALS) with `params` (integers and texts) and lists
-  // its rows from the first. Emits rowsChanged and currentRowChanged.
-  void load(const QStringList& sql, const Params& params);
+  // Lists the items `sel` keeps, from the first. Emits rowsChanged and currentRowChanged.
+  void load(const ItemSelection& sel);
   // Closes the table and empties the list (before the connection goes).
   void close();
 
@@ -49,6 +48,7 @@ class ItemRows : public ui::GridSource {
   bool land(int row) const;
 
   data::Connection& conn_;
+  std::shared_ptr<const data::ColumnSnapshot> columns_;  // held so the next use finds it
   mutable data::Table materials_;  // record order; moved to whichever row is asked for
   std::vector<uint32_t> recnos_;   // in the query's order
   int current_ = -1;

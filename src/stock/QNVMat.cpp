@@ -47,6 +47,7 @@
 #include "stock/StkRepl.h"
 #include "stock/StkTake.h"
 #include "stock/Stknobuy.h"
+#include "stock/ItemColumns.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
 #include "ui/banded_grid.h"
@@ -954,14 +955,11 @@ void TMaterialsForm::copyBarCode() {
 
 uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) {
   // The first hit in stored order is all a search shows.
-  // Read in record order, off the COYCODE tag, as the list is (StockRules' readStockListing).
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
-            QStringLiteral("AND UPPER(%1) LIKE UPPER(:sText) LIMIT 1").arg(field)});
-  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  q.setString(QStringLiteral("sText"), QLatin1Char('%') + text + QLatin1Char('%'));
-  q.open();
-  return q.isEmpty() ? 0 : uint32_t(q.asInteger(QStringLiteral("RECNO")));
+  const std::vector<uint32_t> hit = selectItems(conn_, {.coyCode = iCoyCode,
+                                                        .likeField = field,
+                                                        .likePattern = u'%' + text + u'%',
+                                                        .firstOnly = true});
+  return hit.empty() ? 0 : hit.front();
 }
 
 void TMaterialsForm::showItem(const QString& matCode) {

@@ -6,17 +6,11 @@
 #include "data/tables/Materials.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
+#include "ui/navigator.h"
 
 namespace stock {
 
 namespace Materials = data::tables::Materials;
-
-namespace {
-
-const QString kSpecialColumns = QStringLiteral(
-    "SELECT MATCODE, MATDESC, MATPRICE, NOITEMS, ITEMDATE, MATNUM, ITEMLIFE FROM MATERIALS");
-
-}  // namespace
 
 TListSaleItemsForm::TListSaleItemsForm(QWidget* owner)
     : ui::ListWindow(owner, {.geometrySection = QStringLiteral("ListSaleItemsForm"),
@@ -28,6 +22,7 @@ TListSaleItemsForm::TListSaleItemsForm(QWidget* owner)
   ui::makeLabel(this, QStringLiteral("Search description : "), {8, 8, 150, 22});
   SrchDescEdit_ = ui::makeEdit(this, "SrchDescEdit", {160, 8, 300, 22});
   ui::on(SrchDescEdit_, &QLineEdit::textChanged, this, [this] { searchChanged(); });
+  items_ = new ItemRows(connection(), this);
 }
 
 void TListSaleItemsForm::openList() {
@@ -35,14 +30,10 @@ void TListSaleItemsForm::openList() {
   const auto company = data::readCompany(connection(), iCoyCode);
   setWindowTitle(QStringLiteral("Stock items on special for:  ") +
                  (company ? company->busName : QString()));
-  ItemsQu_.close();
-  ItemsQu_.setSql({kSpecialColumns, QStringLiteral("WHERE COYCODE = :iCoyCode AND WARNPER = 1"),
-                   QStringLiteral("ORDER BY MATCODE")});
-  ItemsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  ItemsQu_.open();
+  items_->load({.coyCode = iCoyCode, .warnPer = 1, .orderBy = {Materials::MATCODE}});
   // "Percent off" shows the special's percent: ITEMWARN is the minimum stock level.
-  showRows(
-      ItemsQu_,
+  grid()->setSource(
+      items_,
       {{Materials::MATCODE, QStringLiteral("Code"), {}, 110, {}},
        {Materials::MATDESC, QStringLiteral("Description"), {}, 200, {}},
        {Materials::MATPRICE, QStringLiteral("Price "), QStringLiteral("0.00"), 70, {}},
@@ -50,23 +41,27 @@ void TListSaleItemsForm::openList() {
        {Materials::ITEMDATE, QStringLiteral("Special starts"), {}, 90, {}},
        {Materials::MATNUM, QStringLiteral("Percent off"), QStringLiteral("0.00"), 80, {}},
        {Materials::ITEMLIFE, QStringLiteral("Flat decrease"), QStringLiteral("0.00"), 80, {}}});
+  navigator()->setSource(items_);
+}
+
+void TListSaleItemsForm::onClose() {
+  items_->close();
+  ui::ListWindow::onClose();
 }
 
 void TListSaleItemsForm::searchChanged() {
   if (!isShowing()) return;
   const QString text = SrchDescEdit_->text().trimmed();
   if (text.isEmpty()) return;  // the last list stays
-  ItemsQu_.close();
-  ItemsQu_.setSql({kSpecialColumns, QStringLiteral("WHERE COYCODE = :iCoyCode AND WARNPER = 1"),
-                   QStringLiteral("AND UPPER(MATDESC) LIKE UPPER(:sMatDesc)")});
-  ItemsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  ItemsQu_.setString(QStringLiteral("sMatDesc"), u'%' + text + u'%');
-  ItemsQu_.open();
-  reloadRows();
+  // In stored order.
+  items_->load({.coyCode = iCoyCode,
+                .warnPer = 1,
+                .likeField = Materials::MATDESC,
+                .likePattern = u'%' + text + u'%'});
 }
 
 bool TListSaleItemsForm::select() {
-  CodeHolder = ItemsQu_.isEmpty() ? QString() : ItemsQu_.asString(Materials::MATCODE);
+  CodeHolder = items_->isEmpty() ? QString() : items_->item(Materials::MATCODE).toString();
   return true;
 }
 

@@ -5,7 +5,7 @@
 // Calling contract (ui::ListWindow): set iCoyCode, ui::showModal it; on QDialog::Accepted,
 // CodeHolder is the chosen item's `MATCODE`.
 
-#include "data/query.h"
+#include "stock/ItemRows.h"
 #include "ui/list_window.h"
 
 class QLineEdit;
@@ -23,11 +23,12 @@ class TListSaleItemsForm : public ui::ListWindow {
  protected:
   void openList() override;
   bool select() override;
+  void onClose() override;
 
  private:
   void searchChanged();
 
-  data::Query ItemsQu_{connection()};
+  ItemRows* items_ = nullptr;  // owned by the window
   QLineEdit* SrchDescEdit_ = nullptr;
 };
 

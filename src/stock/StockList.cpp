@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "data/column_snapshot.h"
 #include "data/error.h"
 #include "data/query.h"
 #include "data/tables/Materials.h"
+#include "stock/ItemColumns.h"
 
 namespace stock {
 
@@ -24,19 +26,24 @@ void StockList::load(int coyCode) {
     materials_.refresh();  // the row it is on may have been rewritten
   else
     materials_.open();
-  data::Query q(conn_);
-  // The unary + keeps SQLite off the COYCODE tag: a company's items are most of the table, and
-  // one pass in record order reads them many times faster than a walk of the tag's keys, and in
-  // stored order.
-  q.setSql({QStringLiteral("SELECT RECNO FROM %1 WHERE +COYCODE = :iCoyCode").arg(tableName_)});
-  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-  q.open();
-  recnos_.clear();
-  recnos_.reserve(size_t(q.rowCount()));
-  const QString recno = QStringLiteral("RECNO");
-  for (int r = 0; r < q.rowCount(); ++r)
-    recnos_.push_back(uint32_t(q.valueAt(r, recno).toLongLong()));
-  if (!std::is_sorted(recnos_.begin(), recnos_.end())) std::sort(recnos_.begin(), recnos_.end());
+  if (tableName_.compare(Materials::kTable, Qt::CaseInsensitive) == 0) {
+    columns_ = itemColumns(conn_);
+    recnos_ = selectItems(conn_, {.coyCode = coyCode});
+  } else {
+    data::Query q(conn_);
+    // The unary + keeps SQLite off the COYCODE tag: a company's items are most of the table, and
+    // one pass in record order reads them many times faster than a walk of the tag's keys, and in
+    // stored order.
+    q.setSql({QStringLiteral("SELECT RECNO FROM %1 WHERE +COYCODE = :iCoyCode").arg(tableName_)});
+    q.setInteger(QStringLiteral("iCoyCode"), coyCode);
+    q.open();
+    recnos_.clear();
+    recnos_.reserve(size_t(q.rowCount()));
+    const QString recno = QStringLiteral("RECNO");
+    for (int r = 0; r < q.rowCount(); ++r)
+      recnos_.push_back(uint32_t(q.valueAt(r, recno).toLongLong()));
+    if (!std::is_sorted(recnos_.begin(), recnos_.end())) std::sort(recnos_.begin(), recnos_.end());
+  }
   const auto at = std::lower_bound(recnos_.begin(), recnos_.end(), was);
   const int row = recnos_.empty() ? -1
                   : at != recnos_.end() && *at == was
@@ -50,6 +57,7 @@ void StockList::load(int coyCode) {
 
 void StockList::close() {
   materials_.close();
+  columns_.reset();
   recnos_.clear();
   current_ = -1;
   emit rowsChanged();

@@ -1,9 +1,11 @@
 #pragma once
 // stock::StockList: the stock window's list of a company's items in stored order, as a grid source
 // that holds only their record numbers and reads an item's fields when the grid paints its row or
-// the window shows it, so a list of 200,000 items opens at the cost of one pass over the table
-// that reads only their record numbers. The stock take lists its work rows (`StkTake`) the same
-// way: any table with a `COYCODE` field will do.
+// the window shows it. The items' record numbers come from their snapshot (ItemColumns.h), so a
+// list of 200,000 items opens at the cost of one pass over a few fields, or none when the
+// snapshot is fresh. The stock take lists its work rows (`StkTake`) the same way, through one
+// pass over the table that reads only their record numbers: any table with a `COYCODE` field
+// will do.
 //
 // The cursor is the current item. load() reads the record numbers again (after a save, a delete,
 // or another program's writes), staying on the current item while it is listed. An item another
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/field.h"
@@ -21,8 +24,9 @@
 #include "ui/grid_source.h"
 
 namespace data {
+class ColumnSnapshot;
 class Connection;
-}
+}  // namespace data
 
 namespace stock {
 
@@ -60,6 +64,7 @@ class StockList : public ui::GridSource {
 
   data::Connection& conn_;
   QString tableName_;
+  std::shared_ptr<const data::ColumnSnapshot> columns_;  // held so the next use finds it
   mutable data::Table materials_;  // record order; moved to whichever row is asked for
   std::vector<uint32_t> recnos_;   // ascending: stored order
   int current_ = -1;

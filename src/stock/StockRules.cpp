@@ -4,12 +4,14 @@
 #include <QVariant>
 
 #include "common/folder_file.h"
+#include "data/column_snapshot.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/Materials.h"
 #include "data/transaction.h"
+#include "stock/ItemColumns.h"
 #include "stock/StockKeys.h"
 
 namespace stock {
@@ -192,13 +194,24 @@ bool barCodeInUse(data::Connection& conn, int coyCode, const QString& barCode) {
 }
 
 StockValue readStockValue(data::Connection& conn, int coyCode) {
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT SUM(NOITEMS) AS ITEMS, SUM(NOITEMS * MATBUY) AS VAL"),
-            QStringLiteral("FROM MATERIALS WHERE COYCODE = :iCoyCode"),
-            QStringLiteral("AND MATBUY <> 0 AND NOITEMS > 0")});
-  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-  q.open();
-  return {q.asFloat(QStringLiteral("ITEMS")), q.asFloat(QStringLiteral("VAL"))};
+  // SQL's SUM over the company's items in stored order, as its COYCODE tag walks them.
+  const std::shared_ptr<const data::ColumnSnapshot> snap = itemColumns(conn);
+  const data::ColumnSnapshot& s = *snap;
+  const int coy = s.column(Materials::COYCODE);
+  const int items = s.column(Materials::NOITEMS);
+  const int buy = s.column(Materials::MATBUY);
+  const bool hideDeleted = conn.hidesDeleted();
+  StockValue v;
+  for (uint32_t i = 0; i < s.count(); ++i) {
+    if ((hideDeleted && s.deleted(i)) || s.isNull(coy, i) || s.number(coy, i) != coyCode ||
+        s.isNull(items, i) || s.isNull(buy, i))
+      continue;
+    const double n = s.number(items, i), b = s.number(buy, i);
+    if (b == 0 || !(n > 0)) continue;
+    v.items += n;
+    v.value += n * b;
+  }
+  return v;
 }
 
 }  // namespace stock
