@@ -28,16 +28,21 @@ std::vector<uint32_t> selectItems(data::Connection& conn, const ItemSelection& s
   const int coy = s.column(Materials::COYCODE);
   const int line = s.column(Materials::STKLINE);
   const int warn = s.column(Materials::WARNPER);
+  const int code = s.column(Materials::MATCODE);
+  const int items = s.column(Materials::NOITEMS);
   const int like = sel.likeField.isEmpty() ? -1 : column(sel.likeField);
   const std::optional<data::LikePattern> pattern =
       like < 0 ? std::nullopt : std::optional<data::LikePattern>(sel.likePattern);
   const std::string lineText = sel.line ? sel.line->toStdString() : std::string();
+  const std::string codeText = sel.code ? sel.code->toStdString() : std::string();
   const bool hideDeleted = conn.hidesDeleted();
   auto kept = [&](uint32_t i) {
     if (hideDeleted && s.deleted(i)) return false;
     if (s.isNull(coy, i) || s.number(coy, i) != sel.coyCode) return false;
     if (sel.line && (s.isNull(line, i) || s.text(line, i) != lineText)) return false;
     if (sel.warnPer && (s.isNull(warn, i) || s.number(warn, i) != *sel.warnPer)) return false;
+    if (sel.code && (s.isNull(code, i) || s.text(code, i) != codeText)) return false;
+    if (sel.below && (s.isNull(items, i) || !(s.number(items, i) < *sel.below))) return false;
     if (pattern && (s.isNull(like, i) || !pattern->matches(s.folded(like, i)))) return false;
     return true;
   };

@@ -25,6 +25,8 @@ struct ItemSelection {
   int coyCode = 0;
   std::optional<QString> line{};  // `STKLINE` = line
   std::optional<int> warnPer{};   // `WARNPER` = warnPer
+  std::optional<QString> code{};  // `MATCODE` = code
+  std::optional<double> below{};  // `NOITEMS` < below
   QString likeField{};            // when set: UPPER(likeField) LIKE UPPER(likePattern)
   QString likePattern{};
   std::vector<QString> orderBy{};  // fields of the snapshot; empty: stored order

@@ -963,13 +963,9 @@ uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) 
 }
 
 void TMaterialsForm::showItem(const QString& matCode) {
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT RECNO FROM MATERIALS WHERE +COYCODE = :iCoyCode"),
-            QStringLiteral("AND MATCODE = :sCode LIMIT 1")});
-  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  q.setString(QStringLiteral("sCode"), matCode);
-  q.open();
-  if (!q.isEmpty()) list_->showRecno(uint32_t(q.asInteger(QStringLiteral("RECNO"))));
+  const std::vector<uint32_t> hit =
+      selectItems(conn_, {.coyCode = iCoyCode, .code = matCode, .firstOnly = true});
+  if (!hit.empty()) list_->showRecno(hit.front());
 }
 
 bool TMaterialsForm::findMatCode(const QString& code) {

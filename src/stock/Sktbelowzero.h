@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "data/query.h"
+#include "stock/ItemRows.h"
 #include "ui/list_window.h"
 
 namespace stock {
@@ -24,9 +24,10 @@ class TStockBelowZeroForm : public ui::ListWindow {
  protected:
   void openList() override;
   bool select() override;
+  void onClose() override;
 
  private:
-  data::Query ItemsQu_{connection()};
+  ItemRows* items_ = nullptr;  // owned by the window
 };
 
 }  // namespace stock
