@@ -1,5 +1,6 @@
 // The stock management window on a company of FW_BENCH_ITEMS stock items (default 200,000):
-// opening it (the list, the first item shown, the stock value, the first paint), 'Recalc totals',
+// opening it (the list, the first item shown, the stock value, the first paint; again after the
+// items' table changed, which makes it read the items again), 'Recalc totals',
 // and one search keystroke or code search with the paint after it; the stock-item pickers:
 // opening, choosing another order, one description search keystroke; the full stock list by lines
 // and groups and the report of the one supplier of them all, rendered; the inventory export; the
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,7 +163,8 @@ void withWindow(F act) {
 }
 
 // From nothing to the first paint: the window made and activated (the list run, the first item
-// shown, the stock value summed) and painted.
+// shown, the stock value summed) and painted. The items' snapshot of the first round is found by
+// the later ones while the table is unchanged.
 void BM_OpenWindow(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
@@ -178,6 +181,30 @@ void BM_OpenWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same after the items' table was written since the last opening (its file time moved, as a
+// save by anyone moves it), so the opening reads the items again.
+void BM_OpenWindowAfterAChange(benchmark::State& state) {
+  const fs::path materials = fs::path(std::getenv("FIELDWISE_DATA")) / "Materials.dbf";
+  const auto was = fs::last_write_time(materials);
+  int round = 0;
+  for (auto _ : state) {
+    fs::last_write_time(materials, was - std::chrono::seconds(++round));
+    QElapsedTimer t;
+    ui::Script script(scriptFailed);
+    script.expectWindow<stock::TMaterialsForm>(QDialog::Rejected, [&](stock::TMaterialsForm& w) {
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    });
+    t.start();
+    stock::TMaterialsForm form(nullptr);
+    form.iCoyCode = 1;
+    (void)ui::showModal(form);
+  }
+  fs::last_write_time(materials, was);
+}
+BENCHMARK(BM_OpenWindowAfterAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 'Recalc totals': the stock value over every item.
 void BM_RecalcTotals(benchmark::State& state) {

@@ -24,6 +24,9 @@ void foldInto(std::string_view s, std::string* out) {
 
 int64_t nanos(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
+// Snapshots kept for the process, of any tables.
+constexpr size_t kKept = 4;
+
 // A table is read in ranges of at least this many records, at most kMaxRanges at once.
 constexpr uint32_t kRecordsPerRange = 16384;
 constexpr unsigned kMaxRanges = 4;
@@ -87,18 +90,6 @@ bool plainNumber(const uint8_t* p, size_t n, double* out) {
 
 }  // namespace
 
-struct ColumnSnapshot::Column {
-  QString name;  // as the table spells it
-  size_t field = 0;
-  bool isText = false;
-  bool plain = false;  // neither nullable nor binary text: most values decode without the engine
-  std::vector<double> numbers;
-  std::string texts;  // every value, one after another
-  mutable std::string foldedTexts;  // made at the first search
-  std::vector<uint32_t> ends;  // where value i ends in texts (starts at ends[i-1] or 0)
-  std::vector<uint8_t> nulls;  // empty when the field is not nullable
-};
-
 struct ColumnSnapshot::Range {
   uint32_t first = 0;
   uint32_t end = 0;
@@ -134,19 +125,23 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
     throw Error(table, QStringLiteral("no such table in the data folder"), path.status());
   throwIfError(path.status(), table);
 
-  // The snapshots held, by file; each is kept while someone uses it.
-  static std::multimap<std::string, std::weak_ptr<const ColumnSnapshot>> held;
+  // The snapshots kept, the last used last; a stale one goes at the next look.
+  static std::vector<std::pair<std::string, std::shared_ptr<const ColumnSnapshot>>> kept;
   const std::string key = path->string();
-  for (auto it = held.lower_bound(key); it != held.end() && it->first == key;) {
-    std::shared_ptr<const ColumnSnapshot> s = it->second.lock();
-    if (!s || !s->fresh()) {
-      it = held.erase(it);
-      continue;
-    }
-    if (std::all_of(fields.begin(), fields.end(),
-                    [&](const QString& f) { return s->column(f) >= 0; }))
+  for (auto it = kept.begin(); it != kept.end();) {
+    if (it->first != key) {
+      ++it;
+    } else if (!it->second->fresh()) {
+      it = kept.erase(it);
+    } else if (std::all_of(fields.begin(), fields.end(),
+                           [&](const QString& f) { return it->second->column(f) >= 0; })) {
+      std::shared_ptr<const ColumnSnapshot> s = it->second;
+      kept.erase(it);
+      kept.emplace_back(key, s);
       return s;
-    ++it;
+    } else {
+      ++it;
+    }
   }
 
   std::shared_ptr<ColumnSnapshot> s(new ColumnSnapshot);
@@ -235,7 +230,8 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
       nanos(start) - std::chrono::duration_cast<std::chrono::nanoseconds>(kRacyWindow).count();
   if (stamped && Stamp::of(key, &after) && after == before && before.mtime < racyFrom)
     s->stamp_ = std::make_unique<Stamp>(before);
-  held.emplace(key, s);
+  kept.emplace_back(key, s);
+  if (kept.size() > kKept) kept.erase(kept.begin());
   return s;
 }
 
@@ -306,19 +302,6 @@ int ColumnSnapshot::column(const QString& field) const {
   for (size_t i = 0; i < cols_.size(); ++i)
     if (cols_[i].name.compare(field, Qt::CaseInsensitive) == 0) return int(i);
   return -1;
-}
-
-bool ColumnSnapshot::isNull(int col, uint32_t i) const {
-  const Column& c = cols_[size_t(col)];
-  return !c.nulls.empty() && c.nulls[i] != 0;
-}
-
-double ColumnSnapshot::number(int col, uint32_t i) const { return cols_[size_t(col)].numbers[i]; }
-
-std::string_view ColumnSnapshot::text(int col, uint32_t i) const {
-  const Column& c = cols_[size_t(col)];
-  const uint32_t from = i == 0 ? 0 : c.ends[i - 1];
-  return std::string_view(c.texts).substr(from, c.ends[i] - from);
 }
 
 std::string_view ColumnSnapshot::folded(int col, uint32_t i) const {

@@ -15,9 +15,10 @@
 // table again, as SQL would. On a network share whose client caches file times, another
 // machine's write shows once that cache expires (about a second).
 //
-// Record i + 1 is at index i. A snapshot is immutable and shared; the process keeps the one of
-// each table while anyone holds it. One thread (the program's GUI thread) uses them; a large table
-// is read by a few threads at once, inside get().
+// Record i + 1 is at index i. A snapshot is immutable and shared; the process keeps the last few
+// used (a window opened again finds its table's snapshot while the file is unchanged), each about
+// 150 bytes an item for the stock items' fields. One thread (the program's GUI thread) uses them;
+// a large table is read by a few threads at once, inside get().
 
 #include <QString>
 #include <chrono>
@@ -56,12 +57,19 @@ class ColumnSnapshot {
   [[nodiscard]] bool deleted(uint32_t i) const { return deleted_[i] != 0; }
   // The column of `field` (any case); -1 when the snapshot lacks it.
   [[nodiscard]] int column(const QString& field) const;
-  [[nodiscard]] bool isNull(int col, uint32_t i) const;
+  [[nodiscard]] bool isNull(int col, uint32_t i) const {
+    const Column& c = cols_[size_t(col)];
+    return !c.nulls.empty() && c.nulls[i] != 0;
+  }
   // A number column's value (0 when NULL). REQUIRES: a numeric field.
-  [[nodiscard]] double number(int col, uint32_t i) const;
+  [[nodiscard]] double number(int col, uint32_t i) const { return cols_[size_t(col)].numbers[i]; }
   // A text column's value, and the same with the letters a-z as A-Z (SQL's UPPER()). Views stay
   // valid while the snapshot lives. REQUIRES: a character field.
-  [[nodiscard]] std::string_view text(int col, uint32_t i) const;
+  [[nodiscard]] std::string_view text(int col, uint32_t i) const {
+    const Column& c = cols_[size_t(col)];
+    const uint32_t from = i == 0 ? 0 : c.ends[i - 1];
+    return std::string_view(c.texts).substr(from, c.ends[i] - from);
+  }
   [[nodiscard]] std::string_view folded(int col, uint32_t i) const;
   // Every record index, ordered by the text columns `cols` in turn, then by record number. Made at
   // the first call for those columns and kept.
@@ -71,7 +79,17 @@ class ColumnSnapshot {
   [[nodiscard]] bool fresh() const;
 
  private:
-  struct Column;
+  struct Column {
+    QString name;  // as the table spells it
+    size_t field = 0;
+    bool isText = false;
+    bool plain = false;  // neither nullable nor binary text: most values decode without the engine
+    std::vector<double> numbers;
+    std::string texts;                // every value, one after another
+    mutable std::string foldedTexts;  // made at the first search
+    std::vector<uint32_t> ends;       // where value i ends in texts (starts at ends[i-1] or 0)
+    std::vector<uint8_t> nulls;       // empty when the field is not nullable
+  };
   struct Range;
   struct Stamp;
   ColumnSnapshot();
