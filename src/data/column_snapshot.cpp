@@ -61,7 +61,7 @@ bool isAscii(const uint8_t* p, size_t n) {
 // Digits over a power of ten are both exact in a double, so their quotient is the double nearest
 // the decimal, as the engine's parse gives.
 bool plainNumber(const uint8_t* p, size_t n, double* out) {
-  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   size_t i = 0;
   while (i < n && p[i] == ' ') ++i;
@@ -193,7 +193,8 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
   // A table of many records is read in a few ranges at once, each into arenas of its own that
   // are joined afterwards; the file is read with pread, so the ranges share it safely.
   const unsigned ranges =
-      std::clamp<unsigned>(n / kRecordsPerRange, 1, std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
+      std::clamp<unsigned>(n / kRecordsPerRange, 1,
+                           std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
   std::vector<Range> parts(ranges);
   for (unsigned r = 0; r < ranges; ++r) {
     parts[r].first = uint32_t(uint64_t(n) * r / ranges);
@@ -247,8 +248,8 @@ void ColumnSnapshot::readRange(dbf::Table& t, Range& part, std::mutex& engine) {
   dbf::SqlValue v;
   for (uint32_t first = part.first; first < part.end; first += perChunk) {
     const uint32_t many = std::min(perChunk, part.end - first);
-    part.status = t.file().readExact(
-        schema.headerLength + uint64_t(first) * reclen, buf.data(), size_t(many) * reclen);
+    part.status = t.file().readExact(schema.headerLength + uint64_t(first) * reclen, buf.data(),
+                                     size_t(many) * reclen);
     if (!part.status.ok()) return;
     for (uint32_t k = 0; k < many; ++k) {
       const uint8_t* rec = buf.data() + size_t(k) * reclen;

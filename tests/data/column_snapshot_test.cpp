@@ -26,12 +26,12 @@ TEST(LikePattern, MatchesAsSqlUpperLikeUpper) {
     const char* value;
   };
   const Case cases[] = {
-      {"%hex%", "Hex bolt"},  {"%HEX %", "hex"},      {"%a_c%", "xAbCx"},   {"%a_c%", "ac"},
-      {"%50%%", "50 off"},    {"%50%%", "5 0"},       {"_é%", "xé"},        {"_é%", "xÉ"},
-      {"%é%", "É"},           {"%%", ""},             {"", ""},             {"abc", "ABC"},
-      {"abc", "abcd"},        {"a%c", "abxc"},        {"a%c", "abxcd"},     {"%b%b%", "abcb"},
-      {"%b%b%", "abc"},       {"_", "é"},             {"__", "é"},          {"%ö_%", "Aöx"},
-      {"%z", "zzz"},          {"%[a]%", "[A]"},       {"%x_", "xxé"},       {"%ab%", "aab"},
+      {"%hex%", "Hex bolt"}, {"%HEX %", "hex"}, {"%a_c%", "xAbCx"}, {"%a_c%", "ac"},
+      {"%50%%", "50 off"},   {"%50%%", "5 0"},  {"_é%", "xé"},      {"_é%", "xÉ"},
+      {"%é%", "É"},          {"%%", ""},        {"", ""},           {"abc", "ABC"},
+      {"abc", "abcd"},       {"a%c", "abxc"},   {"a%c", "abxcd"},   {"%b%b%", "abcb"},
+      {"%b%b%", "abc"},      {"_", "é"},        {"__", "é"},        {"%ö_%", "Aöx"},
+      {"%z", "zzz"},         {"%[a]%", "[A]"},  {"%x_", "xxé"},     {"%ab%", "aab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
