@@ -182,14 +182,19 @@ void BM_OpenWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same after the items' table was written since the last opening (its file time moved, as a
-// save by anyone moves it), so the opening reads the items again.
-void BM_OpenWindowAfterAChange(benchmark::State& state) {
+// Moves the items' table's file time back, as a save by anyone moves it, so the next opening
+// reads the items again; `round` makes each time differ.
+void changeItems(int round) {
   const fs::path materials = fs::path(std::getenv("FIELDWISE_DATA")) / "Materials.dbf";
-  const auto was = fs::last_write_time(materials);
+  static const fs::file_time_type was = fs::last_write_time(materials);
+  fs::last_write_time(materials, was - std::chrono::seconds(round));
+}
+
+// The opening after the items' table was written since the last one.
+void BM_OpenWindowAfterAChange(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
-    fs::last_write_time(materials, was - std::chrono::seconds(++round));
+    changeItems(++round);
     QElapsedTimer t;
     ui::Script script(scriptFailed);
     script.expectWindow<stock::TMaterialsForm>(QDialog::Rejected, [&](stock::TMaterialsForm& w) {
@@ -202,7 +207,6 @@ void BM_OpenWindowAfterAChange(benchmark::State& state) {
     form.iCoyCode = 1;
     (void)ui::showModal(form);
   }
-  fs::last_write_time(materials, was);
 }
 BENCHMARK(BM_OpenWindowAfterAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -288,6 +292,32 @@ void BM_PickerOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerOpen<stock::TListMatCodesForm>)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerOpen<stock::TListDisCodesForm>)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same after the items' table was written since the last opening.
+template <class Picker>
+void BM_PickerOpenAfterAChange(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    changeItems(++round);
+    QElapsedTimer t;
+    ui::Script script(scriptFailed);
+    script.expectWindow<Picker>(QDialog::Rejected, [&](Picker& w) {
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    });
+    t.start();
+    Picker picker(nullptr);
+    picker.iCoyCode = 1;
+    (void)ui::showModal(picker);
+  }
+}
+BENCHMARK(BM_PickerOpenAfterAChange<stock::TListMatCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerOpenAfterAChange<stock::TListDisCodesForm>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A picker open, the order chosen (`radio`) and the list painted again.
 template <class Picker>
