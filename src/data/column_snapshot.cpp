@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "data/connection.h"
@@ -204,8 +205,13 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
   std::mutex engine;  // the engine's decoding is not shared between threads
   {
     std::vector<std::jthread> workers;
-    for (unsigned r = 1; r < ranges; ++r)
-      workers.emplace_back([&, r] { s->readRange(t, parts[r], engine); });
+    unsigned r = 1;
+    try {
+      for (; r < ranges; ++r) workers.emplace_back([&, r] { s->readRange(t, parts[r], engine); });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads the ranges left.
+      for (; r < ranges; ++r) s->readRange(t, parts[r], engine);
+    }
     s->readRange(t, parts[0], engine);
   }
   for (const Range& part : parts)
