@@ -8,6 +8,7 @@
 #include "data/company.h"
 #include "data/error.h"
 #include "data/row_edit.h"
+#include "data/run_rows.h"
 #include "data/table.h"
 #include "data/tables/CBHdrAct.h"
 #include "data/tables/XtabAct1.h"
@@ -25,16 +26,6 @@ constexpr int kKeyWidth = 5;
 // again.
 constexpr int kKeyDraws = 200;
 
-// A table is opened before anything is written, so a missing one is named and nothing is saved.
-void openNamed(data::Table& t) {
-  try {
-    t.open();
-  } catch (const data::Error& e) {
-    if (e.isLocked()) throw;
-    throw data::Error(t.tableName(), e.reason(), e.status());
-  }
-}
-
 QString fitted(const QString& text, int width) { return text.left(width); }
 
 QString drawKey(data::Table& headers, int coyCode) {
@@ -42,12 +33,13 @@ QString drawKey(data::Table& headers, int coyCode) {
   const int digits = kKeyWidth - int(prefix.size());
   int limit = 1;
   for (int i = 0; i < digits; ++i) limit *= 10;
-  for (int i = 0; i < kKeyDraws; ++i) {
-    const int n = int(QRandomGenerator::global()->bounded(limit));
-    const QString key = prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
-    if (!headers.seek(key)) return key;
-  }
-  return {};
+  return data::unusedRunKey(
+      headers,
+      [&] {
+        const int n = int(QRandomGenerator::global()->bounded(limit));
+        return prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
+      },
+      kKeyDraws);
 }
 }  // namespace
 
@@ -66,8 +58,8 @@ ActualsFill fillActuals(data::Connection& conn, const ActualsRequest& request) {
     data::Transaction txn(conn);
     data::Table headers(conn, CBHdrAct::kTable, CBHdrAct::KEYCODE);
     data::Table rows(conn, XtabAct1::kTable);
-    openNamed(headers);
-    openNamed(rows);
+    data::openWorkTable(headers);
+    data::openWorkTable(rows);
     const QString key = drawKey(headers, request.coyCode);
     if (key.isEmpty()) return {ActualsRefusal::kInUse, {}};
 
@@ -117,8 +109,8 @@ ActualsRefusal clearActuals(data::Connection& conn, const QString& keyCode) {
     data::Transaction txn(conn);
     for (const QString table : {CBHdrAct::kTable, XtabAct1::kTable}) {
       data::Table t(conn, table, QStringLiteral("KEYCODE"));
-      openNamed(t);
-      while (t.seek(keyCode)) t.remove();
+      data::openWorkTable(t);
+      data::removeRunRows(t, keyCode);
     }
     txn.commit();
     return ActualsRefusal::kNone;

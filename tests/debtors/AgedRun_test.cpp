@@ -1,0 +1,323 @@
+#include "debtors/AgedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <filesystem>
+
+#include "data/connection.h"
+#include "data/error.h"
+#include "data/table.h"
+#include "data/tables/TACdebt.h"
+#include "support/data_folder.h"
+#include "support/rows.h"
+
+namespace debtors {
+namespace {
+
+using testsupport::rows;
+
+TEST(AgeColumnTest, CountsCalendarMonthsBackFromTheToDate) {
+  struct Case {
+    QDate toDate, item;
+    AgeColumn column;
+  };
+  const Case cases[] = {
+      {{2026, 1, 20}, {2026, 1, 3}, AgeColumn::kCurrent},
+      {{2026, 1, 20}, {2026, 1, 20}, AgeColumn::kCurrent},
+      {{2026, 1, 20}, {2025, 12, 31}, AgeColumn::kOneMonth},
+      {{2026, 1, 20}, {2025, 11, 1}, AgeColumn::kTwoMonths},
+      {{2026, 1, 20}, {2025, 10, 31}, AgeColumn::kThreeOrMore},
+      {{2026, 2, 10}, {2025, 11, 30}, AgeColumn::kThreeOrMore},
+      {{2026, 2, 10}, {2025, 12, 1}, AgeColumn::kTwoMonths},
+      {{2026, 2, 10}, {2026, 1, 31}, AgeColumn::kOneMonth},
+      {{2026, 3, 1}, {2026, 2, 28}, AgeColumn::kOneMonth},  // the last day is a month old next day
+      {{2026, 3, 1}, {2025, 12, 31}, AgeColumn::kThreeOrMore},
+      {{2026, 12, 31}, {2026, 9, 30}, AgeColumn::kThreeOrMore},
+      {{2026, 12, 31}, {2024, 12, 31}, AgeColumn::kThreeOrMore},
+      {{2026, 1, 20}, QDate(), AgeColumn::kThreeOrMore},  // an empty date sorts first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toDate.toString(Qt::ISODate).toStdString() + " " +
+                 c.item.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(ageColumn(c.toDate, c.item), c.column);
+  }
+}
+
+TEST(AgedFiguresTest, CurrentInWholeUnitsAHalfToEvenAndTheKeyNumberRange) {
+  const std::pair<double, qint64> units[] = {{12.40, 12}, {12.50, 12}, {13.50, 14}, {12.60, 13},
+                                             {-12.50, -12}, {-13.50, -14}, {0.49, 0},
+                                             {100.10 - 87.60, 12}};  // 12.499999... at cents
+  for (const auto& [amount, whole] : units) EXPECT_EQ(wholeUnits(amount), whole) << amount;
+  EXPECT_EQ(runKeyNumber(0), 0);
+  EXPECT_EQ(runKeyNumber(999999), 3098897);
+  EXPECT_EQ(runKeyNumber(1000), 3099);  // 3098.9
+}
+
+class AgedRunTest : public ::testing::Test {
+ public:  // the books of a table of cases
+  AgedRunTest() {
+    df.addRow("CBCntrl", {{"COYCODE", 3}, {"BUSNAME", "Kowhai Plumbing"}});
+    conn.connect();
+  }
+  void client(const char* code, const char* name, const char* coy = "3") {
+    df.addRow("Clients", {{"CLICODE", code}, {"COYCODE", coy}, {"FULLNAME", name}});
+  }
+  void debtor(const char* code, const QDate& due, double amount, double debit = 0,
+              double credit = 0, double wrOff = 0, double refund = 0, const char* coy = "3") {
+    df.addRow("Debtors", {{"CLICODE", code},
+                          {"COYCODE", coy},
+                          {"DUEDATE", due},
+                          {"AMOUNT", amount},
+                          {"TOTDEBIT", debit},
+                          {"TOTCREDIT", credit},
+                          {"WROFF", wrOff},
+                          {"REFUND", refund},
+                          // paid is taken from the receipts, by their dates
+                          {"AMTPAID", amount}});
+  }
+  void receipt(const char* code, const QDate& paid, double amount, const char* payee = "C") {
+    df.addRow("Tranjou", {{"CLICODE", code},
+                          {"COYCODE", "3"},
+                          {"PAY_DATE", paid},
+                          {"AMOUNT", amount},
+                          {"PAYEE", payee}});
+  }
+
+ protected:
+  QString fill(const QDate& toDate, bool withCode = false) {
+    const AgedFill run =
+        fillAgedDebtors(conn, {.coyCode = 3, .toDate = toDate, .withCliCode = withCode});
+    EXPECT_EQ(run.refusal, AgedRefusal::kNone);
+    return run.keyCode;
+  }
+  // The rows of run `key` in client order: code, description, CURRENT, the three older
+  // columns and the amount due.
+  static QStringList runRows(const QString& key) {
+    QStringList out;
+    for (const QString& r :
+         rows("TACdebt", {"KEYCODE", "COYCODE", "CLICODE", "CLIENTDESC", "CURRENT", "MTHONE",
+                          "MTHTWO", "MTHTHREE", "AMOUNTDUE"}))
+      if (r.section(u'|', 0, 0) == key) out << r.section(u'|', 1);
+    out.sort();
+    return out;
+  }
+  testsupport::DataFolder df;
+  data::Connection conn;
+};
+
+TEST_F(AgedRunTest, BilledByDueMonthLessPaidByReceiptMonth) {
+  client("KAURI", "Kauri Builders");
+  const QDate to(2026, 1, 20);
+  for (const QDate& due : {QDate(2026, 1, 3), QDate(2025, 12, 31), QDate(2025, 11, 1),
+                           QDate(2025, 10, 31), QDate(2026, 1, 21)})
+    debtor("KAURI", due, 100.00);
+  receipt("KAURI", {2025, 12, 2}, 10.00);
+  receipt("KAURI", {2026, 1, 21}, 77.00);  // after the to-date
+  EXPECT_EQ(runRows(fill(to)), QStringList({"3||KAURI Kauri Builders|100|90|100|100|390"}));
+}
+
+TEST_F(AgedRunTest, ReceiptsInALaterMonthAndWhatADebtorRowBills) {
+  // One client per case, all aged as at 31 July 2025.
+  struct Case {
+    const char* code;
+    const char* what;
+    std::function<void(AgedRunTest&, const char*)> books;
+    QString expected;  // CURRENT, the three older columns, the amount due; empty: no row
+  };
+  const Case cases[] = {
+      {"A1", "a receipt in the month after the due month",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 6, 10}, 80.00);
+         t.receipt(c, {2025, 7, 3}, 50.00);
+       },
+       "-50|80|0|0|30"},
+      {"A2", "paid in full",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 6, 10}, 80.00);
+         t.receipt(c, {2025, 7, 3}, 80.00);
+       },
+       ""},
+      {"A3", "credit, debit, write-off and refund",
+       [](AgedRunTest& t, const char* c) { t.debtor(c, {2025, 4, 10}, 200, 20, 10, 30, 5); },
+       "0|0|0|175|175"},
+      {"A4", "written off in full",
+       [](AgedRunTest& t, const char* c) { t.debtor(c, {2025, 7, 1}, 80.00, 0, 0, 80.00); }, ""},
+      {"A5", "paid more than billed",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 5, 10}, 60.00);
+         t.receipt(c, {2025, 5, 20}, 75.50);
+       },
+       "0|0|-15.5|0|-15.5"},
+      {"A6", "a supplier refund under the client's code is no receipt; an imported one is",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 7, 10}, 80.00);
+         t.receipt(c, {2025, 7, 12}, 30.00, "S");
+         t.receipt(c, {2025, 7, 13}, 5.00, "");
+       },
+       "75|0|0|0|75"},
+      {"A7", "sums that cancel but for the last bits",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 7, 10}, 0.10);
+         t.debtor(c, {2025, 7, 11}, 0.20);
+         t.receipt(c, {2025, 7, 12}, 0.30);
+       },
+       ""},
+      {"A8", "another company's rows under the same code",
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 7, 10}, 40.00);
+         t.debtor(c, {2025, 7, 10}, 999.00, 0, 0, 0, 0, "4");
+       },
+       "40|0|0|0|40"},
+  };
+  for (const Case& c : cases) {
+    client(c.code, "");
+    c.books(*this, c.code);
+  }
+  client("Z9", "Elsewhere", "4");
+  const QStringList made = runRows(fill({2025, 7, 31}, true));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString code = QString::fromLatin1(c.code);
+    QStringList mine;
+    for (const QString& r : made)
+      if (r.startsWith(QStringLiteral("3|") + code + u'|')) mine << r;
+    if (c.expected.isEmpty())
+      EXPECT_TRUE(mine.isEmpty()) << mine.join(u' ').toStdString();
+    else
+      EXPECT_EQ(mine, QStringList({QStringLiteral("3|") + code + u'|' + code + u'|' + c.expected}));
+  }
+  EXPECT_EQ(made.size(), 5);
+}
+
+TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {
+  const QDate to(2025, 7, 31);
+  const std::pair<const char*, double> current[] = {{"C1", 12.40}, {"C2", 12.50}, {"C3", 13.50}};
+  for (const auto& [code, amount] : current) {
+    client(code, "");
+    debtor(code, {2025, 7, 1}, amount + 5.00);
+    receipt(code, {2025, 7, 2}, 5.00);
+  }
+  EXPECT_EQ(runRows(fill(to)), QStringList({"3||C1|12|0|0|0|12.4", "3||C2|12|0|0|0|12.5",
+                                            "3||C3|14|0|0|0|13.5"}));
+}
+
+TEST_F(AgedRunTest, RunsKeepToTheirOwnRows) {
+  client("KAURI", "Kauri Builders");
+  debtor("KAURI", {2025, 7, 1}, 80.00);
+  const QString first = fill({2025, 7, 31});
+  const QString second = fill({2025, 8, 31});
+  ASSERT_NE(first, second);
+  for (const QString& key : {first, second}) {
+    ASSERT_TRUE(key.startsWith(u"3-")) << key.toStdString();
+    bool whole = false;
+    const qint64 n = key.mid(2).toLongLong(&whole);
+    EXPECT_TRUE(whole && n >= 0 && n <= 3098897) << key.toStdString();
+  }
+  EXPECT_EQ(runRows(first), QStringList({"3||KAURI Kauri Builders|80|0|0|0|80"}));
+  EXPECT_EQ(runRows(second), QStringList({"3||KAURI Kauri Builders|0|80|0|0|80"}));
+
+  EXPECT_EQ(clearAgedRun(conn, first), AgedRefusal::kNone);
+  EXPECT_TRUE(runRows(first).isEmpty());
+  EXPECT_EQ(runRows(second).size(), 1) << "the other run keeps its rows";
+}
+
+TEST_F(AgedRunTest, AKeyInUseIsDrawnAgain) {
+  data::Table work(conn, data::tables::TACdebt::kTable, data::tables::TACdebt::KEYCODE);
+  work.open();
+  QRandomGenerator a(55), b(55);
+  const QString taken = drawAgedKey(work, 3, a);
+  const QString next = drawAgedKey(work, 3, a);
+  df.addRow("TACdebt", {{"KEYCODE", taken}, {"COYCODE", 3}});
+  df.addRow("TACdebt", {{"KEYCODE", taken + u'7'}, {"COYCODE", 3}});  // a longer key is another
+  work.refresh();
+  EXPECT_EQ(drawAgedKey(work, 3, b), next);
+}
+
+TEST_F(AgedRunTest, AMissingWorkTableIsNamedAndNothingIsRead) {
+  client("KAURI", "Kauri Builders");
+  debtor("KAURI", {2025, 7, 1}, 80.00);
+  conn.disconnect();
+  for (const auto& f : std::filesystem::directory_iterator(df.path()))
+    if (QString::fromStdString(f.path().stem().string())
+            .compare(u"TACdebt", Qt::CaseInsensitive) == 0)
+      std::filesystem::remove(f.path());
+  conn.connect();
+  try {
+    (void)fillAgedDebtors(conn, {.coyCode = 3, .toDate = {2025, 7, 31}});
+    FAIL() << "no error";
+  } catch (const data::Error& e) {
+    EXPECT_EQ(e.object(), u"TACdebt");
+  }
+}
+
+TEST_F(AgedRunTest, AWorkTableHeldByAnotherUserIsRefused) {
+  client("KAURI", "Kauri Builders");
+  debtor("KAURI", {2025, 7, 1}, 80.00);
+  const QString kept = fill({2025, 7, 31});
+  data::Connection other;
+  other.connect();
+  data::Table held(other, data::tables::TACdebt::kTable);
+  held.setExclusive(true);
+  held.open();
+  EXPECT_EQ(fillAgedDebtors(conn, {.coyCode = 3, .toDate = {2025, 7, 31}}).refusal,
+            AgedRefusal::kInUse);
+  EXPECT_EQ(clearAgedRun(conn, kept), AgedRefusal::kInUse);
+  held.close();
+  EXPECT_EQ(runRows(kept).size(), 1);
+}
+
+class AgedCreditorsRunTest : public ::testing::Test {
+ protected:
+  AgedCreditorsRunTest() { conn.connect(); }
+  void supplier(const char* code, const char* name) {
+    df.addRow("CBSupp", {{"SUPPCODE", code}, {"COYNO", 3}, {"FULLNAME", name}});
+  }
+  void charge(const char* code, const QDate& due, double amount, double debit = 0,
+              double credit = 0) {
+    df.addRow("Creditors", {{"SUPPCODE", code},
+                            {"COYCODE", "3"},
+                            {"DUEDATE", due},
+                            {"AMOUNT", amount},
+                            {"TOTDEBIT", debit},
+                            {"TOTCREDIT", credit},
+                            {"AMTPAID", amount}});
+  }
+  void payment(const char* code, const QDate& date, double amount) {
+    df.addRow("CBActTr",
+              {{"SUPPCODE", code}, {"COYCODE", "3"}, {"TRANDATE", date}, {"AMOUNT", amount}});
+  }
+  testsupport::DataFolder df;
+  data::Connection conn;
+};
+
+TEST_F(AgedCreditorsRunTest, ChargesByDueMonthLessPaymentsByTheirMonth) {
+  supplier("PAPERS", "Paper Merchants");
+  supplier("INKS", "");
+  supplier("NONE", "Owed nothing");
+  charge("PAPERS", {2026, 2, 28}, 40.00);
+  charge("PAPERS", {2026, 1, 15}, 60.00);
+  charge("PAPERS", {2025, 12, 31}, 90.00);
+  charge("PAPERS", {2026, 3, 9}, 500.00);  // after the date
+  payment("PAPERS", {2026, 3, 5}, 30.00);
+  payment("PAPERS", {2026, 3, 8}, 1000.00);  // after the date
+  charge("INKS", {2026, 3, 1}, 100.00, 15.00, 25.00);
+  charge("NONE", {2026, 3, 1}, 10.00);
+  payment("NONE", {2026, 3, 2}, 10.00);
+  payment("", {2026, 3, 2}, 10.00);  // a line of no supplier
+  df.addRow("Creditors", {{"SUPPCODE", "PAPERS"},
+                          {"COYCODE", "4"},
+                          {"DUEDATE", QDate(2026, 3, 1)},
+                          {"AMOUNT", 700.0}});
+
+  const AgedFill run = fillAgedCreditors(conn, 3, {2026, 3, 7});
+  ASSERT_EQ(run.refusal, AgedRefusal::kNone);
+  EXPECT_TRUE(run.keyCode.startsWith(u"3-"));
+  EXPECT_EQ(rows("TACdebt", {"KEYCODE", "COYCODE", "CLICODE", "CLIENTDESC", "CURRENT", "MTHONE",
+                             "MTHTWO", "MTHTHREE", "AMOUNTDUE"}),
+            QStringList({run.keyCode + "|3||INKS|90|0|0|0|90",
+                         run.keyCode + "|3||PAPERS Paper Merchants|-30|40|60|90|160"}));
+}
+
+}  // namespace
+}  // namespace debtors
