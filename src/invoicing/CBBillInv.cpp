@@ -37,6 +37,7 @@
 #include "data/tables/PLTLedger.h"
 #include "data/tables/Tsledger.h"
 #include "data/tables/cliJobs.h"
+#include "debtors/CBAgeDebt.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
@@ -259,6 +260,10 @@ void TBillingForm::buildLayout() {
     } else if (caption[0] == 'R') {
       RecurringBtn_ = b;
       b->setObjectName(QStringLiteral("RecurringBtn"));
+    } else if (caption[0] == 'D') {
+      DebtorsBtn_ = b;
+      b->setObjectName(QStringLiteral("DebtorsBtn"));
+      b->setEnabled(true);
     }
     x += 112;
   }
@@ -275,7 +280,7 @@ void TBillingForm::wire() {
       {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
   headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
                                  LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_, ClientOpsBtn_,
-                                 InvoiceOpsBtn_, NotesBtn_});
+                                 InvoiceOpsBtn_, DebtorsBtn_, NotesBtn_});
   connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { showClient(); });
   });
@@ -291,6 +296,7 @@ void TBillingForm::wire() {
   ui::onClicked(ClientsBtn_, this, [this] { clientsClicked(); });
   ui::onClicked(ClientOpsBtn_, this, [this] { clientOpsClicked(); });
   ui::onClicked(InvoiceOpsBtn_, this, [this] { invoiceOpsClicked(); });
+  ui::onClicked(DebtorsBtn_, this, [this] { debtorsClicked(); });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
@@ -558,6 +564,12 @@ void TBillingForm::invoiceOpsClicked() {
   TInvoicesMainForm list(this);
   list.iCoyCode = iCoyCode;
   ui::showModal(list);
+}
+
+void TBillingForm::debtorsClicked() {
+  debtors::TClientAgedDebtorsForm dialog(this);
+  dialog.iCoyCode = iCoyCode;
+  ui::showModal(dialog);
 }
 
 void TBillingForm::notesClicked() {

@@ -102,6 +102,7 @@ class TBillingForm : public ui::Window {
   void clientsClicked();
   void clientOpsClicked();
   void invoiceOpsClicked();
+  void debtorsClicked();
   void notesClicked();
 
   // Invoices.
@@ -192,6 +193,7 @@ class TBillingForm : public ui::Window {
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;
   QPushButton* InvoiceOpsBtn_ = nullptr;
+  QPushButton* DebtorsBtn_ = nullptr;
   QPushButton* NotesBtn_ = nullptr;
 };
 

@@ -6,11 +6,13 @@
 
 #include "cashbook/CBBkSDia.h"
 #include "data/company.h"
+#include "debtors/CBAgeDebt.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
 #include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
+#include "suppliers/CBACred.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -107,6 +109,18 @@ void TCBReportsForm::buildLayout() {
     } else if (name == u"BalanceSheetBtn") {
       ui::onClicked(w, this, [this] {
         TBalanceDiaForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"AgedDebtorsBtn") {
+      ui::onClicked(w, this, [this] {
+        debtors::TClientAgedDebtorsForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"AgedCreditorsBtn") {
+      ui::onClicked(w, this, [this] {
+        suppliers::TAgedCreditorsForm dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });

@@ -13,6 +13,7 @@
 #include "common/ini_file.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "debtors/CBAgeDebt.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
@@ -313,6 +314,12 @@ TEST_F(BillingWindow, PayTakesAReceiptForTheInvoiceShownUntilItIsPaid) {
       ld.click("ExitBtn");
     });
     d.click("InvoiceOpsBtn");
+    script.expectWindow<debtors::TClientAgedDebtorsForm>(
+        [](debtors::TClientAgedDebtorsForm& aged, Driver& ad) {
+          EXPECT_EQ(aged.iCoyCode, 2);
+          ad.click("ExitBtn");
+        });
+    d.click("DebtorsBtn");
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT"}), QStringList{"KAURI-410-4410-1|345"});

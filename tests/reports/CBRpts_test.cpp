@@ -7,12 +7,14 @@
 
 #include "cashbook/CBBkSDia.h"
 #include "common/geometry.h"
+#include "debtors/CBAgeDebt.h"
 #include "quarter_fixture.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
 #include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
+#include "suppliers/CBACred.h"
 #include "ui/ui_script.h"
 
 namespace reports {
@@ -39,7 +41,8 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
     for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
-                           "BalanceSheetBtn", "ProfitLossBtn", "BackBtn"})
+                           "BalanceSheetBtn", "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn",
+                           "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -81,6 +84,18 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dd.click("ExitBtn");
         });
     d.click("ActualsBtn");
+    script.expectWindow<debtors::TClientAgedDebtorsForm>(
+        [](debtors::TClientAgedDebtorsForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("AgedDebtorsBtn");
+    script.expectWindow<suppliers::TAgedCreditorsForm>(
+        [](suppliers::TAgedCreditorsForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("AgedCreditorsBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
