@@ -22,8 +22,11 @@ QString unusedRunKey(Table& keyed, const std::function<QString()>& draw, int tri
   return {};
 }
 
-void removeRunRows(Table& keyed, const QString& key) {
-  while (keyed.seek(key)) keyed.remove();
+void removeRunRows(Table& keyed, const QString& keyField, const QString& key) {
+  if (!keyed.seek(key)) return;
+  // remove() moves on to the next row in sight, or back to the prior one after the last.
+  while (!keyed.isEmpty() && !keyed.eof() && keyed.asString(keyField).trimmed() == key)
+    keyed.remove();
 }
 
 }  // namespace data

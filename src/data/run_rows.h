@@ -23,8 +23,10 @@ void openWorkTable(Table& table);
 [[nodiscard]] QString unusedRunKey(Table& keyed, const std::function<QString()>& draw,
                                    int tries = 200);
 
-// Removes every row under `key` from `keyed`, open on the tag of its key field. Throws Error as
-// Table::remove does (a row another user holds: isLocked()).
-void removeRunRows(Table& keyed, const QString& key);
+// Removes every row under `key` (held in `keyField`) from `keyed`, open on the tag of that field:
+// one seek, then row after row in key order. (Seeking again for each row would walk every row
+// already removed under the key, which the tag still holds: a run of thousands of rows took
+// seconds.) Throws Error as Table::remove does (a row another user holds: isLocked()).
+void removeRunRows(Table& keyed, const QString& keyField, const QString& key);
 
 }  // namespace data

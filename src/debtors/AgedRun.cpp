@@ -15,7 +15,6 @@
 #include "data/table.h"
 #include "data/tables/TACdebt.h"
 #include "data/transaction.h"
-#include "invoicing/DebtorFigures.h"
 
 namespace debtors {
 
@@ -170,19 +169,13 @@ AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& reque
         // count by their own dates.
         readRows(
             conn,
-            {QStringLiteral("SELECT CLICODE, SUBSTR(DUEDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS AMOUNT,"),
-             QStringLiteral("  SUM(TOTDEBIT) AS TOTDEBIT, SUM(TOTCREDIT) AS TOTCREDIT,"),
-             QStringLiteral("  SUM(WROFF) AS WROFF, SUM(REFUND) AS REFUND FROM DEBTORS"),
-             QStringLiteral("WHERE COYCODE = :sCoyCode AND DUEDATE <= :dToDate"),
+            {QStringLiteral("SELECT CLICODE, SUBSTR(DUEDATE, 1, 7) AS MONTH,"),
+             QStringLiteral("  SUM(AMOUNT + TOTDEBIT - (TOTCREDIT + WROFF + REFUND)) AS BILLED"),
+             QStringLiteral("FROM DEBTORS WHERE COYCODE = :sCoyCode AND DUEDATE <= :dToDate"),
              QStringLiteral("GROUP BY CLICODE, MONTH")},
             coy, to, [&](const data::Query& q) {
-              const invoicing::DebtorFigures f =
-                  invoicing::debtorFigures({.amount = q.asFloat(QStringLiteral("AMOUNT")),
-                                            .totDebit = q.asFloat(QStringLiteral("TOTDEBIT")),
-                                            .totCredit = q.asFloat(QStringLiteral("TOTCREDIT")),
-                                            .wrOff = q.asFloat(QStringLiteral("WROFF")),
-                                            .refund = q.asFloat(QStringLiteral("REFUND"))});
-              addTo(sums, q.asString(QStringLiteral("CLICODE")), to, monthOf(q), f.outstanding);
+              addTo(sums, q.asString(QStringLiteral("CLICODE")), to, monthOf(q),
+                    q.asFloat(QStringLiteral("BILLED")));
             });
         // Paid: client receipts only; a supplier refund's code may equal a client's. Receipts
         // the statement import writes carry no payee, and are client receipts.
@@ -240,7 +233,7 @@ AgedRefusal clearAgedRun(data::Connection& conn, const QString& keyCode) {
     data::Transaction txn(conn);
     data::Table work(conn, TACdebt::kTable, TACdebt::KEYCODE);
     data::openWorkTable(work);
-    data::removeRunRows(work, keyCode);
+    data::removeRunRows(work, TACdebt::KEYCODE, keyCode);
     txn.commit();
     return AgedRefusal::kNone;
   } catch (const data::Error& e) {

@@ -110,7 +110,7 @@ ActualsRefusal clearActuals(data::Connection& conn, const QString& keyCode) {
     for (const QString table : {CBHdrAct::kTable, XtabAct1::kTable}) {
       data::Table t(conn, table, QStringLiteral("KEYCODE"));
       data::openWorkTable(t);
-      data::removeRunRows(t, keyCode);
+      data::removeRunRows(t, QStringLiteral("KEYCODE"), keyCode);
     }
     txn.commit();
     return ActualsRefusal::kNone;
