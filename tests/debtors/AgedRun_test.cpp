@@ -205,7 +205,11 @@ TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {
 TEST_F(AgedRunTest, RunsKeepToTheirOwnRows) {
   client("KAURI", "Kauri Builders");
   debtor("KAURI", {2025, 7, 1}, 80.00);
+  client("ALPHA", "Alpha Roofing");
+  debtor("ALPHA", {2025, 7, 2}, 20.00);
   const QString first = fill({2025, 7, 31});
+  // Another run whose key sorts right after this one's.
+  df.addRow("TACdebt", {{"KEYCODE", first + u'9'}, {"COYCODE", 3}, {"AMOUNTDUE", 1.0}});
   const QString second = fill({2025, 8, 31});
   ASSERT_NE(first, second);
   for (const QString& key : {first, second}) {
@@ -214,12 +218,17 @@ TEST_F(AgedRunTest, RunsKeepToTheirOwnRows) {
     const qint64 n = key.mid(2).toLongLong(&whole);
     EXPECT_TRUE(whole && n >= 0 && n <= 3098897) << key.toStdString();
   }
-  EXPECT_EQ(runRows(first), QStringList({"3||KAURI Kauri Builders|80|0|0|0|80"}));
-  EXPECT_EQ(runRows(second), QStringList({"3||KAURI Kauri Builders|0|80|0|0|80"}));
+  EXPECT_EQ(runRows(first), QStringList({"3||ALPHA Alpha Roofing|20|0|0|0|20",
+                                          "3||KAURI Kauri Builders|80|0|0|0|80"}));
+  EXPECT_EQ(runRows(second), QStringList({"3||ALPHA Alpha Roofing|0|20|0|0|20",
+                                          "3||KAURI Kauri Builders|0|80|0|0|80"}));
 
   EXPECT_EQ(clearAgedRun(conn, first), AgedRefusal::kNone);
   EXPECT_TRUE(runRows(first).isEmpty());
-  EXPECT_EQ(runRows(second).size(), 1) << "the other run keeps its rows";
+  EXPECT_EQ(runRows(second).size(), 2) << "the other runs keep their rows";
+  EXPECT_EQ(runRows(first + u'9').size(), 1);
+  EXPECT_EQ(clearAgedRun(conn, second), AgedRefusal::kNone);
+  EXPECT_EQ(testsupport::rowCount("TACdebt"), 1);
 }
 
 TEST_F(AgedRunTest, AKeyInUseIsDrawnAgain) {
