@@ -127,7 +127,7 @@ void AgedDialog::onClose() {
   for (auto& [preview, key] : decltype(previews_)(previews_)) {
     if (preview) {
       preview->disconnect(this);
-      preview->close();
+      preview->reject();
     }
     ui::guard(this, [this, k = key] { clear(k); });
   }

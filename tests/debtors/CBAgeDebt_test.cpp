@@ -118,6 +118,27 @@ TEST_F(AgedDebtorsDialogTest, PreviewsARunUnderTheHourglassAndRemovesOnlyItsRows
   EXPECT_TRUE(script.finished());
 }
 
+TEST_F(AgedDebtorsDialogTest, ClosingTheDialogClosesItsPreviewAndRemovesTheRun) {
+  GTestScript script;
+  bool previewClosed = false;
+  script.expectWindow<TClientAgedDebtorsForm>([&](TClientAgedDebtorsForm&, Driver& d) {
+    d.setDate("ToDatePicker", QDate(2026, 1, 20));
+    script.expectModeless([&](QWidget& shown) {
+      EXPECT_EQ(keys().size(), 3);
+      QObject::connect(qobject_cast<QDialog*>(&shown), &QDialog::finished,
+                       [&previewClosed] { previewClosed = true; });
+      d.click("ExitBtn");
+    });
+    d.click("PreviewBtn");
+  });
+  TClientAgedDebtorsForm dialog(nullptr);
+  dialog.iCoyCode = 1;
+  EXPECT_EQ(ui::showModal(dialog), QDialog::Rejected);
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(previewClosed);
+  EXPECT_EQ(keys(), QStringList{"1-424242"});
+}
+
 TEST_F(AgedDebtorsDialogTest, AFolderWithoutTheWorkTableIsToldAndNoReportShows) {
   for (const auto& f : std::filesystem::directory_iterator(df.path()))
     if (QString::fromStdString(f.path().stem().string())
