@@ -47,8 +47,8 @@ AgedLayout::AgedLayout(const QString& title, const QString& partyHeading,
   report::Band& header = addPageHeader(7);
   header.addPrintDate({0, 0, 100, 5}, QStringLiteral("Printed on : "));
   header.addComputed(
-      {90, 0, 97, 5}, [this](const report::PrintContext&) { return busName_; },
-      report::boldFont(), Qt::AlignHCenter | Qt::AlignVCenter);
+      {90, 0, 97, 5}, [this](const report::PrintContext&) { return busName_; }, report::boldFont(),
+      Qt::AlignHCenter | Qt::AlignVCenter);
   header.addPageNumber({kWidth - 40, 0, 40, 5}, QStringLiteral("Page : "), {}, kRight);
   report::Band& titleBand = addTitle(11);
   titleBand.addComputed(

@@ -41,7 +41,8 @@ void readRows(data::Connection& conn, const QStringList& sql, int coyCode, const
   data::Query q(conn);
   q.setSql(sql);
   const QString text = sql.join(u' ');
-  if (text.contains(u":sCoyCode")) q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
+  if (text.contains(u":sCoyCode"))
+    q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
   if (text.contains(u":iCoyCode")) q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   if (text.contains(u":dToDate")) q.setDate(QStringLiteral("dToDate"), toDate);
   q.open();
@@ -147,9 +148,8 @@ qint64 runKeyNumber(quint32 drawn) { return std::llround(double(drawn) * 1.33 * 
 
 QString drawAgedKey(data::Table& work, int coyCode, QRandomGenerator& random) {
   const QString prefix = QString::number(coyCode) + u'-';
-  return data::unusedRunKey(work, [&] {
-    return prefix + QString::number(runKeyNumber(random.bounded(1000000u)));
-  });
+  return data::unusedRunKey(
+      work, [&] { return prefix + QString::number(runKeyNumber(random.bounded(1000000u))); });
 }
 
 AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& request) {
@@ -214,16 +214,16 @@ AgedFill fillAgedCreditors(data::Connection& conn, int coyCode, const QDate& toD
                          q.asFloat(QStringLiteral("BILLED")));
                  });
         // A line without a supplier's code pays no supplier.
-        readRows(conn,
-                 {QStringLiteral("SELECT SUPPCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH,"),
-                  QStringLiteral("  SUM(AMOUNT) AS PAID FROM CBACTTR"),
-                  QStringLiteral("WHERE COYCODE = :sCoyCode AND TRANDATE <= :dToDate"),
-                  QStringLiteral("  AND SUPPCODE <> ''"),
-                  QStringLiteral("GROUP BY SUPPCODE, MONTH")},
-                 coyCode, toDate, [&](const data::Query& q) {
-                   addTo(sums, q.asString(QStringLiteral("SUPPCODE")), toDate, monthOf(q),
-                         -q.asFloat(QStringLiteral("PAID")));
-                 });
+        readRows(
+            conn,
+            {QStringLiteral("SELECT SUPPCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH,"),
+             QStringLiteral("  SUM(AMOUNT) AS PAID FROM CBACTTR"),
+             QStringLiteral("WHERE COYCODE = :sCoyCode AND TRANDATE <= :dToDate"),
+             QStringLiteral("  AND SUPPCODE <> ''"), QStringLiteral("GROUP BY SUPPCODE, MONTH")},
+            coyCode, toDate, [&](const data::Query& q) {
+              addTo(sums, q.asString(QStringLiteral("SUPPCODE")), toDate, monthOf(q),
+                    -q.asFloat(QStringLiteral("PAID")));
+            });
         return sums;
       });
 }

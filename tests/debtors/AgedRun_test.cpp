@@ -45,9 +45,9 @@ TEST(AgeColumnTest, CountsCalendarMonthsBackFromTheToDate) {
 }
 
 TEST(AgedFiguresTest, CurrentInWholeUnitsAHalfToEvenAndTheKeyNumberRange) {
-  const std::pair<double, qint64> units[] = {{12.40, 12}, {12.50, 12}, {13.50, 14}, {12.60, 13},
-                                             {-12.50, -12}, {-13.50, -14}, {0.49, 0},
-                                             {100.10 - 87.60, 12}};  // 12.499999... at cents
+  const std::pair<double, qint64> units[] = {
+      {12.40, 12},   {12.50, 12},   {13.50, 14}, {12.60, 13},
+      {-12.50, -12}, {-13.50, -14}, {0.49, 0},   {100.10 - 87.60, 12}};  // 12.499999... at cents
   for (const auto& [amount, whole] : units) EXPECT_EQ(wholeUnits(amount), whole) << amount;
   EXPECT_EQ(runKeyNumber(0), 0);
   EXPECT_EQ(runKeyNumber(999999), 3098897);
@@ -139,10 +139,15 @@ TEST_F(AgedRunTest, ReceiptsInALaterMonthAndWhatADebtorRowBills) {
        },
        ""},
       {"A3", "credit, debit, write-off and refund",
-       [](AgedRunTest& t, const char* c) { t.debtor(c, {2025, 4, 10}, 200, 20, 10, 30, 5); },
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 4, 10}, 200, 20, 10, 30, 5);
+       },
        "0|0|0|175|175"},
       {"A4", "written off in full",
-       [](AgedRunTest& t, const char* c) { t.debtor(c, {2025, 7, 1}, 80.00, 0, 0, 80.00); }, ""},
+       [](AgedRunTest& t, const char* c) {
+         t.debtor(c, {2025, 7, 1}, 80.00, 0, 0, 80.00);
+       },
+       ""},
       {"A5", "paid more than billed",
        [](AgedRunTest& t, const char* c) {
          t.debtor(c, {2025, 5, 10}, 60.00);
@@ -198,8 +203,8 @@ TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {
     debtor(code, {2025, 7, 1}, amount + 5.00);
     receipt(code, {2025, 7, 2}, 5.00);
   }
-  EXPECT_EQ(runRows(fill(to)), QStringList({"3||C1|12|0|0|0|12.4", "3||C2|12|0|0|0|12.5",
-                                            "3||C3|14|0|0|0|13.5"}));
+  EXPECT_EQ(runRows(fill(to)),
+            QStringList({"3||C1|12|0|0|0|12.4", "3||C2|12|0|0|0|12.5", "3||C3|14|0|0|0|13.5"}));
 }
 
 TEST_F(AgedRunTest, RunsKeepToTheirOwnRows) {
@@ -219,7 +224,7 @@ TEST_F(AgedRunTest, RunsKeepToTheirOwnRows) {
     EXPECT_TRUE(whole && n >= 0 && n <= 3098897) << key.toStdString();
   }
   EXPECT_EQ(runRows(first), QStringList({"3||ALPHA Alpha Roofing|20|0|0|0|20",
-                                          "3||KAURI Kauri Builders|80|0|0|0|80"}));
+                                         "3||KAURI Kauri Builders|80|0|0|0|80"}));
   EXPECT_EQ(runRows(second), QStringList({"3||ALPHA Alpha Roofing|0|20|0|0|20",
                                           "3||KAURI Kauri Builders|0|80|0|0|80"}));
 
@@ -248,8 +253,8 @@ TEST_F(AgedRunTest, AMissingWorkTableIsNamedAndNothingIsRead) {
   debtor("KAURI", {2025, 7, 1}, 80.00);
   conn.disconnect();
   for (const auto& f : std::filesystem::directory_iterator(df.path()))
-    if (QString::fromStdString(f.path().stem().string())
-            .compare(u"TACdebt", Qt::CaseInsensitive) == 0)
+    if (QString::fromStdString(f.path().stem().string()).compare(u"TACdebt", Qt::CaseInsensitive) ==
+        0)
       std::filesystem::remove(f.path());
   conn.connect();
   try {

@@ -94,10 +94,29 @@ TEST_F(AgedDebtorsDialogTest, PreviewsARunUnderTheHourglassAndRemovesOnlyItsRows
 
     EXPECT_TRUE(texts.contains("Acme Ltd"));
     EXPECT_TRUE(texts.contains("Aged Debtors Report - to  20 January 2026"));
-    EXPECT_TRUE(inOrder(texts, {"Customer", "Current", "30 days", "60 days", "90 Days +", "Due",
-                                "ALPHA Alpha Roofing", "0.00", "0.00", "0.00", "250.55", "250.55",
-                                "KAURI Kauri Builders", "12.40", "100.00", "0.00", "0.00",
-                                "112.40", "Totals", "12.40", "100.00", "0.00", "250.55",
+    EXPECT_TRUE(inOrder(texts, {"Customer",
+                                "Current",
+                                "30 days",
+                                "60 days",
+                                "90 Days +",
+                                "Due",
+                                "ALPHA Alpha Roofing",
+                                "0.00",
+                                "0.00",
+                                "0.00",
+                                "250.55",
+                                "250.55",
+                                "KAURI Kauri Builders",
+                                "12.40",
+                                "100.00",
+                                "0.00",
+                                "0.00",
+                                "112.40",
+                                "Totals",
+                                "12.40",
+                                "100.00",
+                                "0.00",
+                                "250.55",
                                 "362.95"}))
         << texts.join(u'|').toStdString();
     ASSERT_EQ(during.size(), 3) << "this run's two rows beside the other run's";
@@ -141,8 +160,8 @@ TEST_F(AgedDebtorsDialogTest, ClosingTheDialogClosesItsPreviewAndRemovesTheRun) 
 
 TEST_F(AgedDebtorsDialogTest, AFolderWithoutTheWorkTableIsToldAndNoReportShows) {
   for (const auto& f : std::filesystem::directory_iterator(df.path()))
-    if (QString::fromStdString(f.path().stem().string())
-            .compare(u"TACdebt", Qt::CaseInsensitive) == 0)
+    if (QString::fromStdString(f.path().stem().string()).compare(u"TACdebt", Qt::CaseInsensitive) ==
+        0)
       std::filesystem::remove(f.path());
   GTestScript script;
   script.expectWindow<TClientAgedDebtorsForm>([&script](TClientAgedDebtorsForm&, Driver& d) {
@@ -164,9 +183,9 @@ TEST_F(AgedDebtorsDialogTest, ARunWithoutRowsPrintsHeadingsAndZeroTotals) {
   report.sKeyCode = QStringLiteral("1-0");
   report.dToDate = QDate(2026, 1, 20);
   const QStringList texts = testsupport::pageTexts(report::render(report));
-  EXPECT_TRUE(inOrder(texts, {"Aged Debtors Report - to  20 January 2026", "Customer", "Current",
-                              "30 days", "60 days", "90 Days +", "Due", "Totals", "0.00", "0.00",
-                              "0.00", "0.00", "0.00"}))
+  EXPECT_TRUE(inOrder(
+      texts, {"Aged Debtors Report - to  20 January 2026", "Customer", "Current", "30 days",
+              "60 days", "90 Days +", "Due", "Totals", "0.00", "0.00", "0.00", "0.00", "0.00"}))
       << texts.join(u'|').toStdString();
   EXPECT_FALSE(texts.contains("9.00")) << "another run's row is not this run's";
 }

@@ -40,9 +40,9 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
-    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
-                           "BalanceSheetBtn", "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn",
-                           "BackBtn"})
+    for (const char* on :
+         {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn", "BalanceSheetBtn",
+          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
