@@ -182,7 +182,10 @@ TEST_F(AgedDebtorsDialogTest, ARunWithoutRowsPrintsHeadingsAndZeroTotals) {
   report.iCoyCode = 1;
   report.sKeyCode = QStringLiteral("1-0");
   report.dToDate = QDate(2026, 1, 20);
-  const QStringList texts = testsupport::pageTexts(report::render(report));
+  const report::Document doc = report::render(report);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(doc.pages[0].size, QSizeF(297, 210)) << "A4 landscape";
+  const QStringList texts = testsupport::pageTexts(doc);
   EXPECT_TRUE(inOrder(
       texts, {"Aged Debtors Report - to  20 January 2026", "Customer", "Current", "30 days",
               "60 days", "90 Days +", "Due", "Totals", "0.00", "0.00", "0.00", "0.00", "0.00"}))
