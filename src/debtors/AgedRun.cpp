@@ -33,9 +33,8 @@ struct Party {
   QString name;
 };
 
-// Rows of `sql` (binding :sCoyCode, :iCoyCode and :dToDate), each handed to `take`. The runs read
-// their sums grouped by code and month ('YYYY-MM' in column MONTH), so a client with twenty
-// invoices costs a handful of rows.
+// Rows of `sql` (binding :sCoyCode, :iCoyCode, :dToDate and the column starts :dStart0 to
+// :dStart2 where it uses them), each handed to `take`.
 void readRows(data::Connection& conn, const QStringList& sql, int coyCode, const QDate& toDate,
               const std::function<void(const data::Query&)>& take) {
   data::Query q(conn);
@@ -45,19 +44,43 @@ void readRows(data::Connection& conn, const QStringList& sql, int coyCode, const
     q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
   if (text.contains(u":iCoyCode")) q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   if (text.contains(u":dToDate")) q.setDate(QStringLiteral("dToDate"), toDate);
+  for (int c = 0; c < 3; ++c) {
+    const QString name = QStringLiteral("dStart%1").arg(c);
+    if (text.contains(u':' + name)) q.setDate(name, columnStart(toDate, AgeColumn(c)));
+  }
   q.open();
   for (q.first(); !q.eof(); q.next()) take(q);
 }
 
-QDate monthOf(const data::Query& q) {
-  const QString month = q.asString(QStringLiteral("MONTH"));
-  return QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+// The lines of a statement summing `amount` of `table` by code and age column, the column of a
+// row told by `dateField` against the column starts (ageColumn's rule), into COL0 to COL3. One
+// row per code: the months are summed by SQL, not read row by row. `where` follows the company
+// and date limits. The company and date are tested on each row ("+" keeps SQLite from walking
+// their tags instead, which costs several times the plain pass over the table).
+QStringList columnSums(const QString& codeField, const QString& table, const QString& dateField,
+                       const QString& amount, const QString& where = {}) {
+  const QString sum =
+      QStringLiteral("  SUM(CASE WHEN %1 THEN ") + amount + QStringLiteral(" ELSE 0 END) AS COL%2");
+  const QString d = dateField;
+  return {
+      QStringLiteral("SELECT ") + codeField + QStringLiteral(" AS CODE,"),
+      sum.arg(d + QStringLiteral(" >= :dStart0")).arg(0) + u',',
+      sum.arg(d + QStringLiteral(" >= :dStart1 AND ") + d + QStringLiteral(" < :dStart0")).arg(1) +
+          u',',
+      sum.arg(d + QStringLiteral(" >= :dStart2 AND ") + d + QStringLiteral(" < :dStart1")).arg(2) +
+          u',',
+      sum.arg(d + QStringLiteral(" < :dStart2")).arg(3),
+      QStringLiteral("FROM ") + table + QStringLiteral(" WHERE +COYCODE = :sCoyCode AND +") + d +
+          QStringLiteral(" <= :dToDate") + where,
+      QStringLiteral("GROUP BY ") + codeField};
 }
 
-// Adds `amount` (billed positive, paid negative) to `code`'s column of `month`.
-void addTo(SumsByCode& sums, const QString& code, const QDate& toDate, const QDate& month,
-           double amount) {
-  sums[code].column[size_t(ageColumn(toDate, month))] += amount;
+// Adds the columns of the current row of columnSums, times `sign` (billed 1, paid -1), to its
+// code's balances.
+void addColumns(SumsByCode& sums, const data::Query& q, double sign) {
+  AgedBalances& b = sums[q.asString(QStringLiteral("CODE"))];
+  for (size_t c = 0; c < b.column.size(); ++c)
+    b.column[c] += sign * q.asFloat(QStringLiteral("COL%1").arg(c));
 }
 
 QString describe(const Party& p) {
@@ -120,12 +143,14 @@ std::vector<Party> readParties(data::Connection& conn, const QStringList& sql, i
 
 }  // namespace
 
+QDate columnStart(const QDate& toDate, AgeColumn column) {
+  return QDate(toDate.year(), toDate.month(), 1).addMonths(-int(column));
+}
+
 AgeColumn ageColumn(const QDate& toDate, const QDate& item) {
-  if (!item.isValid()) return AgeColumn::kThreeOrMore;
-  const int age = (toDate.year() * 12 + toDate.month()) - (item.year() * 12 + item.month());
-  if (age <= 0) return AgeColumn::kCurrent;
-  if (age == 1) return AgeColumn::kOneMonth;
-  if (age == 2) return AgeColumn::kTwoMonths;
+  if (item.isValid())
+    for (AgeColumn c : {AgeColumn::kCurrent, AgeColumn::kOneMonth, AgeColumn::kTwoMonths})
+      if (item >= columnStart(toDate, c)) return c;
   return AgeColumn::kThreeOrMore;
 }
 
@@ -167,28 +192,18 @@ AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& reque
         SumsByCode sums;
         // Billed: the invoice's outstanding balance less what was paid on it, since receipts
         // count by their own dates.
-        readRows(
-            conn,
-            {QStringLiteral("SELECT CLICODE, SUBSTR(DUEDATE, 1, 7) AS MONTH,"),
-             QStringLiteral("  SUM(AMOUNT + TOTDEBIT - (TOTCREDIT + WROFF + REFUND)) AS BILLED"),
-             QStringLiteral("FROM DEBTORS WHERE COYCODE = :sCoyCode AND DUEDATE <= :dToDate"),
-             QStringLiteral("GROUP BY CLICODE, MONTH")},
-            coy, to, [&](const data::Query& q) {
-              addTo(sums, q.asString(QStringLiteral("CLICODE")), to, monthOf(q),
-                    q.asFloat(QStringLiteral("BILLED")));
-            });
+        readRows(conn,
+                 columnSums(QStringLiteral("CLICODE"), QStringLiteral("DEBTORS"),
+                            QStringLiteral("DUEDATE"),
+                            QStringLiteral("(AMOUNT + TOTDEBIT - (TOTCREDIT + WROFF + REFUND))")),
+                 coy, to, [&](const data::Query& q) { addColumns(sums, q, 1); });
         // Paid: client receipts only; a supplier refund's code may equal a client's. Receipts
         // the statement import writes carry no payee, and are client receipts.
         readRows(conn,
-                 {QStringLiteral("SELECT CLICODE, SUBSTR(PAY_DATE, 1, 7) AS MONTH,"),
-                  QStringLiteral("  SUM(AMOUNT) AS PAID FROM TRANJOU"),
-                  QStringLiteral("WHERE COYCODE = :sCoyCode AND PAY_DATE <= :dToDate"),
-                  QStringLiteral("  AND UPPER(PAYEE) <> 'S'"),
-                  QStringLiteral("GROUP BY CLICODE, MONTH")},
-                 coy, to, [&](const data::Query& q) {
-                   addTo(sums, q.asString(QStringLiteral("CLICODE")), to, monthOf(q),
-                         -q.asFloat(QStringLiteral("PAID")));
-                 });
+                 columnSums(QStringLiteral("CLICODE"), QStringLiteral("TRANJOU"),
+                            QStringLiteral("PAY_DATE"), QStringLiteral("AMOUNT"),
+                            QStringLiteral(" AND UPPER(PAYEE) <> 'S'")),
+                 coy, to, [&](const data::Query& q) { addColumns(sums, q, -1); });
         return sums;
       });
 }
@@ -205,25 +220,16 @@ AgedFill fillAgedCreditors(data::Connection& conn, int coyCode, const QDate& toD
       [&] {
         SumsByCode sums;
         readRows(conn,
-                 {QStringLiteral("SELECT SUPPCODE, SUBSTR(DUEDATE, 1, 7) AS MONTH,"),
-                  QStringLiteral("  SUM(AMOUNT + TOTDEBIT - TOTCREDIT) AS BILLED FROM CREDITORS"),
-                  QStringLiteral("WHERE COYCODE = :sCoyCode AND DUEDATE <= :dToDate"),
-                  QStringLiteral("GROUP BY SUPPCODE, MONTH")},
-                 coyCode, toDate, [&](const data::Query& q) {
-                   addTo(sums, q.asString(QStringLiteral("SUPPCODE")), toDate, monthOf(q),
-                         q.asFloat(QStringLiteral("BILLED")));
-                 });
+                 columnSums(QStringLiteral("SUPPCODE"), QStringLiteral("CREDITORS"),
+                            QStringLiteral("DUEDATE"),
+                            QStringLiteral("(AMOUNT + TOTDEBIT - TOTCREDIT)")),
+                 coyCode, toDate, [&](const data::Query& q) { addColumns(sums, q, 1); });
         // A line without a supplier's code pays no supplier.
-        readRows(
-            conn,
-            {QStringLiteral("SELECT SUPPCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH,"),
-             QStringLiteral("  SUM(AMOUNT) AS PAID FROM CBACTTR"),
-             QStringLiteral("WHERE COYCODE = :sCoyCode AND TRANDATE <= :dToDate"),
-             QStringLiteral("  AND SUPPCODE <> ''"), QStringLiteral("GROUP BY SUPPCODE, MONTH")},
-            coyCode, toDate, [&](const data::Query& q) {
-              addTo(sums, q.asString(QStringLiteral("SUPPCODE")), toDate, monthOf(q),
-                    -q.asFloat(QStringLiteral("PAID")));
-            });
+        readRows(conn,
+                 columnSums(QStringLiteral("SUPPCODE"), QStringLiteral("CBACTTR"),
+                            QStringLiteral("TRANDATE"), QStringLiteral("AMOUNT"),
+                            QStringLiteral(" AND SUPPCODE > ''")),
+                 coyCode, toDate, [&](const data::Query& q) { addColumns(sums, q, -1); });
         return sums;
       });
 }

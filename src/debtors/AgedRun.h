@@ -29,9 +29,14 @@ namespace debtors {
 // the month plays no part, so the last day of a month is one month old on the first of the next.
 enum class AgeColumn { kCurrent, kOneMonth, kTwoMonths, kThreeOrMore };
 
-// The column of an item dated `item` as at `toDate`. An empty date, which sorts before every
-// date, is three months or more. Items after the to-date are never asked about (the runs leave
-// them out).
+// The first day of `column` as at `toDate`: the first of the to-date's month for the current
+// column, of the month before for one month, and so on; three months or more is everything before
+// the start of two months.
+[[nodiscard]] QDate columnStart(const QDate& toDate, AgeColumn column);
+
+// The column of an item dated `item` as at `toDate`, by the starts above. An empty date, which
+// sorts before every date, is three months or more. Items after the to-date are never asked about
+// (the runs leave them out).
 [[nodiscard]] AgeColumn ageColumn(const QDate& toDate, const QDate& item);
 
 // The balances of one client or supplier by AgeColumn, each at cents.

@@ -174,6 +174,8 @@ TEST_F(AgedRunTest, ReceiptsInALaterMonthAndWhatADebtorRowBills) {
          t.debtor(c, {2025, 7, 10}, 999.00, 0, 0, 0, 0, "4");
        },
        "40|0|0|0|40"},
+      {"A9", "an invoice without a due date",
+       [](AgedRunTest& t, const char* c) { t.debtor(c, QDate(), 12.00); }, "0|0|0|12|12"},
   };
   for (const Case& c : cases) {
     client(c.code, "");
@@ -192,7 +194,7 @@ TEST_F(AgedRunTest, ReceiptsInALaterMonthAndWhatADebtorRowBills) {
     else
       EXPECT_EQ(mine, QStringList({QStringLiteral("3|") + code + u'|' + code + u'|' + c.expected}));
   }
-  EXPECT_EQ(made.size(), 5);
+  EXPECT_EQ(made.size(), 6);
 }
 
 TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {
