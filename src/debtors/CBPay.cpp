@@ -28,6 +28,7 @@
 #include "data/tables/Creditors.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/cliJobs.h"
+#include "debtors/CBBnkPay.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSpCha.h"
@@ -80,15 +81,12 @@ void TPaymentsForm::buildLayout() {
   resize(800, 640);
 
   NewAcctBtn_ = ui::makeButton(this, "NewAcctBtn", QStringLiteral("New Account"), {8, 8, 120, 28});
-  auto* unpaid =
+  UnpaidBtn_ =
       ui::makeButton(this, "UnpaidBtn", QStringLiteral("Unpaid invoices"), {134, 8, 120, 28});
   ClientListBtn_ =
       ui::makeButton(this, "ClientListBtn", QStringLiteral("Client list"), {260, 8, 120, 28});
-  auto* byClient = ui::makeButton(this, "PaymentsByClientBtn", QStringLiteral("Payments by client"),
-                                  {386, 8, 140, 28});
-  // Their windows come with the receipts list and the unpaid-invoice list.
-  unpaid->setEnabled(false);
-  byClient->setEnabled(false);
+  ByClientBtn_ = ui::makeButton(this, "PaymentsByClientBtn",
+                                QStringLiteral("Payments by client"), {386, 8, 140, 28});
 
   auto* panel = ui::makeGroup(this, "PanelGroup", QString(), {8, 44, 660, 300});
   TypeRadioGroup_ =
@@ -175,9 +173,6 @@ void TPaymentsForm::buildLayout() {
   ui::makeHelpLabel(this, 250, 598);
   ui::makeLabel(this, QStringLiteral("Total Payments :"), {520, 596, 110, 22});
   TotalLabel_ = ui::makeLabel(this, QString(), {632, 596, 150, 22}, "TotalLabel");
-  // Banking one receipt and its printout come with their own windows.
-  DepositBtn_->setEnabled(false);
-  ReceiptBtn_->setEnabled(false);
 
   entryFields({InvoiceEdit_, InvListBtn_, ZeroRatedCheckBox_, AcctEdit_, AcctListBtn_,
                PayMethodBox_, NarrativeEdit_, AmountEdit_, TaxEdit_, PayDatePicker_});
@@ -205,6 +200,7 @@ void TPaymentsForm::buildLayout() {
   ui::onClicked(AcctListBtn_, this, [this] { acctListClicked(); });
   ui::onClicked(NewAcctBtn_, this, [this] { newAcctClicked(); });
   ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
+  ui::onClicked(DepositBtn_, this, [this] { depositClicked(); });
   connect(ExitBtn_, &QPushButton::clicked, this, &QDialog::reject);
   ui::installFocusHighlight(*this);
 }
@@ -313,6 +309,7 @@ void TPaymentsForm::showRecord() {
   redemption_ = false;
   editable_ = true;
   mayDelete_ = true;
+  deposited_ = false;
   ProjectGroup_->hide();
   if (!any) {
     for (QLineEdit* e :
@@ -348,6 +345,7 @@ void TPaymentsForm::showRecord() {
   ZeroRatedCheckBox_->setChecked(TranjouTable_.asInteger(Tranjou::ZERORATED) != 0);
   if (TranjouTable_.asInteger(Tranjou::DEPOSITED) != 0) {
     editable_ = false;
+    deposited_ = true;
     DepositLabel_->setText(QStringLiteral("Deposited"));
     GSTLabel_->clear();
   } else {
@@ -635,7 +633,12 @@ void TPaymentsForm::controlsChanged(ui::EditMode mode) {
     add->setEnabled(mayChange);
     edit->setEnabled(mayChange && !redemption_);
     del->setEnabled(mayDelete_ && !redemption_);
+    const bool shown = bTablesOpen_ && !TranjouTable_.isEmpty() && !TranjouTable_.eof();
+    DepositBtn_->setEnabled(shown && !deposited_ && !redemption_);
+    ReceiptBtn_->setEnabled(shown);
   } else {
+    DepositBtn_->setEnabled(false);
+    ReceiptBtn_->setEnabled(false);
     // A client that may not be billed leaves only its code to change.
     const bool open = mayBill_ || supplierType();
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -650,6 +653,8 @@ void TPaymentsForm::controlsChanged(ui::EditMode mode) {
   ExitBtn_->setEnabled(browsing);
   NewAcctBtn_->setEnabled(mode != ui::EditMode::Editing);
   ClientListBtn_->setEnabled(mode != ui::EditMode::Editing);
+  UnpaidBtn_->setEnabled(mode != ui::EditMode::Editing);
+  ByClientBtn_->setEnabled(mode != ui::EditMode::Editing);
 }
 
 bool TPaymentsForm::mayEdit() {
@@ -865,6 +870,20 @@ void TPaymentsForm::newAcctClicked() {
   ui::showModal(form);
   // An account added may be the one typed.
   if (form.bNewAcct) lookUpAccount();
+}
+
+void TPaymentsForm::depositClicked() {
+  if (!bTablesOpen_ || TranjouTable_.isEmpty() || deposited_ || redemption_) return;
+  const uint32_t recno = TranjouTable_.recno();
+  TBankPaymentForm form(this);
+  form.setWindowTitle(QStringLiteral("Banking payment : ") + NarrativeEdit_->text());
+  form.iCoyCode = iCoyCode;
+  form.sSrchCode = TranjouTable_.asString(Tranjou::REF).trimmed();
+  form.useReceipt(conn_, recno);
+  ui::showModal(form);
+  if (!form.bBanked) return;
+  reloadList(recno);
+  buttons_->showRecord();
 }
 
 void TPaymentsForm::clientListClicked() {

@@ -80,6 +80,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   void acctListClicked();
   void newAcctClicked();
   void clientListClicked();
+  void depositClicked();
 
   // ui::RecordEditor
   void showRecord() override;
@@ -114,6 +115,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   bool editable_ = true;     // not banked, not counted by a GST return
   bool mayDelete_ = true;    // its cash line carries no GST lock
   bool redemption_ = false;  // "CRDD"
+  bool deposited_ = false;
   bool jobReceipt_ = false;
   QString jobNo_;
   QString jobLink_;
@@ -154,6 +156,8 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   QPushButton* ExitBtn_ = nullptr;
   QPushButton* NewAcctBtn_ = nullptr;
   QPushButton* ClientListBtn_ = nullptr;
+  QPushButton* UnpaidBtn_ = nullptr;
+  QPushButton* ByClientBtn_ = nullptr;
   QPushButton* DepositBtn_ = nullptr;
   QPushButton* ReceiptBtn_ = nullptr;
   QLabel* TotalLabel_ = nullptr;

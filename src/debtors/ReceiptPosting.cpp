@@ -582,4 +582,8 @@ CashLine findCashLine(data::Connection& conn, int coyCode, const QString& ref) {
   return {true, q.asInteger(CBActTr::GSTCALC) == 1};
 }
 
+void openCashLine(data::Query& q, int coyCode, const QString& ref) {
+  openLineOf(q, common::coyText(coyCode), ref.trimmed());
+}
+
 }  // namespace debtors

@@ -48,7 +48,8 @@
 
 namespace data {
 class Connection;
-}
+class Query;
+}  // namespace data
 
 namespace debtors {
 
@@ -132,6 +133,8 @@ struct CashLine {
   bool locked = false;
 };
 [[nodiscard]] CashLine findCashLine(data::Connection& conn, int coyCode, const QString& ref);
+// Opens `q` live on that cash line; empty when the receipt has none.
+void openCashLine(data::Query& q, int coyCode, const QString& ref);
 
 // The amount due a receipt window proposes for an invoice's debtor row: (`AMOUNT` - `AMTPAID`) +
 // `TOTDEBIT` - (`WROFF` + `TOTCREDIT`), in cents; a refund paid back to the client is not in it.
