@@ -29,7 +29,11 @@
 #include "data/tables/Debtors.h"
 #include "data/tables/cliJobs.h"
 #include "debtors/CBBnkPay.h"
+#include "debtors/CBCliPayments.h"
 #include "debtors/CBInvLst.h"
+#include "debtors/CBUpInv.h"
+#include "debtors/PayRecpt.h"
+#include "report/preview.h"
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
@@ -201,6 +205,9 @@ void TPaymentsForm::buildLayout() {
   ui::onClicked(NewAcctBtn_, this, [this] { newAcctClicked(); });
   ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
   ui::onClicked(DepositBtn_, this, [this] { depositClicked(); });
+  ui::onClicked(UnpaidBtn_, this, [this] { unpaidClicked(); });
+  ui::onClicked(ByClientBtn_, this, [this] { byClientClicked(); });
+  ui::onClicked(ReceiptBtn_, this, [this] { receiptClicked(); });
   connect(ExitBtn_, &QPushButton::clicked, this, &QDialog::reject);
   ui::installFocusHighlight(*this);
 }
@@ -870,6 +877,34 @@ void TPaymentsForm::newAcctClicked() {
   ui::showModal(form);
   // An account added may be the one typed.
   if (form.bNewAcct) lookUpAccount();
+}
+
+void TPaymentsForm::unpaidClicked() {
+  TCoyUnpaidInvoiceListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.setWindowTitle(QStringLiteral("Unpaid Invoices for :  ") + busName_);
+  list.BitBtn1->setEnabled(editState().adding());
+  if (ui::showModal(list) == QDialog::Accepted && editState().adding())
+    InvoiceEdit_->setText(list.CodeHolder);
+}
+
+void TPaymentsForm::byClientClicked() {
+  TPaymentsListForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.setWindowTitle(QStringLiteral("Payments by client for :  ") + busName_);
+  list.BitBtn1->setEnabled(editState().adding());
+  if (ui::showModal(list) == QDialog::Accepted && editState().adding())
+    InvoiceEdit_->setText(list.CodeHolder);
+}
+
+void TPaymentsForm::receiptClicked() {
+  if (!bTablesOpen_ || TranjouTable_.isEmpty()) return;
+  auto receipt = std::make_unique<TPaymentReceipt>();
+  receipt->iCoyCode = common::coyText(iCoyCode);
+  receipt->sCliCode = CodeEdit_->text();
+  receipt->sInvNum = InvoiceEdit_->text();
+  receipt->sRef = TranjouTable_.asString(Tranjou::REF).trimmed();
+  report::showPreview(std::move(receipt), this);
 }
 
 void TPaymentsForm::depositClicked() {

@@ -81,6 +81,9 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   void newAcctClicked();
   void clientListClicked();
   void depositClicked();
+  void unpaidClicked();
+  void byClientClicked();
+  void receiptClicked();
 
   // ui::RecordEditor
   void showRecord() override;
