@@ -13,13 +13,17 @@
 #include "clients/ClientList.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "debtors/CBCliPayments.h"
 #include "debtors/CBInvLst.h"
+#include "debtors/CBUpInv.h"
 #include "debtors/ReceiptPosting.h"
 #include "debtors/receipts_fixture.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "report/preview.h"
+#include "support/report_readback.h"
 #include "ui/ui_script.h"
 
 namespace debtors {
@@ -451,6 +455,60 @@ TEST_F(ReceiptsWindow, ACompanyThatIsNotThereClosesTheWindow) {
   TPaymentsForm form(nullptr);
   form.iCoyCode = 7;
   EXPECT_EQ(ui::showModal(form), QDialog::Rejected);
+}
+
+TEST_F(ReceiptsWindow, TheListsHandAnInvoiceBackOnlyWhileAddingAndReceiptPreviewsTheShownOne) {
+  stored(161.0);
+  df.addRow("Cliwip", {{"CLICODE", "RIMU"}, {"COYCODE", "3"}, {"CLIENTCOY", "RIMU-3"}});
+  show([this](TPaymentsForm&, Driver& d) {
+    // Browsing: the lists only show.
+    script.expectWindow<TCoyUnpaidInvoiceListForm>([](TCoyUnpaidInvoiceListForm& w, Driver& l) {
+      EXPECT_EQ(w.windowTitle(), "Unpaid Invoices for :  Totara Drainage");
+      EXPECT_FALSE(w.BitBtn1->isEnabled());
+      l.click("CloseBitBtn");
+    });
+    d.click("UnpaidBtn");
+    script.expectWindow<TPaymentsListForm>([](TPaymentsListForm& w, Driver& l) {
+      EXPECT_EQ(w.windowTitle(), "Payments by client for :  Totara Drainage");
+      EXPECT_FALSE(w.BitBtn1->isEnabled());
+      l.click("CloseBitBtn");
+    });
+    d.click("PaymentsByClientBtn");
+
+    script.expectModeless([](QWidget& p) {
+      auto* preview = qobject_cast<report::PreviewWindow*>(&p);
+      ASSERT_NE(preview, nullptr);
+      const QStringList texts = testsupport::pageTexts(testsupport::shownPages(*preview));
+      EXPECT_TRUE(texts.contains("Payment for  Spouting repairs"));
+      EXPECT_TRUE(texts.contains("161.00"));
+    });
+    d.click("ReceiptBtn");
+
+    d.click("AddBtn");
+    EXPECT_FALSE(d.isEnabled("ReceiptBtn"));
+    EXPECT_FALSE(d.isEnabled("DepositBtn"));
+    d.setText("CodeEdit", "RIMU");
+    script.expectWindow<TCoyUnpaidInvoiceListForm>([](TCoyUnpaidInvoiceListForm& w, Driver& l) {
+      EXPECT_TRUE(w.BitBtn1->isEnabled());
+      l.click("DBNavigator1Last");
+      l.click("BitBtn1");
+    });
+    d.click("UnpaidBtn");
+    EXPECT_EQ(d.text("InvoiceEdit"), "7740");
+    script.expectWindow<TPaymentsListForm>([](TPaymentsListForm& w, Driver& l) {
+      EXPECT_TRUE(w.BitBtn1->isEnabled());
+      l.click("BitBtn1");
+    });
+    d.click("PaymentsByClientBtn");
+    EXPECT_EQ(d.text("InvoiceEdit"), "7731");
+    d.click("CancelBtn");
+
+    d.click("EditBtn");
+    EXPECT_FALSE(d.isEnabled("UnpaidBtn"));
+    EXPECT_FALSE(d.isEnabled("PaymentsByClientBtn"));
+    d.click("CancelBtn");
+    d.click("ExitBtn");
+  });
 }
 
 }  // namespace
