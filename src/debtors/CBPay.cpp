@@ -917,7 +917,10 @@ void TPaymentsForm::depositClicked() {
   form.useReceipt(conn_, recno);
   ui::showModal(form);
   if (!form.bBanked) return;
-  reloadList(recno);
+  // The receipt keeps its place in the list; only its marks changed.
+  TranjouTable_.refresh();
+  TranjouTable_.gotoBookmark({recno});
+  grid_->viewport()->update();
   buttons_->showRecord();
 }
 
