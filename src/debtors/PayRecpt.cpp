@@ -108,8 +108,9 @@ void TPaymentReceipt::open() {
   ClientQu_.close();
   ClientQu_.setSql({QStringLiteral("SELECT C.FULLNAME, W.POSTADDR1, W.POSTADDR2, W.POSTADDR3,"
                                    " W.POSTZONE"),
-                    QStringLiteral("FROM CLIENTS C, CLIWIP W WHERE C.COYCODE =:iCoyCode"),
-                    QStringLiteral("AND C.CLICODE =:sCliCode AND W.CLIENTCOY = C.CLIENTCOY")});
+                    // A client without an address row still gets its receipt.
+                    QStringLiteral("FROM CLIENTS C LEFT JOIN CLIWIP W ON W.CLIENTCOY = C.CLIENTCOY"),
+                    QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:sCliCode")});
   ClientQu_.setString(QStringLiteral("iCoyCode"), coy);
   ClientQu_.setString(QStringLiteral("sCliCode"), sCliCode.trimmed());
   ClientQu_.open();

@@ -93,6 +93,13 @@ TEST_F(ReceiptLayout, PrintsTheReceiptsRowsUnderTheCompanyAndClient) {
     EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s << "\n" << text.toStdString();
   for (const char* s : {"Tax Invoice", "G.S.T. Number", "Another", "20.00"})
     EXPECT_FALSE(text.contains(QString::fromLatin1(s))) << s;
+
+  // A client without an address row still gets the receipt's lines.
+  testsupport::updateRows("Cliwip", "CLICODE", "RIMU", {{"CLIENTCOY", "RIMU-9"}});
+  const QStringList texts = testsupport::pageTexts(report::render(layout));
+  EXPECT_TRUE(texts.contains("Rimu Orchards Ltd"));
+  EXPECT_TRUE(texts.contains("Payment for  Spouting repairs"));
+  EXPECT_FALSE(texts.contains("PO Box 77"));
 }
 
 }  // namespace
