@@ -10,7 +10,7 @@
 //   Bank:           "Deposit" in the banking window: the receipt banked, the receipts window
 //                   showing it again, painted.
 // Times are each round's own (manual time):
-//   build/bench/receipts/receipts_bench --benchmark_repetitions=5
+//   build/bench/debtors/receipts/receipts_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
