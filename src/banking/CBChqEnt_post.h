@@ -111,16 +111,16 @@ struct PaymentValues {
 
 enum class PaymentRefusal {
   kNone,
-  kBadNumber,       // the number is not a whole number above 0
-  kNumberInUse,     // another payment or bank transaction of the company has it (6)
-  kNoAccount,       // the company has no such bank account (bank code and number)
+  kBadNumber,    // the number is not a whole number above 0
+  kNumberInUse,  // another payment or bank transaction of the company has it (6)
+  kNoAccount,    // the company has no such bank account (bank code and number)
   kNoDate,
-  kPayeeTooLong,    // the payee does not fit `SUPPLIER`
-  kUnknownClient,   // a refund to a client the company does not have
-  kNotFound,        // the payment is gone
-  kLocked,          // (7)
-  kPresented,       // delete: the payment is presented
-  kNoJournalRow,    // renumbering: a line's cash-journal row is not found
+  kPayeeTooLong,       // the payee does not fit `SUPPLIER`
+  kUnknownClient,      // a refund to a client the company does not have
+  kNotFound,           // the payment is gone
+  kLocked,             // (7)
+  kPresented,          // delete: the payment is presented
+  kNoJournalRow,       // renumbering: a line's cash-journal row is not found
   kNoBankTransaction,  // renumbering or deleting: the payment's bank transaction is not found
 };
 
@@ -152,8 +152,8 @@ struct PaymentOutcome {
 struct LineValues {
   QString acctCode;
   QString narrative;
-  double amount = 0;  // as typed, above 0
-  double tax = 0;     // stored where the company, the payee and the account carry GST
+  double amount = 0;    // as typed, above 0
+  double tax = 0;       // stored where the company, the payee and the account carry GST
   bool addTax = false;  // the amount is before tax: `TOT_AMT` = amount + tax
   QString invoiceNo;    // the invoice settled, or empty
   QString invSupLine;   // a supplier invoice: the line paid (`INVSUPLINE` of `CBCrDet`)
@@ -161,12 +161,12 @@ struct LineValues {
 
 enum class LineRefusal {
   kNone,
-  kNotFound,      // the payment or the line is gone
-  kLocked,        // (7)
-  kNoAmount,      // the amount is not above 0
-  kNoAccount,     // the company has no such ledger account
-  kNoInvoice,     // the invoice named is not the payee's
-  kNotPositive,   // the payment's total would be 0 or below (4)
+  kNotFound,               // the payment or the line is gone
+  kLocked,                 // (7)
+  kNoAmount,               // the amount is not above 0
+  kNoAccount,              // the company has no such ledger account
+  kNoInvoice,              // the invoice named is not the payee's
+  kNotPositive,            // the payment's total would be 0 or below (4)
   kNoBankTransaction,      // a line deletion: the payment's bank transaction is gone
   kOverdraftNotPermitted,  // question: the account goes below 0 without an overdraft
   kBeyondFacility,         // question: the account goes beyond its overdraft facility
