@@ -432,6 +432,13 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
   if (!(out.total > 0)) return refuse(LineRefusal::kNotPositive);
   const auto account = readAccount(conn, coyCode, h->acctNo);
   if (!account) return refuse(LineRefusal::kNotFound);
+  // A reconciled bank transaction keeps its amount, so the payment's total stays too.
+  data::Table trans(conn, CBBnkTr::kTable, CBBnkTr::TRANNUM);
+  trans.open();
+  const bool hasTran = findBankTran(trans, account->link, h->number);
+  if (hasTran && delta != 0.0 && trans.asInteger(CBBnkTr::RECONCILED) != 0)
+    return refuse(LineRefusal::kLocked);
+  const data::Bookmark tran = hasTran ? trans.bookmark() : data::Bookmark{};
   out.balance = common::roundCents(account->currBal - delta);
   if (delta > 0 && !overdraftConsent &&
       cashbook::beyondFacility(out.balance, account->allowOd, account->odAmount))
@@ -528,12 +535,10 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
     row.post();
   }
 
-  data::Table trans(conn, CBBnkTr::kTable, CBBnkTr::TRANNUM);
-  trans.open();
   {
-    const bool found = findBankTran(trans, account->link, n);
-    auto row = found ? data::editRow(trans) : data::appendRow(trans);
-    if (!found) {
+    if (hasTran) trans.gotoBookmark(tran);
+    auto row = hasTran ? data::editRow(trans) : data::appendRow(trans);
+    if (!hasTran) {
       row.set(CBBnkTr::FULLLINK, common::joinKey({h->bankCode, h->acctNo, coy}));
       row.set(CBBnkTr::FULLCODE, QString());
       row.set(CBBnkTr::LINKCODE, coy);
@@ -611,6 +616,7 @@ LineOutcome deleteLine(data::Connection& conn, int coyCode, uint32_t headerRecno
   trans.open();
   if (!findBankTran(trans, account->link, h->number))
     return refuse(LineRefusal::kNoBankTransaction);
+  if (trans.asInteger(CBBnkTr::RECONCILED) != 0) return refuse(LineRefusal::kLocked);
 
   Settlements settled(conn);
   settled.reverse(h->refund, l);

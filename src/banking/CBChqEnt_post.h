@@ -162,7 +162,7 @@ struct LineValues {
 enum class LineRefusal {
   kNone,
   kNotFound,               // the payment or the line is gone
-  kLocked,                 // (7)
+  kLocked,                 // (7), or an amount change of a reconciled bank transaction
   kNoAmount,               // the amount is not above 0
   kNoAccount,              // the company has no such ledger account
   kNoInvoice,              // the invoice named is not the payee's

@@ -50,10 +50,15 @@ class PaymentTest : public ::testing::Test {
     suppliers::testing::addInvoiceLine(df, 2, "HARDCO", "K-2210", 1, "620", 92);
     suppliers::testing::addInvoice(df, 2, "HARDCO", "K-2216", 300);
     suppliers::testing::addInvoiceLine(df, 2, "HARDCO", "K-2216", 1, "620", 115);
-    df.addRow("Clients", {{"CLICODE", "TOTARA"}, {"CLIENTCOY", "TOTARA-2"}, {"COYCODE", "2"},
+    df.addRow("Clients", {{"CLICODE", "TOTARA"},
+                          {"CLIENTCOY", "TOTARA-2"},
+                          {"COYCODE", "2"},
                           {"FULLNAME", "Totara Holdings"}});
-    df.addRow("Debtors", {{"CLICODE", "TOTARA"}, {"COYCODE", "2"}, {"INVOICENO", 5001},
-                          {"INVCLILNK", "5001-TOTARA-2"}, {"AMOUNT", 200.0}});
+    df.addRow("Debtors", {{"CLICODE", "TOTARA"},
+                          {"COYCODE", "2"},
+                          {"INVOICENO", 5001},
+                          {"INVCLILNK", "5001-TOTARA-2"},
+                          {"AMOUNT", 200.0}});
     conn.connect();
   }
 
@@ -64,8 +69,14 @@ class PaymentTest : public ::testing::Test {
   }
   static PaymentValues payment(PayType type, const char* number, const char* payee,
                                bool refund = false) {
-    return {2,   "0305", "880012", type, QString::fromLatin1(number), kDay,
-            QString::fromLatin1(payee), refund};
+    return {2,
+            "0305",
+            "880012",
+            type,
+            QString::fromLatin1(number),
+            kDay,
+            QString::fromLatin1(payee),
+            refund};
   }
   uint32_t add(const PaymentValues& v) {
     const PaymentOutcome out = addPayment(conn, v, reserve(v.acctNo.toLatin1().constData()));
@@ -74,7 +85,7 @@ class PaymentTest : public ::testing::Test {
   }
   static LineValues line(const char* acct, double amount, double tax, bool addTax = false,
                          const char* invoice = "", const char* invLine = "") {
-    return {QString::fromLatin1(acct), QStringLiteral("Timber"), amount, tax, addTax,
+    return {QString::fromLatin1(acct),    QStringLiteral("Timber"),    amount, tax, addTax,
             QString::fromLatin1(invoice), QString::fromLatin1(invLine)};
   }
   uint32_t addLine(uint32_t header, const LineValues& v) {
@@ -122,9 +133,9 @@ TEST_F(PaymentTest, HeadersCarryTheKeysOfTheirPayeeAndType) {
   add(payment(PayType::kCheque, "731", "HARDCO"));
   add(payment(PayType::kTransfer, "20", ""));
   add(payment(PayType::kCash, "21", "TOTARA", true));
-  EXPECT_EQ(rows("CBChhdr", {"CHQBNKCOY", "CHQSUPLNK", "SUPPCOY", "SUPPTYPE", "SUPPLIER",
-                             "CLICODE", "CLIREFUND", "CHEQUENO", "TRANNUM", "PAYTYPE",
-                             "FULLCODE", "BANKCODE", "TRANTYPE"}),
+  EXPECT_EQ(rows("CBChhdr", {"CHQBNKCOY", "CHQSUPLNK", "SUPPCOY", "SUPPTYPE", "SUPPLIER", "CLICODE",
+                             "CLIREFUND", "CHEQUENO", "TRANNUM", "PAYTYPE", "FULLCODE", "BANKCODE",
+                             "TRANTYPE"}),
             QStringList({"731-880012-2|731-HARDCO-2|2-HARDCO|REG|HARDCO||0|731|731|CHQ|2-880012|"
                          "0305|CHQ",
                          "20-880012-2|20-MISC-2|2-MISC|MISC|||0|0|20|EDI|2-880012|0305|CHQ",
@@ -177,14 +188,21 @@ TEST_F(PaymentTest, CountersAreSettledOnSaveAndCancel) {
     }
     EXPECT_EQ(counters(), QString::fromLatin1(c.counters));
   }
+  // A saved payment switched to a cheque takes the next cheque number at once.
+  EXPECT_EQ(takeNumberForType(conn, 2, "880012", PayType::kCheque), 736);
+  EXPECT_EQ(takeNumberForType(conn, 2, "880012", PayType::kTransfer), 20);
+  EXPECT_EQ(counters(), "736/20");
 }
 
 TEST_F(PaymentTest, NumbersInUseAndBadNumbersAreRefusedBeforeAnyWrite) {
   add(payment(PayType::kCheque, "731", "HARDCO"));
-  df.addRow("CBBnkTr", {{"COYCODE", 2}, {"BANKLINK", "2-0305-770001"}, {"TRANTYPE", "INT"},
-                        {"TRANNUM", 745}, {"AMOUNT", 3.0}});
+  df.addRow("CBBnkTr", {{"COYCODE", 2},
+                        {"BANKLINK", "2-0305-770001"},
+                        {"TRANTYPE", "INT"},
+                        {"TRANNUM", 745},
+                        {"AMOUNT", 3.0}});
   EXPECT_TRUE(numberInUse(conn, 2, 731));  // a header without lines
-  EXPECT_TRUE(numberInUse(conn, 2, 745));  // another account's interest
+  EXPECT_TRUE(numberInUse(conn, 2, 745));  // another account's deposit
   EXPECT_FALSE(numberInUse(conn, 2, 746));
   EXPECT_FALSE(numberInUse(conn, 3, 731));
   const QStringList before = snapshot();
@@ -197,6 +215,19 @@ TEST_F(PaymentTest, NumbersInUseAndBadNumbersAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(snapshot(), reserved);
   }
   EXPECT_NE(before, reserved);
+  const uint32_t h =
+      findRow("CBChhdr", "TRANNUM", 731) ? add(payment(PayType::kCheque, "732", "")) : 0;
+  EXPECT_EQ(changePayment(conn, payment(PayType::kCheque, "745", ""), h).refusal,
+            PaymentRefusal::kNumberInUse);
+  EXPECT_EQ(changePayment(conn, payment(PayType::kCheque, "731", ""), h).refusal,
+            PaymentRefusal::kNumberInUse);
+  EXPECT_EQ(changePayment(conn, payment(PayType::kCheque, "7.5", ""), h).refusal,
+            PaymentRefusal::kBadNumber);
+  // A payment without lines goes alone: balance and counters stay.
+  const QStringList accounts = rows("CBBnkAct", {"CURRBAL", "LASTCHQ", "LASTREFNO"});
+  EXPECT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
+  EXPECT_EQ(rows("CBBnkAct", {"CURRBAL", "LASTCHQ", "LASTREFNO"}), accounts);
+  EXPECT_FALSE(findRow("CBChhdr", "TRANNUM", 732));
 }
 
 TEST_F(PaymentTest, AMiscellaneousPayeeIsKeptWholeAndItsKeysCut) {
@@ -207,7 +238,8 @@ TEST_F(PaymentTest, AMiscellaneousPayeeIsKeptWholeAndItsKeysCut) {
   const auto h = findRow("CBChhdr", "TRANNUM", 731);
   EXPECT_EQ(h->at("SUPPLIER").toString(), payee);
   EXPECT_EQ(h->at("SUPPCOY").toString(), (QStringLiteral("2-") + payee).left(20));
-  EXPECT_EQ(h->at("CHQSUPLNK").toString(), (QStringLiteral("731-") + payee + QStringLiteral("-2")).left(50));
+  EXPECT_EQ(h->at("CHQSUPLNK").toString(),
+            (QStringLiteral("731-") + payee + QStringLiteral("-2")).left(50));
   v.payee += QStringLiteral(" and more");
   v.number = QStringLiteral("732");
   EXPECT_EQ(addPayment(conn, v, reserve()).refusal, PaymentRefusal::kPayeeTooLong);
@@ -290,13 +322,13 @@ TEST_F(PaymentTest, SettlementsFollowTheLineTotal) {
   const uint32_t l = addLine(h, line("620", 80, 12, true, "K-2210", "K-2210-HARDCO-1"));
   EXPECT_EQ(paid("K-2210-HARDCO-2"), "92.00");
   EXPECT_EQ(lineStatus("K-2210-HARDCO-1"), "B");
-  ASSERT_EQ(saveLine(conn, 2, h, l, line("620", 115, 15, false, "K-2210", "K-2210-HARDCO-1"))
-                .refusal,
-            LineRefusal::kNone);
+  ASSERT_EQ(
+      saveLine(conn, 2, h, l, line("620", 115, 15, false, "K-2210", "K-2210-HARDCO-1")).refusal,
+      LineRefusal::kNone);
   EXPECT_EQ(paid("K-2210-HARDCO-2"), "115.00");
-  ASSERT_EQ(saveLine(conn, 2, h, l, line("620", 115, 15, false, "K-2216", "K-2216-HARDCO-1"))
-                .refusal,
-            LineRefusal::kNone);
+  ASSERT_EQ(
+      saveLine(conn, 2, h, l, line("620", 115, 15, false, "K-2216", "K-2216-HARDCO-1")).refusal,
+      LineRefusal::kNone);
   EXPECT_EQ(paid("K-2210-HARDCO-2"), "0.00");
   EXPECT_EQ(lineStatus("K-2210-HARDCO-1"), "U");
   EXPECT_EQ(paid("K-2216-HARDCO-2"), "115.00");
@@ -323,8 +355,7 @@ TEST_F(PaymentTest, AClientRefundSettlesTheDebtorRow) {
   EXPECT_EQ(money(findRow("Debtors", "INVCLILNK", "5001-TOTARA-2")->at("REFUND")), "60.00");
   EXPECT_EQ(rows("CBActTr", {"CLIENTCODE", "SUPPCODE"}), QStringList({"TOTARA|"}));
   EXPECT_EQ(rows("CBBnkTr", {"REASON"}), QStringList({"Totara Holdings Cash transaction : 21"}));
-  ASSERT_EQ(saveLine(conn, 2, h, l, line("620", 75, 0, false, "5001")).refusal,
-            LineRefusal::kNone);
+  ASSERT_EQ(saveLine(conn, 2, h, l, line("620", 75, 0, false, "5001")).refusal, LineRefusal::kNone);
   EXPECT_EQ(money(findRow("Debtors", "INVCLILNK", "5001-TOTARA-2")->at("REFUND")), "75.00");
   ASSERT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
   EXPECT_EQ(money(findRow("Debtors", "INVCLILNK", "5001-TOTARA-2")->at("REFUND")), "0.00");
@@ -385,6 +416,44 @@ TEST_F(PaymentTest, RenumberingRewritesEveryKey) {
   EXPECT_NE(before, withOther);
 }
 
+TEST_F(PaymentTest, ALineRowIsFoundInEveryStoredForm) {
+  for (const char* stored : {"2-620-731-1", "0-620-731", "2-620-731"}) {
+    SCOPED_TRACE(stored);
+    const uint32_t h = add(payment(PayType::kCheque, "731", "HARDCO"));
+    const uint32_t l = addLine(h, line("620", 80, 0));
+    testsupport::updateRows("CBActTr", "SRCHCODE", "0-620-731-1", {{"SRCHCODE", stored}});
+    ASSERT_EQ(saveLine(conn, 2, h, l, line("620", 90, 0)).refusal, LineRefusal::kNone);
+    EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "AMOUNT"}), QStringList({"0-620-731-1|90"}));
+    testsupport::updateRows("CBActTr", "SRCHCODE", "0-620-731-1", {{"SRCHCODE", stored}});
+    ASSERT_EQ(deleteLine(conn, 2, h, l).refusal, LineRefusal::kNone);
+    EXPECT_EQ(testsupport::rowCount("CBActTr"), 0);
+    ASSERT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
+  }
+}
+
+TEST_F(PaymentTest, APrivateSplitRowIsRenumberedRedatedAndDeletedWithItsLine) {
+  suppliers::testing::addAccount(
+      df, 2, "HOME", "Home office",
+      {{"DOMESTIC", 1}, {"ALLOCPER", 25}, {"DOMLINK", "9"}, {"DOMACCT", "PRIV"}});
+  const uint32_t h = add(payment(PayType::kCheque, "731", "HARDCO"));
+  addLine(h, line("HOME", 80, 0));
+  EXPECT_EQ(testsupport::rowCount("CBActTr"), 1);  // no split row is written
+  df.addRow("CBActTr", {{"COYCODE", "2"},
+                        {"SRCHCODE", "9-HOME-731-1"},
+                        {"BNKLINKNO", "0305-880012-731"},
+                        {"SPLITSOURC", "0-HOME"},
+                        {"TRANNUM", 731},
+                        {"AMOUNT", 20.0}});
+  PaymentValues v = payment(PayType::kCheque, "745", "HARDCO");
+  v.date = kDay.addDays(3);
+  ASSERT_EQ(changePayment(conn, v, h).refusal, PaymentRefusal::kNone);
+  EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "TRANNUM", "REF", "SPLITLINK", "BNKLINKNO", "TRANDATE"}),
+            QStringList({"0-HOME-745-1|745|745||0305-880012-745|2025-07-17",
+                         "9-HOME-745-1|745|745|0-PRIV-745|0305-880012-745|2025-07-17"}));
+  ASSERT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
+  EXPECT_EQ(testsupport::rowCount("CBActTr"), 0);
+}
+
 TEST_F(PaymentTest, AChangedPayeeTakesTheLineGstFromTheLineTotal) {
   testsupport::updateRows("CBSupp", "SUPPCODE", "HARDCO", {{"GSTREG", 0}});
   suppliers::testing::addSupplier(df, 2, "REGD", "Registered Ltd");
@@ -423,6 +492,13 @@ TEST_F(PaymentTest, ALockedPaymentRefusesEveryChangeOfMoneyNumberOrDate) {
     same.narrative = QStringLiteral("Framing timber");
     EXPECT_EQ(saveLine(conn, 2, h, l, same).refusal, LineRefusal::kNone);
   }
+  // A reconciled bank transaction keeps its amount, whatever the header says.
+  testsupport::updateRows("CBChhdr", "TRANNUM", 731, {{"CONFIRMED", 0}, {"GSTCALC", 0}});
+  testsupport::updateRows("CBBnkTr", "TRANNUM", 731, {{"RECONCILED", 1}});
+  const QStringList before = snapshot();
+  EXPECT_EQ(saveLine(conn, 2, h, l, line("620", 90, 0)).refusal, LineRefusal::kLocked);
+  EXPECT_EQ(deleteLine(conn, 2, h, l).refusal, LineRefusal::kLocked);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PaymentTest, AnAccountHeldElsewhereFailsTheLineSaveWhole) {
