@@ -224,7 +224,8 @@ std::pair<uint32_t, uint32_t> payment(data::Connection& conn, int n) {
   l.setString(QStringLiteral("sKey"), key);
   l.open();
   if (h.isEmpty() || l.isEmpty()) fail("no payment", n);
-  return {uint32_t(h.asInteger(QStringLiteral("RECNO"))), uint32_t(l.asInteger(QStringLiteral("RECNO")))};
+  return {uint32_t(h.asInteger(QStringLiteral("RECNO"))),
+          uint32_t(l.asInteger(QStringLiteral("RECNO")))};
 }
 
 banking::LineValues lineOf(double amount) {

@@ -215,8 +215,7 @@ TEST_F(PaymentTest, NumbersInUseAndBadNumbersAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(snapshot(), reserved);
   }
   EXPECT_NE(before, reserved);
-  const uint32_t h =
-      findRow("CBChhdr", "TRANNUM", 731) ? add(payment(PayType::kCheque, "732", "")) : 0;
+  const uint32_t h = add(payment(PayType::kCheque, "732", ""));
   EXPECT_EQ(changePayment(conn, payment(PayType::kCheque, "745", ""), h).refusal,
             PaymentRefusal::kNumberInUse);
   EXPECT_EQ(changePayment(conn, payment(PayType::kCheque, "731", ""), h).refusal,
