@@ -137,8 +137,10 @@ struct PaymentOutcome {
                                         const Reservation& reservation);
 // Changes the payment at `recno`: its number (renumbering every key of (1) to (3) and the bank
 // transaction's `REASON`), type, date (of the lines, rows and bank transaction too) and payee
-// (the lines' GST taken again from their `TOT_AMT` when the registration of the payee differs).
-// Bank code and account stay.
+// (the lines' keys and cash-journal rows follow; a line not yet counted in a GST return gets no
+// GST from an unregistered payee, and the GST in its `TOT_AMT` from a registered one when it had
+// none). Bank code and account stay. A locked payment keeps its number, date and refund mark, and
+// its payee while a line settles an invoice.
 [[nodiscard]] PaymentOutcome changePayment(data::Connection& conn, const PaymentValues& values,
                                            uint32_t recno);
 // Deletes the payment at `recno` of company `coyCode` with all its lines and their rows, its bank
