@@ -3,7 +3,8 @@
 // items' table changed, which makes it read the items again), 'Recalc totals',
 // and one search keystroke or code search with the paint after it; the stock-item pickers:
 // opening, choosing another order, one description search keystroke; the full stock list by lines
-// and groups and the report of the one supplier of them all, rendered; the inventory export; the
+// and groups and the report of the one supplier of them all, rendered whole and previewed to their
+// first page; the inventory export; the
 // specials and low-stock lists and a specials search keystroke; the price change. The
 // windows run as a user drives them, through the test seam, offscreen. Times are each round's own;
 // report the median:
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "report/preview.h"
 #include "report/renderer.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
@@ -408,6 +412,33 @@ void BM_SupplierReport(benchmark::State& state) {
 }
 BENCHMARK(BM_FullListByLinesAndGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the dialogs show: the preview made over the layout to its first page painted, the rest
+// still to come.
+template <class L>
+void firstPage(benchmark::State& state, const std::function<void(L&)>& setUp) {
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    auto layout = std::make_unique<L>();
+    layout->iCoyCode = 1;
+    setUp(*layout);
+    report::PreviewWindow preview(std::move(layout));
+    preview.resize(900, 1000);
+    const QPixmap painted = preview.grab();
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    benchmark::DoNotOptimize(painted);
+  }
+}
+void BM_FullListFirstPage(benchmark::State& state) {
+  firstPage<stock::TNotBooksRptForm>(state, [](stock::TNotBooksRptForm&) {});
+}
+void BM_SupplierReportFirstPage(benchmark::State& state) {
+  firstPage<stock::TQNVStkAuditForm>(
+      state, [](stock::TQNVStkAuditForm& l) { l.sSuppCode = QStringLiteral("SUPP"); });
+}
+BENCHMARK(BM_FullListFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SupplierReportFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The inventory export of every item, full form with lines and groups, to a file in the temp
 // folder.

@@ -12,7 +12,6 @@
 #include "report/print_layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
-#include "report/renderer.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -144,14 +143,10 @@ std::unique_ptr<SupplierStockLayout> TMatAuditRptForm::chosenReport() {
 }
 
 void TMatAuditRptForm::previewClicked() {
-  const auto layout = chosenReport();
+  auto layout = chosenReport();
   if (!layout) return;
-  report::Document doc;
-  {
-    ui::HourglassCursor hourglass;
-    doc = report::render(*layout);
-  }
-  report::showPreview(std::move(doc), this);
+  // The layout reads through a connection of its own: the preview shows page one at once.
+  report::showPreview(std::move(layout), this);
 }
 
 void TMatAuditRptForm::printClicked() {

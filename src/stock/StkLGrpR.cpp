@@ -8,7 +8,6 @@
 #include "report/print_layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
-#include "report/renderer.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -57,15 +56,9 @@ std::unique_ptr<StockListLayout> TStockRptsForm::chosenLayout() const {
   return l;
 }
 
-void TStockRptsForm::previewClicked() {
-  const auto layout = chosenLayout();
-  report::Document doc;
-  {
-    ui::HourglassCursor hourglass;
-    doc = report::render(*layout);
-  }
-  report::showPreview(std::move(doc), this);
-}
+// The layout reads through a connection of its own, so the preview shows page one while the rest
+// is still to come.
+void TStockRptsForm::previewClicked() { report::showPreview(chosenLayout(), this); }
 
 void TStockRptsForm::printClicked() {
   const auto layout = chosenLayout();
