@@ -11,15 +11,20 @@
 //                   before the first page prints, so their first page costs about as much);
 //   RevenueStatementWhole, IncomeStatementWhole: the revenue statement (neither box ticked) and
 //                   the income statement rendered whole, likewise.
+//   *FirstPage: what the dialogs show: the preview made over the report to its first page
+//                   painted, the rest still to come.
 // Times are each round's own:
 //   build/bench/reports/reports_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
-// The data folder is made afresh in the temporary folder at each run (about a minute).
+// The data folder (about a minute to make) is made afresh in the temporary folder at each run,
+// or with FW_BENCH_DIR made once there and kept: delete it to make it again.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +42,7 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
+#include "report/preview.h"
 #include "report/renderer.h"
 #include "reports/AJAudRpt.h"
 #include "reports/BalanceSheet.h"
@@ -246,22 +252,81 @@ void BM_IncomeStatementWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_IncomeStatementWhole)->Unit(benchmark::kMillisecond);
 
+template <class Layout>
+void firstPage(benchmark::State& state, bool period) {
+  data::Connection conn;
+  conn.connect();
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    auto layout = std::make_unique<Layout>(conn);
+    layout->iCoyCode = 1;
+    if constexpr (requires { layout->bFromDate; }) layout->bFromDate = period;
+    layout->dFromDate = QDate(2026, 1, 1);
+    layout->dToDate = QDate(2026, 12, 31);
+    report::PreviewWindow preview(std::move(layout));
+    preview.resize(900, 1000);
+    const QPixmap painted = preview.grab();
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    benchmark::DoNotOptimize(painted);
+  }
+}
+void BM_SummaryFirstPage(benchmark::State& state) {
+  firstPage<reports::TSummaryJournalEntriesReport>(state, true);
+}
+void BM_AllEntriesFirstPage(benchmark::State& state) {
+  firstPage<reports::TAllJournalEntriesReport>(state, true);
+}
+void BM_AuditFirstPage(benchmark::State& state) {
+  firstPage<reports::TAllJournalAuditRptForm>(state, true);
+}
+void BM_TrialBalanceFirstPage(benchmark::State& state) {
+  firstPage<reports::TTrialBalanceReport>(state, true);
+}
+void BM_BalanceSheetFirstPage(benchmark::State& state) {
+  firstPage<reports::TBalanceSheetReport>(state, true);
+}
+void BM_RevenueStatementFirstPage(benchmark::State& state) {
+  firstPage<reports::TBusinessRevenueReport>(state, true);
+}
+void BM_IncomeStatementFirstPage(benchmark::State& state) {
+  firstPage<reports::TProfitLossDepReport>(state, true);
+}
+BENCHMARK(BM_SummaryFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllEntriesFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrialBalanceFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BalanceSheetFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevenueStatementFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncomeStatementFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_reports_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
+  const char* kept = std::getenv("FW_BENCH_DIR");
+  fs::path root;
+  if (kept) {
+    root = fs::path(kept) / "fw_reports_bench.1";
+  } else {
+    char tmp[] = "/tmp/fw_reports_bench_XXXXXX";
+    if (!mkdtemp(tmp)) return 1;
+    root = tmp;
+  }
   // Geometry and settings files go to the run's own folder, never the user's.
   setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
   setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
+  if (!fs::exists(root / "complete")) {
+    if (kept) fs::remove_all(root);
+    fs::create_directories(root);
+    makeFolder(root / "data");
+    if (std::FILE* f = std::fopen((root / "complete").c_str(), "w")) std::fclose(f);
+  }
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fs::remove_all(root);
+  if (!kept) fs::remove_all(root);
   return 0;
 }

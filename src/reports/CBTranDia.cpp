@@ -13,7 +13,6 @@
 #include "data/tables/CBAccDet.h"
 #include "report/preview.h"
 #include "report/print_layout.h"
-#include "report/renderer.h"
 #include "reports/AJAudRpt.h"
 #include "reports/CBTranRpt.h"
 #include "ui/date_picker.h"
@@ -164,32 +163,32 @@ std::unique_ptr<JournalLayout> TAllJournalEntries::chosenReport() {
   std::unique_ptr<JournalLayout> report;
   if (CheckBox3_->isChecked()) {
     if (taxAdj_)
-      report = std::make_unique<TTAAllJournalAuditRptForm>(conn_);
+      report = std::make_unique<TTAAllJournalAuditRptForm>();
     else
-      report = std::make_unique<TAllJournalAuditRptForm>(conn_);
+      report = std::make_unique<TAllJournalAuditRptForm>();
   } else if (CheckBox5_->isChecked()) {
     if (taxAdj_)
-      report = std::make_unique<TTACashEntriesOnlyReport>(conn_);
+      report = std::make_unique<TTACashEntriesOnlyReport>();
     else
-      report = std::make_unique<TCashEntriesOnlyReport>(conn_);
+      report = std::make_unique<TCashEntriesOnlyReport>();
   } else if (TranCodeChkBox_->isChecked() && bValidTranCode) {
     std::unique_ptr<TAuditReport> selected;
     if (taxAdj_)
-      selected = std::make_unique<TTASelAcctTranRptForm>(conn_);
+      selected = std::make_unique<TTASelAcctTranRptForm>();
     else
-      selected = std::make_unique<TSelAcctTranRptForm>(conn_);
+      selected = std::make_unique<TSelAcctTranRptForm>();
     // The code the lookup found, not the text as typed around it.
     selected->sAcctCode = sAcctCode;
     report = std::move(selected);
   } else if (CheckBox2_->isChecked()) {
     if (taxAdj_)
-      report = std::make_unique<TTAAllJournalEntriesReport>(conn_);
+      report = std::make_unique<TTAAllJournalEntriesReport>();
     else
-      report = std::make_unique<TAllJournalEntriesReport>(conn_);
+      report = std::make_unique<TAllJournalEntriesReport>();
   } else if (taxAdj_) {
-    report = std::make_unique<TTASummaryJournalEntriesReport>(conn_);
+    report = std::make_unique<TTASummaryJournalEntriesReport>();
   } else {
-    report = std::make_unique<TSummaryJournalEntriesReport>(conn_);
+    report = std::make_unique<TSummaryJournalEntriesReport>();
   }
   report->iCoyCode = iCoyCode;
   report->bFromDate = FromChkBox_->isChecked();
@@ -218,14 +217,15 @@ void TAllJournalEntries::run(bool print) {
     if (printed) accept();
     return;
   }
-  report::Document doc;
+  // The report reads through a connection of its own, so the preview shows page one while the
+  // rest is still to come; a table that cannot be read fails the first page, before it shows.
+  report::PreviewWindow* p = nullptr;
   try {
-    doc = report::render(*report);
+    p = new report::PreviewWindow(std::move(report), this);
   } catch (const data::Error& e) {
     ui::error(this, unreadable(e));
     return;
   }
-  auto* p = new report::PreviewWindow(std::move(doc), this);
   p->setAttribute(Qt::WA_DeleteOnClose);
   p->setModal(false);
   // Closing the preview brings the dialog back to its defaults.

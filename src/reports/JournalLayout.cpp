@@ -17,11 +17,26 @@ Period JournalLayout::period() const {
   return {bFromDate ? dFromDate : QDate(1900, 1, 1), dToDate};
 }
 
-JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
-    : conn_(conn), frame_(frame) {
+namespace {
+QStringList fieldsOf(size_t columns) {
   QStringList fields{kKind};
-  for (size_t i = 0; i < frame_.columns.size(); ++i) fields << cellField(i);
-  rows_ = report::MemoryDataSource(fields, {});
+  for (size_t i = 0; i < columns; ++i) fields << cellField(i);
+  return fields;
+}
+}  // namespace
+
+JournalLayout::JournalLayout(const Frame& frame)
+    : own_(std::make_unique<data::Connection>()), conn_(*own_), frame_(frame),
+      rows_(fieldsOf(frame.columns.size()), [this] { return moreRows(); }) {
+  init();
+}
+
+JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
+    : conn_(conn), frame_(frame), rows_(fieldsOf(frame.columns.size()), [this] { return moreRows(); }) {
+  init();
+}
+
+void JournalLayout::init() {
   page.landscape = true;
   setDataSource(&rows_);
   beforeReport = [this] { start(); };
@@ -72,6 +87,26 @@ JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
   };
 }
 
+void JournalLayout::RowFeed::reset() {
+  rows_.clear();
+  done_ = false;
+}
+
+void JournalLayout::RowFeed::fill() {
+  while (rows_.empty() && !done_) done_ = !more_();
+}
+
+void JournalLayout::RowFeed::next() {
+  if (!rows_.empty()) rows_.pop_front();
+  fill();
+}
+
+QVariant JournalLayout::RowFeed::value(const QString& field) const {
+  if (rows_.empty()) return {};
+  const qsizetype i = report::fieldIndex(fields_, field);
+  return i < 0 ? QVariant() : rows_.front().value(i);
+}
+
 void JournalLayout::addRow(RowKind kind, const QStringList& cells) {
   QVariantList row{int(kind)};
   for (size_t i = 0; i < frame_.columns.size(); ++i) row << cells.value(qsizetype(i));
@@ -85,10 +120,14 @@ PeriodFigures JournalLayout::readFigures(Selection selection, const QString& onl
 QString JournalLayout::money(double v) { return common::formatFloat(u"0.00", v); }
 
 void JournalLayout::start() {
+  if (own_ && !own_->isConnected()) {
+    own_->setHideDeleted(true);
+    own_->connect();
+  }
   const auto company = data::readCompany(conn_, iCoyCode);
   busName_ = company ? company->busName.trimmed() : QString();
-  rows_.setRows({});
-  buildRows();
+  rows_.reset();
+  startRows();
 }
 
 }  // namespace reports

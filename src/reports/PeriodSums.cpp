@@ -35,6 +35,8 @@ const QString kIncome = QStringLiteral("INC");
 const QString kExpense = QStringLiteral("EXP");
 // Journal adjustments posted from the journals hub.
 const QString kJournalLink = QStringLiteral("1-1-1");
+// CBActTr.ACCTCODE's width: a code padded to it is the highest stored text of that code.
+constexpr int kCodeWidth = 30;
 
 // A table that cannot be read is named as such, not by the statement that read it.
 void openNamed(data::Query& q, const QString& table) {
@@ -50,6 +52,115 @@ struct AccountRow {
   QString fullCode;   // trimmed
   bool taken = true;  // within the selection's accounts
 };
+
+struct Accounts {
+  std::vector<AccountRow> rows;  // in stored code order
+  QHash<QString, size_t> byCode;
+  bool hasIncome = false, hasExpense = false;
+};
+
+// The company's accounts, one per code, marked with whether the selection takes them.
+Accounts readAccounts(data::Connection& conn, const QString& coy, Selection selection,
+                      const QString& only) {
+  Accounts out;
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER, INCLPL, FULLCODE FROM "
+                           "CBACCDET"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
+  q.setString(QStringLiteral("sCoyCode"), coy);
+  openNamed(q, CBAccDet::kTable);
+  for (q.first(); !q.eof(); q.next()) {
+    AccountRow a;
+    a.figures.code = q.asString(CBAccDet::ACCTCODE).trimmed();
+    a.figures.descr = q.asString(CBAccDet::DESCR).trimmed();
+    a.figures.type = q.asString(CBAccDet::TYPECODE).trimmed().toUpper();
+    a.figures.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
+    a.figures.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
+    a.fullCode = q.asString(CBAccDet::FULLCODE).trimmed();
+    out.hasIncome = out.hasIncome || a.figures.type == kIncome;
+    out.hasExpense = out.hasExpense || a.figures.type == kExpense;
+    const bool whollyPrivate = a.figures.allocPer == 100;
+    if ((selection == Selection::CashOnly || selection == Selection::Summary) && whollyPrivate)
+      a.taken = false;
+    if (!only.isEmpty() && a.figures.code != only) a.taken = false;
+    if (out.byCode.contains(a.figures.code)) continue;  // one account per code and company
+    out.byCode.insert(a.figures.code, out.rows.size());
+    out.rows.push_back(std::move(a));
+  }
+  return out;
+}
+
+// The statement reading the selection's lines: the listings need the narrative columns and the
+// record number (lines of one date keep the stored order); the sums do not. The selection's own
+// conditions are the statement's, so rows it leaves out are never read.
+QStringList linesSql(Selection selection, const QString& more = {}) {
+  const bool listing = selection != Selection::Summary;
+  QStringList sql{QStringLiteral("SELECT ACCTCODE, FULLCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, "
+                                 "TRANTYPE, REASON, SPLITSOURC") +
+                      (listing ? QStringLiteral(", DESC, REF, TRANNUM, RECNO") : QString()),
+                  QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
+                  QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
+  if (selection == Selection::CashOnly) sql << QStringLiteral("AND HASBNKACCT = 0");
+  if (selection == Selection::Summary) sql << QStringLiteral("AND BNKTRNLNK <> :sJournalLink");
+  if (!more.isEmpty()) sql << more;
+  return sql;
+}
+
+void bindLines(data::Query& q, const QString& coy, const Period& period, Selection selection) {
+  q.setString(QStringLiteral("sCoyCode"), coy);
+  q.setDate(QStringLiteral("StartDate"), period.start);
+  q.setDate(QStringLiteral("EndDate"), period.end);
+  if (selection == Selection::Summary) q.setString(QStringLiteral("sJournalLink"), kJournalLink);
+}
+
+// Adds the query's current line to account `a` when the selection takes it.
+void takeLine(data::Query& q, AccountRow& a, int coyCode, Selection selection) {
+  if (!a.taken) return;
+  const bool income = a.figures.type == kIncome;
+  if (selection == Selection::AllEntries && a.figures.type == kExpense) {
+    const QString full = q.asString(CBActTr::FULLCODE).trimmed();
+    if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code)) return;
+  }
+  LineFigures line;
+  line.acctCode = a.figures.code;
+  line.reason = q.asString(CBActTr::REASON).trimmed();
+  if (selection != Selection::Summary) {
+    line.desc = q.asString(CBActTr::DESC).trimmed();
+    line.ref = q.asString(CBActTr::REF).trimmed();
+    line.tranNum = q.asInteger(CBActTr::TRANNUM);
+    line.recNo = q.asInteger(QStringLiteral("RECNO"));
+  }
+  line.date = q.asDate(CBActTr::TRANDATE);
+  line.amount = common::roundCents(q.asFloat(CBActTr::AMOUNT));
+  line.gst = common::roundCents(q.asFloat(CBActTr::GSTAMT));
+  const common::BusinessShare share = common::businessShare(
+      {.amount = line.amount,
+       .gst = line.gst,
+       .busAmt = q.asFloat(CBActTr::BUSAMT),
+       .allocPer = double(a.figures.allocPer),
+       .privateRow = !q.asString(CBActTr::SPLITSOURC).trimmed().isEmpty(),
+       .against = (income || a.figures.type == kExpense) &&
+                  common::movesAgainstType(income, q.asString(CBActTr::TRANTYPE),
+                                           q.asString(CBActTr::REASON))});
+  line.business = share.amount;
+  line.businessGst = share.gst;
+  a.figures.sums.add(line);
+  a.figures.lines.push_back(std::move(line));
+}
+
+// An account's lines in date order, those of one date in stored order.
+void sortLines(AccountFigures& a) {
+  std::stable_sort(a.lines.begin(), a.lines.end(), [](const LineFigures& x, const LineFigures& y) {
+    return x.date != y.date ? x.date < y.date : x.recNo < y.recNo;
+  });
+}
+
+void addSums(Sums& to, const Sums& s) {
+  to.amount = common::roundCents(to.amount + s.amount);
+  to.gst = common::roundCents(to.gst + s.gst);
+  to.business = common::roundCents(to.business + s.business);
+  to.businessGst = common::roundCents(to.businessGst + s.businessGst);
+}
 }  // namespace
 
 double Sums::businessFigure(bool excludeTax) const {
@@ -66,98 +177,23 @@ void Sums::add(const LineFigures& line) {
 PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Period& period,
                                 Selection selection, const QString& onlyAccount) {
   const QString coy = common::coyText(coyCode);
-  const QString only = onlyAccount.trimmed();
+  Accounts accounts = readAccounts(conn, coy, selection, onlyAccount.trimmed());
 
-  std::vector<AccountRow> accounts;
-  QHash<QString, size_t> byCode;
-  bool hasIncome = false, hasExpense = false;
-  {
-    data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER, INCLPL, FULLCODE FROM "
-                             "CBACCDET"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
-    q.setString(QStringLiteral("sCoyCode"), coy);
-    openNamed(q, CBAccDet::kTable);
-    for (q.first(); !q.eof(); q.next()) {
-      AccountRow a;
-      a.figures.code = q.asString(CBAccDet::ACCTCODE).trimmed();
-      a.figures.descr = q.asString(CBAccDet::DESCR).trimmed();
-      a.figures.type = q.asString(CBAccDet::TYPECODE).trimmed().toUpper();
-      a.figures.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
-      a.figures.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
-      a.fullCode = q.asString(CBAccDet::FULLCODE).trimmed();
-      hasIncome = hasIncome || a.figures.type == kIncome;
-      hasExpense = hasExpense || a.figures.type == kExpense;
-      const bool whollyPrivate = a.figures.allocPer == 100;
-      if ((selection == Selection::CashOnly || selection == Selection::Summary) && whollyPrivate)
-        a.taken = false;
-      if (!only.isEmpty() && a.figures.code != only) a.taken = false;
-      if (byCode.contains(a.figures.code)) continue;  // one account per code and company
-      byCode.insert(a.figures.code, accounts.size());
-      accounts.push_back(std::move(a));
-    }
-  }
-
-  // The listings need the narrative columns; the sums do not. The selection's own conditions are
-  // the statement's, so rows it leaves out are never read; the date order is made per account.
-  const bool listing = selection != Selection::Summary;
-  QStringList sql{QStringLiteral("SELECT ACCTCODE, FULLCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, "
-                                 "TRANTYPE, REASON, SPLITSOURC") +
-                      (listing ? QStringLiteral(", DESC, REF, TRANNUM") : QString()),
-                  QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
-                  QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
-  if (selection == Selection::CashOnly) sql << QStringLiteral("AND HASBNKACCT = 0");
-  if (selection == Selection::Summary) sql << QStringLiteral("AND BNKTRNLNK <> :sJournalLink");
   data::Query q(conn);
-  q.setSql(sql);
-  q.setString(QStringLiteral("sCoyCode"), coy);
-  q.setDate(QStringLiteral("StartDate"), period.start);
-  q.setDate(QStringLiteral("EndDate"), period.end);
-  if (selection == Selection::Summary) q.setString(QStringLiteral("sJournalLink"), kJournalLink);
+  q.setSql(linesSql(selection));
+  bindLines(q, coy, period, selection);
   openNamed(q, CBActTr::kTable);
   for (q.first(); !q.eof(); q.next()) {
-    const auto it = byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
-    if (it == byCode.constEnd()) continue;
-    AccountRow& a = accounts[*it];
-    if (!a.taken) continue;
-    const bool income = a.figures.type == kIncome;
-    if (selection == Selection::AllEntries && a.figures.type == kExpense) {
-      const QString full = q.asString(CBActTr::FULLCODE).trimmed();
-      if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code)) continue;
-    }
-    LineFigures line;
-    line.acctCode = a.figures.code;
-    line.reason = q.asString(CBActTr::REASON).trimmed();
-    if (listing) {
-      line.desc = q.asString(CBActTr::DESC).trimmed();
-      line.ref = q.asString(CBActTr::REF).trimmed();
-      line.tranNum = q.asInteger(CBActTr::TRANNUM);
-    }
-    line.date = q.asDate(CBActTr::TRANDATE);
-    line.amount = common::roundCents(q.asFloat(CBActTr::AMOUNT));
-    line.gst = common::roundCents(q.asFloat(CBActTr::GSTAMT));
-    const common::BusinessShare share = common::businessShare(
-        {.amount = line.amount,
-         .gst = line.gst,
-         .busAmt = q.asFloat(CBActTr::BUSAMT),
-         .allocPer = double(a.figures.allocPer),
-         .privateRow = !q.asString(CBActTr::SPLITSOURC).trimmed().isEmpty(),
-         .against = (income || a.figures.type == kExpense) &&
-                    common::movesAgainstType(income, q.asString(CBActTr::TRANTYPE),
-                                             q.asString(CBActTr::REASON))});
-    line.business = share.amount;
-    line.businessGst = share.gst;
-    a.figures.sums.add(line);
-    a.figures.lines.push_back(std::move(line));
+    const auto it = accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
+    if (it != accounts.byCode.constEnd()) takeLine(q, accounts.rows[*it], coyCode, selection);
   }
 
   PeriodFigures out;
-  out.income.hasAccounts = hasIncome;
-  out.expense.hasAccounts = hasExpense;
-  for (AccountRow& a : accounts) {
+  out.income.hasAccounts = accounts.hasIncome;
+  out.expense.hasAccounts = accounts.hasExpense;
+  for (AccountRow& a : accounts.rows) {
     if (a.figures.lines.empty()) continue;
-    std::stable_sort(a.figures.lines.begin(), a.figures.lines.end(),
-                     [](const LineFigures& x, const LineFigures& y) { return x.date < y.date; });
+    sortLines(a.figures);
     SectionFigures* section = a.figures.type == kIncome    ? &out.income
                               : a.figures.type == kExpense ? &out.expense
                                                            : nullptr;
@@ -165,14 +201,126 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
       out.others.push_back(std::move(a.figures));
       continue;
     }
-    const Sums& s = a.figures.sums;
-    section->sums.amount = common::roundCents(section->sums.amount + s.amount);
-    section->sums.gst = common::roundCents(section->sums.gst + s.gst);
-    section->sums.business = common::roundCents(section->sums.business + s.business);
-    section->sums.businessGst = common::roundCents(section->sums.businessGst + s.businessGst);
+    addSums(section->sums, a.figures.sums);
     section->accounts.push_back(std::move(a.figures));
   }
   return out;
+}
+
+struct PeriodLines::State {
+  data::Connection& conn;
+  int coyCode;
+  QString coy;
+  Period period;
+  Selection selection;
+  Accounts accounts;
+  std::vector<size_t> walk;    // the accounts of the walk, in its order
+  size_t next = 0;             // the next account of the walk to give
+  size_t loaded = 0;           // the accounts of the walk read so far
+  size_t chunk = 1;            // how many accounts the next read takes
+  std::vector<char> inChunk;   // by account: taken from the statement running
+};
+
+PeriodLines::PeriodLines(data::Connection& conn, int coyCode, const Period& period,
+                         Selection selection, const QString& onlyAccount)
+    : s_(new State{conn, coyCode, common::coyText(coyCode), period, selection, {}, {}}) {
+  s_->accounts = readAccounts(conn, s_->coy, selection, onlyAccount.trimmed());
+  s_->inChunk.assign(s_->accounts.rows.size(), 0);
+}
+
+PeriodLines::~PeriodLines() = default;
+
+bool PeriodLines::hasIncome() const { return s_->accounts.hasIncome; }
+bool PeriodLines::hasExpense() const { return s_->accounts.hasExpense; }
+
+namespace {
+// SQL compares texts by their bytes.
+bool byteLess(const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); }
+}  // namespace
+
+void PeriodLines::walk(Walk walk) {
+  State& s = *s_;
+  s.walk.clear();
+  for (size_t i = 0; i < s.accounts.rows.size(); ++i) {
+    AccountRow& a = s.accounts.rows[i];
+    a.figures.lines.clear();
+    a.figures.sums = {};
+    const bool wanted = walk == Walk::All || (walk == Walk::Income && a.figures.type == kIncome) ||
+                        (walk == Walk::Expense && a.figures.type == kExpense);
+    if (a.taken && wanted) s.walk.push_back(i);
+  }
+  if (walk == Walk::All)
+    std::sort(s.walk.begin(), s.walk.end(), [&s](size_t x, size_t y) {
+      return s.accounts.rows[x].figures.code < s.accounts.rows[y].figures.code;
+    });
+  s.next = s.loaded = 0;
+  s.chunk = 1;
+  if (s.walk.empty()) return;
+
+  // Lines stored with a code that sorts outside every account's code (a leading blank) are read
+  // first; the reads by account never meet them.
+  QString lowest = s.accounts.rows.front().figures.code, highest = lowest;
+  for (const AccountRow& a : s.accounts.rows) {
+    if (byteLess(a.figures.code, lowest)) lowest = a.figures.code;
+    if (byteLess(highest, a.figures.code)) highest = a.figures.code;
+  }
+  for (size_t i : s.walk) s.inChunk[i] = 1;
+  for (const bool below : {true, false}) {
+    data::Query q(s.conn);
+    q.setSql(linesSql(s.selection, below ? QStringLiteral("AND ACCTCODE < :sLow")
+                                         : QStringLiteral("AND ACCTCODE > :sHigh")));
+    bindLines(q, s.coy, s.period, s.selection);
+    if (below)
+      q.setString(QStringLiteral("sLow"), lowest);
+    else
+      q.setString(QStringLiteral("sHigh"), highest.leftJustified(kCodeWidth));
+    openNamed(q, CBActTr::kTable);
+    for (q.first(); !q.eof(); q.next()) {
+      const auto it = s.accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
+      if (it != s.accounts.byCode.constEnd() && s.inChunk[*it])
+        takeLine(q, s.accounts.rows[*it], s.coyCode, s.selection);
+    }
+  }
+  for (size_t i : s.walk) s.inChunk[i] = 0;
+}
+
+bool PeriodLines::next(AccountFigures& out) {
+  State& s = *s_;
+  while (s.next < s.walk.size()) {
+    if (s.next == s.loaded) {
+      // The next few accounts, by a range of the code tag: the first account alone, then twice as
+      // many each time, so the first page waits for one account and the whole for a few reads.
+      const size_t end = std::min(s.walk.size(), s.loaded + s.chunk);
+      s.chunk = std::min<size_t>(s.chunk * 2, 64);
+      QString low = s.accounts.rows[s.walk[s.loaded]].figures.code, high = low;
+      for (size_t k = s.loaded; k < end; ++k) {
+        const QString& code = s.accounts.rows[s.walk[k]].figures.code;
+        if (byteLess(code, low)) low = code;
+        if (byteLess(high, code)) high = code;
+        s.inChunk[s.walk[k]] = 1;
+      }
+      data::Query q(s.conn);
+      q.setSql(linesSql(s.selection, QStringLiteral("AND ACCTCODE >= :sLow AND ACCTCODE <= :sHigh")));
+      bindLines(q, s.coy, s.period, s.selection);
+      q.setString(QStringLiteral("sLow"), low);
+      q.setString(QStringLiteral("sHigh"), high.leftJustified(kCodeWidth));
+      openNamed(q, CBActTr::kTable);
+      for (q.first(); !q.eof(); q.next()) {
+        const auto it = s.accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
+        if (it != s.accounts.byCode.constEnd() && s.inChunk[*it])
+          takeLine(q, s.accounts.rows[*it], s.coyCode, s.selection);
+      }
+      for (size_t k = s.loaded; k < end; ++k) s.inChunk[s.walk[k]] = 0;
+      s.loaded = end;
+    }
+    AccountRow& a = s.accounts.rows[s.walk[s.next++]];
+    if (a.figures.lines.empty()) continue;
+    sortLines(a.figures);
+    out = std::move(a.figures);
+    a.figures = {out.code, out.descr, out.type, out.allocPer, out.inPl, {}, {}};
+    return true;
+  }
+  return false;
 }
 
 double revenueContribution(const LineFigures& line, bool excludeTax, bool taxableOnly) {

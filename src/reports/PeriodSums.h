@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "data/connection.h"
@@ -36,6 +37,7 @@ struct LineFigures {
   QString reason;
   qint64 tranNum = 0;
   QDate date;
+  qint64 recNo = 0;        // the record's number (listings only)
   double amount = 0;       // AMOUNT as stored
   double gst = 0;          // GSTAMT as stored
   double business = 0;     // the business share, signed
@@ -80,6 +82,38 @@ struct PeriodFigures {
 [[nodiscard]] PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode,
                                               const Period& period, Selection selection,
                                               const QString& onlyAccount = {});
+
+// The same accounts and lines a few accounts at a time, for the listings: an account and its
+// lines as readPeriodFigures gives them, in the order of a walk, read through the account-code tag
+// a few accounts at a time (the first alone), so a listing prints its first account before the
+// rest are read. The connection must outlive this object.
+class PeriodLines {
+ public:
+  // Reads the company's accounts. Throws data::Error naming a table that cannot be read, here
+  // and from walk() and next().
+  PeriodLines(data::Connection& conn, int coyCode, const Period& period, Selection selection,
+              const QString& onlyAccount = {});
+  ~PeriodLines();
+  PeriodLines(const PeriodLines&) = delete;
+  PeriodLines& operator=(const PeriodLines&) = delete;
+
+  [[nodiscard]] bool hasIncome() const;   // the company has an income account at all
+  [[nodiscard]] bool hasExpense() const;  // and an expense account
+
+  enum class Walk {
+    Income,   // income accounts in stored code order, as PeriodFigures::income
+    Expense,  // expense accounts likewise
+    All,      // every account in code order, as accountsInCodeOrder
+  };
+  // Starts a walk (again from its first account).
+  void walk(Walk walk);
+  // The walk's next account with lines; false at its end.
+  bool next(AccountFigures& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // A line's part of the revenue statement: AMOUNT as stored or, with `taxableOnly`, the business
 // share; either less its GST with `excludeTax`. A line with AMOUNT 0 adds nothing.
