@@ -4,6 +4,7 @@
 
 #include "actuals_fixture.h"
 #include "quarter_fixture.h"
+#include "support/data_folder.h"
 
 namespace reports {
 namespace {
@@ -102,6 +103,102 @@ TEST_F(PeriodSumsTest, AWithdrawalOnTheIncomeAccountCountsAgainstIt) {
   EXPECT_DOUBLE_EQ(f.income.sums.amount, 540.00) << "the stored amount as the listing prints it";
   EXPECT_DOUBLE_EQ(f.income.sums.business, 448.00);
   EXPECT_DOUBLE_EQ(f.income.sums.businessFigure(true), 448.00 - 48.00);
+}
+
+// The listings read a few accounts at a time by a range of the code tag: every account of a walk
+// gets the lines and sums the one pass gives it, in its order, whatever the reads' bounds, a code
+// stored with a leading blank, codes of both types interleaved or lines of one date.
+TEST(PeriodLinesTest, EachAccountAsTheOnePassGivesIt) {
+  testsupport::DataFolder df;
+  const char* codes[] = {"090", "100", "105", "2", "20", "200", "201", "300", "310", "4",
+                         "400", "410", "50", "500", "600", "610", "ZZ"};
+  int n = 0;
+  for (const char* code : codes) {
+    ++n;
+    df.addRow("CBAccDet", {{"COYCODE", "1"},
+                           {"ACCTCODE", code},
+                           {"TYPECODE", n % 3 == 0 ? "EXP" : n % 5 == 0 ? "AST" : "INC"},
+                           {"DESCR", QStringLiteral("Account %1").arg(code)},
+                           {"ALLOCPER", n % 4 == 0 ? 100 : n % 2 ? 0 : 40},
+                           {"LINKCODE", "0"},
+                           {"FULLCODE", QStringLiteral("0-") + QString::fromLatin1(code)}});
+  }
+  int num = 0;
+  auto line = [&df, &num](const char* coy, const QString& acct, QDate date, double amount) {
+    ++num;
+    df.addRow("CBActTr", {{"COYCODE", coy},
+                          {"ACCTCODE", acct},
+                          {"FULLCODE", QStringLiteral("0-") + acct.trimmed()},
+                          {"TRANDATE", date},
+                          {"AMOUNT", amount},
+                          {"GSTAMT", amount * 3 / 23},
+                          {"BUSAMT", num % 3 ? 0.0 : amount},
+                          {"HASBNKACCT", num % 2},
+                          {"TRANTYPE", num % 7 ? "I" : "E"},
+                          {"REASON", num % 5 ? "REC" : "CHQ"},
+                          {"BNKTRNLNK", num % 6 ? "" : "1-1-1"},
+                          {"TRANNUM", num},
+                          {"DESC", QStringLiteral("Line %1").arg(num)}});
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const char* code : codes) {
+      // Later lines dated first, and two of one date.
+      line("1", QString::fromLatin1(code), QDate(2026, 9, 20 - round), 10.0 + round);
+      line("1", QString::fromLatin1(code), QDate(2026, 9, 20 - round), 20.0 + round);
+      line("2", QString::fromLatin1(code), QDate(2026, 9, 1), 99.0);
+    }
+  // A code stored with a leading blank, on a date its account has lines of.
+  line("1", QStringLiteral(" 200"), QDate(2026, 9, 20), 7.0);
+  const int blankNum = num;
+  line("1", QStringLiteral("4"), QDate(2026, 6, 30), 5.0);    // before the period
+  data::Connection conn;
+  conn.connect();
+  const Period period{QDate(2026, 7, 1), QDate(2026, 9, 30)};
+
+  auto same = [](const AccountFigures& got, const AccountFigures& want) {
+    SCOPED_TRACE(want.code.toStdString());
+    EXPECT_EQ(got.code, want.code);
+    EXPECT_EQ(got.descr, want.descr);
+    ASSERT_EQ(got.lines.size(), want.lines.size());
+    for (size_t i = 0; i < want.lines.size(); ++i) {
+      EXPECT_EQ(got.lines[i].tranNum, want.lines[i].tranNum);
+      EXPECT_EQ(got.lines[i].business, want.lines[i].business);
+    }
+    EXPECT_EQ(got.sums.amount, want.sums.amount);
+    EXPECT_EQ(got.sums.gst, want.sums.gst);
+    EXPECT_EQ(got.sums.business, want.sums.business);
+    EXPECT_EQ(got.sums.businessGst, want.sums.businessGst);
+  };
+  for (const Selection selection : {Selection::AllEntries, Selection::CashOnly, Selection::Audit}) {
+    SCOPED_TRACE(int(selection));
+    const PeriodFigures want = readPeriodFigures(conn, 1, period, selection);
+    PeriodLines lines(conn, 1, period, selection);
+    EXPECT_EQ(lines.hasIncome(), want.income.hasAccounts);
+    EXPECT_EQ(lines.hasExpense(), want.expense.hasAccounts);
+    const std::pair<PeriodLines::Walk, std::vector<const AccountFigures*>> walks[] = {
+        {PeriodLines::Walk::Income, {}},
+        {PeriodLines::Walk::Expense, {}},
+        {PeriodLines::Walk::All, accountsInCodeOrder(want)}};
+    for (auto [walk, expected] : walks) {
+      if (walk != PeriodLines::Walk::All)
+        for (const AccountFigures& a :
+             walk == PeriodLines::Walk::Income ? want.income.accounts : want.expense.accounts)
+          expected.push_back(&a);
+      lines.walk(walk);
+      AccountFigures a;
+      size_t i = 0;
+      for (; lines.next(a); ++i)
+        if (i < expected.size()) same(a, *expected[i]);
+      EXPECT_EQ(i, expected.size());
+    }
+  }
+  // The line stored with a leading blank is its account's, after the lines stored before it.
+  PeriodLines lines(conn, 1, period, Selection::Audit, QStringLiteral("200"));
+  lines.walk(PeriodLines::Walk::All);
+  AccountFigures a;
+  ASSERT_TRUE(lines.next(a));
+  ASSERT_EQ(a.lines.size(), 7u);
+  EXPECT_EQ(a.lines.back().tranNum, blankNum);
 }
 
 TEST(MonthSumsTest, TwelveMonthsFromTheStartDay) {
