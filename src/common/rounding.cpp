@@ -9,6 +9,14 @@ namespace common {
 
 double roundTo(double v, int decimals) {
   if (!std::isfinite(v) || v == 0) return v == 0 ? 0.0 : v;
+  // Most amounts are whole cents already: one within a millionth of a cent boundary, below a
+  // billion, has at least six decimals among its 15 digits, so the decimal rule below rounds it to
+  // that boundary, and k / 100.0 is the double nearest to it, as the rule's reading gives.
+  if (decimals == 2 && std::fabs(v) < 1e9) {
+    const double x = v * 100;
+    const double k = std::nearbyint(x);
+    if (std::fabs(x - k) < 1e-4) return k == 0 ? 0.0 : k / 100.0;
+  }
   // "d.dddddddddddddde±x": 15 significant digits, decimal and locale-free, so the rounding below
   // works on the decimal the value stands for rather than on its binary approximation.
   char buf[40];

@@ -374,26 +374,69 @@ QVariant Query::value(const QString& field) const {
   return fromSql(impl_->rows.row(row_)[size_t(c)], impl_->kinds[size_t(c)]);
 }
 
-QString Query::asString(const QString& field) const { return value(field).toString(); }
-
-qint64 Query::asInteger(const QString& field) const {
-  const QVariant v = value(field);
+namespace {
+qint64 integerOf(const QVariant& v) {
   if (v.metaType().id() == QMetaType::Double) return qRound64(v.toDouble());
   if (v.metaType().id() == QMetaType::QString) return v.toString().trimmed().toLongLong();
   return v.toLongLong();
 }
 
-double Query::asFloat(const QString& field) const {
-  const QVariant v = value(field);
+double floatOf(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QString) return v.toString().trimmed().toDouble();
   return v.toDouble();
 }
 
-QDate Query::asDate(const QString& field) const {
-  const QVariant v = value(field);
+QDate dateOf(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
     return v.toDate();
   return QDate::fromString(v.toString().trimmed(), Qt::ISODate);
+}
+}  // namespace
+
+QString Query::asString(const QString& field) const { return value(field).toString(); }
+qint64 Query::asInteger(const QString& field) const { return integerOf(value(field)); }
+double Query::asFloat(const QString& field) const { return floatOf(value(field)); }
+QDate Query::asDate(const QString& field) const { return dateOf(value(field)); }
+
+struct RowView::Data {
+  std::vector<dbf::SqlValue> values;
+  std::vector<dbf::SqlColumnKind> kinds;
+};
+
+QVariant RowView::value(int column) const {
+  return fromSql(d_.values.at(size_t(column)), d_.kinds.at(size_t(column)));
+}
+QString RowView::asString(int column) const { return value(column).toString(); }
+qint64 RowView::asInteger(int column) const { return integerOf(value(column)); }
+double RowView::asFloat(int column) const {
+  // Numbers, the common case of a pass over amounts, without a QVariant.
+  if (const auto* d = std::get_if<double>(&d_.values.at(size_t(column)))) return *d;
+  return floatOf(value(column));
+}
+QDate RowView::asDate(int column) const { return dateOf(value(column)); }
+std::string_view RowView::text(int column) const {
+  const auto* s = std::get_if<std::string>(&d_.values.at(size_t(column)));
+  return s ? std::string_view(*s) : std::string_view();
+}
+
+void Query::forEachRow(const std::function<void(const RowView&)>& onRow) {
+  const QString text = sql_.text();
+  if (!conn_) throw Error(text, QStringLiteral("its connection is gone"));
+  if (!conn_->isConnected()) throw Error(text, QStringLiteral("the connection is not open"));
+  auto prepared = conn_->sqlContext().prepare(text.toStdString());
+  throwIfError(prepared.status(), text);
+  dbf::SqlStatement& stmt = **prepared;
+  bindTo(stmt, text);
+  RowView::Data d;
+  const int n = stmt.columnCount();
+  for (int c = 0; c < n; ++c) d.kinds.push_back(stmt.columnKind(c));
+  d.values.resize(size_t(n));
+  const RowView row(d);
+  const dbf::Status read = stmt.stepEach([&] {
+    for (int c = 0; c < n; ++c) d.values[size_t(c)] = stmt.column(c);
+    onRow(row);
+  });
+  throwIfError(read, text);
 }
 
 bool Query::asBool(const QString& field) const {

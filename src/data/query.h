@@ -43,8 +43,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "data/table.h"
@@ -74,6 +76,25 @@ class SqlText {
   QStringList lines_;
 };
 
+// One row of a forward pass (Query::forEachRow): its columns by position in the SELECT list, with
+// Query's own values and conversions.
+class RowView {
+ public:
+  [[nodiscard]] QVariant value(int column) const;
+  [[nodiscard]] QString asString(int column) const;
+  [[nodiscard]] qint64 asInteger(int column) const;
+  [[nodiscard]] double asFloat(int column) const;
+  [[nodiscard]] QDate asDate(int column) const;
+  // A text column's bytes (UTF-8) as SQL gives them, without conversion; empty for another value.
+  [[nodiscard]] std::string_view text(int column) const;
+
+ private:
+  friend class Query;
+  struct Data;
+  explicit RowView(const Data& d) : d_(d) {}
+  const Data& d_;
+};
+
 class Query {
  public:
   explicit Query(Connection& connection);
@@ -100,6 +121,10 @@ class Query {
   // the reason: not connected, SQL refused, unknown table or column, a parameter set that the
   // statement lacks or one it uses that was not set, a live statement over more than one table.
   void open();
+  // Runs the statement once, forward, calling `onRow` at each row; keeps no row and leaves the
+  // query's own rows as they were: for one pass over many rows that reads each once (sums over a
+  // period). Throws as open(), and what `onRow` throws.
+  void forEachRow(const std::function<void(const RowView&)>& onRow);
   void close();
   // Runs the statement again with the current parameters and goes to the first row.
   void reopen();

@@ -4,6 +4,9 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/business_share.h"
@@ -42,6 +45,16 @@ constexpr int kCodeWidth = 30;
 void openNamed(data::Query& q, const QString& table) {
   try {
     q.open();
+  } catch (const data::Error& e) {
+    throw data::Error(table, e.reason(), e.status());
+  }
+}
+
+// A pass over a statement's rows, a table that cannot be read named as openNamed names it.
+void eachNamed(data::Query& q, const QString& table,
+               const std::function<void(const data::RowView&)>& onRow) {
+  try {
+    q.forEachRow(onRow);
   } catch (const data::Error& e) {
     throw data::Error(table, e.reason(), e.status());
   }
@@ -113,40 +126,119 @@ void bindLines(data::Query& q, const QString& coy, const Period& period, Selecti
   if (selection == Selection::Summary) q.setString(QStringLiteral("sJournalLink"), kJournalLink);
 }
 
-// Adds the query's current line to account `a` when the selection takes it.
-void takeLine(data::Query& q, AccountRow& a, int coyCode, Selection selection) {
-  if (!a.taken) return;
-  const bool income = a.figures.type == kIncome;
-  if (selection == Selection::AllEntries && a.figures.type == kExpense) {
-    const QString full = q.asString(CBActTr::FULLCODE).trimmed();
-    if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode, a.figures.code)) return;
+// Whether a stored text is blank once trimmed as QString::trimmed trims.
+bool blankText(std::string_view t) {
+  bool ascii = true;
+  for (const char c : t) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) ascii = false;
+    else if (u != ' ' && (u < 0x09 || u > 0x0d)) return false;
   }
-  LineFigures line;
-  line.acctCode = a.figures.code;
-  line.reason = q.asString(CBActTr::REASON).trimmed();
-  if (selection != Selection::Summary) {
-    line.desc = q.asString(CBActTr::DESC).trimmed();
-    line.ref = q.asString(CBActTr::REF).trimmed();
-    line.tranNum = q.asInteger(CBActTr::TRANNUM);
-    line.recNo = q.asInteger(QStringLiteral("RECNO"));
-  }
-  line.date = q.asDate(CBActTr::TRANDATE);
-  line.amount = common::roundCents(q.asFloat(CBActTr::AMOUNT));
-  line.gst = common::roundCents(q.asFloat(CBActTr::GSTAMT));
-  const common::BusinessShare share = common::businessShare(
-      {.amount = line.amount,
-       .gst = line.gst,
-       .busAmt = q.asFloat(CBActTr::BUSAMT),
-       .allocPer = double(a.figures.allocPer),
-       .privateRow = !q.asString(CBActTr::SPLITSOURC).trimmed().isEmpty(),
-       .against = (income || a.figures.type == kExpense) &&
-                  common::movesAgainstType(income, q.asString(CBActTr::TRANTYPE),
-                                           q.asString(CBActTr::REASON))});
-  line.business = share.amount;
-  line.businessGst = share.gst;
-  a.figures.sums.add(line);
-  a.figures.lines.push_back(std::move(line));
+  return ascii || QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed().isEmpty();
 }
+
+// Reads the lines of a pass over CBActTr (the columns of linesSql, by position) into their
+// accounts. A pass reads up to a million lines, so what a line's texts mean (its account, date,
+// the type and reason that say whether it moves money against its account) is worked out once
+// per distinct stored text.
+class LineReader {
+ public:
+  enum Column { kAcct, kFull, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kDesc, kRef,
+                kTranNum, kRecNo };
+
+  LineReader(Accounts& accounts, int coyCode, Selection selection)
+      : accounts_(accounts), coyCode_(coyCode), selection_(selection) {}
+
+  // The account of the row's line, or nullptr when the company has no such account.
+  AccountRow* account(const data::RowView& r) {
+    const std::string_view raw = r.text(kAcct);
+    auto it = accountOf_.find(raw);
+    if (it == accountOf_.end()) {
+      const auto found = accounts_.byCode.constFind(r.asString(kAcct).trimmed());
+      it = accountOf_
+               .emplace(std::string(raw),
+                        found == accounts_.byCode.constEnd() ? -1 : qsizetype(*found))
+               .first;
+    }
+    return it->second < 0 ? nullptr : &accounts_.rows[size_t(it->second)];
+  }
+
+  // Adds the row's line to account `a` when the selection takes it.
+  void take(const data::RowView& r, AccountRow& a) {
+    if (!a.taken) return;
+    const bool income = a.figures.type == kIncome;
+    if (selection_ == Selection::AllEntries && a.figures.type == kExpense) {
+      const QString full = r.asString(kFull).trimmed();
+      if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode_, a.figures.code)) return;
+    }
+    const Kind& kind = kindOf(r);
+    LineFigures line;
+    line.acctCode = a.figures.code;
+    line.reason = kind.reason;
+    if (selection_ != Selection::Summary) {
+      line.desc = r.asString(kDesc).trimmed();
+      line.ref = r.asString(kRef).trimmed();
+      line.tranNum = r.asInteger(kTranNum);
+      line.recNo = r.asInteger(kRecNo);
+    }
+    line.date = dateOf(r);
+    line.amount = common::roundCents(r.asFloat(kAmount));
+    line.gst = common::roundCents(r.asFloat(kGst));
+    const common::BusinessShare share = common::businessShare(
+        {.amount = line.amount,
+         .gst = line.gst,
+         .busAmt = r.asFloat(kBusAmt),
+         .allocPer = double(a.figures.allocPer),
+         .privateRow = !blankText(r.text(kSplit)),
+         .against = income ? kind.againstIncome
+                           : a.figures.type == kExpense && kind.againstExpense});
+    line.business = share.amount;
+    line.businessGst = share.gst;
+    a.figures.sums.add(line);
+    a.figures.lines.push_back(std::move(line));
+  }
+
+ private:
+  struct Kind {
+    QString reason;  // trimmed
+    bool againstIncome = false, againstExpense = false;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+  };
+  using Memo = std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>>;
+
+  const Kind& kindOf(const data::RowView& r) {
+    std::string key(r.text(kType));
+    key += '\0';
+    key += r.text(kReason);
+    auto it = kinds_.find(key);
+    if (it == kinds_.end()) {
+      const QString type = r.asString(kType), reason = r.asString(kReason);
+      it = kinds_
+               .emplace(std::move(key), Kind{reason.trimmed(),
+                                             common::movesAgainstType(true, type, reason),
+                                             common::movesAgainstType(false, type, reason)})
+               .first;
+    }
+    return it->second;
+  }
+
+  QDate dateOf(const data::RowView& r) {
+    const std::string_view raw = r.text(kDate);
+    auto it = dates_.find(raw);
+    if (it == dates_.end()) it = dates_.emplace(std::string(raw), r.asDate(kDate)).first;
+    return it->second;
+  }
+
+  Accounts& accounts_;
+  const int coyCode_;
+  const Selection selection_;
+  Memo accountOf_;  // stored ACCTCODE -> index of its account, -1 for none
+  std::unordered_map<std::string, Kind> kinds_;  // TRANTYPE, NUL, REASON as stored
+  std::unordered_map<std::string, QDate, Hash, std::equal_to<>> dates_;
+};
 
 // An account's lines in date order, those of one date in stored order.
 void sortLines(AccountFigures& a) {
@@ -182,11 +274,10 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
   data::Query q(conn);
   q.setSql(linesSql(selection));
   bindLines(q, coy, period, selection);
-  openNamed(q, CBActTr::kTable);
-  for (q.first(); !q.eof(); q.next()) {
-    const auto it = accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
-    if (it != accounts.byCode.constEnd()) takeLine(q, accounts.rows[*it], coyCode, selection);
-  }
+  LineReader reader(accounts, coyCode, selection);
+  eachNamed(q, CBActTr::kTable, [&reader](const data::RowView& r) {
+    if (AccountRow* a = reader.account(r)) reader.take(r, *a);
+  });
 
   PeriodFigures out;
   out.income.hasAccounts = accounts.hasIncome;
@@ -214,6 +305,7 @@ struct PeriodLines::State {
   Period period;
   Selection selection;
   Accounts accounts;
+  LineReader reader{accounts, coyCode, selection};
   std::vector<size_t> walk;    // the accounts of the walk, in its order
   size_t next = 0;             // the next account of the walk to give
   size_t loaded = 0;           // the accounts of the walk read so far
@@ -223,8 +315,8 @@ struct PeriodLines::State {
 
 PeriodLines::PeriodLines(data::Connection& conn, int coyCode, const Period& period,
                          Selection selection, const QString& onlyAccount)
-    : s_(new State{conn, coyCode, common::coyText(coyCode), period, selection, {}, {}}) {
-  s_->accounts = readAccounts(conn, s_->coy, selection, onlyAccount.trimmed());
+    : s_(new State{conn, coyCode, common::coyText(coyCode), period, selection,
+                   readAccounts(conn, common::coyText(coyCode), selection, onlyAccount.trimmed())}) {
   s_->inChunk.assign(s_->accounts.rows.size(), 0);
 }
 
@@ -274,12 +366,10 @@ void PeriodLines::walk(Walk walk) {
       q.setString(QStringLiteral("sLow"), lowest);
     else
       q.setString(QStringLiteral("sHigh"), highest.leftJustified(kCodeWidth));
-    openNamed(q, CBActTr::kTable);
-    for (q.first(); !q.eof(); q.next()) {
-      const auto it = s.accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
-      if (it != s.accounts.byCode.constEnd() && s.inChunk[*it])
-        takeLine(q, s.accounts.rows[*it], s.coyCode, s.selection);
-    }
+    eachNamed(q, CBActTr::kTable, [&s](const data::RowView& r) {
+      AccountRow* a = s.reader.account(r);
+      if (a && s.inChunk[size_t(a - s.accounts.rows.data())]) s.reader.take(r, *a);
+    });
   }
   for (size_t i : s.walk) s.inChunk[i] = 0;
 }
@@ -304,12 +394,10 @@ bool PeriodLines::next(AccountFigures& out) {
       bindLines(q, s.coy, s.period, s.selection);
       q.setString(QStringLiteral("sLow"), low);
       q.setString(QStringLiteral("sHigh"), high.leftJustified(kCodeWidth));
-      openNamed(q, CBActTr::kTable);
-      for (q.first(); !q.eof(); q.next()) {
-        const auto it = s.accounts.byCode.constFind(q.asString(CBActTr::ACCTCODE).trimmed());
-        if (it != s.accounts.byCode.constEnd() && s.inChunk[*it])
-          takeLine(q, s.accounts.rows[*it], s.coyCode, s.selection);
-      }
+      eachNamed(q, CBActTr::kTable, [&s](const data::RowView& r) {
+        AccountRow* a = s.reader.account(r);
+        if (a && s.inChunk[size_t(a - s.accounts.rows.data())]) s.reader.take(r, *a);
+      });
       for (size_t k = s.loaded; k < end; ++k) s.inChunk[s.walk[k]] = 0;
       s.loaded = end;
     }
