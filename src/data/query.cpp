@@ -401,7 +401,14 @@ QDate Query::asDate(const QString& field) const { return dateOf(value(field)); }
 struct RowView::Data {
   std::vector<dbf::SqlValue> values;
   std::vector<dbf::SqlColumnKind> kinds;
+  QStringList names;
 };
+
+int RowView::column(const QString& name) const {
+  for (qsizetype c = 0; c < d_.names.size(); ++c)
+    if (d_.names[c].compare(name, Qt::CaseInsensitive) == 0) return int(c);
+  return -1;
+}
 
 QVariant RowView::value(int column) const {
   return fromSql(d_.values.at(size_t(column)), d_.kinds.at(size_t(column)));
@@ -429,7 +436,10 @@ void Query::forEachRow(const std::function<void(const RowView&)>& onRow) {
   bindTo(stmt, text);
   RowView::Data d;
   const int n = stmt.columnCount();
-  for (int c = 0; c < n; ++c) d.kinds.push_back(stmt.columnKind(c));
+  for (int c = 0; c < n; ++c) {
+    d.kinds.push_back(stmt.columnKind(c));
+    d.names << QString::fromStdString(stmt.columnName(c));
+  }
   d.values.resize(size_t(n));
   const RowView row(d);
   const dbf::Status read = stmt.stepEach([&] {

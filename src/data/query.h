@@ -87,6 +87,8 @@ class RowView {
   [[nodiscard]] QDate asDate(int column) const;
   // A text column's bytes (UTF-8) as SQL gives them, without conversion; empty for another value.
   [[nodiscard]] std::string_view text(int column) const;
+  // The position of the column named `name`, matched case-blind; -1 when there is none.
+  [[nodiscard]] int column(const QString& name) const;
 
  private:
   friend class Query;

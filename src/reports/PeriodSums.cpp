@@ -106,10 +106,13 @@ Accounts readAccounts(data::Connection& conn, const QString& coy, Selection sele
 // The statement reading the selection's lines: the listings need the narrative columns and the
 // record number (lines of one date keep the stored order); the sums do not. The selection's own
 // conditions are the statement's, so rows it leaves out are never read.
-QStringList linesSql(Selection selection, const QString& more = {}) {
-  const bool listing = selection != Selection::Summary;
-  QStringList sql{QStringLiteral("SELECT ACCTCODE, FULLCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, "
-                                 "TRANTYPE, REASON, SPLITSOURC") +
+QStringList linesSql(Selection selection, bool listing, const QString& more = {}) {
+  // Only the all-entries selection matches lines by FULLCODE.
+  QStringList sql{QStringLiteral("SELECT ACCTCODE, ") +
+                      (selection == Selection::AllEntries ? QStringLiteral("FULLCODE")
+                                                          : QStringLiteral("'' AS FULLCODE")) +
+                      QStringLiteral(", TRANDATE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
+                                     "SPLITSOURC") +
                       (listing ? QStringLiteral(", DESC, REF, TRANNUM, RECNO") : QString()),
                   QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
                   QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
@@ -146,8 +149,8 @@ class LineReader {
   enum Column { kAcct, kFull, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kDesc, kRef,
                 kTranNum, kRecNo };
 
-  LineReader(Accounts& accounts, int coyCode, Selection selection)
-      : accounts_(accounts), coyCode_(coyCode), selection_(selection) {}
+  LineReader(Accounts& accounts, int coyCode, Selection selection, bool narrative)
+      : accounts_(accounts), coyCode_(coyCode), selection_(selection), narrative_(narrative) {}
 
   // The account of the row's line, or nullptr when the company has no such account.
   AccountRow* account(const data::RowView& r) {
@@ -175,7 +178,7 @@ class LineReader {
     LineFigures line;
     line.acctCode = a.figures.code;
     line.reason = kind.reason;
-    if (selection_ != Selection::Summary) {
+    if (narrative_) {
       line.desc = r.asString(kDesc).trimmed();
       line.ref = r.asString(kRef).trimmed();
       line.tranNum = r.asInteger(kTranNum);
@@ -235,6 +238,7 @@ class LineReader {
   Accounts& accounts_;
   const int coyCode_;
   const Selection selection_;
+  const bool narrative_;
   Memo accountOf_;  // stored ACCTCODE -> index of its account, -1 for none
   std::unordered_map<std::string, Kind> kinds_;  // TRANTYPE, NUL, REASON as stored
   std::unordered_map<std::string, QDate, Hash, std::equal_to<>> dates_;
@@ -267,14 +271,16 @@ void Sums::add(const LineFigures& line) {
 }
 
 PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Period& period,
-                                Selection selection, const QString& onlyAccount) {
+                                Selection selection, const QString& onlyAccount,
+                                bool narrative) {
+  narrative = narrative && selection != Selection::Summary;
   const QString coy = common::coyText(coyCode);
   Accounts accounts = readAccounts(conn, coy, selection, onlyAccount.trimmed());
 
   data::Query q(conn);
-  q.setSql(linesSql(selection));
+  q.setSql(linesSql(selection, narrative));
   bindLines(q, coy, period, selection);
-  LineReader reader(accounts, coyCode, selection);
+  LineReader reader(accounts, coyCode, selection, narrative);
   eachNamed(q, CBActTr::kTable, [&reader](const data::RowView& r) {
     if (AccountRow* a = reader.account(r)) reader.take(r, *a);
   });
@@ -305,7 +311,7 @@ struct PeriodLines::State {
   Period period;
   Selection selection;
   Accounts accounts;
-  LineReader reader{accounts, coyCode, selection};
+  LineReader reader{accounts, coyCode, selection, true};
   std::vector<size_t> walk;    // the accounts of the walk, in its order
   size_t next = 0;             // the next account of the walk to give
   size_t loaded = 0;           // the accounts of the walk read so far
@@ -359,7 +365,7 @@ void PeriodLines::walk(Walk walk) {
   for (size_t i : s.walk) s.inChunk[i] = 1;
   for (const bool below : {true, false}) {
     data::Query q(s.conn);
-    q.setSql(linesSql(s.selection, below ? QStringLiteral("AND ACCTCODE < :sLow")
+    q.setSql(linesSql(s.selection, true, below ? QStringLiteral("AND ACCTCODE < :sLow")
                                          : QStringLiteral("AND ACCTCODE > :sHigh")));
     bindLines(q, s.coy, s.period, s.selection);
     if (below)
@@ -390,7 +396,8 @@ bool PeriodLines::next(AccountFigures& out) {
         s.inChunk[s.walk[k]] = 1;
       }
       data::Query q(s.conn);
-      q.setSql(linesSql(s.selection, QStringLiteral("AND ACCTCODE >= :sLow AND ACCTCODE <= :sHigh")));
+      q.setSql(linesSql(s.selection, true,
+                        QStringLiteral("AND ACCTCODE >= :sLow AND ACCTCODE <= :sHigh")));
       bindLines(q, s.coy, s.period, s.selection);
       q.setString(QStringLiteral("sLow"), low);
       q.setString(QStringLiteral("sHigh"), high.leftJustified(kCodeWidth));
@@ -470,15 +477,41 @@ struct LedgerAccount {
   double unbankedBefore = 0;
 };
 
-// One statement over a company's rows; `each` reads the current row.
+// A row of a pass read by field name.
+class Row {
+ public:
+  explicit Row(const data::RowView& r) : r_(r) {}
+  [[nodiscard]] QString asString(const QString& f) const { return r_.asString(at(f)); }
+  [[nodiscard]] qint64 asInteger(const QString& f) const { return r_.asInteger(at(f)); }
+  [[nodiscard]] double asFloat(const QString& f) const { return r_.asFloat(at(f)); }
+  [[nodiscard]] QDate asDate(const QString& f) const { return r_.asDate(at(f)); }
+  [[nodiscard]] const data::RowView& view() const { return r_; }
+
+ private:
+  [[nodiscard]] int at(const QString& f) const { return r_.column(f); }
+  const data::RowView& r_;
+};
+
+// One pass of a statement over a company's rows; `each` reads each row.
 template <typename Each>
 void readRows(data::Connection& conn, const QString& table, const QStringList& sql,
               const std::function<void(data::Query&)>& bind, Each each) {
   data::Query q(conn);
   q.setSql(sql);
   bind(q);
-  openNamed(q, table);
-  for (q.first(); !q.eof(); q.next()) each(q);
+  eachNamed(q, table, [&each](const data::RowView& r) { each(Row(r)); });
+}
+
+// Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
+bool unsetLink(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
+    t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || (t.back() >= 0x09 && t.back() <= 0x0d)))
+    t.remove_suffix(1);
+  for (const char c : t)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return common::isUnsetLink(QString::fromUtf8(t.data(), qsizetype(t.size())));
+  return t == "0-0-0" || t == "0-0";
 }
 }  // namespace
 
@@ -498,15 +531,15 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   const QDate from = period.start, to = period.end;
   auto byText = [&coy](data::Query& q) { q.setString(QStringLiteral("sCoyCode"), coy); };
   auto byNumber = [coyCode](data::Query& q) { q.setInteger(QStringLiteral("iCoyCode"), coyCode); };
-  auto text = [](data::Query& q, const QString& f) { return q.asString(f).trimmed(); };
-  auto money = [](data::Query& q, const QString& f) { return common::roundCents(q.asFloat(f)); };
+  auto text = [](const Row& q, const QString& f) { return q.asString(f).trimmed(); };
+  auto money = [](const Row& q, const QString& f) { return common::roundCents(q.asFloat(f)); };
   auto upToEnd = [&to](const QDate& d) { return d.isValid() && d <= to; };
 
   BalanceFigures out;
   readRows(conn, Dep::kTable,
            {QStringLiteral("SELECT CAPCODE1, CAPCODE2, CAPCODE3, CAPCODE4 FROM CBDEPCNTR"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&, seen = false](data::Query& q) mutable {
+           byNumber, [&, seen = false](const Row& q) mutable {
              if (std::exchange(seen, true)) return;  // the company's first row
              out.assetPurchaseCode = text(q, Dep::CAPCODE1);
              out.assetSaleCode = text(q, Dep::CAPCODE2);
@@ -521,7 +554,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Item::kTable,
            {QStringLiteral("SELECT SRCHCODE, ITEMDESC, PUR_DATE, PUR_PRICE, DISPOSED FROM DEPITEM"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](data::Query& q) {
+           byNumber, [&](const Row& q) {
              if (q.asInteger(Item::DISPOSED) != 0) return;
              const QDate bought = q.asDate(Item::PUR_DATE);
              const double price = money(q, Item::PUR_PRICE);
@@ -533,7 +566,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Det::kTable,
            {QStringLiteral("SELECT SRCHCODE, PER_BEG, PER_END, DEP_AMOUNT FROM DEPDETAILS"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](data::Query& q) {
+           byNumber, [&](const Row& q) {
              const QDate begins = q.asDate(Det::PER_BEG), ends = q.asDate(Det::PER_END);
              const double amount = money(q, Det::DEP_AMOUNT);
              if (ends.isValid() && ends < from) addTo(depreciatedBefore, amount);
@@ -554,7 +587,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, CBAccDet::kTable,
            {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
             QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              LedgerAccount a;
              a.period.code = text(q, CBAccDet::ACCTCODE);
              a.period.descr = text(q, CBAccDet::DESCR);
@@ -569,41 +602,68 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              byCode.insert(a.period.code, accounts.size());
              accounts.push_back(std::move(a));
            });
-  readRows(
-      conn, CBActTr::kTable,
-      {QStringLiteral("SELECT ACCTCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
-                      "SPLITSOURC, BNKLINKNO FROM CBACTTR"),
-       QStringLiteral("WHERE COYCODE =:sCoyCode AND TRANDATE <= :EndDate")},
-      [&](data::Query& q) {
-        byText(q);
-        q.setDate(QStringLiteral("EndDate"), to);
-      },
-      [&](data::Query& q) {
-        const auto it = byCode.constFind(text(q, CBActTr::ACCTCODE));
-        if (it == byCode.constEnd()) return;
-        LedgerAccount& a = accounts[*it];
-        const bool income = a.type == kIncome;
-        const double amount = money(q, CBActTr::AMOUNT);
-        const common::BusinessShare share = common::businessShare(
-            {.amount = amount,
-             .gst = money(q, CBActTr::GSTAMT),
-             .busAmt = q.asFloat(CBActTr::BUSAMT),
-             .allocPer = double(a.allocPer),
-             .privateRow = !text(q, CBActTr::SPLITSOURC).isEmpty(),
-             .against = common::movesAgainstType(income, q.asString(CBActTr::TRANTYPE),
-                                                 q.asString(CBActTr::REASON))});
-        const QDate date = q.asDate(CBActTr::TRANDATE);
-        const bool unbanked = common::isUnsetLink(q.asString(CBActTr::BNKLINKNO));
-        auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
-          addTo(b.business, s.amount);
-          addTo(b.gst, s.gst);
-          b.hasAmount = b.hasAmount || amount != 0;
-        };
-        take(a.toEnd, share);
-        if (date >= from) take(a.period, share);
-        if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
-        if (unbanked && !a.whollyPrivate) addTo(out.cash, income ? share.amount : -share.amount);
-      });
+  {
+    // A million lines: read by position, each stored text's meaning worked out once.
+    enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink };
+    std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
+    std::unordered_map<std::string, std::pair<bool, bool>> againstOf;  // against INC, EXP
+    std::unordered_map<std::string, QDate> dateOf;
+    std::string key;
+    readRows(
+        conn, CBActTr::kTable,
+        {QStringLiteral("SELECT ACCTCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
+                        "SPLITSOURC, BNKLINKNO FROM CBACTTR"),
+         QStringLiteral("WHERE COYCODE =:sCoyCode AND TRANDATE <= :EndDate")},
+        [&](data::Query& q) {
+          byText(q);
+          q.setDate(QStringLiteral("EndDate"), to);
+        },
+        [&](const Row& row) {
+          const data::RowView& q = row.view();
+          key.assign(q.text(kAcct));
+          auto acct = accountOf.find(key);
+          if (acct == accountOf.end()) {
+            const auto it = byCode.constFind(q.asString(kAcct).trimmed());
+            acct = accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
+          }
+          if (acct->second < 0) return;
+          LedgerAccount& a = accounts[size_t(acct->second)];
+          const bool income = a.type == kIncome;
+          key.assign(q.text(kType));
+          key += '\0';
+          key += q.text(kReason);
+          auto against = againstOf.find(key);
+          if (against == againstOf.end()) {
+            const QString type = q.asString(kType), reason = q.asString(kReason);
+            against = againstOf
+                          .emplace(key, std::pair{common::movesAgainstType(true, type, reason),
+                                                  common::movesAgainstType(false, type, reason)})
+                          .first;
+          }
+          const double amount = common::roundCents(q.asFloat(kAmount));
+          const common::BusinessShare share = common::businessShare(
+              {.amount = amount,
+               .gst = common::roundCents(q.asFloat(kGst)),
+               .busAmt = q.asFloat(kBusAmt),
+               .allocPer = double(a.allocPer),
+               .privateRow = !blankText(q.text(kSplit)),
+               .against = income ? against->second.first : against->second.second});
+          key.assign(q.text(kDate));
+          auto day = dateOf.find(key);
+          if (day == dateOf.end()) day = dateOf.emplace(key, q.asDate(kDate)).first;
+          const QDate date = day->second;
+          const bool unbanked = unsetLink(q.text(kLink));
+          auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
+            addTo(b.business, s.amount);
+            addTo(b.gst, s.gst);
+            b.hasAmount = b.hasAmount || amount != 0;
+          };
+          take(a.toEnd, share);
+          if (date >= from) take(a.period, share);
+          if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
+          if (unbanked && !a.whollyPrivate) addTo(out.cash, income ? share.amount : -share.amount);
+        });
+  }
 
   // The account lists; a special account blank after trimming is unset.
   double loansBefore = 0, unbankedProfit = 0;
@@ -650,7 +710,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
       conn, Bnk::kTable,
       {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
        QStringLiteral("WHERE COYCODE =:sCoyCode")},
-      byText, [&](data::Query& q) {
+      byText, [&](const Row& q) {
         out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
         starts.push_back(q.asDate(Bnk::STARTDATE));
         addTo(openingBanks, out.banks.back().balance);
@@ -666,7 +726,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
         byNumber(q);
         q.setDate(QStringLiteral("EndDate"), to);
       },
-      [&](data::Query& q) {
+      [&](const Row& q) {
         const auto it = bankByNo.constFind(text(q, BnkTr::BANKACCT));
         if (it == bankByNo.constEnd()) return;
         const QDate date = q.asDate(BnkTr::TRANDATE);
@@ -681,7 +741,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Debt::kTable,
            {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              if (upToEnd(q.asDate(Debt::ENTRYDATE)))
                addTo(out.receivable, money(q, Debt::AMOUNT), money(q, Debt::GSTAMOUNT), 1);
            });
@@ -689,7 +749,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
            {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
                            "CBNOTES"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              if (!upToEnd(q.asDate(Notes::CRDR_DATE))) return;
              const QString kind = text(q, Notes::CRDR).toUpper();
              const int sign = kind == u"CR" ? -1 : kind == u"DR" ? 1 : 0;
@@ -700,7 +760,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Jou::kTable,
            {QStringLiteral("SELECT PAYEE, PAY_DATE, AMOUNT, GSTAMT FROM TRANJOU"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE))) return;
              addTo(out.receivable, money(q, Jou::AMOUNT), money(q, Jou::GSTAMT), -1);
            });
@@ -708,7 +768,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Wo::kTable,
            {QStringLiteral("SELECT INVOICENO, ENT_DATE, AMOUNT, GSTAMT FROM WRITEOFF"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              if (text(q, Wo::INVOICENO).isEmpty() || !upToEnd(q.asDate(Wo::ENT_DATE))) return;
              addTo(out.writtenOff, money(q, Wo::AMOUNT));
              addTo(out.debtors, money(q, Wo::AMOUNT), money(q, Wo::GSTAMT), -1);
@@ -718,7 +778,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   readRows(conn, Cred::kTable,
            {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM CREDITORS"),
             QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](data::Query& q) {
+           byText, [&](const Row& q) {
              if (upToEnd(q.asDate(Cred::ENTRYDATE)))
                addTo(out.payable, money(q, Cred::AMOUNT), money(q, Cred::GSTAMOUNT), 1);
            });
@@ -726,7 +786,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
            {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
                            "CBCHQDET"),
             QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](data::Query& q) {
+           byNumber, [&](const Row& q) {
              if (text(q, Chq::SUPPCODE).isEmpty() || text(q, Chq::INVOICENO).isEmpty() ||
                  !upToEnd(q.asDate(Chq::CHQDATE)))
                return;

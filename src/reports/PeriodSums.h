@@ -77,11 +77,13 @@ struct PeriodFigures {
 };
 
 // The figures of `coyCode`'s accounts and lines in `period` under `selection`. `onlyAccount`
-// (trimmed, matched exactly) keeps that one account. Throws data::Error when a table cannot be
-// read.
+// (trimmed, matched exactly) keeps that one account. Without `narrative` (and for the summary)
+// lines carry no description, reference or numbers, which spares reading them. Throws data::Error
+// when a table cannot be read.
 [[nodiscard]] PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode,
                                               const Period& period, Selection selection,
-                                              const QString& onlyAccount = {});
+                                              const QString& onlyAccount = {},
+                                              bool narrative = true);
 
 // The same accounts and lines a few accounts at a time, for the listings: an account and its
 // lines as readPeriodFigures gives them, in the order of a walk, read through the account-code tag

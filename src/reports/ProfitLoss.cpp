@@ -100,8 +100,8 @@ TBusinessRevenueReport::TBusinessRevenueReport(data::Connection& conn)
 
 std::vector<StatementRow> TBusinessRevenueReport::readRows() {
   return revenueStatementRows(
-      readPeriodFigures(conn_, iCoyCode, {dFromDate, dToDate}, Selection::Audit), bExcludeTax,
-      bTaxableOnly);
+      readPeriodFigures(conn_, iCoyCode, {dFromDate, dToDate}, Selection::Audit, {}, false),
+      bExcludeTax, bTaxableOnly);
 }
 
 QString TBusinessRevenueReport::title(const QString& busName) const {
