@@ -37,6 +37,23 @@ TEST(Rounding, TakesFifteenDigitsThenRoundsHalfAwayFromZero) {
   EXPECT_FALSE(std::signbit(roundCents(-0.001))) << "a value rounding to zero is +0";
 }
 
+// Whole cents, the common case, come back as the double nearest the cent (what reading the
+// decimal gives), also from a value a little off it; a value rounding to no cents is +0.
+TEST(Rounding, WholeCentsComeBackAsTheirNearestDouble) {
+  for (const long long cents : {1LL, -1LL, 5LL, 1001LL, -123456LL, 99999999999LL, -99999999999LL,
+                                 7LL * 13 * 17 * 19 * 23}) {
+    SCOPED_TRACE(cents);
+    const double v = double(cents) / 100.0;
+    EXPECT_EQ(roundCents(v), v);
+    EXPECT_EQ(roundCents(v + 1e-9), v);
+    EXPECT_EQ(roundCents(std::nextafter(v, 0.0)), v);
+    EXPECT_EQ(roundCents(v * 3 / 3), v);
+  }
+  EXPECT_EQ(roundCents(19.99 * 60 / 100), 11.99);
+  EXPECT_EQ(roundCents(10.01 * 50 / 100), 5.01);  // 5.005: the half goes up
+  EXPECT_FALSE(std::signbit(roundCents(-1e-9)));
+}
+
 TEST(FormatFloat, PicturesAndSigns) {
   struct Case {
     const char16_t* fmt;

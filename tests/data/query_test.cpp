@@ -289,6 +289,42 @@ TEST_F(LazyQueryTest, RowsReadWhenAskedForAreTheRowsOfAWholeRead) {
   EXPECT_EQ(column(lazy, "DESC"), column(whole, "DESC"));
 }
 
+// A forward pass gives the rows an open gives, in its order, each column by position with the
+// value and conversions of the named read (dates, texts with accents, numbers, empty dates).
+TEST_F(LazyQueryTest, AForwardPassGivesTheRowsOfAnOpen) {
+  const QStringList sql{S("SELECT ACCTCODE, TRANDATE, AMOUNT, DESC, LINENO FROM CBActTr"),
+                        S("WHERE COYCODE = :sCoyCode ORDER BY TRANDATE, ACCTCODE")};
+  Query open(connection), pass(connection);
+  for (Query* q : {&open, &pass}) {
+    q->setSql(sql);
+    q->setString(S("sCoyCode"), S("1"));
+  }
+  open.open();
+  const QStringList fields = open.fieldNames();
+  open.first();
+  int rows = 0;
+  pass.forEachRow([&](const RowView& r) {
+    SCOPED_TRACE(rows);
+    ASSERT_FALSE(open.eof());
+    for (int c = 0; c < fields.size(); ++c) {
+      EXPECT_EQ(r.value(c), open.value(fields[c])) << fields[c].toStdString();
+      EXPECT_EQ(r.column(fields[c].toLower()), c);
+    }
+    EXPECT_EQ(r.asDate(1), open.asDate(S("TRANDATE")));
+    EXPECT_EQ(r.asFloat(2), open.asFloat(S("AMOUNT")));
+    EXPECT_EQ(r.asInteger(4), open.asInteger(S("LINENO")));
+    EXPECT_EQ(QString::fromUtf8(r.text(3)), open.asString(S("DESC")));
+    open.next();
+    ++rows;
+  });
+  EXPECT_EQ(rows, kLines);
+  EXPECT_FALSE(pass.isOpen());
+
+  Query bad(connection);
+  bad.setSql({S("SELECT NOSUCH FROM CBActTr")});
+  EXPECT_THROW(bad.forEachRow([](const RowView&) {}), Error);
+}
+
 TEST_F(LazyQueryTest, GroupedDistinctAndPositionalStatementsKeepTheirRows) {
   struct Case {
     const char* sql;
