@@ -36,11 +36,10 @@ JournalLayout::Frame frameOf(int kind, bool businessColumn) {
   f.companyPrefix = QString::fromLatin1(t.company);
   f.pageLabel = QStringLiteral("Page No:");
   const bool summary = kind == 2;
-  f.columns = {
-      {QStringLiteral("Account Code"), 0, 32},
-      {QStringLiteral("Narrative"), 34, 96},
-      {QStringLiteral("Ref."), 132, 20},
-      {QStringLiteral("Transaction Date"), 154, businessColumn ? 33.0 : 40.0}};
+  f.columns = {{QStringLiteral("Account Code"), 0, 32},
+               {QStringLiteral("Narrative"), 34, 96},
+               {QStringLiteral("Ref."), 132, 20},
+               {QStringLiteral("Transaction Date"), 154, businessColumn ? 33.0 : 40.0}};
   const QString total = summary ? QStringLiteral("Total Amount") : QStringLiteral("Total");
   // The all-entries twin calls its GST column "G.S.T. ".
   QString tax = summary ? QStringLiteral("Tax") : QStringLiteral("Tax.");
@@ -58,7 +57,9 @@ JournalLayout::Frame frameOf(int kind, bool businessColumn) {
 }  // namespace
 
 TIncomeExpenseReport::TIncomeExpenseReport(data::Connection& conn, Kind kind, bool businessColumn)
-    : JournalLayout(conn, frameOf(int(kind), businessColumn)), kind_(kind), business_(businessColumn) {
+    : JournalLayout(conn, frameOf(int(kind), businessColumn)),
+      kind_(kind),
+      business_(businessColumn) {
   reportTitle = QString::fromLatin1(textsOf(int(kind)).heading);
 }
 
@@ -87,9 +88,8 @@ struct SectionText {
   const char* accountTotal;
   const char* total;
 };
-constexpr SectionText kSections[] = {
-    {"Income :", "Total this account : ", "Total Income :"},
-    {"Expenses :", "Total this account :", "Total Expenses"}};
+constexpr SectionText kSections[] = {{"Income :", "Total this account : ", "Total Income :"},
+                                     {"Expenses :", "Total this account :", "Total Expenses"}};
 }  // namespace
 
 void TIncomeExpenseReport::addAccount(const AccountFigures& a, int section) {
@@ -118,9 +118,9 @@ void TIncomeExpenseReport::addAccount(const AccountFigures& a, int section) {
 
 void TIncomeExpenseReport::addSectionTotal(int section, const Sums& t) {
   const QString blank;
-  addRow(RowKind::Total, QStringList{blank, QString::fromLatin1(kSections[section].total), blank,
-                                     blank} +
-                             figuresCells(t.amount, t.businessFigure(bExcludeTax), t.gst));
+  addRow(RowKind::Total,
+         QStringList{blank, QString::fromLatin1(kSections[section].total), blank, blank} +
+             figuresCells(t.amount, t.businessFigure(bExcludeTax), t.gst));
 }
 
 void TIncomeExpenseReport::addNet() {

@@ -26,13 +26,17 @@ QStringList fieldsOf(size_t columns) {
 }  // namespace
 
 JournalLayout::JournalLayout(const Frame& frame)
-    : own_(std::make_unique<data::Connection>()), conn_(*own_), frame_(frame),
+    : own_(std::make_unique<data::Connection>()),
+      conn_(*own_),
+      frame_(frame),
       rows_(fieldsOf(frame.columns.size()), [this] { return moreRows(); }) {
   init();
 }
 
 JournalLayout::JournalLayout(data::Connection& conn, const Frame& frame)
-    : conn_(conn), frame_(frame), rows_(fieldsOf(frame.columns.size()), [this] { return moreRows(); }) {
+    : conn_(conn),
+      frame_(frame),
+      rows_(fieldsOf(frame.columns.size()), [this] { return moreRows(); }) {
   init();
 }
 

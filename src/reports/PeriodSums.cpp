@@ -134,8 +134,10 @@ bool blankText(std::string_view t) {
   bool ascii = true;
   for (const char c : t) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) ascii = false;
-    else if (u != ' ' && (u < 0x09 || u > 0x0d)) return false;
+    if (u >= 0x80)
+      ascii = false;
+    else if (u != ' ' && (u < 0x09 || u > 0x0d))
+      return false;
   }
   return ascii || QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed().isEmpty();
 }
@@ -146,8 +148,21 @@ bool blankText(std::string_view t) {
 // per distinct stored text.
 class LineReader {
  public:
-  enum Column { kAcct, kFull, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kDesc, kRef,
-                kTranNum, kRecNo };
+  enum Column {
+    kAcct,
+    kFull,
+    kDate,
+    kAmount,
+    kGst,
+    kBusAmt,
+    kType,
+    kReason,
+    kSplit,
+    kDesc,
+    kRef,
+    kTranNum,
+    kRecNo
+  };
 
   LineReader(Accounts& accounts, int coyCode, Selection selection, bool narrative)
       : accounts_(accounts), coyCode_(coyCode), selection_(selection), narrative_(narrative) {}
@@ -193,8 +208,8 @@ class LineReader {
          .busAmt = r.asFloat(kBusAmt),
          .allocPer = double(a.figures.allocPer),
          .privateRow = !blankText(r.text(kSplit)),
-         .against = income ? kind.againstIncome
-                           : a.figures.type == kExpense && kind.againstExpense});
+         .against =
+             income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense});
     line.business = share.amount;
     line.businessGst = share.gst;
     a.figures.sums.add(line);
@@ -220,9 +235,9 @@ class LineReader {
     if (it == kinds_.end()) {
       const QString type = r.asString(kType), reason = r.asString(kReason);
       it = kinds_
-               .emplace(std::move(key), Kind{reason.trimmed(),
-                                             common::movesAgainstType(true, type, reason),
-                                             common::movesAgainstType(false, type, reason)})
+               .emplace(std::move(key),
+                        Kind{reason.trimmed(), common::movesAgainstType(true, type, reason),
+                             common::movesAgainstType(false, type, reason)})
                .first;
     }
     return it->second;
@@ -271,8 +286,7 @@ void Sums::add(const LineFigures& line) {
 }
 
 PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Period& period,
-                                Selection selection, const QString& onlyAccount,
-                                bool narrative) {
+                                Selection selection, const QString& onlyAccount, bool narrative) {
   narrative = narrative && selection != Selection::Summary;
   const QString coy = common::coyText(coyCode);
   Accounts accounts = readAccounts(conn, coy, selection, onlyAccount.trimmed());
@@ -312,17 +326,18 @@ struct PeriodLines::State {
   Selection selection;
   Accounts accounts;
   LineReader reader{accounts, coyCode, selection, true};
-  std::vector<size_t> walk;    // the accounts of the walk, in its order
-  size_t next = 0;             // the next account of the walk to give
-  size_t loaded = 0;           // the accounts of the walk read so far
-  size_t chunk = 1;            // how many accounts the next read takes
-  std::vector<char> inChunk;   // by account: taken from the statement running
+  std::vector<size_t> walk;   // the accounts of the walk, in its order
+  size_t next = 0;            // the next account of the walk to give
+  size_t loaded = 0;          // the accounts of the walk read so far
+  size_t chunk = 1;           // how many accounts the next read takes
+  std::vector<char> inChunk;  // by account: taken from the statement running
 };
 
 PeriodLines::PeriodLines(data::Connection& conn, int coyCode, const Period& period,
                          Selection selection, const QString& onlyAccount)
-    : s_(new State{conn, coyCode, common::coyText(coyCode), period, selection,
-                   readAccounts(conn, common::coyText(coyCode), selection, onlyAccount.trimmed())}) {
+    : s_(new State{
+          conn, coyCode, common::coyText(coyCode), period, selection,
+          readAccounts(conn, common::coyText(coyCode), selection, onlyAccount.trimmed())}) {
   s_->inChunk.assign(s_->accounts.rows.size(), 0);
 }
 
@@ -365,8 +380,9 @@ void PeriodLines::walk(Walk walk) {
   for (size_t i : s.walk) s.inChunk[i] = 1;
   for (const bool below : {true, false}) {
     data::Query q(s.conn);
-    q.setSql(linesSql(s.selection, true, below ? QStringLiteral("AND ACCTCODE < :sLow")
-                                         : QStringLiteral("AND ACCTCODE > :sHigh")));
+    q.setSql(linesSql(
+        s.selection, true,
+        below ? QStringLiteral("AND ACCTCODE < :sLow") : QStringLiteral("AND ACCTCODE > :sHigh")));
     bindLines(q, s.coy, s.period, s.selection);
     if (below)
       q.setString(QStringLiteral("sLow"), lowest);

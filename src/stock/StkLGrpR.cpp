@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "report/print_layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
+#include "report/print_layout.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"

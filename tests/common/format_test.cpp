@@ -41,7 +41,7 @@ TEST(Rounding, TakesFifteenDigitsThenRoundsHalfAwayFromZero) {
 // decimal gives), also from a value a little off it; a value rounding to no cents is +0.
 TEST(Rounding, WholeCentsComeBackAsTheirNearestDouble) {
   for (const long long cents : {1LL, -1LL, 5LL, 1001LL, -123456LL, 99999999999LL, -99999999999LL,
-                                 7LL * 13 * 17 * 19 * 23}) {
+                                7LL * 13 * 17 * 19 * 23}) {
     SCOPED_TRACE(cents);
     const double v = double(cents) / 100.0;
     EXPECT_EQ(roundCents(v), v);

@@ -110,16 +110,20 @@ TEST_F(PeriodSumsTest, AWithdrawalOnTheIncomeAccountCountsAgainstIt) {
 // stored with a leading blank, codes of both types interleaved or lines of one date.
 TEST(PeriodLinesTest, EachAccountAsTheOnePassGivesIt) {
   testsupport::DataFolder df;
-  const char* codes[] = {"090", "100", "105", "2", "20", "200", "201", "300", "310", "4",
-                         "400", "410", "50", "500", "600", "610", "ZZ"};
+  const char* codes[] = {"090", "100", "105", "2",  "20",  "200", "201", "300", "310",
+                         "4",   "400", "410", "50", "500", "600", "610", "ZZ"};
   int n = 0;
   for (const char* code : codes) {
     ++n;
     df.addRow("CBAccDet", {{"COYCODE", "1"},
                            {"ACCTCODE", code},
-                           {"TYPECODE", n % 3 == 0 ? "EXP" : n % 5 == 0 ? "AST" : "INC"},
+                           {"TYPECODE", n % 3 == 0   ? "EXP"
+                                        : n % 5 == 0 ? "AST"
+                                                     : "INC"},
                            {"DESCR", QStringLiteral("Account %1").arg(code)},
-                           {"ALLOCPER", n % 4 == 0 ? 100 : n % 2 ? 0 : 40},
+                           {"ALLOCPER", n % 4 == 0 ? 100
+                                        : n % 2    ? 0
+                                                   : 40},
                            {"LINKCODE", "0"},
                            {"FULLCODE", QStringLiteral("0-") + QString::fromLatin1(code)}});
   }
@@ -150,7 +154,7 @@ TEST(PeriodLinesTest, EachAccountAsTheOnePassGivesIt) {
   // A code stored with a leading blank, on a date its account has lines of.
   line("1", QStringLiteral(" 200"), QDate(2026, 9, 20), 7.0);
   const int blankNum = num;
-  line("1", QStringLiteral("4"), QDate(2026, 6, 30), 5.0);    // before the period
+  line("1", QStringLiteral("4"), QDate(2026, 6, 30), 5.0);  // before the period
   data::Connection conn;
   conn.connect();
   const Period period{QDate(2026, 7, 1), QDate(2026, 9, 30)};
