@@ -213,7 +213,13 @@ class LineReader {
     line.business = share.amount;
     line.businessGst = share.gst;
     a.figures.sums.add(line);
-    a.figures.lines.push_back(std::move(line));
+    std::vector<LineFigures>& lines = a.figures.lines;
+    if (selection_ != Selection::Summary)
+      lines.push_back(std::move(line));
+    else if (lines.empty())  // the summary keeps an account's first line alone
+      lines.push_back(std::move(line));
+    else if (line.date < lines.front().date)
+      lines.front() = std::move(line);
   }
 
  private:

@@ -60,7 +60,7 @@ struct AccountFigures {
   QString type;  // TYPECODE, trimmed: "INC", "EXP" or another
   int allocPer = 0;
   bool inPl = false;               // INCLPL 1: a profit-and-loss account
-  std::vector<LineFigures> lines;  // in date order
+  std::vector<LineFigures> lines;  // in date order; the summary's only the first
   Sums sums;
 };
 
