@@ -1,9 +1,9 @@
 // The stock take on a company of FW_BENCH_ITEMS stock items (default 200,000), each with its work
-// row: the window opened (list, first row shown, first paint), a search keystroke with the paint
-// after it, the first page of the audit (both choices) and of the stock value report; and, on a
-// folder of the same items without work rows, "Create" of every item and "Update stock" of every
-// item counted. The windows run as a user drives them, through the test seam, offscreen. Report
-// the median:
+// row: the window opened (list, first row shown, first paint), also after the work table changed;
+// a search keystroke with the paint after it, and the first one after opening; the first page of
+// the audit (both choices) and of the stock value report; and, on a folder of the same items
+// without work rows, "Create" of every item and "Update stock" of every item counted. The
+// windows run as a user drives them, through the test seam, offscreen. Report the median:
 //   build/bench/stock/stock_bench --benchmark_filter=Take --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only
 //
@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,11 +131,21 @@ class TakeFolder {
 
 double takeSeconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
+// Moves the work table's file time back, as a save by anyone moves it, so the next opening reads
+// the work rows again; `round` makes each time differ.
+void changeTake(int round) {
+  const fs::path take = fs::path(std::getenv("FIELDWISE_DATA")) / "StkTake.dbf";
+  static const fs::file_time_type was = fs::last_write_time(take);
+  fs::last_write_time(take, was - std::chrono::seconds(round));
+}
+
 // From nothing to the first paint: the window made and activated (the work rows listed, the first
-// shown) and painted.
-void BM_TakeOpenWindow(benchmark::State& state) {
+// shown) and painted; `changed`, with the work table written since the last opening.
+void takeOpen(benchmark::State& state, bool changed) {
   TakeFolder folder(true);
+  int round = 0;
   for (auto _ : state) {
+    if (changed) changeTake(++round);
     QElapsedTimer t;
     ui::Script script(takeFailed);
     script.expectWindow<stock::TStockTakeForm>(QDialog::Rejected, [&](stock::TStockTakeForm& w) {
@@ -148,7 +159,10 @@ void BM_TakeOpenWindow(benchmark::State& state) {
     (void)ui::showModal(form);
   }
 }
+void BM_TakeOpenWindow(benchmark::State& state) { takeOpen(state, false); }
+void BM_TakeOpenWindowAfterAChange(benchmark::State& state) { takeOpen(state, true); }
 BENCHMARK(BM_TakeOpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeOpenWindowAfterAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One keystroke of a search as typed, `from` typed already, `to` the next, and the paint after it.
 void takeKeystroke(benchmark::State& state, const char* field, const QString& from,
@@ -187,10 +201,13 @@ BENCHMARK(BM_TakeSearchKeystroke_DescHalfway)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_TakeSearchKeystroke_NameNoHit)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakeSearchKeystroke_NameNoHitChanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The first keystroke of a search after the window opened, which reads the field's texts.
-void BM_TakeSearchFirstKeystroke(benchmark::State& state) {
+// The first keystroke of a search after the window opened; `changed`, with the work table
+// written since the last opening.
+void takeFirstKeystroke(benchmark::State& state, bool changed) {
   TakeFolder folder(true);
+  int round = 0;
   for (auto _ : state) {
+    if (changed) changeTake(++round);
     ui::Script script(takeFailed);
     script.expectWindow<stock::TStockTakeForm>(
         QDialog::Rejected, [&](stock::TStockTakeForm& w, ui::Driver& d) {
@@ -206,7 +223,12 @@ void BM_TakeSearchFirstKeystroke(benchmark::State& state) {
     (void)ui::showModal(form);
   }
 }
+void BM_TakeSearchFirstKeystroke(benchmark::State& state) { takeFirstKeystroke(state, false); }
+void BM_TakeSearchFirstKeystrokeAfterAChange(benchmark::State& state) {
+  takeFirstKeystroke(state, true);
+}
 BENCHMARK(BM_TakeSearchFirstKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeSearchFirstKeystrokeAfterAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A report from nothing to its first page, as the preview shows it.
 void firstPage(benchmark::State& state, report::Layout& layout) {

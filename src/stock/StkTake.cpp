@@ -57,10 +57,7 @@ QLineEdit* shownField(QWidget* parent, const char* name, int row, int w) {
 
 }  // namespace
 
-TStockTakeForm::TStockTakeForm(QWidget* owner)
-    : ui::Window(owner), search_(conn_, StkTake::kTable) {
-  buildLayout();
-}
+TStockTakeForm::TStockTakeForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
 
 TStockTakeForm::~TStockTakeForm() { closeTables(); }
 
@@ -154,7 +151,8 @@ void TStockTakeForm::buildLayout() {
   browseControls({SearchGroup_, StockTakeGrid_, DBNavigator1_, TakeButtons_});
   buttons_->setEditor(this);
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
-  list_ = new StockList(conn_, this, StkTake::kTable);
+  list_ = new StockList(conn_, this, StkTake::kTable,
+                        {StkTake::MATCODE, StkTake::MATDESC, StkTake::SRCHNAME});
   connect(list_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
   });
@@ -218,7 +216,6 @@ void TStockTakeForm::closeTables() {
   StockTakeGrid_->setSource(nullptr);
   DBNavigator1_->setSource(nullptr);
   list_->close();
-  search_.reset();
   conn_.disconnect();
   bTablesOpen_ = false;
 }
@@ -285,8 +282,7 @@ void TStockTakeForm::controlsChanged(ui::EditMode mode) {
 void TStockTakeForm::searchFirst(const QString& field, const QString& typed) {
   const QString text = typed.trimmed();
   if (!bTablesOpen_ || !editState().browsing() || text.isEmpty()) return;
-  search_.setCompany(iCoyCode);
-  if (const uint32_t recno = search_.first(field, text)) list_->showRecno(recno);
+  if (const uint32_t recno = list_->firstContaining(field, text)) list_->showRecno(recno);
 }
 
 // --- the stock take's steps ------------------------------------------------------------------
@@ -300,7 +296,6 @@ void TStockTakeForm::load() {
     ui::showModal(w);
   }
   list_->load(iCoyCode);
-  search_.reset();
   buttons_->showRecord();
 }
 

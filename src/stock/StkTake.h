@@ -15,7 +15,6 @@
 #include <QString>
 
 #include "data/connection.h"
-#include "stock/RowSearch.h"
 #include "ui/record_buttons.h"
 #include "ui/window.h"
 
@@ -73,7 +72,6 @@ class TStockTakeForm : public ui::Window, private ui::RecordEditor {
   bool bTablesOpen_ = false;
   bool bookMode_ = false;
   StockList* list_ = nullptr;  // the work rows; a child of this window
-  RowSearch search_;
   ui::RecordButtons* buttons_ = nullptr;
 
   // Children of this window.

@@ -1,10 +1,14 @@
 #include "stock/StockList.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "data/column_snapshot.h"
+#include "data/connection.h"
 #include "data/error.h"
-#include "data/query.h"
 #include "data/tables/Materials.h"
 #include "stock/ItemColumns.h"
 
@@ -15,8 +19,14 @@ namespace Materials = data::tables::Materials;
 StockList::StockList(data::Connection& conn, QObject* parent)
     : StockList(conn, parent, Materials::kTable) {}
 
-StockList::StockList(data::Connection& conn, QObject* parent, const data::TableName& table)
-    : conn_(conn), tableName_(table), materials_(conn, table) {
+StockList::StockList(data::Connection& conn, QObject* parent, const data::TableName& table,
+                     std::vector<QString> searched)
+    : conn_(conn),
+      tableName_(table),
+      snapshotFields_(std::move(searched)),
+      materials_(conn, table) {
+  // Every company table names its company field as the items do.
+  snapshotFields_.insert(snapshotFields_.begin(), Materials::COYCODE);
   setParent(parent);
 }
 
@@ -30,19 +40,15 @@ void StockList::load(int coyCode) {
     columns_ = itemColumns(conn_);
     recnos_ = selectItems(conn_, {.coyCode = coyCode});
   } else {
-    data::Query q(conn_);
-    // The unary + keeps SQLite off the COYCODE tag: a company's items are most of the table, and
-    // one pass in record order reads them many times faster than a walk of the tag's keys, and in
-    // stored order.
-    q.setSql({QStringLiteral("SELECT RECNO FROM %1 WHERE +COYCODE = :iCoyCode").arg(tableName_)});
-    q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-    q.open();
+    columns_ = data::ColumnSnapshot::get(conn_, tableName_, snapshotFields_);
+    const data::ColumnSnapshot& rows = *columns_;
+    const int coy = rows.column(Materials::COYCODE);
+    const bool hideDeleted = conn_.hidesDeleted();
     recnos_.clear();
-    recnos_.reserve(size_t(q.rowCount()));
-    const QString recno = QStringLiteral("RECNO");
-    for (int r = 0; r < q.rowCount(); ++r)
-      recnos_.push_back(uint32_t(q.valueAt(r, recno).toLongLong()));
-    if (!std::is_sorted(recnos_.begin(), recnos_.end())) std::sort(recnos_.begin(), recnos_.end());
+    for (uint32_t i = 0; i < rows.count(); ++i)
+      if (!(hideDeleted && rows.deleted(i)) && !rows.isNull(coy, i) &&
+          rows.number(coy, i) == coyCode)
+        recnos_.push_back(i + 1);
   }
   const auto at = std::lower_bound(recnos_.begin(), recnos_.end(), was);
   const int row = recnos_.empty() ? -1
@@ -72,6 +78,40 @@ bool StockList::showRecno(uint32_t recno) {
   if (at == recnos_.end() || *at != recno) return false;
   setCurrentRow(int(at - recnos_.begin()));
   return true;
+}
+
+namespace {
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return uint8_t(c) < 0x80; });
+}
+
+}  // namespace
+
+uint32_t StockList::firstContaining(const QString& field, const QString& text) const {
+  if (!columns_) return 0;
+  const data::ColumnSnapshot& rows = *columns_;
+  const int col = rows.column(field);
+  if (col < 0) throw data::Error(tableName_, QStringLiteral("no column %1 kept").arg(field));
+  // QString folds every letter, the snapshot only a to z. A text of plain ASCII is looked for in
+  // the folded values byte by byte; a row holding other characters, where a letter such as the
+  // Kelvin sign folds to a plain one, and every row for any other text, are compared as QString.
+  const std::string typed = text.toStdString();
+  std::optional<std::string> folded;
+  if (isAscii(typed)) {
+    folded.emplace();
+    for (char c : typed) folded->push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+  }
+  for (const uint32_t recno : recnos_) {
+    const uint32_t i = recno - 1;
+    if (rows.isNull(col, i)) continue;
+    if (folded && rows.folded(col, i).find(*folded) != std::string_view::npos) return recno;
+    const std::string_view value = rows.text(col, i);
+    if ((!folded || !isAscii(value)) && QString::fromUtf8(value.data(), qsizetype(value.size()))
+                                            .contains(text, Qt::CaseInsensitive))
+      return recno;
+  }
+  return 0;
 }
 
 QStringList StockList::fields() const {

@@ -3,9 +3,8 @@
 // that holds only their record numbers and reads an item's fields when the grid paints its row or
 // the window shows it. The items' record numbers come from their snapshot (ItemColumns.h), so a
 // list of 200,000 items opens at the cost of one pass over a few fields, or none when the
-// snapshot is fresh. The stock take lists its work rows (`StkTake`) the same way, through one
-// pass over the table that reads only their record numbers: any table with a `COYCODE` field
-// will do.
+// snapshot is fresh. The stock take lists its work rows (`StkTake`) the same way, from a snapshot
+// of their `COYCODE` and the fields it searches: any table with a `COYCODE` field will do.
 //
 // The cursor is the current item. load() reads the record numbers again (after a save, a delete,
 // or another program's writes), staying on the current item while it is listed. An item another
@@ -13,6 +12,7 @@
 //
 // Borrows the connection, which must outlive it; the table it reads through is its own.
 
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -35,8 +35,10 @@ class StockList : public ui::GridSource {
 
  public:
   StockList(data::Connection& conn, QObject* parent);
-  // The company's rows of `table` instead of its items.
-  StockList(data::Connection& conn, QObject* parent, const data::TableName& table);
+  // The company's rows of `table` instead of its items; `searched` are the text fields
+  // firstContaining() looks in.
+  StockList(data::Connection& conn, QObject* parent, const data::TableName& table,
+            std::vector<QString> searched = {});
 
   // Opens the table when needed and reads the items of `coyCode` again. Emits rowsChanged, then
   // currentRowChanged when the current item changed.
@@ -51,6 +53,10 @@ class StockList : public ui::GridSource {
   bool showRecno(uint32_t recno);
   // The current item's `field`; an invalid QVariant when the list is empty or the item is gone.
   [[nodiscard]] QVariant item(const QString& field) const { return value(current_, field); }
+  // The record number of the first listed row, in stored order, whose `field` (one of the
+  // searched) contains `text` in any case, as QString::contains would find it; 0 when none does.
+  // Looks at the rows as the last load() read them. REQUIRES: `text` is not empty.
+  [[nodiscard]] uint32_t firstContaining(const QString& field, const QString& text) const;
 
   QStringList fields() const override;
   int rowCount() const override { return int(recnos_.size()); }
@@ -64,7 +70,9 @@ class StockList : public ui::GridSource {
 
   data::Connection& conn_;
   QString tableName_;
-  std::shared_ptr<const data::ColumnSnapshot> columns_;  // held so the next use finds it
+  std::vector<QString> snapshotFields_;  // of another table than the items: COYCODE, the searched
+  // Held so the next use finds it; of another table, the one the list was read from.
+  std::shared_ptr<const data::ColumnSnapshot> columns_;
   mutable data::Table materials_;  // record order; moved to whichever row is asked for
   std::vector<uint32_t> recnos_;   // ascending: stored order
   int current_ = -1;

@@ -188,27 +188,52 @@ TEST_F(StockTakeWindow, ACountIsEnteredCorrectedToZeroAndRefusedWhenNotANumber) 
 
 TEST_F(StockTakeWindow, SearchesFindTheFirstOfTheCompanysRowsContainingTheText) {
   workRow(2, "RED9", 0, 0, {{"MATDESC", "Red other"}, {"SRCHNAME", "navy"}});
+  workRow(1, "GONE", 0, 0, {{"MATDESC", "Paint gone 5 l"}, {"SRCHNAME", "navy"}});
   workRow(1, "AB12", 0, 0, {{"MATDESC", "Red paint"}, {"SRCHNAME", "crimson"}});
   workRow(1, "CD34", 0, 0, {{"MATDESC", "Blue Paint"}, {"SRCHNAME", "navy"}});
+  workRow(1, "EF56", 0, 0, {{"MATDESC", QString::fromUtf8("Crème 5% off")}});
   workRow(1, "XY99", 0, 0, {{"MATDESC", "Brush"}, {"SRCHNAME", "REDBRUSH"}});
-  show([&](TStockTakeForm&, Driver& d) {
-    struct Case {
-      const char* field;
-      const char* text;
-      const char* found;
-    };
-    for (const Case& c :
-         {Case{"SrchCodeEdit", "d3", "CD34"}, Case{"SrchDescEdit", "PAINT", "AB12"},
-          Case{"SrchNameEdit", "NAVY", "CD34"}, Case{"SrchDescEdit", " brush ", "XY99"},
-          Case{"SrchDescEdit", "other", "XY99"}, Case{"SrchNameEdit", "   ", "XY99"},
-          Case{"SrchCodeEdit", "red", "XY99"}}) {
+  {
+    data::Connection conn;
+    conn.connect();
+    data::Table t(conn, "StkTake");
+    t.open();
+    ASSERT_TRUE(t.locate("MATCODE", "GONE"));
+    t.remove();
+  }
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* found;
+  };
+  auto search = [](Driver& d, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.field) + " " + c.text);
-      d.setText(QString::fromLatin1(c.field), QString::fromLatin1(c.text));
+      d.setText(QString::fromLatin1(c.field), QString::fromUtf8(c.text));
       if (QByteArray(c.field) == "SrchCodeEdit") d.click("SrchCodeButton");
       EXPECT_EQ(d.text("MatCodeEdit"), c.found);
     }
+  };
+  show([&](TStockTakeForm&, Driver& d) {
+    // A deleted row and another company's are never found; '%' is a character like any other.
+    search(d, {{"SrchCodeEdit", "d3", "CD34"},
+               {"SrchDescEdit", "PAINT", "AB12"},
+               {"SrchNameEdit", "NAVY", "CD34"},
+               {"SrchDescEdit", "5%", "EF56"},
+               {"SrchDescEdit", " brush ", "XY99"},
+               {"SrchDescEdit", "CRÈME", "EF56"},
+               {"SrchDescEdit", "other", "EF56"},
+               {"SrchNameEdit", "   ", "EF56"},
+               {"SrchCodeEdit", "red", "EF56"},
+               {"SrchCodeEdit", "xy", "XY99"}});
+    // A count saved rewrites the table: the searches look at the rows as they are now.
+    d.click("EditButton");
+    d.setText("CountEdit", "3");
+    d.click("SaveButton");
+    search(d, {{"SrchDescEdit", "blue", "CD34"}, {"SrchNameEdit", "redb", "XY99"}});
     d.click("ExitButton");
   });
+  EXPECT_EQ(take().value(4), "1|XY99|3");
 }
 
 TEST_F(StockTakeWindow, UpdateStockSetsTheCountsAndEndsOnlyThisCompanysTake) {
