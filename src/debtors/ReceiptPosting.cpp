@@ -239,6 +239,15 @@ void openPayee(data::Query& q, const QString& coy, bool supplier, const QString&
              coy, code);
 }
 
+// A supplier not registered for GST refunds no tax: its line is neither taxed nor locked.
+void taxBySupplier(Posting& p, const data::Query& payee) {
+  if (!p.supplier || payee.isEmpty() || payee.asInteger(CBSupp::GSTREG) == 1) return;
+  p.hasGst = false;
+  p.receiptTax = 0.0;
+  p.lineTax = 0.0;
+  p.lineLock = false;
+}
+
 // A refusal for a payee the receipts window may not post for; kNone when it may.
 ReceiptRefusal payeeRefusal(const data::Query& payee, const NewReceipt& r, bool supplier) {
   if (r.writer != Writer::kReceiptsWindow && !supplier) return ReceiptRefusal::kNone;
@@ -361,12 +370,13 @@ ReceiptOutcome postReceipt(data::Connection& conn, const NewReceipt& r) {
   data::Transaction txn(conn);
   const auto account = readAccount(conn, coy, r.acctCode.trimmed());
   if (!account) return {ReceiptRefusal::kNoAccount, 0, {}, 0};
-  const Posting p = posting(r, *company, coy, *account, amount, r.tax);
+  Posting p = posting(r, *company, coy, *account, amount, r.tax);
 
   data::Query payee(conn);
   openPayee(payee, coy, p.supplier, p.payeeCode);
   if (const auto refusal = payeeRefusal(payee, r, p.supplier); refusal != ReceiptRefusal::kNone)
     return {refusal, 0, {}, 0};
+  taxBySupplier(p, payee);
   data::Query debtor(conn);
   if (p.supplier) {
     if (!chargeExists(conn, common::joinKey({p.invoiceNo, p.payeeCode, coy})))
@@ -467,12 +477,13 @@ ReceiptOutcome repostReceipt(data::Connection& conn, uint32_t recno, const NewRe
 
   const auto account = readAccount(conn, coy, r.acctCode.trimmed());
   if (!account) return {ReceiptRefusal::kNoAccount, 0, {}, 0};
-  const Posting p = posting(r, *company, coy, *account, a1, r.tax);
+  Posting p = posting(r, *company, coy, *account, a1, r.tax);
 
   data::Query payee(conn);
   openPayee(payee, coy, p.supplier, p.payeeCode);
   if (const auto refusal = payeeRefusal(payee, r, p.supplier); refusal != ReceiptRefusal::kNone)
     return {refusal, 0, {}, 0};
+  taxBySupplier(p, payee);
   data::Query debtor(conn);
   if (p.supplier) {
     if (!chargeExists(conn, common::joinKey({p.invoiceNo, p.payeeCode, coy})))
@@ -550,10 +561,17 @@ ReceiptRefusal deleteReceipt(data::Connection& conn, int coyCode, uint32_t recno
   const QString ref = stored.asString(Tranjou::REF).trimmed();
   data::Query line(conn);
   openLineOf(line, coy, ref);
-  if (!line.isEmpty() && line.asInteger(CBActTr::GSTCALC) == 1) return ReceiptRefusal::kGstLocked;
+  // A refund's line carries the lock from the start on invoice and hybrid basis, where the return
+  // counts the charge; only on payments basis does a locked line mean a return counted it.
+  const bool refund = stored.asString(Tranjou::PAYEE).trimmed() == u"S";
+  if (!line.isEmpty() && line.asInteger(CBActTr::GSTCALC) == 1) {
+    const auto company = data::readCompany(conn, coyCode);
+    if (!refund || (company && company->gstType.trimmed() == u"P"))
+      return ReceiptRefusal::kGstLocked;
+  }
 
   if (!line.isEmpty()) line.remove();
-  if (stored.asString(Tranjou::PAYEE).trimmed() != u"S") {
+  if (!refund) {
     const double amount = roundCents(stored.asFloat(Tranjou::AMOUNT));
     const QString cliCode = stored.asString(Tranjou::CLICODE).trimmed();
     const QString clientKey = stored.asString(Tranjou::CLIENTCOY).trimmed();

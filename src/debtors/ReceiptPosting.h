@@ -31,7 +31,9 @@
 //      `SUPPCOY` company-supplier and `CLIENTCOY` supplier-company; the invoice is the supplier's
 //      charge (`Creditors` `INVSUPCOY`), which must exist. n is the supplier's `SUPTRNO` + 1, kept
 //      in `TRANNO` and written back to `SUPTRNO`. No client, job, debtor or charge total changes,
-//      neither when the refund is posted nor when it is deleted.
+//      neither when the refund is posted nor when it is deleted. A supplier not registered for
+//      GST (`GSTREG` not 1) refunds no tax: the line has `HASGST` 0 and no lock. A refund's line
+//      locked from the start (invoice and hybrid basis) does not forbid its deletion.
 //  (8) Re-posting keeps the payee kind and code, the bank marks, the number n and `GSTCALC` and
 //      `GSTDATE` of receipt and line; the key's other parts follow the fields (a stored key of
 //      another form is kept whole). A banked receipt, or one a GST return counted, keeps its
