@@ -30,7 +30,6 @@
 #include "common/ini_file.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "reports/CBRpts.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/CBAccDet.h"
@@ -42,7 +41,9 @@
 #include "data/tables/Writeoff.h"
 #include "gst/CBJouTran.h"
 #include "invoicing/CBBillInv.h"
+#include "reports/CBRpts.h"
 #include "stock/QNVMat.h"
+#include "suppliers/CBSupp.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/guard.h"
@@ -301,6 +302,17 @@ void TCBCoyOpsForm::buildLayout() {
       });
     if (b->objectName() == u"btContacts") ui::onClicked(b, this, [this] { contactsClick(); });
     if (b->objectName() == u"btInvoices") ui::onClicked(b, this, [this] { invoicesClick(); });
+    if (b->objectName() == u"btSuppliers")
+      ui::onClicked(b, this, [this] {
+        {
+          suppliers::TCBSupplierForm hub(this);
+          hub.iCoyCode = iCoyCode;
+          ui::showModal(hub);
+        }
+        // Charges, notes and refunds move the cash book and the supplier figures.
+        upDateAcctTotals();
+        upDateSuppTotals();
+      });
     if (b->objectName() == u"btReports")
       ui::onClicked(b, this, [this] {
         // Reports change no figure shown.
@@ -332,7 +344,7 @@ void TCBCoyOpsForm::updateButtons() {
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
                              QStringLiteral("btStock"),     QStringLiteral("btContacts"),
                              QStringLiteral("btInvoices"),  QStringLiteral("btBalanceSheet"),
-                             QStringLiteral("btReports")};
+                             QStringLiteral("btReports"),   QStringLiteral("btSuppliers")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }

@@ -31,6 +31,7 @@
 #include "invoicing/CBBillInv.h"
 #include "reports/CBRpts.h"
 #include "stock/QNVMat.h"
+#include "suppliers/CBSupp.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
@@ -513,6 +514,27 @@ TEST_F(CoyOpsTest, ClientOperationsOpensTheHubAndRecomputesCashClientsAndSupplie
   script.verify();
   EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   EXPECT_EQ(text(form, "lbCliPaid"), "40.00");
+  EXPECT_EQ(text(form, "lbOwing"), "12.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, SupplierOperationsOpensTheHubAndRecomputesCashAndSuppliers) {
+  setUpCompany({{"GSTENABLED", 0}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  script.expectWindow<suppliers::TCBSupplierForm>(
+      [&](suppliers::TCBSupplierForm& hub, ui::Driver& h) {
+        EXPECT_EQ(hub.iCoyCode, 1);
+        addJournal("I", 80.00, 0, today);
+        df.addRow("Creditors", {{"COYCODE", "1"}, {"ENTRYDATE", today}, {"AMOUNT", 12.00}});
+        h.click("ExitBtn");
+      });
+  d.click("btSuppliers");
+  script.verify();
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   EXPECT_EQ(text(form, "lbOwing"), "12.00");
   form.close();
 }
