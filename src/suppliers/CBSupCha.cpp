@@ -21,6 +21,7 @@
 #include "suppliers/CBNLst.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSpCrDr.h"
+#include "suppliers/CBSuRptD.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/SupplierRules.h"
 #include "ui/banded_grid.h"
@@ -139,6 +140,11 @@ void TSuppChargesForm::wire() {
   ui::onClicked(AcctSpeedButton_, this, [this] { accountPickerClicked(); });
   ui::onClicked(CrDrBitBtn_, this, [this] { notesClicked(); });
   ui::onClicked(ListNotesBitBtn_, this, [this] { listNotesClicked(); });
+  ui::onClicked(PrintBitBtn_, this, [this] {
+    TSuppRptDiaForm dialog(this);
+    dialog.iCoyCode = iCoyCode;
+    ui::showModal(dialog);
+  });
 }
 
 void TSuppChargesForm::onActivate() {
@@ -631,8 +637,7 @@ void TSuppChargesForm::applyEnabling() {
   CrDrBitBtn_->setEnabled(browsing && hasLines);
   CrDrBitBtn_->setVisible(lineArea);
   ListNotesBitBtn_->setEnabled(browsing);
-  // The accounts-payable report dialog belongs to a later issue.
-  PrintBitBtn_->setEnabled(false);
+  PrintBitBtn_->setEnabled(browsing);
   setCancelButton(button(line ? lineButtons_ : headerButtons_, ui::RecordAction::Cancel));
 }
 

@@ -16,10 +16,13 @@
 #include "data/tables/CBSupp.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/Tranjou.h"
+#include "report/preview.h"
 #include "suppliers/CBAESup.h"
 #include "suppliers/CBSpCha.h"
+#include "suppliers/CBSuRptD.h"
 #include "suppliers/CBSupCha.h"
 #include "suppliers/CBSupCr.h"
+#include "suppliers/CBSupR1.h"
 #include "suppliers/CBSupRef.h"
 #include "suppliers/CBSupVu.h"
 #include "ui/banded_grid.h"
@@ -179,8 +182,8 @@ void TCBSupplierForm::buildLayout() {
         ui::makeButton(this, x.name, QString::fromLatin1(x.caption), {808, y, 180, 26});
     y += 28;
   }
-  // Cheque entry, the stock orders and the reports come with their own windows.
-  for (const char* later : {"ChequesBtn", "OrdersBtn", "ReportsBtn", "DetailsBtn"})
+  // Cheque entry and the stock orders come with their own windows.
+  for (const char* later : {"ChequesBtn", "OrdersBtn"})
     b[QString::fromLatin1(later)]->setEnabled(false);
   setExitButton(b[QStringLiteral("ExitBtn")]);
   connect(b[QStringLiteral("ExitBtn")], &QPushButton::clicked, this, &QDialog::reject);
@@ -190,6 +193,16 @@ void TCBSupplierForm::buildLayout() {
   ui::onClicked(b[QStringLiteral("CrDrBtn")], this, [this] { crDrClicked(); });
   ui::onClicked(b[QStringLiteral("ListInvBtn")], this, [this] { listInvoicesClicked(); });
   ui::onClicked(b[QStringLiteral("ListSuppBtn")], this, [this] { listSuppliersClicked(); });
+  ui::onClicked(b[QStringLiteral("ReportsBtn")], this, [this] {
+    TSuppRptDiaForm dialog(this);
+    dialog.iCoyCode = iCoyCode;
+    ui::showModal(dialog);
+  });
+  ui::onClicked(b[QStringLiteral("DetailsBtn")], this, [this] {
+    auto list = std::make_unique<TSupplierReportForm>();
+    list->iCoyCode = iCoyCode;
+    report::showPreview(std::move(list), this);
+  });
   ui::onClicked(b[QStringLiteral("RefreshBtn")], this, [this] { calculateTotals(); });
 
   suppSource_ = new ui::QuerySource(SuppliersQu_, this);
