@@ -64,8 +64,8 @@ TSelectedSupplierReportForm::TSelectedSupplierReportForm() {
   columns.addLine({0, 7}, {w, 7});
 
   report::Band& d = addDetail(8);
-  d.addText({0, 2, 22, 5}, QStringLiteral("Invoice No."), bold);
-  d.addField({22, 2, 34, 5}, Creditors::INVOICENO, {}, bold);
+  d.addText({0, 2, 24, 5}, QStringLiteral("Invoice No."), bold);
+  d.addField({26, 2, 32, 5}, Creditors::INVOICENO, {}, bold);
   d.addField({58, 2, 90, 5}, Creditors::DESC);
   d.addText({150, 2, 18, 5}, QStringLiteral("Date due:"));
   d.addField({168, 2, 28, 5}, Creditors::DUEDATE);

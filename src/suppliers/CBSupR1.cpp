@@ -43,8 +43,8 @@ TSupplierReportForm::TSupplierReportForm() {
   d.addField({115, 28, 75, 5}, CBSupp::FULLNAME);
   d.addText({0, 33, 16, 5}, QStringLiteral("Mobile: "));
   d.addField({16, 33, 40, 5}, CBSupp::MOBNO);
-  d.addText({60, 33, 14, 5}, QStringLiteral("Phone :"));
-  d.addField({74, 33, 40, 5}, CBSupp::PHONENO);
+  d.addText({60, 33, 16, 5}, QStringLiteral("Phone :"));
+  d.addField({77, 33, 40, 5}, CBSupp::PHONENO);
   d.addText({118, 33, 10, 5}, QStringLiteral("Fax :"));
   d.addField({128, 33, 62, 5}, CBSupp::FAXNO);
   d.addText({0, 38, 16, 4}, QStringLiteral("E-Mail :"));

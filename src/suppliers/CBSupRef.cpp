@@ -61,20 +61,20 @@ void TSuppRefundForm::buildLayout() {
   setWindowTitle(QStringLiteral("Maintain refunds for : "));
   resize(780, 600);
 
-  auto* supp = ui::makeGroup(this, nullptr, QStringLiteral(" Supplier "), {8, 8, 640, 84});
+  auto* supp = ui::makeGroup(this, nullptr, QStringLiteral(" Supplier "), {8, 8, 640, 92});
   SuppLabel_ = ui::makeLabel(supp, QString(), {10, 20, 420, 22}, "SuppLabel");
   SuppNavigator_ = new ui::Navigator(supp);
   SuppNavigator_->setObjectName(QStringLiteral("SuppNavigator"));
   SuppNavigator_->setGeometry(10, 48, 120, 26);
   auto* search = ui::makeGroup(supp, nullptr, QStringLiteral("  Search by Supplier Code   "),
-                               {300, 40, 330, 40});
-  SearchEdit_ = ui::makeEdit(search, "SearchEdit", {8, 14, 110, 22}, CBSupp::SUPPCODE.width);
-  SuppListBtn_ = ui::makeLookupButton(search, "SuppListBtn", {122, 14, 26, 22});
+                               {300, 26, 330, 58});
+  SearchEdit_ = ui::makeEdit(search, "SearchEdit", {8, 24, 110, 22}, CBSupp::SUPPCODE.width);
+  SuppListBtn_ = ui::makeLookupButton(search, "SuppListBtn", {122, 24, 26, 22});
   SuppListBtn_->setToolTip(QStringLiteral("View/select suppliers"));
   SearchBitBtn_ =
-      ui::makeButton(search, "SearchBitBtn", QStringLiteral("Search"), {154, 12, 76, 26});
+      ui::makeButton(search, "SearchBitBtn", QStringLiteral("Search"), {154, 22, 76, 26});
 
-  auto* refund = ui::makeGroup(this, nullptr, QStringLiteral(" Refund "), {8, 98, 640, 246});
+  auto* refund = ui::makeGroup(this, nullptr, QStringLiteral(" Refund "), {8, 104, 640, 240});
   ui::makeLabel(refund, QStringLiteral("Invoice No. :"), {10, 22, 100, 22});
   InvoiceEdit_ =
       ui::makeEdit(refund, "InvoiceEdit", {112, 22, 120, 22}, Creditors::INVOICENO.width);
@@ -98,7 +98,7 @@ void TSuppRefundForm::buildLayout() {
   DateTimePicker1_->setGeometry(112, 112, 110, 22);
   ui::makeLabel(refund, QStringLiteral("Description :"), {10, 142, 100, 22});
   NarrativeEdit_ = ui::makeEdit(refund, "NarrativeEdit", {112, 142, 518, 22}, 101);
-  ui::makeLabel(refund, QStringLiteral("Payment Method :"), {10, 172, 100, 22});
+  ui::makeLabel(refund, QStringLiteral("Pay Method :"), {10, 172, 100, 22});
   PayMethodBox_ = new QComboBox(refund);
   PayMethodBox_->setObjectName(QStringLiteral("PayMethodBox"));
   PayMethodBox_->setGeometry(112, 172, 160, 24);
@@ -201,7 +201,7 @@ void TSuppRefundForm::openRefunds(uint32_t recno) {
     RefundGrid_->setSource(
         refundSource_, {{Tranjou::INVOICENO, QStringLiteral("Invoice No."), {}, 90, {}},
                         {Tranjou::ACCTCODE, QStringLiteral("Account"), {}, 80, {}},
-                        {Tranjou::NARRATIVE, QStringLiteral("Narrative"), {}, 250, {}},
+                        {Tranjou::NARRATIVE, QStringLiteral("Narrative"), {}, 200, {}},
                         {Tranjou::PAY_DATE, QStringLiteral("Date Paid"), {}, 90, {}},
                         {Tranjou::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 80, {}},
                         {Tranjou::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}},

@@ -96,25 +96,25 @@ void TCBSupplierForm::buildLayout() {
   setWindowTitle(QStringLiteral("Supplier control center for :  "));
   resize(1000, 700);
 
-  auto* list = ui::makeGroup(this, nullptr, QStringLiteral(" Suppliers "), {8, 8, 480, 330});
-  SuppGrid_ = detailGrid(list, "SuppGrid", {8, 20, 464, 268});
+  auto* list = ui::makeGroup(this, nullptr, QStringLiteral(" Suppliers "), {8, 8, 400, 330});
+  SuppGrid_ = detailGrid(list, "SuppGrid", {8, 20, 384, 268});
   SuppNavigator_ = new ui::Navigator(list);
   SuppNavigator_->setObjectName(QStringLiteral("SuppNavigator"));
   SuppNavigator_->setGeometry(8, 296, 120, 26);
 
   auto* sel =
-      ui::makeGroup(this, nullptr, QStringLiteral(" Selected Supplier "), {496, 8, 300, 50});
-  SelSuppLabel_ = ui::makeLabel(sel, QString(), {8, 20, 284, 22}, "SelSuppLabel");
+      ui::makeGroup(this, nullptr, QStringLiteral(" Selected Supplier "), {416, 8, 380, 50});
+  SelSuppLabel_ = ui::makeLabel(sel, QString(), {8, 20, 364, 22}, "SelSuppLabel");
   auto* searchBox =
-      ui::makeGroup(this, nullptr, QStringLiteral(" Search Suppliers "), {496, 64, 300, 112});
+      ui::makeGroup(this, nullptr, QStringLiteral(" Search Suppliers "), {416, 64, 380, 112});
   ui::makeLabel(searchBox, QStringLiteral("Code :"), {8, 20, 110, 22});
-  CodeSearchEdit_ = ui::makeEdit(searchBox, "CodeSearchEdit", {120, 20, 170, 22});
+  CodeSearchEdit_ = ui::makeEdit(searchBox, "CodeSearchEdit", {120, 20, 250, 22});
   ui::makeLabel(searchBox, QStringLiteral("Business name :"), {8, 50, 110, 22});
-  NameSearchEdit_ = ui::makeEdit(searchBox, "NameSearchEdit", {120, 50, 170, 22});
+  NameSearchEdit_ = ui::makeEdit(searchBox, "NameSearchEdit", {120, 50, 250, 22});
   ui::makeLabel(searchBox, QStringLiteral("Phone No. :"), {8, 80, 110, 22});
-  PhoneSearchEdit_ = ui::makeEdit(searchBox, "PhoneSearchEdit", {120, 80, 170, 22});
+  PhoneSearchEdit_ = ui::makeEdit(searchBox, "PhoneSearchEdit", {120, 80, 250, 22});
 
-  auto* range = ui::makeGroup(this, nullptr, QStringLiteral(" Totals "), {496, 182, 300, 156});
+  auto* range = ui::makeGroup(this, nullptr, QStringLiteral(" Totals "), {416, 182, 380, 156});
   ui::makeLabel(range, QStringLiteral("From"), {8, 18, 40, 22});
   FromDatePicker_ = new ui::DatePicker(range);
   FromDatePicker_->setObjectName(QStringLiteral("FromDatePicker"));
@@ -133,13 +133,15 @@ void TCBSupplierForm::buildLayout() {
       QStringLiteral("Total to pay  :"),     QStringLiteral("Refunds  :"),
       QStringLiteral("Cheques/Payments  :"), QStringLiteral("Invoices  :"),
       QStringLiteral("Credits/debits  :"),   QStringLiteral("Total unpaid  :")};
-  ui::makeLabel(range, QStringLiteral("This period"), {8, 44, 140, 18});
-  ui::makeLabel(range, QStringLiteral("Before it"), {156, 44, 140, 18});
+  // One row per kind of movement: the range's figure, then the earlier one's, each with its own
+  // caption; the two totals close the columns.
+  ui::makeLabel(range, QStringLiteral("This period"), {8, 42, 140, 16});
+  ui::makeLabel(range, QStringLiteral("Before it"), {196, 42, 140, 16});
   for (int i = 0; i < 10; ++i) {
-    const int x = i < 5 ? 8 : 156;
-    const int y = 62 + (i % 5) * 18;
-    ui::makeLabel(range, captions[i], {x, y, 84, 18});
-    figures_[i] = ui::makeLabel(range, QString(), {x + 84, y, 56, 18}, names[i]);
+    const int x = i < 5 ? 8 : 196;
+    const int y = 58 + (i % 5) * 18;
+    ui::makeLabel(range, captions[i], {x, y, 120, 18});
+    figures_[i] = ui::makeLabel(range, QString(), {x + 120, y, 56, 18}, names[i]);
     figures_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (i % 5 == 4) {
       QFont f = figures_[i]->font();
@@ -242,12 +244,12 @@ void TCBSupplierForm::onActivate() {
   setWindowTitle(QStringLiteral("Supplier control center for :  ") + busName_);
   tablesOpen_ = true;
   SuppGrid_->setSource(suppSource_,
-                       {{CBSupp::SUPPCODE, QStringLiteral("Code"), {}, 90, {}},
-                        {CBSupp::BUSNAME, QStringLiteral("Business name"), {}, 230, {}},
-                        {CBSupp::PHONENO, QStringLiteral("Phone No."), {}, 110, {}}});
+                       {{CBSupp::SUPPCODE, QStringLiteral("Code"), {}, 80, {}},
+                        {CBSupp::BUSNAME, QStringLiteral("Business name"), {}, 170, {}},
+                        {CBSupp::PHONENO, QStringLiteral("Phone No."), {}, 100, {}}});
   InvGrid_->setSource(
       invSource_, {{Creditors::INVOICENO, QStringLiteral("Invoice No."), {}, 90, {}},
-                   {Creditors::DESC, QStringLiteral("Description"), {}, 170, {}},
+                   {Creditors::DESC, QStringLiteral("Description"), {}, 130, {}},
                    {Creditors::DUEDATE, QStringLiteral("Due Date"), {}, 80, {}},
                    {Creditors::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 70, {}},
                    {Creditors::AMTPAID, QStringLiteral("Paid"), QStringLiteral("0.00"), 70, {}}});
