@@ -13,6 +13,7 @@
 #include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
 #include "suppliers/CBACred.h"
+#include "suppliers/CBSuRptD.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -115,6 +116,12 @@ void TCBReportsForm::buildLayout() {
     } else if (name == u"AgedDebtorsBtn") {
       ui::onClicked(w, this, [this] {
         debtors::TClientAgedDebtorsForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"SuppChargesBtn") {
+      ui::onClicked(w, this, [this] {
+        suppliers::TSuppRptDiaForm dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });

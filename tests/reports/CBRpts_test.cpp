@@ -15,6 +15,7 @@
 #include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
 #include "suppliers/CBACred.h"
+#include "suppliers/CBSuRptD.h"
 #include "ui/ui_script.h"
 
 namespace reports {
@@ -42,7 +43,7 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           << order[i - 1].toStdString();
     for (const char* on :
          {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn", "BalanceSheetBtn",
-          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "BackBtn"})
+          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "SuppChargesBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -96,6 +97,12 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dd.click("ExitBtn");
         });
     d.click("AgedCreditorsBtn");
+    script.expectWindow<suppliers::TSuppRptDiaForm>(
+        [](suppliers::TSuppRptDiaForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBitBtn");
+        });
+    d.click("SuppChargesBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
