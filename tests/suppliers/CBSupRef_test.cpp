@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/connection.h"
+#include "data/table.h"
 #include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -220,6 +222,48 @@ TEST_F(SupplierRefundWindow, DepositedAndCountedRefundsStay) {
   EXPECT_EQ(rows("Tranjou", {"TRANNO", "AMOUNT", "DEPOSITED", "NARRATIVE"}),
             (QStringList{"22|57.5|1|Banked", "23|30|0|", "24|10|0|"}));
   EXPECT_EQ(testsupport::rowCount("CBActTr"), 3);
+}
+
+// A row another user holds: the save writes nothing at all, and only then does a delete say that
+// another user may be editing.
+TEST_F(SupplierRefundWindow, ARowHeldElsewhereStopsTheWholeSaveOrDelete) {
+  run([this](TSuppRefundForm&, Driver& d) {
+    show("PAPERS", d);
+    enterRefund(d);
+    d.click("SaveBitBtn");
+  });
+  for (const char* table : {"CBSupp", "Tranjou"}) {
+    SCOPED_TRACE(table);
+    data::Connection other;
+    other.connect();
+    data::Table held(other, QString::fromLatin1(table));
+    held.open();
+    if (QString::fromLatin1(table) == u"CBSupp") held.locate("SUPPCODE", "PAPERS");
+    held.edit();  // another user holds the row
+    run([&](TSuppRefundForm&, Driver& d) {
+      show("PAPERS", d);
+      if (QString::fromLatin1(table) == u"CBSupp") {
+        enterRefund(d, "23");
+        script.expectMessage({.text = "Refund not saved.  Nothing was written.\n\n"
+                                      "CBSUPP: Record is in use by another user",
+                              .beep = true});
+        d.click("SaveBitBtn");
+        d.click("CancelBitBtn");
+      } else {
+        script.expectMessage(
+            {.text = "Confirm you wish to delete this refund.", .answer = ui::Answer::Yes});
+        script.expectMessage(
+            {.text = "Unable to delete the entry...another user may be editing it.", .beep = true});
+        d.click("DeleteBitBtn");
+      }
+    });
+    held.cancel();
+  }
+  EXPECT_EQ(rows("Tranjou", {"TRANNO"}), QStringList{"22"});
+  EXPECT_EQ(rows("CBActTr", {"TRANNUM"}), QStringList{"22"});
+  EXPECT_EQ(
+      testsupport::findRow("CBSupp", "SUPPCODE", "PAPERS")->at("SUPTRNO").toString().trimmed(),
+      "22");
 }
 
 }  // namespace
