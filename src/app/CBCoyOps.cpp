@@ -309,8 +309,9 @@ void TCBCoyOpsForm::buildLayout() {
           hub.iCoyCode = iCoyCode;
           ui::showModal(hub);
         }
-        // Charges, notes and refunds move the cash book and the supplier figures.
+        // Charges, notes and refunds move the cash book, the receipts and the supplier figures.
         upDateAcctTotals();
+        upDateClientTotals();
         upDateSuppTotals();
       });
     if (b->objectName() == u"btReports")

@@ -530,12 +530,14 @@ TEST_F(CoyOpsTest, SupplierOperationsOpensTheHubAndRecomputesCashAndSuppliers) {
         EXPECT_EQ(hub.iCoyCode, 1);
         addJournal("I", 80.00, 0, today);
         df.addRow("Creditors", {{"COYCODE", "1"}, {"ENTRYDATE", today}, {"AMOUNT", 12.00}});
+        df.addRow("Tranjou", {{"COYCODE", "1"}, {"PAY_DATE", today}, {"AMOUNT", 40.00}});
         h.click("ExitBtn");
       });
   d.click("btSuppliers");
   script.verify();
   EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   EXPECT_EQ(text(form, "lbOwing"), "12.00");
+  EXPECT_EQ(text(form, "lbCliPaid"), "40.00");
   form.close();
 }
 
