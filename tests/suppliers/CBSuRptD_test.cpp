@@ -97,6 +97,14 @@ class PayablesReports : public ::testing::Test {
 };
 
 TEST_F(PayablesReports, AllSuppliersShowPaidChargedAndDueByInvoiceAndSupplier) {
+  {
+    const TCBSuppRptAllForm1 a;
+    const TSelectedSupplierReportForm o;
+    EXPECT_EQ(a.page.size, report::PageSetup::kLetter);
+    EXPECT_TRUE(a.page.landscape);
+    EXPECT_EQ(o.page.size, report::PageSetup::kLetter);
+    EXPECT_FALSE(o.page.landscape);
+  }
   const QStringList t = all(choose(ChargeStatus::kAll));
   for (const char* s :
        {"Accounts payable report - all invoices.", "Harbour Print", "Due date to : 30/09/2026",
