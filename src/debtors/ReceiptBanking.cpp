@@ -114,4 +114,43 @@ BankingOutcome bankReceipt(data::Connection& conn, const ReceiptDeposit& d) {
   return {BankingRefusal::kNone, n, recno};
 }
 
+IntoDepositOutcome depositReceipt(data::Connection& conn, const ReceiptIntoDeposit& d) {
+  const QString coy = common::coyText(d.coyCode);
+  data::Transaction txn(conn);
+  data::Query receipt(conn);
+  receipt.setLive(true);
+  receipt.setSql({QStringLiteral("SELECT * FROM TRANJOU"),
+                  QStringLiteral("WHERE RECNO = :iRecno AND COYCODE = :sCoy")});
+  receipt.setInteger(QStringLiteral("iRecno"), d.receipt);
+  receipt.setString(QStringLiteral("sCoy"), coy);
+  receipt.open();
+  if (receipt.isEmpty()) return {BankingRefusal::kNotFound};
+  if (receipt.asString(Tranjou::PAYMETHOD).trimmed() == payMethodCode(kCreditRedemption))
+    return {BankingRefusal::kCreditRedemption};
+  if (receipt.asInteger(Tranjou::DEPOSITED) != 0) return {BankingRefusal::kDeposited};
+  if (d.bankLink.trimmed().isEmpty() || d.lineLink.trimmed().isEmpty())
+    return {BankingRefusal::kNoAccount};
+  {
+    auto row = data::editRow(receipt);
+    row.set(Tranjou::BANKLINK, d.bankLink.trimmed());
+    row.set(Tranjou::BNKTRNLNK, d.lineLink.trimmed());
+    row.set(Tranjou::DEPOSITED, 1);
+    row.post();
+  }
+  data::Query line(conn);
+  openCashLine(line, d.coyCode, receipt.asString(Tranjou::REF));
+  if (!line.isEmpty()) {
+    auto row = data::editRow(line);
+    row.set(CBActTr::BNKLINKNO, d.bankLink.trimmed());
+    row.set(CBActTr::BNKTRNLNK, d.lineLink.trimmed());
+    row.set(CBActTr::HASBNKACCT, 1);
+    row.set(CBActTr::REF, d.tranNum.trimmed());
+    row.set(CBActTr::BANKACCT, d.acctNo.trimmed());
+    row.post();
+  }
+  txn.commit();
+  return {BankingRefusal::kNone, common::roundCents(receipt.asFloat(Tranjou::AMOUNT)),
+          common::roundCents(receipt.asFloat(Tranjou::GSTAMT))};
+}
+
 }  // namespace debtors

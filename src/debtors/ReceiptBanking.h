@@ -53,4 +53,27 @@ struct BankingOutcome {
 
 [[nodiscard]] BankingOutcome bankReceipt(data::Connection& conn, const ReceiptDeposit& deposit);
 
+// Banking one receipt into a deposit the register is entering (its split transaction, saved by
+// the register from its lines afterwards). One save marks the receipt (`DEPOSITED` 1, `BANKLINK`
+// = bankLink, `BNKTRNLNK` = lineLink) and its cash line when it has one (`BNKLINKNO` = bankLink,
+// `BNKTRNLNK` = lineLink, `HASBNKACCT` 1, `REF` = tranNum, `BANKACCT` = acctNo); the account and
+// the register are left to the register.
+struct ReceiptIntoDeposit {
+  int coyCode = 0;
+  uint32_t receipt = 0;  // the record number of the receipt in `Tranjou`
+  QString bankLink;      // the account's `BANKLINK`
+  QString lineLink;      // the deposit's bank code-account number-reference number-company
+  QString tranNum;       // the deposit's reference number
+  QString acctNo;
+};
+
+struct IntoDepositOutcome {
+  BankingRefusal refusal = BankingRefusal::kNone;
+  double amount = 0;  // banked: the receipt's `AMOUNT`
+  double gst = 0;     // banked: its `GSTAMT`
+};
+
+[[nodiscard]] IntoDepositOutcome depositReceipt(data::Connection& conn,
+                                                const ReceiptIntoDeposit& deposit);
+
 }  // namespace debtors

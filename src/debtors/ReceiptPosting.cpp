@@ -141,7 +141,12 @@ Posting posting(const NewReceipt& r, const data::Company& company, const QString
   p.hasGst = registered && !r.zeroRated;
   p.receiptTax = p.hasGst && account.gst ? roundCents(tax) : 0.0;
   const bool lockBasis = registered && company.gstType.trimmed() != u"P";
-  if (r.writer == Writer::kReceiptsWindow) {
+  if (r.writer == Writer::kDepositWindow) {
+    p.hasGst = p.hasGst && account.gst;
+    p.lineTax = p.receiptTax;
+    p.busAmt = 0.0;
+    p.lineLock = lockBasis && !r.zeroRated;
+  } else if (r.writer == Writer::kReceiptsWindow) {
     p.lineTax = account.businessPercent > 0 ? p.receiptTax : 0.0;
     p.busAmt = account.businessPercent == 100 ? amount : 0.0;
     p.lineLock = lockBasis && !r.zeroRated;
@@ -155,6 +160,8 @@ Posting posting(const NewReceipt& r, const data::Company& company, const QString
   if (!p.supplier) {
     p.jobNo = r.jobNo.trimmed();
     p.jobLink = r.jobLink.trimmed();
+    if (r.writer == Writer::kDepositWindow)
+      p.jobLink = p.jobNo.isEmpty() ? QString() : p.jobNo + u'\\' + account.linkCode;
   }
   return p;
 }
@@ -250,9 +257,11 @@ void taxBySupplier(Posting& p, const data::Query& payee) {
 
 // A refusal for a payee the receipts window may not post for; kNone when it may.
 ReceiptRefusal payeeRefusal(const data::Query& payee, const NewReceipt& r, bool supplier) {
-  if (r.writer != Writer::kReceiptsWindow && !supplier) return ReceiptRefusal::kNone;
+  if (r.writer == Writer::kOneInvoice && !supplier) return ReceiptRefusal::kNone;
   if (payee.isEmpty()) return ReceiptRefusal::kNoPayee;
-  if (!supplier && payee.asInteger(Clients::CANBILL) == 0) return ReceiptRefusal::kMayNotBill;
+  if (r.writer == Writer::kReceiptsWindow && !supplier &&
+      payee.asInteger(Clients::CANBILL) == 0)
+    return ReceiptRefusal::kMayNotBill;
   return ReceiptRefusal::kNone;
 }
 
@@ -407,7 +416,7 @@ ReceiptOutcome postReceipt(data::Connection& conn, const NewReceipt& r) {
     auto row = data::appendRow(receipt);
     row.set(Tranjou::COYCODE, coy);
     row.set(Tranjou::CLICODE, p.payeeCode);
-    if (p.supplier) row.set(Tranjou::TRANNO, n);
+    if (p.supplier || r.writer == Writer::kDepositWindow) row.set(Tranjou::TRANNO, n);
     setReceipt(row, p, ref);
     row.set(Tranjou::DEPOSITED, 0);
     const QString unset = common::kUnsetLink.toString();

@@ -27,6 +27,10 @@
 //      that is partly domestic (businessPercent): the line's `BUSAMT` is the amount only for a
 //      wholly business account, else 0, and its `GSTAMT` 0 for a wholly domestic one. A
 //      zero-rated line carries no lock. The payee must be found, and a client must be billable.
+//  (6a) The deposit window (Writer::kDepositWindow): the line's `BUSAMT` is 0, its `HASGST` 1 only
+//      when the account carries GST, a zero-rated line carries no lock; the receipt keeps n in
+//      `TRANNO` for a client too, and a job receipt's `CLIJOBLINK` is job number "\" the account's
+//      `LINKCODE`. The payee must be found.
 //  (7) A supplier refund (Payee::kSupplier; `PAYEE` "S"): the payee is the company's supplier,
 //      `SUPPCOY` company-supplier and `CLIENTCOY` supplier-company; the invoice is the supplier's
 //      charge (`Creditors` `INVSUPCOY`), which must exist. n is the supplier's `SUPTRNO` + 1, kept
@@ -68,7 +72,7 @@ inline constexpr int kCreditRedemption = 8;
 // Whose money it is: a client paying an invoice, or a supplier refunding a charge.
 enum class Payee { kClient, kSupplier };
 // The windows that post differ in the GST and business amount of the line (6).
-enum class Writer { kOneInvoice, kReceiptsWindow };
+enum class Writer { kOneInvoice, kReceiptsWindow, kDepositWindow };
 
 // The share of an account's amounts that is business, in percent: 100 unless `DOMESTIC` is 1, then
 // 100 - `ALLOCPER`, and 0 for an account wholly domestic.
@@ -88,7 +92,8 @@ struct NewReceipt {
   bool zeroRated = false;
   int payMethod = 0;  // list position (payMethodCaptions); -1 on a re-posting keeps the stored code
   QString narrative;
-  // A job receipt: the job number and the job link stored on the receipt; empty: none.
+  // A job receipt: the job number and the job link stored on the receipt (the deposit window's
+  // is made here, 6a); empty: none.
   QString jobNo;
   QString jobLink;
 };

@@ -161,5 +161,31 @@ TEST_F(ReceiptBankingTest, AnAccountHeldByAnotherUserLeavesEverythingAsItWas) {
   EXPECT_EQ(bankReceipt(conn, deposit(recno)).tranNum, 10) << "the number was not used up";
 }
 
+// Into the deposit the register is entering: receipt and line marked, nothing else written.
+TEST_F(ReceiptBankingTest, IntoARegistersDepositMarksReceiptAndLineOnly) {
+  const uint32_t recno = postDcReceipt();
+  const ReceiptIntoDeposit d{3, recno, QStringLiteral("3-0102-555001"),
+                             QStringLiteral("0102-555001-62-3"), QStringLiteral("62"),
+                             QStringLiteral("555001")};
+  const IntoDepositOutcome out = depositReceipt(conn, d);
+  ASSERT_EQ(out.refusal, BankingRefusal::kNone);
+  EXPECT_EQ(out.amount, 80.5);
+  EXPECT_EQ(out.gst, 10.5);
+  EXPECT_EQ(rows("Tranjou", {"BANKLINK", "BNKTRNLNK", "DEPOSITED"}),
+            (QStringList{"3-0102-555001|0102-555001-62-3|1"}));
+  EXPECT_EQ(rows("CBActTr", {"BNKLINKNO", "BNKTRNLNK", "HASBNKACCT", "BANKACCT", "REF", "TRANNUM"}),
+            (QStringList{"3-0102-555001|0102-555001-62-3|1|555001|62|12"}));
+  EXPECT_EQ(rows("CBBnkAct", {"ACCTNO", "LASTREFNO", "CURRBAL"}),
+            (QStringList{"555001|9|250", "555002|0|0"}));
+  EXPECT_EQ(rowCount("CBBnkTr"), 0);
+
+  const QStringList before = state();
+  EXPECT_EQ(depositReceipt(conn, d).refusal, BankingRefusal::kDeposited);
+  ReceiptIntoDeposit gone = d;
+  gone.receipt = recno + 50;
+  EXPECT_EQ(depositReceipt(conn, gone).refusal, BankingRefusal::kNotFound);
+  EXPECT_EQ(state(), before);
+}
+
 }  // namespace
 }  // namespace debtors

@@ -526,6 +526,67 @@ TEST_F(ReceiptsWindowPostingTest, WhatTheWindowMayNotPostWritesNothing) {
   EXPECT_EQ(rows("CBActTr", {"AMOUNT"}), QStringList{"161"});
 }
 
+// The deposit window's column: line BUSAMT 0, TRANNO on a client receipt, the job link made of the
+// job number and the account's link, HASGST only with an account carrying GST.
+TEST_F(ReceiptsWindowPostingTest, TheDepositWindowsColumnOfValues) {
+  NewReceipt r = rimu(92.0, "7740");
+  r.writer = Writer::kDepositWindow;
+  r.jobNo = QStringLiteral("J12");
+  r.jobLink = QStringLiteral("ignored");
+  r.tax = 12.0;
+  const ReceiptOutcome out = postReceipt(conn, r);
+  ASSERT_EQ(out.refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"REF", "TRANNO", "CLIJOBNO", "CLIJOBLINK", "LINKCODE", "GSTAMT"}),
+            QStringList{"RIMU-420-7740-12|12|J12|J12\\0|0|12"});
+  EXPECT_EQ(rows("CBActTr", {"BUSAMT", "GSTAMT", "GSTCALC", "HASGST", "BRANCH", "FULLCODE"}),
+            QStringList{"0|12|1|1|2|0-420"});
+  EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"142"});
+
+  // An edit keeps TRANNO and the counter; the line keeps BUSAMT 0.
+  r.amount = 80.0;
+  r.tax = 10.43;
+  ASSERT_EQ(repostReceipt(conn, out.recno, r).refusal, ReceiptRefusal::kNone);
+  EXPECT_EQ(rows("Tranjou", {"REF", "TRANNO", "AMOUNT"}), QStringList{"RIMU-420-7740-12|12|80"});
+  EXPECT_EQ(rows("CBActTr", {"BUSAMT", "AMOUNT", "GSTAMT"}), QStringList{"0|80|10.43"});
+  EXPECT_EQ(rows("Clients", {"PAYREF"}), QStringList{"12"});
+
+  struct Case {
+    const char* name;
+    int registered;
+    const char* basis;
+    int gst;
+    bool zeroRated;
+    const char* line;  // GSTAMT|GSTCALC|HASGST|ZERORATED
+  };
+  const Case cases[] = {
+      {"hybrid basis", 1, "H", 1, false, "12|1|1|0"},
+      {"payments basis", 1, "P", 1, false, "12|0|1|0"},
+      {"not registered", 0, "I", 1, false, "0|0|0|0"},
+      {"zero-rated", 1, "I", 1, true, "0|0|0|1"},
+      {"account without GST", 1, "I", 0, false, "0|1|0|0"},
+  };
+  int coy = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString coyText = QString::number(++coy);
+    receiptstest::addCompany(df, coy, c.registered, c.basis);
+    receiptstest::addAccount(df, "500", c.gst, 0, 0, coyText.toLatin1().data());
+    df.addRow("Clients", {{"CLICODE", "RIMU"}, {"COYCODE", coyText}, {"CLIENTCOY", "RIMU-" + coyText}});
+    df.addRow("Debtors", {{"INVOICENO", 7731},
+                          {"CLIENTCOY", "RIMU-" + coyText},
+                          {"COYCODE", coyText},
+                          {"AMOUNT", 92.0}});
+    NewReceipt d = rimu(92.0, "7731", "500");
+    d.writer = Writer::kDepositWindow;
+    d.coyCode = coy;
+    d.tax = 12.0;
+    d.zeroRated = c.zeroRated;
+    ASSERT_EQ(postReceipt(conn, d).refusal, ReceiptRefusal::kNone);
+    EXPECT_EQ(rows("CBActTr", {"GSTAMT", "GSTCALC", "HASGST", "ZERORATED"}).last(),
+              QString::fromLatin1(c.line));
+  }
+}
+
 TEST(ReceiptPosting, ProposedDueLeavesRefundsOutAndCountsAtCents) {
   EXPECT_EQ(proposedDue(230.0, 20.0, 50.0, 0.0, 0.0), 200.0);
   EXPECT_EQ(proposedDue(100.0, 0.0, 0.0, 20.0, 30.0), 50.0);
