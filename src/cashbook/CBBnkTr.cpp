@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "banking/CBClPay.h"
 #include "cashbook/AcctLst.h"
 #include "cashbook/BankKeys.h"
 #include "cashbook/BankRules.h"
@@ -25,6 +26,7 @@
 #include "common/gst.h"
 #include "common/link_key.h"
 #include "common/number_text.h"
+#include "common/rounding.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/CBAccDet.h"
@@ -310,6 +312,7 @@ void TCBBankTranForm::wire() {
   ui::onClicked(UpdateBalBitBtn_, this, [this] { updateBalanceClicked(); });
   ui::onClicked(Cancel2BitBtn_, this, [this] { bottomCancelClicked(); });
   ui::onClicked(MiscBitBtn_, this, [this] { miscClicked(); });
+  ui::onClicked(ReceiptsBitBtn_, this, [this] { receiptsClicked(); });
   ui::onClicked(DetailsBitBtn_, this, [this] { detailsClicked(); });
   ui::on(HasDetailsCheckBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) detailsTicked();
@@ -900,6 +903,54 @@ void TCBBankTranForm::miscClicked() {
   endSplitFlow(shown);
 }
 
+void TCBBankTranForm::receiptsClicked() {
+  if (editState().browsing() || !HasDetailsCheckBox_->isChecked() ||
+      chosenType() != BankTranType::kDeposit)
+    return;
+  const bool adding = editState().adding();
+  if (!adding && !shown_) return;
+  const qint64 refNo = adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0)
+                              : shown_->tranNum;
+  if (adding && !refValid_) {
+    ui::refuse(this, QStringLiteral("Reference number is a duplicate."));
+    return;
+  }
+  const double before = adding ? 0.0 : shown_->amount;
+  const QString bank = BankCodeEdit1_->text().trimmed();
+  const QString acct = AcctNoEdit_->text().trimmed();
+  const QString link = common::joinKey({bank, acct, QString::number(refNo)});
+  QPushButton* cancel = buttons_->button(ui::RecordAction::Cancel);
+  cancel->setEnabled(false);
+  banking::TCBClientPaytoDepositForm receipts(this);
+  receipts.setWindowTitle(QStringLiteral("Adding payments to deposit for : ") + bank +
+                          QLatin1Char('-') + acct);
+  receipts.iCoyCode = coy_;
+  receipts.sTranNum = QString::number(refNo);
+  receipts.sAcctNo = acct;
+  receipts.sBnkLinkNo = sBankLink_;
+  receipts.sBnkTrnLnk = common::joinKey({link, common::coyText(coy_)});
+  if (ui::showModal(receipts) != QDialog::Accepted) {
+    cancel->setEnabled(true);
+    return;
+  }
+  AmountEdit_->setText(money(common::roundCents(receipts.depositTotal() + before)));
+  TaxEdit_->setText(money(receipts.dTotalGST));
+  const uint32_t recno = adding ? 0 : shown_->recno;
+  uint32_t shown = recno;
+  const QString failure = QStringLiteral("Transaction details not saved!");
+  if (saveSplit(recno, refNo, failure)) {
+    shown = uint32_t(tranIds_.isEmpty() ? 0 : tranIds_.asInteger(kRecno));
+  } else {
+    // The receipts go back to waiting rather than stay with a deposit that does not hold them.
+    try {
+      releaseSplitLines(conn_, coy_, receipts.bankedLines());
+    } catch (const data::Error& e) {
+      ui::error(this, failure + QStringLiteral("\n\n") + e.message());
+    }
+  }
+  endSplitFlow(shown);
+}
+
 bool TCBBankTranForm::saveSplit(uint32_t recno, qint64 refNo, const QString& failure) {
   SplitTranValues v;
   v.coyCode = coy_;
@@ -1133,8 +1184,8 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   HasDetailsCheckBox_->setEnabled(!browsing && !details && !reconciled && !bExportTotal);
   MiscBitBtn_->setEnabled(!browsing && details && !reconciled && !bExportTotal);
   DetailsBitBtn_->setEnabled(browsing && details);
-  // The receipts deposit is a window still to come.
-  ReceiptsBitBtn_->setEnabled(false);
+  ReceiptsBitBtn_->setEnabled(!browsing && details && t == BankTranType::kDeposit &&
+                              !reconciled && !bExportTotal);
   TransBitBtn_->setEnabled(browsing);
   UpdateBalBitBtn_->setEnabled(browsing);
   // Deposits not on the statement belong to the account the caller chose.

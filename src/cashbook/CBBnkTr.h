@@ -17,9 +17,10 @@
 // Split transactions: "Misc" takes lines into the deposit or withdrawal being added or edited
 // (CBCshTrn.h) and saves it from them (SplitTranRules.h); lines taken for a transaction that is
 // then not saved are given back. "View details" lists its lines (CBDepDet.h), where the
-// transaction follows every line taken out or changed. The receipts deposit and cheque entry are
-// windows of their own; their buttons stay disabled until those windows exist, and a cheque is
-// shown, not handed over. "Transactions" and "Statement" open the bank reports' dialogs.
+// transaction follows every line taken out or changed. "Receipts" banks unbanked receipts into the
+// deposit being entered (banking/CBClPay.h) and saves it from its lines the same way. Cheque entry
+// is a window of its own; its button stays disabled until it exists, and a cheque is shown, not
+// handed over. "Transactions" and "Statement" open the bank reports' dialogs.
 
 #include <QString>
 #include <optional>
@@ -91,6 +92,7 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   void bottomCancelClicked();
   void detailsTicked();
   void miscClicked();
+  void receiptsClicked();
   void detailsClicked();
   // Saves a split entry from its lines, asking the overdraft questions; false when not saved.
   bool saveSplit(uint32_t recno, qint64 refNo, const QString& failure);

@@ -150,7 +150,7 @@ IntoDepositOutcome depositReceipt(data::Connection& conn, const ReceiptIntoDepos
   }
   txn.commit();
   return {BankingRefusal::kNone, common::roundCents(receipt.asFloat(Tranjou::AMOUNT)),
-          common::roundCents(receipt.asFloat(Tranjou::GSTAMT))};
+          common::roundCents(receipt.asFloat(Tranjou::GSTAMT)), line.isEmpty() ? 0 : line.recno()};
 }
 
 }  // namespace debtors

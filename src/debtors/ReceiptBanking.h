@@ -71,6 +71,7 @@ struct IntoDepositOutcome {
   BankingRefusal refusal = BankingRefusal::kNone;
   double amount = 0;  // banked: the receipt's `AMOUNT`
   double gst = 0;     // banked: its `GSTAMT`
+  uint32_t line = 0;  // banked: the record number of its cash line; 0 without one
 };
 
 [[nodiscard]] IntoDepositOutcome depositReceipt(data::Connection& conn,

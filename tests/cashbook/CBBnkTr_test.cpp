@@ -569,7 +569,7 @@ TEST_F(RegisterWindow, MiscSplitsANewDepositOverTheLinesTaken) {
     EXPECT_FALSE(shows(d, "PurposeEdit"));
     EXPECT_FALSE(d.isEnabled("AmountEdit")) << "the sum of the lines";
     EXPECT_TRUE(d.isEnabled("MiscBitBtn"));
-    EXPECT_FALSE(d.isEnabled("ReceiptsBitBtn"));
+    EXPECT_TRUE(d.isEnabled("ReceiptsBitBtn"));
     d.setText("NarrativeEdit", "Banking");
     script.expectWindow<TCBCshTrnForm>([](TCBCshTrnForm& l, Driver& m) {
       EXPECT_EQ(l.windowTitle(),
