@@ -698,8 +698,8 @@ bool TCBClientPaytoDepositForm::saveRecord(bool adding) {
   try {
     out = adding ? debtors::postReceipt(conn_, r)
                  : debtors::repostReceipt(conn_, ReceiptsQu_.recno(), r);
-  } catch (const data::Error& e) {
-    ui::refuse(this, kNotSaved + QStringLiteral("\n\n") + e.message());
+  } catch (const data::Error&) {
+    ui::refuse(this, kNotSaved);
     return false;
   }
   switch (out.refusal) {
@@ -747,8 +747,8 @@ bool TCBClientPaytoDepositForm::deleteRecord() {
   ReceiptRefusal refusal;
   try {
     refusal = debtors::deleteReceipt(conn_, iCoyCode, ReceiptsQu_.recno());
-  } catch (const data::Error& e) {
-    ui::refuse(this, kNotSaved + QStringLiteral("\n\n") + e.message());
+  } catch (const data::Error&) {
+    ui::refuse(this, kNotSaved);
     return false;
   }
   if (refusal == ReceiptRefusal::kDeposited) {
@@ -780,8 +780,8 @@ void TCBClientPaytoDepositForm::depositClicked() {
   try {
     out = debtors::depositReceipt(
         conn_, {iCoyCode, ReceiptsQu_.recno(), sBnkLinkNo, sBnkTrnLnk, sTranNum, sAcctNo});
-  } catch (const data::Error& e) {
-    ui::refuse(this, kNotBanked + QStringLiteral("\n\n") + e.message());
+  } catch (const data::Error&) {
+    ui::refuse(this, kNotBanked);
     return;
   }
   if (out.refusal != debtors::BankingRefusal::kNone) return;

@@ -10,6 +10,7 @@
 
 #include "cashbook/CBBnkTr.h"
 #include "data/connection.h"
+#include "data/table.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/ReceiptPosting.h"
 #include "support/data_folder.h"
@@ -383,6 +384,46 @@ TEST_F(DepositWindow, ACreditDrawDownIsOnlyShown) {
     w.close();
     d.click("CancelBtn");
   });
+}
+
+// A row another user holds: the save or banking writes nothing, says so and keeps the mode.
+TEST_F(DepositWindow, ARowHeldElsewhereFailsTheStepWhole) {
+  const uint32_t recno = stored(92.0, 12.0);
+  const QStringList before = totals();
+  const auto state = [] {
+    return rows("Tranjou", {"AMOUNT", "DEPOSITED", "BANKLINK"}) +
+           rows("CBActTr", {"AMOUNT", "BNKLINKNO", "HASBNKACCT"});
+  };
+  const QStringList stateBefore = state();
+  data::Connection other;
+  other.connect();
+  data::Table held(other, QStringLiteral("Debtors"), QStringLiteral("INVOICENO"));
+  held.open();
+  ASSERT_TRUE(held.seek(8150));
+  held.edit();
+  show([this](TCBClientPaytoDepositForm& w, Driver& d) {
+    d.click("AddBtn");
+    d.setText("CodeEdit", "TOTARA");
+    d.setText("InvoiceEdit", "8150");
+    d.setText("AcctEdit", "420");
+    script.expectMessage({.text = "Payment not saved.  Nothing was written.", .beep = true});
+    d.click("SaveBtn");
+    EXPECT_TRUE(w.editState().adding());
+    d.click("CancelBtn");
+  });
+  held.cancel();
+  data::Table receipts(other, QStringLiteral("Tranjou"));
+  receipts.open();
+  receipts.gotoBookmark({recno});
+  receipts.edit();
+  show([this](TCBClientPaytoDepositForm&, Driver& d) {
+    script.expectMessage({.text = "Payment not deposited.  Nothing was written.", .beep = true});
+    d.click("DepositBtn");
+    EXPECT_EQ(d.text("DepositTotalLabel"), "0.00");
+  });
+  receipts.cancel();
+  EXPECT_EQ(totals(), before);
+  EXPECT_EQ(state(), stateBefore);
 }
 
 TEST_F(DepositWindow, ACompanyThatIsNotThereClosesTheWindow) {
