@@ -203,6 +203,42 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
                                    "92"}));
 }
 
+// The tax the window proposes for 184.00 and what receipt and line carry, by the company's GST.
+TEST_F(DepositWindow, TaxAndLockFollowTheCompanyAndZeroRating) {
+  struct Case {
+    const char* name;
+    int registered;
+    const char* basis;
+    int zeroRated;
+    const char* tax;
+    const char* stored;  // receipt GSTAMT|ZERORATED, line GSTAMT|GSTCALC|ZERORATED
+  };
+  const Case cases[] = {
+      {"hybrid basis", 1, "H", 0, "24.00", "24|0|24|1|0"},
+      {"payments basis", 1, "P", 0, "24.00", "24|0|24|0|0"},
+      {"not registered", 0, "H", 0, "0.00", "0|0|0|0|0"},
+      {"zero-rated invoice", 1, "H", 1, "00.00", "0|1|0|0|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::updateRows("CBCntrl", "COYCODE", 2,
+                            {{"GSTENABLED", c.registered}, {"GSTTYPE", c.basis}});
+    testsupport::updateRows("CBInvoice", "INVOICENO", "8150", {{"ZERORATED", c.zeroRated}});
+    show([&](TCBClientPaytoDepositForm&, Driver& d) {
+      d.click("AddBtn");
+      d.setText("CodeEdit", "TOTARA");
+      d.setText("InvoiceEdit", "8150");
+      d.setText("AcctEdit", "420");
+      d.setText("AmountEdit", "184");
+      EXPECT_EQ(d.text("TaxEdit"), c.tax);
+      d.click("SaveBtn");
+    });
+    const QString receipt = rows("Tranjou", {"GSTAMT", "ZERORATED"}).last();
+    const QString line = rows("CBActTr", {"GSTAMT", "GSTCALC", "ZERORATED"}).last();
+    EXPECT_EQ(receipt + "|" + line, c.stored);
+  }
+}
+
 TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
   show([this](TCBClientPaytoDepositForm&, Driver& d) {
     d.click("AddBtn");
