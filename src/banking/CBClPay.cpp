@@ -571,8 +571,8 @@ void TCBClientPaytoDepositForm::amountChanged() {
 void TCBClientPaytoDepositForm::proposeTax() {
   if (editState().browsing() || !AmountEdit_->isEnabled()) return;
   const auto amount = common::readNumber(AmountEdit_->text().trimmed());
-  if (!amount) return;
-  if (ZeroRatedCheckBox_->isChecked() || !accountGst_) {
+  // No tax is proposed for an amount that is not a number (Save names it).
+  if (!amount || ZeroRatedCheckBox_->isChecked() || !accountGst_) {
     TaxEdit_->setText(QStringLiteral("00.00"));
     return;
   }
