@@ -1,5 +1,6 @@
 #include "dbf/cdx_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +145,16 @@ Result<bool> CdxCursor::stepFrom(uint32_t leaf, size_t index, bool forward) {
     leaf = (*n)->left;
     index = kNone;
   }
+}
+
+size_t CdxCursor::upcoming(uint32_t* out, size_t max) {
+  if (!valid_ || generation_ != tag_.file().generation()) return 0;
+  auto n = tag_.file().node(leaf_, tag_);
+  if (!n.ok()) return 0;
+  const size_t from = index_ + 1, count = (*n)->count();
+  const size_t k = from < count ? std::min(max, count - from) : 0;
+  for (size_t i = 0; i < k; ++i) out[i] = (*n)->recnos[from + i];
+  return k;
 }
 
 Result<bool> CdxCursor::step(bool forward) {

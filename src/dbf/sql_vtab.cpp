@@ -14,6 +14,7 @@
 #include "dbf/cdx_key.h"
 #include "dbf/cdx_tag.h"
 #include "dbf/field_codec.h"
+#include "dbf/file_map.h"
 #include "dbf/find_file.h"
 #include "dbf/sql_plan.h"
 #include "dbf/sql_value.h"
@@ -80,6 +81,9 @@ double keyShare(CdxTag& tag) {
 }
 
 }  // namespace
+
+SqlTable::SqlTable() = default;
+SqlTable::~SqlTable() = default;
 
 Status SqlFolder::holdRead(CdxFile& f) {
   if (std::find(reading.begin(), reading.end(), &f) != reading.end()) return Status::OK();
@@ -165,6 +169,46 @@ struct DbfVtab : sqlite3_vtab {
 
 enum class Mode { kScan, kTag, kOne, kNone };
 
+// A comparison SQLite offered on a column the walk does not seek on, checked on the record's bytes
+// before SQLite sees the row. Only pairings whose outcome is exactly SQLite's are kept: a text
+// column (TEXT affinity, BINARY collation) against a text value, a number column against a
+// number; for the rest, and for fields whose bytes take the general decoding, the row goes on.
+struct RowFilter {
+  int field = 0;
+  PlanOp op = PlanOp::kEq;
+  bool text = false;
+  bool integer = false;  // a number value that is an integer (`i`); else `r`
+  int64_t i = 0;
+  double r = 0;
+  std::string bytes;  // UTF-8, for text
+  // A D field against a whole date 'YYYY-MM-DD': the stored digits compared as one number, which
+  // orders as the texts do.
+  bool rawDate = false;
+  uint64_t dateDigits = 0;
+};
+
+// The eight bytes at `p` as a big-endian number, so that numbers compare as the bytes do.
+uint64_t bigEndian8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
+// Whether all eight bytes of `v` are ASCII digits.
+bool eightDigits(uint64_t v) {
+  return (((v - 0x3030303030303030ULL) | (v + 0x4646464646464646ULL)) & 0x8080808080808080ULL) == 0;
+}
+
+// One field's value as SQL reads it, decoded straight from the record (see fastCell).
+struct Cell {
+  enum Kind { kInt, kReal, kText } kind = kInt;
+  int64_t i = 0;
+  double r = 0;
+  const char* text = nullptr;
+  uint32_t length = 0;
+  char buf[10];  // a date's text
+};
+
 struct DbfCursor : sqlite3_vtab_cursor {
   DbfVtab* vt = nullptr;
   Mode mode = Mode::kNone;
@@ -191,6 +235,16 @@ struct DbfCursor : sqlite3_vtab_cursor {
   uint32_t lastRecno = 0;  // the record read before in this walk, for the gap; 0 at its start
   double gap = 0;          // records from one row of the walk to the next, a running average; 0
                            // until the walk's second row
+  uint64_t colUsed = ~uint64_t{0};  // SQLite's mask of the columns the statement reads
+  // Byte runs of a record (offset, length) the used columns and the delete flag lie in: what a
+  // read through the table's mapping copies into `rec`.
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+  bool rowWhole = false;  // `row` holds the whole record, every column readable
+  // Byte spans [from, to) of a record a read through the mapping touches, fetched ahead of the
+  // walk so that waits for memory overlap (prefetchAhead).
+  std::vector<std::pair<uint32_t, uint32_t>> touched;
+  uint32_t sincePrefetch = 0;
+  std::vector<RowFilter> filters;
 };
 
 constexpr size_t kFirstWindowBytes = 4 * 1024;
@@ -430,6 +484,17 @@ PlanOp planOp(unsigned char op) {
   }
 }
 
+// False when constraint `i` compares a text column under a collation other than BINARY.
+bool binaryText(const SqlTable& t, sqlite3_index_info* info, int i) {
+  const int col = info->aConstraint[i].iColumn;
+  if (col < 0 || col >= static_cast<int>(t.columnField.size()) || t.columnField[col] < 0)
+    return true;
+  const FieldDef& f = t.table->schema().fields[t.columnField[col]];
+  if (sqlTypeOf(f) == SqlType::kInteger || sqlTypeOf(f) == SqlType::kReal) return true;
+  const char* coll = sqlite3_vtab_collation(info, i);
+  return !coll || sqlite3_stricmp(coll, "BINARY") == 0;
+}
+
 int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
   auto* vt = static_cast<DbfVtab*>(p);
   try {
@@ -438,6 +503,9 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
     for (int i = 0; i < info->nConstraint; ++i) {
       const auto& c = info->aConstraint[i];
       cons[i] = {c.iColumn, planOp(c.op), c.usable != 0};
+      // A tag's keys are in byte order: text compared under another collation cannot be sought.
+      if (cons[i].usable && cons[i].op != PlanOp::kLike && !binaryText(t, info, i))
+        cons[i].usable = false;
       // A tag's keys are counted the first time an equality on it is planned.
       const int col = c.iColumn;
       if (c.usable && cons[i].op == PlanOp::kEq && col >= 0 &&
@@ -459,7 +527,26 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
       info->aConstraintUsage[plan.args[a]].omit = 0;  // see sql_plan.h
     }
     info->idxNum = plan.idxNum;
-    info->idxStr = sqlite3_mprintf("%llx", static_cast<unsigned long long>(info->colUsed));
+    // The other comparisons on plain columns become row filters, passed after the plan's own
+    // arguments (parseFilters); SQLite still checks them.
+    std::string filters;
+    int argv = static_cast<int>(plan.args.size());
+    if (!(plan.idxNum & kPlanRowid)) {
+      for (int i = 0; i < info->nConstraint && argv < 16; ++i) {
+        const auto& c = info->aConstraint[i];
+        const PlanOp op = planOp(c.op);
+        if (!c.usable || c.iColumn < 0 || op == PlanOp::kLike || op == PlanOp::kOther ||
+            info->aConstraintUsage[i].argvIndex > 0 || t.columnField[c.iColumn] < 0)
+          continue;
+        if (!binaryText(t, info, i)) continue;
+        info->aConstraintUsage[i].argvIndex = ++argv;
+        info->aConstraintUsage[i].omit = 0;
+        filters += "," + std::to_string(c.iColumn) + ":" + std::to_string(static_cast<int>(op)) +
+                   ":" + std::to_string(argv - 1);
+      }
+    }
+    info->idxStr = sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed),
+                                   filters.c_str());
     info->needToFreeIdxStr = 1;
     info->estimatedCost = plan.cost;
     info->estimatedRows = plan.rows;
@@ -495,6 +582,142 @@ int xClose(sqlite3_vtab_cursor* cur) {
   return SQLITE_OK;
 }
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common field kinds straight from the bytes, without building a Value. False sends the
+// field to the general path (non-ASCII text, NULL, odd numeric text...). A text cell points into
+// `rec` or into the cell. Touches nothing but `rec` and `out` (FileMap::guard).
+bool fastCell(const TableSchema& s, const FieldDef& f, const uint8_t* rec, Cell* out) {
+  if (f.nullable() && fieldIsNull(s, f, rec)) return false;
+  const uint8_t* p = rec + f.offset;
+  switch (f.type) {
+    case 'C': {
+      if (f.binary()) return false;
+      uint32_t n = f.length;
+      while (n > 0 && p[n - 1] == ' ') --n;
+      for (uint32_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80 || p[i] == 0) return false;
+      out->kind = Cell::kText;
+      out->text = reinterpret_cast<const char*>(p);
+      out->length = n;
+      return true;
+    }
+    case 'N': {
+      uint32_t i = 0, e = f.length;
+      while (i < e && p[i] == ' ') ++i;
+      while (e > i && p[e - 1] == ' ') --e;
+      bool neg = false;
+      if (i < e && p[i] == '-') neg = true, ++i;
+      int64_t m = 0;
+      int digits = 0, frac = -1;
+      for (; i < e; ++i) {
+        if (p[i] >= '0' && p[i] <= '9') {
+          m = m * 10 + (p[i] - '0');
+          ++digits;
+          if (frac >= 0) ++frac;
+        } else if (p[i] == '.' && frac < 0) {
+          frac = 0;
+        } else {
+          return false;
+        }
+      }
+      if (digits > 15) return false;
+      if (neg) m = -m;
+      if (f.decimals == 0) {
+        if (frac >= 0) return false;
+        out->kind = Cell::kInt;  // blank reads 0
+        out->i = m;
+      } else {
+        // Both exact, so one division rounds as parsing the text would.
+        out->kind = Cell::kReal;
+        out->r = frac > 0 ? static_cast<double>(m) / kPow10[frac] : static_cast<double>(m);
+      }
+      return true;
+    }
+    case 'I': {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      out->kind = Cell::kInt;
+      out->i = v;
+      return true;
+    }
+    case 'D': {
+      out->kind = Cell::kText;
+      out->text = out->buf;
+      if (std::all_of(p, p + 8, [](uint8_t b) { return b == ' '; })) {
+        out->length = 0;
+        return true;
+      }
+      if (!std::all_of(p, p + 8, [](uint8_t b) { return b >= '0' && b <= '9'; })) return false;
+      const char buf[10] = {char(p[0]), char(p[1]), char(p[2]), char(p[3]), '-',
+                            char(p[4]), char(p[5]), '-',        char(p[6]), char(p[7])};
+      std::memcpy(out->buf, buf, 10);
+      out->length = 10;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the row in `rec` may satisfy every filter: false only when SQLite's own check would
+// refuse it. Touches nothing but `rec` (FileMap::guard).
+bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
+  for (const RowFilter& flt : c.filters) {
+    int cmp = 0;
+    Cell cell;
+    if (flt.rawDate) {
+      const uint64_t v = bigEndian8(rec + s.fields[flt.field].offset);
+      if (v == 0x2020202020202020ULL) {
+        cmp = -1;  // the empty date reads '', before every date
+      } else {
+        if (!eightDigits(v)) continue;
+        cmp = v < flt.dateDigits ? -1 : v > flt.dateDigits;
+      }
+    } else if (!fastCell(s, s.fields[flt.field], rec, &cell)) {
+      continue;
+    } else if (flt.text) {
+      if (cell.kind != Cell::kText) continue;
+      const size_t n = std::min<size_t>(cell.length, flt.bytes.size());
+      cmp = n ? std::memcmp(cell.text, flt.bytes.data(), n) : 0;
+      if (cmp == 0) cmp = cell.length < flt.bytes.size() ? -1 : cell.length > flt.bytes.size();
+    } else if (cell.kind == Cell::kText) {
+      continue;
+    } else if (cell.kind == Cell::kInt && flt.integer) {
+      cmp = cell.i < flt.i ? -1 : cell.i > flt.i;
+    } else {
+      // Exact: fast cells hold at most 15 digits, and integer values are kept only when a double
+      // holds them exactly.
+      const double v = cell.kind == Cell::kInt ? static_cast<double>(cell.i) : cell.r;
+      const double w = flt.integer ? static_cast<double>(flt.i) : flt.r;
+      cmp = v < w ? -1 : v > w;
+    }
+    bool ok = true;
+    switch (flt.op) {
+      case PlanOp::kEq:
+        ok = cmp == 0;
+        break;
+      case PlanOp::kLt:
+        ok = cmp < 0;
+        break;
+      case PlanOp::kLe:
+        ok = cmp <= 0;
+        break;
+      case PlanOp::kGt:
+        ok = cmp > 0;
+        break;
+      case PlanOp::kGe:
+        ok = cmp >= 0;
+        break;
+      default:
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
 // Reads record `recno` into the cursor. *skip when it is to stay hidden.
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   Table& table = *c.vt->t->table;
@@ -505,6 +728,33 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     return Status::OK();
   }
   const uint32_t len = table.schema().recordLength;
+  const SqlTable& t = *c.vt->t;
+  c.rowWhole = false;
+  if (c.mode != Mode::kOne && t.map && recno <= t.mappedRecords && !table.inBatch()) {
+    const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
+    if (c.rec.size() != len) c.rec.assign(len, ' ');
+    bool hidden = false, pass = false;
+    uint64_t copied = 1;  // a refused row: its flag or a field or two, counted as one byte
+    const bool readable = t.map->guard([&] {
+      // Filters first: a row they refuse costs no look at the rest of its record.
+      pass = filtersPass(c, table.schema(), src);
+      if (!pass) return;
+      hidden = src[0] == '*' && folder.hideDeleted;
+      if (hidden) return;
+      copied = 0;
+      for (const auto& [at, n] : c.runs) std::memcpy(c.rec.data() + at, src + at, n), copied += n;
+    });
+    if (readable) {
+      ++folder.counters.rowsVisited;
+      folder.counters.bytesRead += copied;
+      *skip = hidden || !pass;
+      if (*skip) return Status::OK();
+      c.recno = recno;
+      c.row = c.rec.data();
+      return Status::OK();
+    }
+    // The file was cut short under the mapping: read as below, which reports it.
+  }
   const uint8_t* data = nullptr;
   RecordView view;
   bool inWindow = false;
@@ -545,7 +795,7 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     folder.counters.bytesRead += len;
   }
   ++folder.counters.rowsVisited;
-  if (data[0] == '*' && folder.hideDeleted) {
+  if ((data[0] == '*' && folder.hideDeleted) || !filtersPass(c, table.schema(), data)) {
     *skip = true;
     return Status::OK();
   }
@@ -558,6 +808,36 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   c.rec.assign(data, data + c.used);
   c.row = c.rec.data();
   return Status::OK();
+}
+
+// Rows this far ahead of the walk have their records' lines fetched, a batch at a time.
+constexpr uint32_t kPrefetchRows = 8;
+
+void prefetchRecord(const DbfCursor& c, uint32_t recno) {
+  const SqlTable& t = *c.vt->t;
+  if (recno == 0 || recno > t.mappedRecords) return;
+  const TableSchema& s = t.table->schema();
+  const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
+  // A prefetch never faults, even past the end of a file cut short.
+  for (const auto& [from, to] : c.touched) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(rec + to);
+    for (uintptr_t a = reinterpret_cast<uintptr_t>(rec + from) & ~uintptr_t{63}; a < end; a += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(a));
+  }
+}
+
+// Every kPrefetchRows rows, fetches the lines of the next batch of rows after those.
+void prefetchAhead(DbfCursor& c) {
+  if (!c.vt->t->map || c.touched.empty() || ++c.sincePrefetch < kPrefetchRows) return;
+  c.sincePrefetch = 0;
+  if (c.mode == Mode::kScan) {
+    for (uint32_t r = c.recno + kPrefetchRows; r < c.recno + 2 * kPrefetchRows && r <= c.end; ++r)
+      prefetchRecord(c, r);
+  } else if (c.mode == Mode::kTag) {
+    uint32_t ahead[2 * kPrefetchRows];
+    const size_t n = c.cdx->upcoming(ahead, 2 * kPrefetchRows);
+    for (size_t i = kPrefetchRows; i < n; ++i) prefetchRecord(c, ahead[i]);
+  }
 }
 
 // Moves to the next visible row from the current position (`first`: the position itself).
@@ -578,6 +858,7 @@ Status advance(DbfCursor& c, bool first) {
         if (skip) c.mode = Mode::kNone;
         break;
       case Mode::kScan: {
+        prefetchAhead(c);
         const uint32_t r = first ? c.recno : c.recno + 1;
         first = false;
         if (r > c.end) {
@@ -600,6 +881,7 @@ Status advance(DbfCursor& c, bool first) {
           }
         }
         first = false;
+        prefetchAhead(c);
         DBF_RETURN_IF_ERROR(load(c, c.cdx->recno(), &skip));
         break;
       }
@@ -627,6 +909,113 @@ uint32_t usedBytes(const SqlTable& t, uint64_t colUsed) {
   return std::min(end, s.recordLength);
 }
 
+bool columnUsed(uint64_t colUsed, size_t col) {
+  return colUsed & (uint64_t{1} << std::min<size_t>(col, 63));
+}
+
+// The byte runs of a record holding the delete flag and the columns in `colUsed` with their null
+// flags, in order, runs closer than a cache line merged.
+std::vector<std::pair<uint32_t, uint32_t>> usedRuns(const SqlTable& t, uint64_t colUsed) {
+  const TableSchema& s = t.table->schema();
+  std::vector<std::pair<uint32_t, uint32_t>> spans = {{0, 1}};
+  for (size_t col = 0; col < t.columnField.size(); ++col) {
+    const int fi = t.columnField[col];
+    if (fi < 0 || !columnUsed(colUsed, col)) continue;
+    const FieldDef& f = s.fields[fi];
+    spans.push_back({f.offset, f.offset + f.length});
+    if ((f.nullBit >= 0 || f.varBit >= 0) && s.nullFlagsField >= 0) {
+      const FieldDef& nf = s.fields[s.nullFlagsField];
+      spans.push_back({nf.offset, nf.offset + nf.length});
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<uint32_t, uint32_t>> runs;  // (offset, end) while merging
+  for (const auto& sp : spans) {
+    if (!runs.empty() && sp.first <= runs.back().second + 64)
+      runs.back().second = std::max(runs.back().second, sp.second);
+    else
+      runs.push_back(sp);
+  }
+  for (auto& r : runs) r.second = std::min(r.second, s.recordLength) - r.first;
+  return runs;
+}
+
+// Maps the table file when the records counted now lie beyond the mapping, with room for the
+// table to grow before it is mapped again. A refusal leaves reads to the windows.
+void ensureMap(SqlTable& t) {
+  Table& table = *t.table;
+  if (t.mapFailed || table.inBatch() || table.recordCount() <= t.mappedRecords) return;
+  const uint64_t header = table.schema().headerLength, len = table.schema().recordLength;
+  const uint64_t need = header + uint64_t{table.recordCount()} * len;
+  // Bytes past the end of the file are mapped but never touched: only counted records are read,
+  // and a count covers only whole records on file.
+  const uint64_t room = need + need / 4 + (uint64_t{1} << 20);
+  auto m = FileMap::map(table.file(), room);
+  if (!m.ok()) {
+    t.mapFailed = true;
+    t.map.reset();
+    t.mappedRecords = 0;
+    return;
+  }
+  t.map = std::move(*m);
+  t.mappedRecords = static_cast<uint32_t>(std::min<uint64_t>((room - header) / len, UINT32_MAX));
+}
+
+// The filters xBestIndex passed after the plan's own arguments: idxStr holds, after the column
+// mask, ",column:op:argument" for each. Values SQLite's check would compare otherwise than a
+// filter does are dropped (RowFilter).
+std::vector<RowFilter> parseFilters(const SqlTable& t, uint64_t colUsed, const char* idxStr,
+                                    int argc, sqlite3_value** argv) {
+  std::vector<RowFilter> out;
+  const char* p = idxStr ? std::strchr(idxStr, ',') : nullptr;
+  const TableSchema& s = t.table->schema();
+  while (p) {
+    int col = 0, op = 0, arg = 0;
+    if (std::sscanf(p, ",%d:%d:%d", &col, &op, &arg) != 3) break;
+    p = std::strchr(p + 1, ',');
+    if (col < 0 || col >= static_cast<int>(t.columnField.size()) || arg < 0 || arg >= argc ||
+        t.columnField[col] < 0 || !columnUsed(colUsed, col))
+      continue;
+    RowFilter f;
+    f.field = t.columnField[col];
+    f.op = static_cast<PlanOp>(op);
+    const FieldDef& fd = s.fields[f.field];
+    sqlite3_value* v = argv[arg];
+    const int vt = sqlite3_value_type(v);
+    if (fd.type == 'C' || fd.type == 'D') {
+      if (vt != SQLITE_TEXT) continue;
+      const unsigned char* text = sqlite3_value_text(v);
+      f.text = true;
+      f.bytes.assign(text ? reinterpret_cast<const char*>(text) : "",
+                     static_cast<size_t>(std::max(0, sqlite3_value_bytes(v))));
+      const std::string& b = f.bytes;
+      if (fd.type == 'D' && !fd.nullable() && b.size() == 10 && b[4] == '-' && b[7] == '-') {
+        uint8_t digits[8];
+        std::memcpy(digits, b.data(), 4);
+        std::memcpy(digits + 4, b.data() + 5, 2);
+        std::memcpy(digits + 6, b.data() + 8, 2);
+        f.dateDigits = bigEndian8(digits);
+        f.rawDate = eightDigits(f.dateDigits);
+      }
+    } else if (fd.type == 'N' || fd.type == 'I') {
+      if (vt == SQLITE_INTEGER) {
+        f.integer = true;
+        f.i = sqlite3_value_int64(v);
+        if (f.i > (int64_t{1} << 53) || f.i < -(int64_t{1} << 53)) continue;
+      } else if (vt == SQLITE_FLOAT) {
+        f.r = sqlite3_value_double(v);
+        if (std::isnan(f.r)) continue;
+      } else {
+        continue;
+      }
+    } else {
+      continue;
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
 int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
             sqlite3_value** argv) {
   auto& c = *static_cast<DbfCursor*>(cur);
@@ -639,9 +1028,21 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       t.refreshedAt = folder.generation;
     }
     c.eof = true;
-    const uint32_t used = usedBytes(t, idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0});
+    const uint64_t colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0};
+    const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
     c.used = used;
+    if (colUsed != c.colUsed || c.runs.empty()) c.runs = usedRuns(t, colUsed);
+    c.colUsed = colUsed;
+    c.filters = parseFilters(t, colUsed, idxStr, argc, argv);
+    c.touched.clear();
+    for (const RowFilter& flt : c.filters) {
+      const FieldDef& f = t.table->schema().fields[flt.field];
+      c.touched.push_back({f.offset, f.offset + f.length});
+    }
+    for (const auto& [at, n] : c.runs) c.touched.push_back({at, at + n});
+    c.sincePrefetch = 0;
+    if (!(idxNum & kPlanRowid)) ensureMap(t);
     c.lastRecno = 0;
     c.gap = 0;
     // A new walk starts small, however far the last one's window had grown.
@@ -738,76 +1139,22 @@ void resultValue(sqlite3_context* ctx, const SqlValue& v, SqlType type) {
   }
 }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common field kinds straight from the bytes, without building a Value. False sends the
-// field to the general path (non-ASCII text, NULL, odd numeric text...).
 bool fastColumn(sqlite3_context* ctx, const TableSchema& s, const FieldDef& f, const uint8_t* rec) {
-  if (f.nullable() && fieldIsNull(s, f, rec)) return false;
-  const uint8_t* p = rec + f.offset;
-  switch (f.type) {
-    case 'C': {
-      if (f.binary()) return false;
-      uint32_t n = f.length;
-      while (n > 0 && p[n - 1] == ' ') --n;
-      for (uint32_t i = 0; i < n; ++i)
-        if (p[i] >= 0x80 || p[i] == 0) return false;
-      sqlite3_result_text(ctx, reinterpret_cast<const char*>(p), static_cast<int>(n),
+  Cell cell;
+  if (!fastCell(s, f, rec, &cell)) return false;
+  switch (cell.kind) {
+    case Cell::kInt:
+      sqlite3_result_int64(ctx, cell.i);
+      break;
+    case Cell::kReal:
+      sqlite3_result_double(ctx, cell.r);
+      break;
+    case Cell::kText:
+      sqlite3_result_text(ctx, cell.length ? cell.text : "", static_cast<int>(cell.length),
                           SQLITE_TRANSIENT);
-      return true;
-    }
-    case 'N': {
-      uint32_t i = 0, e = f.length;
-      while (i < e && p[i] == ' ') ++i;
-      while (e > i && p[e - 1] == ' ') --e;
-      bool neg = false;
-      if (i < e && p[i] == '-') neg = true, ++i;
-      int64_t m = 0;
-      int digits = 0, frac = -1;
-      for (; i < e; ++i) {
-        if (p[i] >= '0' && p[i] <= '9') {
-          m = m * 10 + (p[i] - '0');
-          ++digits;
-          if (frac >= 0) ++frac;
-        } else if (p[i] == '.' && frac < 0) {
-          frac = 0;
-        } else {
-          return false;
-        }
-      }
-      if (digits > 15) return false;
-      if (neg) m = -m;
-      if (f.decimals == 0) {
-        if (frac >= 0) return false;
-        sqlite3_result_int64(ctx, m);  // blank reads 0
-      } else {
-        // Both exact, so one division rounds as parsing the text would.
-        sqlite3_result_double(
-            ctx, frac > 0 ? static_cast<double>(m) / kPow10[frac] : static_cast<double>(m));
-      }
-      return true;
-    }
-    case 'I': {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      sqlite3_result_int64(ctx, v);
-      return true;
-    }
-    case 'D': {
-      if (std::all_of(p, p + 8, [](uint8_t b) { return b == ' '; })) {
-        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-        return true;
-      }
-      if (!std::all_of(p, p + 8, [](uint8_t b) { return b >= '0' && b <= '9'; })) return false;
-      char buf[10] = {char(p[0]), char(p[1]), char(p[2]), char(p[3]), '-',
-                      char(p[4]), char(p[5]), '-',        char(p[6]), char(p[7])};
-      sqlite3_result_text(ctx, buf, 10, SQLITE_TRANSIENT);
-      return true;
-    }
-    default:
-      return false;
+      break;
   }
+  return true;
 }
 
 int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
@@ -821,9 +1168,7 @@ int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
     }
     const TableSchema& s = t.table->schema();
     const FieldDef& f = s.fields[fi];
-    if (f.offset + f.length > c.used ||
-        (f.nullable() && s.nullFlagsField >= 0 &&
-         s.fields[s.nullFlagsField].offset + s.fields[s.nullFlagsField].length > c.used)) {
+    if (!c.rowWhole && !columnUsed(c.colUsed, col)) {
       // A column outside the statement's (colUsed): the whole record, from the table.
       RecordView view;
       Status st = t.table->read(c.recno, &view);
@@ -835,6 +1180,7 @@ int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
       c.row = c.rec.data();
       c.used = s.recordLength;
       c.windowCount = 0;
+      c.rowWhole = true;
     }
     if (fastColumn(ctx, s, f, c.row)) return SQLITE_OK;
     SqlValue v;

@@ -8,6 +8,11 @@
 // record count, so rows other processes appended are seen. Deleted rows are skipped while
 // SqlFolder::hideDeleted is true.
 //
+// Walks read records in place through a mapping of the table file (file_map.h), copying only the
+// bytes of the columns the statement uses; where no mapping can be had they read windows of
+// records instead. Comparisons SQLite offers on columns the walk does not seek on are checked on
+// those bytes first, so rows they rule out never reach SQLite (which checks every one again).
+//
 // A tag walk shares its CDX file's lock (cdx_file.h) from its xFilter until the statement's
 // current step returns (SqlFolder::releaseReads, called by SqlStatement::step) or the last cursor
 // closes, so keys and seeks between those points cost no lock and no header check each; another
@@ -31,6 +36,7 @@ namespace dbf {
 class CdxFile;
 class CdxIndex;
 class CdxTag;
+class FileMap;
 class Table;
 
 // One table of the folder, opened on first use.
@@ -47,6 +53,14 @@ struct SqlTable {
   // worked out the first time a plan asks (negative until then, 0 when it cannot be told).
   std::vector<double> columnEqShare;
   uint64_t refreshedAt = 0;  // statement generation of the last refresh
+  // The table file mapped, with room to grow; records 1..mappedRecords lie in it. Null until a
+  // walk wants it, and for good when the system refuses (mapFailed): windows are read instead.
+  std::unique_ptr<FileMap> map;
+  uint32_t mappedRecords = 0;
+  bool mapFailed = false;
+
+  SqlTable();
+  ~SqlTable();
 };
 
 // Counters for tests and benchmarks: how rows were reached.

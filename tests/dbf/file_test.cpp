@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "dbf/file_map.h"
+
 #include "support/temp_dir.h"
 
 namespace dbf {
@@ -31,6 +35,26 @@ TEST(File, ShortReadIsCorruptionNamingFileAndOffset) {
   EXPECT_TRUE(st.isCorruption());
   EXPECT_NE(st.message().find("x.fpt"), std::string::npos) << st.message();
   EXPECT_NE(st.message().find("offset 4"), std::string::npos) << st.message();
+}
+
+// A mapped file another program cuts short: touching the lost pages is a false from guard(), not
+// the end of the process, and the pages still there read on.
+TEST(FileMap, BytesCutFromTheFileFailTheGuardInsteadOfTheProcess) {
+  testsupport::TempDir dir;
+  auto f = File::create(dir / "t.dbf");
+  ASSERT_TRUE(f.ok());
+  const std::string bytes(64 * 1024, 'x');
+  ASSERT_TRUE((*f)->write(0, bytes.data(), bytes.size()).ok());
+  auto m = FileMap::map(**f, bytes.size());
+  ASSERT_TRUE(m.ok()) << m.status().toString();
+  const uint8_t* p = (*m)->data();
+  ASSERT_TRUE((*f)->truncate(4096).ok());
+  uint8_t seen = 0;
+  EXPECT_TRUE((*m)->guard([&] { seen = p[100]; }));
+  EXPECT_EQ(seen, 'x');
+  EXPECT_FALSE((*m)->guard([&] { seen = p[40000]; }));
+  EXPECT_TRUE((*m)->guard([&] { seen = p[4095]; })) << "a fault leaves later reads guarded";
+  EXPECT_FALSE((*m)->guard([&] { seen = p[8192]; }));
 }
 
 }  // namespace

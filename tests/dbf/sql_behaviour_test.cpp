@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,18 @@ TEST_F(SqlBehaviour, TaggedAndScannedComparisonsAgreeForEveryTypePairing) {
       {"<=", 'D', S("2000-01-01"), "10,-3"},
       {">", 'D', S("2024-04-05"), "2,6"},
       {">=", 'D', S("2024"), "1,2,5,6,7,8"},  // not a whole date: compared as text
+      {"<", 'D', S("2024-04-05"), "10,-3,7,8"},  // the empty date before every date
+      // a collation other than the bytes' order
+      {"COLLATE NOCASE =", 'C', S("abc"), "5,6"},
+      {"COLLATE NOCASE >=", 'C', S("ZULU"), "7,8"},  // only ASCII letters fold
   };
   for (const Case& c : cases) {
     for (const char* prefix : {"T", "U"}) {
       const std::string where = std::string(prefix) + c.kind + " " + c.op + " :p";
       SCOPED_TRACE(where + " with " + sqltest::show(c.p));
       EXPECT_EQ(tnWhere(where, c.p), c.rows);
+      // The same comparison beside a tag walk over every row, which checks it on the records.
+      EXPECT_EQ(tnWhere("TN >= -100 AND " + where, c.p), c.rows);
     }
   }
 }
@@ -254,6 +261,14 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
        1 + 4},
       {"dense walk: windows, about two records a row", "SELECT SUM(AMT) FROM WALK WHERE K = 'D'",
        1500 * 1500.0 + 1500 * 0.25, 2.5 * recordLength},
+      // Comparisons beside the walk's key, checked on the records: integer and real bounds on a
+      // column with decimals, rows on both sides of them.
+      {"walk with a bound on the amount", "SELECT SUM(AMT) FROM WALK WHERE K = 'D' AND AMT >= 2000",
+       500 * 2500.0 + 500 * 0.25, 2.5 * recordLength},
+      {"walk with a real bound", "SELECT SUM(AMT) FROM WALK WHERE K = 'D' AND AMT < 2000.25",
+       1000 * 1000.0 + 1000 * 0.25, 2.5 * recordLength},
+      {"scan with both bounds", "SELECT SUM(AMT) FROM WALK WHERE AMT > 10.25 AND AMT <= 12.25",
+       11.25 + 12.25, double(recordLength)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +286,38 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
     const double visited = static_cast<double>(after.rowsVisited - before.rowsVisited);
     ASSERT_GT(visited, 0);
     EXPECT_LE(static_cast<double>(after.bytesRead - before.bytesRead) / visited, c.maxBytesPerRow);
+  }
+}
+
+// A table file cut short under a statement (another program's rolled-back append or pack): the
+// rows that are gone end the walk with an error, as a short read always has, instead of a fault.
+TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
+  testsupport::TempDir dir;
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 2000; ++i)
+    rows.push_back({Value(std::string("K")), Value(std::string(200, 'p')), Value(double(i))});
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"CUT", {{"K", 'C', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {"K"}, rows}));
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+  for (const char* sql : {"SELECT AMT FROM CUT WHERE K = 'K'", "SELECT AMT FROM CUT"}) {
+    SCOPED_TRACE(sql);
+    auto st = (*ctx)->prepare(sql);
+    ASSERT_TRUE(st.ok()) << st.status().toString();
+    auto first = (*st)->step();
+    ASSERT_TRUE(first.ok() && *first);
+    const auto size = std::filesystem::file_size(dir / "CUT.dbf");
+    std::filesystem::resize_file(dir / "CUT.dbf", size / 2);
+    Result<bool> more = true;
+    int seen = 1;
+    while (more.ok() && *more) {
+      more = (*st)->step();
+      if (more.ok() && *more) ++seen;
+    }
+    EXPECT_FALSE(more.ok());
+    EXPECT_LT(seen, 2000);
+    ASSERT_OK((*st)->reset());
+    std::filesystem::resize_file(dir / "CUT.dbf", size);
   }
 }
 
