@@ -147,13 +147,21 @@ Result<bool> CdxCursor::stepFrom(uint32_t leaf, size_t index, bool forward) {
   }
 }
 
-size_t CdxCursor::upcoming(uint32_t* out, size_t max) {
-  if (!valid_ || generation_ != tag_.file().generation()) return 0;
+size_t CdxCursor::nextInLeaf(uint32_t* out, size_t max) {
+  if (!valid_ || generation_ != tag_.file().generation() || !tag_.live()) return 0;
   auto n = tag_.file().node(leaf_, tag_);
   if (!n.ok()) return 0;
-  const size_t from = index_ + 1, count = (*n)->count();
-  const size_t k = from < count ? std::min(max, count - from) : 0;
-  for (size_t i = 0; i < k; ++i) out[i] = (*n)->recnos[from + i];
+  const CdxNode& node = **n;
+  size_t i = index_ + 1, k = 0;
+  for (; k < max && i < node.count(); ++i, ++k) {
+    if (hasHigh_ && std::memcmp(node.key(i), high_.data(), high_.size()) > 0) break;
+    out[k] = node.recnos[i];
+  }
+  if (k > 0) {
+    index_ = i - 1;
+    key_.assign(reinterpret_cast<const char*>(node.key(index_)), tag_.keyLength());
+    recno_ = node.recnos[index_];
+  }
   return k;
 }
 

@@ -46,10 +46,12 @@ class CdxCursor {
   Result<bool> range(std::string_view low, std::string_view high);
   void clearRange() { hasHigh_ = false; }
 
-  // Copies the record numbers of up to `max` entries after the current one in its leaf into
-  // `out`, without moving; returns how many (0 when the tree changed since the cursor last moved).
-  // For a reader to fetch their records ahead; the walk itself still steps with next().
-  size_t upcoming(uint32_t* out, size_t max);
+  // Moves forward over the entries after the current one in its leaf, at most `max` and none past
+  // the range's end, writing their record numbers to `out`; the cursor stands on the last one.
+  // Returns how many: 0 when the leaf has none left (next() goes on to the next leaf) or the tree
+  // changed since the cursor last moved. For walks that want record numbers a leaf at a time.
+  // REQUIRES: the caller holds the file's read bracket (cdx_file.h).
+  size_t nextInLeaf(uint32_t* out, size_t max);
   bool valid() const { return valid_; }
   std::string_view key() const { return key_; }
   uint32_t recno() const { return recno_; }

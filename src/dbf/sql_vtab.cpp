@@ -241,9 +241,12 @@ struct DbfCursor : sqlite3_vtab_cursor {
   std::vector<std::pair<uint32_t, uint32_t>> runs;
   bool rowWhole = false;  // `row` holds the whole record, every column readable
   // Byte spans [from, to) of a record a read through the mapping touches, fetched ahead of the
-  // walk so that waits for memory overlap (prefetchAhead).
+  // walk so that waits for memory overlap (prefetchRecord).
   std::vector<std::pair<uint32_t, uint32_t>> touched;
-  uint32_t sincePrefetch = 0;
+  // A tag walk takes record numbers a leaf at a time: these, from `pendingAt` on, come next (the
+  // tag cursor already stands on the last of them).
+  std::vector<uint32_t> pending;
+  size_t pendingAt = 0;
   std::vector<RowFilter> filters;
 };
 
@@ -810,12 +813,15 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   return Status::OK();
 }
 
-// Rows this far ahead of the walk have their records' lines fetched, a batch at a time.
+// The row this far ahead of the walk has its record's lines fetched, so that waits for memory
+// overlap the rows between.
 constexpr uint32_t kPrefetchRows = 8;
+// Record numbers a tag walk takes from its cursor at a time, at most.
+constexpr size_t kTagBatch = 64;
 
 void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   const SqlTable& t = *c.vt->t;
-  if (recno == 0 || recno > t.mappedRecords) return;
+  if (!t.map || recno == 0 || recno > t.mappedRecords) return;
   const TableSchema& s = t.table->schema();
   const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
   // A prefetch never faults, even past the end of a file cut short.
@@ -826,18 +832,32 @@ void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   }
 }
 
-// Every kPrefetchRows rows, fetches the lines of the next batch of rows after those.
-void prefetchAhead(DbfCursor& c) {
-  if (!c.vt->t->map || c.touched.empty() || ++c.sincePrefetch < kPrefetchRows) return;
-  c.sincePrefetch = 0;
-  if (c.mode == Mode::kScan) {
-    for (uint32_t r = c.recno + kPrefetchRows; r < c.recno + 2 * kPrefetchRows && r <= c.end; ++r)
-      prefetchRecord(c, r);
-  } else if (c.mode == Mode::kTag) {
-    uint32_t ahead[2 * kPrefetchRows];
-    const size_t n = c.cdx->upcoming(ahead, 2 * kPrefetchRows);
-    for (size_t i = kPrefetchRows; i < n; ++i) prefetchRecord(c, ahead[i]);
+// The tag walk's next record number: from the batch taken, else a new batch from the cursor.
+// False at the walk's end.
+Result<bool> nextTagRow(DbfCursor& c, uint32_t* recno) {
+  if (c.pendingAt >= c.pending.size()) {
+    // The hold may have ended with the last step; the walk goes on under a new one.
+    DBF_RETURN_IF_ERROR(c.vt->folder->holdRead(c.vt->t->index->file()));
+    c.pending.resize(kTagBatch);
+    size_t n = c.cdx->nextInLeaf(c.pending.data(), kTagBatch);
+    if (n == 0) {
+      auto moved = c.cdx->next();
+      if (!moved.ok()) return moved.status();
+      if (!*moved) {
+        c.pending.clear();
+        return false;
+      }
+      c.pending[0] = c.cdx->recno();
+      n = 1 + c.cdx->nextInLeaf(c.pending.data() + 1, kTagBatch - 1);
+    }
+    c.pending.resize(n);
+    c.pendingAt = 0;
+    for (size_t i = 0; i < std::min<size_t>(n, kPrefetchRows); ++i) prefetchRecord(c, c.pending[i]);
   }
+  if (c.pendingAt + kPrefetchRows < c.pending.size())
+    prefetchRecord(c, c.pending[c.pendingAt + kPrefetchRows]);
+  *recno = c.pending[c.pendingAt++];
+  return true;
 }
 
 // Moves to the next visible row from the current position (`first`: the position itself).
@@ -858,8 +878,8 @@ Status advance(DbfCursor& c, bool first) {
         if (skip) c.mode = Mode::kNone;
         break;
       case Mode::kScan: {
-        prefetchAhead(c);
         const uint32_t r = first ? c.recno : c.recno + 1;
+        if (r + kPrefetchRows <= c.end) prefetchRecord(c, r + kPrefetchRows);
         first = false;
         if (r > c.end) {
           c.eof = true;
@@ -870,19 +890,17 @@ Status advance(DbfCursor& c, bool first) {
         break;
       }
       case Mode::kTag: {
+        uint32_t recno = c.cdx->recno();
         if (!first) {
-          // The hold may have ended with the last step; the walk goes on under a new one.
-          DBF_RETURN_IF_ERROR(c.vt->folder->holdRead(c.vt->t->index->file()));
-          auto moved = c.cdx->next();
-          if (!moved.ok()) return moved.status();
-          if (!*moved) {
+          auto more = nextTagRow(c, &recno);
+          if (!more.ok()) return more.status();
+          if (!*more) {
             c.eof = true;
             return Status::OK();
           }
         }
         first = false;
-        prefetchAhead(c);
-        DBF_RETURN_IF_ERROR(load(c, c.cdx->recno(), &skip));
+        DBF_RETURN_IF_ERROR(load(c, recno, &skip));
         break;
       }
     }
@@ -1041,7 +1059,8 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       c.touched.push_back({f.offset, f.offset + f.length});
     }
     for (const auto& [at, n] : c.runs) c.touched.push_back({at, at + n});
-    c.sincePrefetch = 0;
+    c.pending.clear();
+    c.pendingAt = 0;
     if (!(idxNum & kPlanRowid)) ensureMap(t);
     c.lastRecno = 0;
     c.gap = 0;

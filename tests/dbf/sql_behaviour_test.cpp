@@ -253,12 +253,16 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
     const char* sql;
     double sum;             // of the first column
     double maxBytesPerRow;  // record bytes read per row visited, at most
+    double visited = 0;     // rows visited, exactly, when not 0
   };
   const Case cases[] = {
       {"sparse walk, a column at the end of the record", "SELECT SUM(AMT) FROM WALK WHERE K = 'S'",
-       30 * 1450.0 + 30 * 0.25, double(recordLength)},
+       30 * 1450.0 + 30 * 0.25, double(recordLength), 30},
       {"sparse walk, only the key: only its bytes", "SELECT COUNT(K) FROM WALK WHERE K = 'S'", 30,
-       1 + 4},
+       1 + 4, 30},
+      // Keys taken a leaf at a time stop at the range's end, mid-leaf.
+      {"a range ending inside a leaf", "SELECT COUNT(K) FROM WALK WHERE K BETWEEN 'D' AND 'S'",
+       1530, 1 + 4, 1530},
       {"dense walk: windows, about two records a row", "SELECT SUM(AMT) FROM WALK WHERE K = 'D'",
        1500 * 1500.0 + 1500 * 0.25, 2.5 * recordLength},
       // Comparisons beside the walk's key, checked on the records: integer and real bounds on a
@@ -285,6 +289,7 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
     const SqlCounters& after = (*ctx)->counters();
     const double visited = static_cast<double>(after.rowsVisited - before.rowsVisited);
     ASSERT_GT(visited, 0);
+    if (c.visited > 0) EXPECT_EQ(visited, c.visited);
     EXPECT_LE(static_cast<double>(after.bytesRead - before.bytesRead) / visited, c.maxBytesPerRow);
   }
 }
