@@ -82,9 +82,6 @@ double keyShare(CdxTag& tag) {
 
 }  // namespace
 
-SqlTable::SqlTable() = default;
-SqlTable::~SqlTable() = default;
-
 Status SqlFolder::holdRead(CdxFile& f) {
   if (std::find(reading.begin(), reading.end(), &f) != reading.end()) return Status::OK();
   DBF_RETURN_IF_ERROR(f.beginRead());
@@ -958,25 +955,12 @@ std::vector<std::pair<uint32_t, uint32_t>> usedRuns(const SqlTable& t, uint64_t 
   return runs;
 }
 
-// Maps the table file when the records counted now lie beyond the mapping, with room for the
-// table to grow before it is mapped again. A refusal leaves reads to the windows.
+// The table's mapping as far as the records counted now. A refusal leaves reads to the windows.
 void ensureMap(SqlTable& t) {
   Table& table = *t.table;
-  if (t.mapFailed || table.inBatch() || table.recordCount() <= t.mappedRecords) return;
-  const uint64_t header = table.schema().headerLength, len = table.schema().recordLength;
-  const uint64_t need = header + uint64_t{table.recordCount()} * len;
-  // Bytes past the end of the file are mapped but never touched: only counted records are read,
-  // and a count covers only whole records on file.
-  const uint64_t room = need + need / 4 + (uint64_t{1} << 20);
-  auto m = FileMap::map(table.file(), room);
-  if (!m.ok()) {
-    t.mapFailed = true;
-    t.map.reset();
-    t.mappedRecords = 0;
-    return;
-  }
-  t.map = std::move(*m);
-  t.mappedRecords = static_cast<uint32_t>(std::min<uint64_t>((room - header) / len, UINT32_MAX));
+  if (table.inBatch() || table.recordCount() == 0 || table.recordCount() <= t.mappedRecords) return;
+  t.map = table.mapping(table.recordCount());
+  t.mappedRecords = t.map ? table.recordsIn(*t.map) : 0;
 }
 
 // The filters xBestIndex passed after the plan's own arguments: idxStr holds, after the column

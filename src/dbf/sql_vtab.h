@@ -53,14 +53,10 @@ struct SqlTable {
   // worked out the first time a plan asks (negative until then, 0 when it cannot be told).
   std::vector<double> columnEqShare;
   uint64_t refreshedAt = 0;  // statement generation of the last refresh
-  // The table file mapped, with room to grow; records 1..mappedRecords lie in it. Null until a
-  // walk wants it, and for good when the system refuses (mapFailed): windows are read instead.
-  std::unique_ptr<FileMap> map;
+  // The table's mapping (Table::mapping) as of the last walk begun; records 1..mappedRecords lie
+  // in it. Null until a walk wants it, and when the system refuses: windows are read instead.
+  const FileMap* map = nullptr;
   uint32_t mappedRecords = 0;
-  bool mapFailed = false;
-
-  SqlTable();
-  ~SqlTable();
 };
 
 // Counters for tests and benchmarks: how rows were reached.

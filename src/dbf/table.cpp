@@ -322,7 +322,16 @@ Status Table::read(uint32_t recno, RecordView* out) {
     cache_.resize(uint64_t{n} * len);
     size_t got = 0;
     cacheCount_ = 0;
-    DBF_RETURN_IF_ERROR(file_->read(recordOffset(recno), cache_.data(), cache_.size(), &got));
+    // From the mapping when there is one: no system call. A file cut short under it reads as
+    // below, which reports it.
+    if (const FileMap* m = mapping(recno + n - 1)) {
+      const uint8_t* src = m->data() + recordOffset(recno);
+      uint8_t* dst = cache_.data();
+      const size_t bytes = cache_.size();
+      if (m->guard([&] { std::memcpy(dst, src, bytes); })) got = bytes;
+    }
+    if (got == 0)
+      DBF_RETURN_IF_ERROR(file_->read(recordOffset(recno), cache_.data(), cache_.size(), &got));
     if (got < len)
       return Status::Corruption(name() + ": record " + std::to_string(recno) + " at offset " +
                                 std::to_string(recordOffset(recno)) +
@@ -333,6 +342,26 @@ Status Table::read(uint32_t recno, RecordView* out) {
   lastRead_ = recno;
   *out = RecordView(this, cache_.data() + uint64_t{recno - cacheFirst_} * len, recno);
   return Status::OK();
+}
+
+const FileMap* Table::mapping(uint32_t recno) {
+  if (!maps_.empty() && recordsIn(*maps_.back()) >= recno) return maps_.back().get();
+  if (mapRefused_ || closed_) return nullptr;
+  const uint64_t need = recordOffset(recno) + schema_.recordLength;
+  // Bytes past the end of the file are mapped but not touched until records are counted there.
+  auto m = FileMap::map(*file_, need + need / 4 + (uint64_t{1} << 20));
+  if (!m.ok()) {
+    mapRefused_ = true;
+    return nullptr;
+  }
+  maps_.push_back(std::move(*m));
+  return maps_.back().get();
+}
+
+uint32_t Table::recordsIn(const FileMap& map) const {
+  if (map.size() < schema_.headerLength) return 0;
+  return static_cast<uint32_t>(
+      std::min<uint64_t>((map.size() - schema_.headerLength) / schema_.recordLength, UINT32_MAX));
 }
 
 Result<RecordView> Table::read(uint32_t recno) {

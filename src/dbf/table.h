@@ -53,6 +53,7 @@
 #include "dbf/codepage.h"
 #include "dbf/dbf_format.h"
 #include "dbf/file.h"
+#include "dbf/file_map.h"
 #include "dbf/memo_file.h"
 #include "dbf/record.h"
 #include "dbf/record_index.h"
@@ -132,6 +133,13 @@ class Table {
   // it). The view is valid until the next call on this Table that reads or writes.
   Status read(uint32_t recno, RecordView* out);
   Result<RecordView> read(uint32_t recno);
+
+  // The table file mapped read-only (file_map.h) at least as far as record `recno`, made or grown
+  // as needed with room to grow; nullptr when the system refuses a mapping (asked again never).
+  // Every mapping made stays valid until the table closes. Readers touch only records counted.
+  const FileMap* mapping(uint32_t recno);
+  // Records 1..n lie within `map`.
+  uint32_t recordsIn(const FileMap& map) const;
 
   // Appends `record`, assigning autoincrement fields (InvalidArgument if the builder set one).
   // Returns the new record number.
@@ -226,6 +234,8 @@ class Table {
   uint32_t lastRead_ = 0;
   uint32_t readAhead_ = 1;
   std::vector<uint8_t> scratch_;  // a record read around the cache
+  std::vector<std::unique_ptr<FileMap>> maps_;  // the last is current; older ones stay valid
+  bool mapRefused_ = false;
   std::set<uint32_t> lockedRecords_;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 
 #include "dbf/table.h"
@@ -76,6 +77,42 @@ TEST_F(TableSharing, ReadersSeeRowsOthersAppendWhenTheyRefresh) {
   ASSERT_EQ(second->append(RecordBuilder(*second)).value(), 2u);
   ASSERT_EQ(writer->append(b).value(), 3u);
   EXPECT_EQ(fieldOf(*writer, 3, "ID"), Value(int64_t{3})) << "autoincrement counter is shared";
+}
+
+// Records are read through a mapping of the file: another handle's changes show after a refresh,
+// rows appended far past the mapping are read once counted, and a file cut short under it gives an
+// error as a short read does.
+TEST_F(TableSharing, ReadsThroughTheMappingSeeOthersWritesAndACutShortFile) {
+  auto writer = open();
+  auto reader = open(OpenOptions{.readOnly = true});
+  ASSERT_TRUE(writer && reader);
+  RecordBuilder b(*writer);
+  ASSERT_OK(b.set("WHO", std::string("a")));
+  ASSERT_TRUE(writer->append(b).ok());
+  ASSERT_OK(reader->refresh());
+  EXPECT_EQ(fieldOf(*reader, 1, "WHO"), Value(std::string("a")));
+
+  RecordBuilder change(*writer);
+  ASSERT_OK(change.set("WHO", std::string("b")));
+  ASSERT_OK(writer->update(1, change));
+  ASSERT_OK(writer->beginBatch());
+  constexpr uint32_t kRows = 120000;  // beyond the first mapping's room
+  for (uint32_t i = 2; i <= kRows; ++i) {
+    RecordBuilder row(*writer);
+    ASSERT_OK(row.set("N", Value(int64_t{i})));
+    ASSERT_TRUE(writer->append(row).ok());
+  }
+  ASSERT_OK(writer->endBatch());
+  ASSERT_OK(reader->refresh());
+  EXPECT_EQ(fieldOf(*reader, 1, "WHO"), Value(std::string("b")));
+  EXPECT_EQ(fieldOf(*reader, kRows, "N"), Value(int64_t{kRows}));
+
+  std::filesystem::resize_file(path_, std::filesystem::file_size(path_) / 2);
+  reader->forgetRecords();
+  auto gone = reader->read(kRows - 1);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_TRUE(gone.status().isCorruption()) << gone.status().toString();
+  EXPECT_EQ(fieldOf(*reader, 2, "N"), Value(int64_t{2})) << "records still on file read on";
 }
 
 TEST_F(TableSharing, RecordLockedElsewhereRefusesUpdateAtOnce) {
