@@ -32,6 +32,23 @@ class ReadScope {
 
 }  // namespace
 
+// Runs `body` over one consistent tree: from cached nodes without the lock when the file allows
+// (CdxFile::beginCachedRead), else, or when a node was not cached, again under the read lock. A
+// body that missed a node changed no position of the cursor (positions move only once a node is
+// in hand), so running it again is safe.
+template <class Body>
+Result<bool> readBracket(CdxTag& tag, Body body) {
+  CdxFile& f = tag.file();
+  if (f.beginCachedRead()) {
+    Result<bool> r = tag.live() ? body() : Result<bool>(Status::NotFound(tag.where() + ": no such tag"));
+    if (f.endCachedRead()) return r;
+  }
+  ReadScope scope(f);
+  if (!scope.status().ok()) return scope.status();
+  if (!tag.live()) return Status::NotFound(tag.where() + ": no such tag");
+  return body();
+}
+
 #define CURSOR_READ_SCOPE()                        \
   ReadScope scope(tag_.file());                    \
   if (!scope.status().ok()) return scope.status(); \
@@ -196,8 +213,7 @@ Result<bool> CdxCursor::last() {
 }
 
 Result<bool> CdxCursor::next() {
-  CURSOR_READ_SCOPE();
-  return step(true);
+  return readBracket(tag_, [&] { return step(true); });
 }
 
 Result<bool> CdxCursor::prior() {
@@ -206,24 +222,25 @@ Result<bool> CdxCursor::prior() {
 }
 
 Result<bool> CdxCursor::seek(std::string_view key) {
-  CURSOR_READ_SCOPE();
   std::string full(key);
   if (full.size() < tag_.keyLength()) full.resize(tag_.keyLength(), char(tag_.padByte()));
-  auto got = locate(full, 0, 0);
-  if (!got.ok() || !*got) return got;
-  return key_ == full;
+  return readBracket(tag_, [&]() -> Result<bool> {
+    auto got = locate(full, 0, 0);
+    if (!got.ok() || !*got) return got;
+    return key_ == full;
+  });
 }
 
 Result<bool> CdxCursor::seekNearest(std::string_view key) {
-  CURSOR_READ_SCOPE();
-  return locate(key, 0, 0);
+  return readBracket(tag_, [&] { return locate(key, 0, 0); });
 }
 
 Result<bool> CdxCursor::seekPrefix(std::string_view prefix) {
-  CURSOR_READ_SCOPE();
-  auto got = locate(prefix, 0, 0);
-  if (!got.ok() || !*got) return got;
-  return key_.compare(0, prefix.size(), prefix) == 0;
+  return readBracket(tag_, [&]() -> Result<bool> {
+    auto got = locate(prefix, 0, 0);
+    if (!got.ok() || !*got) return got;
+    return key_.compare(0, prefix.size(), prefix) == 0;
+  });
 }
 
 Result<bool> CdxCursor::seekBookmark(std::string_view key, uint32_t recno) {

@@ -226,6 +226,11 @@ Status CdxFile::revalidate() {
   DBF_RETURN_IF_ERROR(loadHeader());
   DBF_RETURN_IF_ERROR(loadTags());
   loaded_ = true;
+  if (!headerMap_) {
+    // Without a mapping every read takes the lock, as before.
+    auto m = FileMap::map(*file_, cdx::kPageSize);
+    if (m.ok()) headerMap_ = std::move(*m);
+  }
   return Status::OK();
 }
 
@@ -258,6 +263,27 @@ Status CdxFile::beginRead() {
   st = revalidate();
   if (!st.ok()) (void)endRead();
   return st;
+}
+
+bool CdxFile::beginCachedRead() {
+  if (exclusive_ || readDepth_ > 0 || writeDepth_ > 0 || !loaded_ || broken_ || !headerMap_ ||
+      rollbackEpoch_ != rollbackEpoch())
+    return false;
+  uint8_t now[8];
+  const uint8_t* h = headerMap_->data();
+  if (!headerMap_->guard([&] { std::memcpy(now, h + 4, 8); })) return false;
+  // A torn read of a counter being bumped differs from the one seen: the locked path then runs.
+  if (std::memcmp(now, seenHeader_ + 4, 8) != 0) return false;
+  cacheOnly_ = true;
+  cacheMissed_ = false;
+  readDepth_ = 1;
+  return true;
+}
+
+bool CdxFile::endCachedRead() {
+  cacheOnly_ = false;
+  readDepth_ = 0;
+  return !cacheMissed_;
 }
 
 Status CdxFile::endRead() {
@@ -351,6 +377,11 @@ Result<CdxNode*> CdxFile::node(uint32_t offset, const CdxTag& tag) {
       known = it->second.get();
       f = {offset, known};
     }
+  }
+  if (!known && cacheOnly_) {
+    cacheMissed_ = true;
+    return Status::NotFound(tag.where() + ": node at offset " + std::to_string(offset) +
+                            " is not cached");
   }
   if (known) {
     if (known->keyLen != tag.keyLength())

@@ -27,6 +27,7 @@
 
 #include "dbf/cdx_node.h"
 #include "dbf/file.h"
+#include "dbf/file_map.h"
 #include "dbf/status.h"
 
 namespace dbf {
@@ -99,6 +100,14 @@ class CdxFile {
   Status endWrite(bool ok);
   Status beginRead();
   Status endRead();
+  // A read served from cached nodes alone, without the lock: begun only outside any bracket, in
+  // shared mode, when the change counter (read through a mapping of the header page, no system
+  // call) says no writer has finished since the cache was last known good. Cached nodes are then a
+  // consistent tree as of before any write still going on. While it lasts node() gives an error for
+  // a node not cached instead of reading the file. endCachedRead() says whether every node asked
+  // for was there; when not, the caller throws the result away and reads again under beginRead().
+  bool beginCachedRead();
+  bool endCachedRead();
 
   // Bumped whenever any tree of this file may have changed shape, so cursors know to reposition.
   uint64_t generation() const { return generation_; }
@@ -168,6 +177,9 @@ class CdxFile {
   uint32_t freeList_ = 0;
   uint32_t counter_ = 0;
   uint8_t seenHeader_[12] = {};
+  std::unique_ptr<FileMap> headerMap_;  // the header page, for beginCachedRead()
+  bool cacheOnly_ = false;              // in a cached read
+  bool cacheMissed_ = false;            // a node it asked for was not cached
   uint64_t fileEnd_ = 0;
   uint64_t generation_ = 0;
   uint64_t tagsVersion_ = 0;

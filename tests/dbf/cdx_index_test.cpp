@@ -15,6 +15,7 @@
 #include "cdx_test_util.h"
 #include "dbf/cdx_cursor.h"
 #include "dbf/find_file.h"
+#include "dbf/journal.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
 #include "support/temp_dir.h"
@@ -208,6 +209,63 @@ TEST(CdxIndex, MissingIndexIsCreatedFromTheTagListAndReopenedShared) {
   ASSERT_OK((*idx)->rebuildTag("when", (*t)->recordCount(), readerOf(**t)));
   ASSERT_OK(check(**t));
   EXPECT_EQ((*idx)->file().tags().size(), 2u);
+}
+
+// A seek on a warm cache reads no file and takes no lock while nobody has written; each write of
+// another handle (as of another process), and a save of this process rolled back, must still show
+// at the next seek.
+TEST(CdxIndex, SeeksFromCachedNodesSeeOtherHandlesWritesAndRollbacks) {
+  testsupport::TempDir dir;
+  {
+    auto t = Table::create(dir / "T.dbf", {{"NAME", 'C', 12}}, {.exclusive = true});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(attachCdx(**t, {"NAME"}).ok());
+    for (int i = 0; i < 2000; ++i) {
+      RecordBuilder b(**t);
+      ASSERT_OK(b.set("NAME", Value("K" + std::to_string(i))));
+      ASSERT_TRUE((*t)->append(b).ok());
+    }
+    ASSERT_OK((*t)->close());
+  }
+  auto open = [&] {
+    auto t = Table::open(dir / "T.dbf");
+    EXPECT_TRUE(t.ok());
+    EXPECT_TRUE(attachCdx(**t).ok());
+    return std::move(*t);
+  };
+  auto reader = open();
+  auto writer = open();
+  CdxTag* tag = static_cast<CdxIndex*>(reader->index())->file().tag("NAME");
+  ASSERT_NE(tag, nullptr);
+  CdxCursor c(*tag);
+  auto found = [&](const std::string& key) -> int64_t {
+    auto got = c.seek(key);
+    EXPECT_TRUE(got.ok()) << got.status().toString();
+    return got.ok() && *got ? int64_t{c.recno()} : -1;
+  };
+  EXPECT_EQ(found("K1500"), 1501);
+  EXPECT_EQ(found("K1500"), 1501) << "again, from cached nodes";
+
+  RecordBuilder rename(*writer);
+  ASSERT_OK(rename.set("NAME", Value(std::string("RENAMED"))));
+  ASSERT_OK(writer->update(1501, rename));
+  EXPECT_EQ(found("K1500"), -1);
+  EXPECT_EQ(found("RENAMED"), 1501);
+  RecordBuilder row(*writer);
+  ASSERT_OK(row.set("NAME", Value(std::string("ADDED"))));
+  ASSERT_TRUE(writer->append(row).ok());
+  EXPECT_EQ(found("ADDED"), 2001);
+
+  {
+    auto save = Journal::begin(dir.path());
+    ASSERT_TRUE(save.ok()) << save.status().toString();
+    ASSERT_OK(rename.set("NAME", Value(std::string("UNDONE"))));
+    ASSERT_OK(writer->update(1501, rename));
+    EXPECT_EQ(found("UNDONE"), 1501) << "this process sees its save as it goes";
+    ASSERT_OK((*save)->rollback());
+  }
+  EXPECT_EQ(found("UNDONE"), -1);
+  EXPECT_EQ(found("RENAMED"), 1501);
 }
 
 // Keys of another collation are not the field's bytes: writing ours among them would misplace rows
