@@ -7,7 +7,9 @@
 // ignored our open lock); touching a page past the new end raises SIGBUS. Mapped bytes are
 // therefore only touched inside FileMap::guard(), which turns that fault into a false return, so
 // a reader falls back to read() and reports the short file as it always has. Writes made through
-// any descriptor of the file show in the mapping at once (one page cache).
+// any descriptor of the file show in the mapping at once (one page cache). One difference from a
+// read stays: the bytes past the new end within its last page read as zeros, not as missing, so
+// readers of records also check the delete flag (a record there reads with a flag of 0).
 
 #include <cstddef>
 #include <cstdint>

@@ -733,18 +733,20 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   if (c.mode != Mode::kOne && t.map && recno <= t.mappedRecords && !table.inBatch()) {
     const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
     if (c.rec.size() != len) c.rec.assign(len, ' ');
-    bool hidden = false, pass = false;
+    bool hidden = false, pass = false, odd = false;
     uint64_t copied = 1;  // a refused row: its flag or a field or two, counted as one byte
     const bool readable = t.map->guard([&] {
       // Filters first: a row they refuse costs no look at the rest of its record.
       pass = filtersPass(c, table.schema(), src);
       if (!pass) return;
+      // A record past a cut within the last page reads as zeros (file_map.h).
+      odd = src[0] != ' ' && src[0] != '*';
       hidden = src[0] == '*' && folder.hideDeleted;
-      if (hidden) return;
+      if (hidden || odd) return;
       copied = 0;
       for (const auto& [at, n] : c.runs) std::memcpy(c.rec.data() + at, src + at, n), copied += n;
     });
-    if (readable) {
+    if (readable && !odd) {
       ++folder.counters.rowsVisited;
       folder.counters.bytesRead += copied;
       *skip = hidden || !pass;

@@ -329,6 +329,10 @@ Status Table::read(uint32_t recno, RecordView* out) {
       uint8_t* dst = cache_.data();
       const size_t bytes = cache_.size();
       if (m->guard([&] { std::memcpy(dst, src, bytes); })) got = bytes;
+      // A record past a cut within the last page reads as zeros (file_map.h): read it again.
+      for (uint32_t i = 0; got && i < n; ++i)
+        if (dst[uint64_t{i} * len] != kLiveFlag && dst[uint64_t{i} * len] != kDeletedFlag)
+          got = 0;
     }
     if (got == 0)
       DBF_RETURN_IF_ERROR(file_->read(recordOffset(recno), cache_.data(), cache_.size(), &got));

@@ -113,6 +113,18 @@ TEST_F(TableSharing, ReadsThroughTheMappingSeeOthersWritesAndACutShortFile) {
   ASSERT_FALSE(gone.ok());
   EXPECT_TRUE(gone.status().isCorruption()) << gone.status().toString();
   EXPECT_EQ(fieldOf(*reader, 2, "N"), Value(int64_t{2})) << "records still on file read on";
+
+  // Cut where a record begins, mid-page (a rolled-back append): that record is missing too, not
+  // a record of zeros.
+  const uint32_t keep = 1000;
+  const TableSchema& s = reader->schema();
+  const uint64_t end = s.headerLength + uint64_t{keep} * s.recordLength;
+  ASSERT_NE(end % 4096, 0u);
+  std::filesystem::resize_file(path_, end);
+  reader->forgetRecords();
+  auto cut = reader->read(keep + 1);
+  ASSERT_FALSE(cut.ok());
+  EXPECT_TRUE(cut.status().isCorruption()) << cut.status().toString();
 }
 
 TEST_F(TableSharing, RecordLockedElsewhereRefusesUpdateAtOnce) {
