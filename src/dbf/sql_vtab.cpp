@@ -245,6 +245,15 @@ struct DbfCursor : sqlite3_vtab_cursor {
   std::vector<uint32_t> pending;
   size_t pendingAt = 0;
   std::vector<RowFilter> filters;
+  // Columns decoded for the current row (rowSerial, bumped by every load), since SQLite asks for a
+  // column again at each mention of it in the statement.
+  struct CachedCell {
+    uint64_t serial = 0;
+    bool ok = false;
+    Cell cell;
+  };
+  std::vector<CachedCell> cells;
+  uint64_t rowSerial = 1;
 };
 
 constexpr size_t kFirstWindowBytes = 4 * 1024;
@@ -594,9 +603,17 @@ bool fastCell(const TableSchema& s, const FieldDef& f, const uint8_t* rec, Cell*
   switch (f.type) {
     case 'C': {
       if (f.binary()) return false;
+      constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
       uint32_t n = f.length;
+      for (uint64_t x; n >= 8 && (std::memcpy(&x, p + n - 8, 8), x == kOnes * ' ');) n -= 8;
       while (n > 0 && p[n - 1] == ' ') --n;
-      for (uint32_t i = 0; i < n; ++i)
+      uint32_t i = 0;
+      for (uint64_t x; i + 8 <= n; i += 8) {
+        std::memcpy(&x, p + i, 8);
+        // Any byte >= 0x80, or any byte 0.
+        if ((x & kHigh) || ((x - kOnes) & ~x & kHigh)) return false;
+      }
+      for (; i < n; ++i)
         if (p[i] >= 0x80 || p[i] == 0) return false;
       out->kind = Cell::kText;
       out->text = reinterpret_cast<const char*>(p);
@@ -722,6 +739,7 @@ bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   Table& table = *c.vt->t->table;
   SqlFolder& folder = *c.vt->folder;
+  ++c.rowSerial;
   *skip = false;
   if (recno == 0 || recno > table.recordCount()) {
     *skip = true;  // a tag entry for a row appended after this statement began
@@ -1039,6 +1057,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     if (colUsed != c.colUsed || c.runs.empty()) c.runs = usedRuns(t, colUsed);
     c.colUsed = colUsed;
     c.filters = parseFilters(t, colUsed, idxStr, argc, argv);
+    c.cells.resize(t.columnField.size());
     c.touched.clear();
     for (const RowFilter& flt : c.filters) {
       const FieldDef& f = t.table->schema().fields[flt.field];
@@ -1144,9 +1163,7 @@ void resultValue(sqlite3_context* ctx, const SqlValue& v, SqlType type) {
   }
 }
 
-bool fastColumn(sqlite3_context* ctx, const TableSchema& s, const FieldDef& f, const uint8_t* rec) {
-  Cell cell;
-  if (!fastCell(s, f, rec, &cell)) return false;
+void resultCell(sqlite3_context* ctx, const Cell& cell) {
   switch (cell.kind) {
     case Cell::kInt:
       sqlite3_result_int64(ctx, cell.i);
@@ -1159,7 +1176,6 @@ bool fastColumn(sqlite3_context* ctx, const TableSchema& s, const FieldDef& f, c
                           SQLITE_TRANSIENT);
       break;
   }
-  return true;
 }
 
 int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
@@ -1186,8 +1202,17 @@ int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
       c.used = s.recordLength;
       c.windowCount = 0;
       c.rowWhole = true;
+      ++c.rowSerial;
     }
-    if (fastColumn(ctx, s, f, c.row)) return SQLITE_OK;
+    DbfCursor::CachedCell& cc = c.cells[col];
+    if (cc.serial != c.rowSerial) {
+      cc.ok = fastCell(s, f, c.row, &cc.cell);
+      cc.serial = c.rowSerial;
+    }
+    if (cc.ok) {
+      resultCell(ctx, cc.cell);
+      return SQLITE_OK;
+    }
     SqlValue v;
     Status st = fieldToSql(*t.table, fi, c.row, &v);
     if (!st.ok()) {
