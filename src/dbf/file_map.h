@@ -23,9 +23,15 @@ class File;
 
 class FileMap {
  public:
-  // Maps [0, length) of `file`, `length` at most its size now. IOError when the system refuses
-  // (a file system without mappings); callers then read as before.
+  // Maps [0, length) of `file` (bytes past its end are mapped but must not be touched). IOError
+  // when the system refuses (a file system without mappings) or the file's name now names another
+  // file; callers then read as before. The mapping holds none of `file`'s locks.
   static Result<std::unique_ptr<FileMap>> map(const File& file, uint64_t length);
+  // As map(), but one mapping per file (device and inode) for the whole process, reused while it
+  // holds `length` bytes: a table opened again (a window opened again) finds its pages already in
+  // the page tables, where faulting a large table's pages in again costs more than a walk over it.
+  // The last few mappings stay after their last user lets go.
+  static Result<std::shared_ptr<const FileMap>> shared(const File& file, uint64_t length);
 
   ~FileMap();
   FileMap(const FileMap&) = delete;

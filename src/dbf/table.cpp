@@ -353,7 +353,7 @@ const FileMap* Table::mapping(uint32_t recno) {
   if (mapRefused_ || closed_) return nullptr;
   const uint64_t need = recordOffset(recno) + schema_.recordLength;
   // Bytes past the end of the file are mapped but not touched until records are counted there.
-  auto m = FileMap::map(*file_, need + need / 4 + (uint64_t{1} << 20));
+  auto m = FileMap::shared(*file_, need + need / 4 + (uint64_t{1} << 20));
   if (!m.ok()) {
     mapRefused_ = true;
     return nullptr;

@@ -127,6 +127,21 @@ TEST_F(TableSharing, ReadsThroughTheMappingSeeOthersWritesAndACutShortFile) {
   EXPECT_TRUE(cut.status().isCorruption()) << cut.status().toString();
 }
 
+// A mapping outlives the table that read through it (it is kept for the next open), but not the
+// table's locks: once the exclusive open is gone the next one gets in.
+TEST_F(TableSharing, AClosedTableLeavesNoLockBehindInItsMapping) {
+  auto first = open(OpenOptions{.exclusive = true});
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->append(RecordBuilder(*first)).ok());
+  first->forgetRecords();
+  ASSERT_TRUE(first->read(1).ok());
+  ASSERT_NE(first->mapping(1), nullptr);
+  ASSERT_OK(first->close());
+  first.reset();
+  auto second = Table::open(path_, OpenOptions{.exclusive = true});
+  EXPECT_TRUE(second.ok()) << second.status().toString();
+}
+
 TEST_F(TableSharing, RecordLockedElsewhereRefusesUpdateAtOnce) {
   auto a = open();
   auto b = open();
