@@ -289,7 +289,9 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
     const SqlCounters& after = (*ctx)->counters();
     const double visited = static_cast<double>(after.rowsVisited - before.rowsVisited);
     ASSERT_GT(visited, 0);
-    if (c.visited > 0) EXPECT_EQ(visited, c.visited);
+    if (c.visited > 0) {
+      EXPECT_EQ(visited, c.visited);
+    }
     EXPECT_LE(static_cast<double>(after.bytesRead - before.bytesRead) / visited, c.maxBytesPerRow);
   }
 }
