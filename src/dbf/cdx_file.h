@@ -10,7 +10,9 @@
 // differ, throws away every cached node and re-reads the tag directory, so another process's
 // changes are never mixed with stale pages. A rollback of this process (journal.h) puts the change
 // counter back to a value already seen, so the comparison alone would keep the rolled-back pages:
-// the rollback epoch is checked as well. In exclusive mode (the table is held exclusively) no
+// the rollback epoch is checked as well. A read that finds every node it needs in the cache may
+// skip the lock when the counter, read through a mapping, is the one seen (beginCachedRead): it
+// then reads the tree as it was before any write still going on. In exclusive mode (the table is held exclusively) no
 // lock is taken and dirty nodes stay in memory until flush().
 //
 // Owned by one thread at a time. The CdxTag objects live as long as the CdxFile; a tag dropped here
