@@ -38,6 +38,8 @@
 #include "data/tables/Tsledger.h"
 #include "data/tables/cliJobs.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/CBAgeLst.h"
+#include "debtors/DebtsMain.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
@@ -260,6 +262,14 @@ void TBillingForm::buildLayout() {
     } else if (caption[0] == 'R') {
       RecurringBtn_ = b;
       b->setObjectName(QStringLiteral("RecurringBtn"));
+    } else if (caption[0] == 'U') {
+      UnpaidBtn_ = b;
+      b->setObjectName(QStringLiteral("UnpaidBtn"));
+      b->setEnabled(true);
+    } else if (caption[0] == 'S') {
+      StatementsBtn_ = b;
+      b->setObjectName(QStringLiteral("StatementsBtn"));
+      b->setEnabled(true);
     } else if (caption[0] == 'D') {
       DebtorsBtn_ = b;
       b->setObjectName(QStringLiteral("DebtorsBtn"));
@@ -280,7 +290,8 @@ void TBillingForm::wire() {
       {Edit2_, DueDatePicker_, BillingDate_, ContactEdit_, ChargesDescrEdit_, CheckBox1_});
   headerEditor_->browseControls({ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
                                  LastNameEdit_, DBNavigator3_, DBGrid1_, ClientsBtn_, ClientOpsBtn_,
-                                 InvoiceOpsBtn_, DebtorsBtn_, NotesBtn_});
+                                 InvoiceOpsBtn_, UnpaidBtn_, StatementsBtn_, DebtorsBtn_,
+                                 NotesBtn_});
   connect(clientSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { showClient(); });
   });
@@ -297,6 +308,16 @@ void TBillingForm::wire() {
   ui::onClicked(ClientOpsBtn_, this, [this] { clientOpsClicked(); });
   ui::onClicked(InvoiceOpsBtn_, this, [this] { invoiceOpsClicked(); });
   ui::onClicked(DebtorsBtn_, this, [this] { debtorsClicked(); });
+  ui::onClicked(UnpaidBtn_, this, [this] {
+    debtors::TDebtorsMainForm hub(this);
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  });
+  ui::onClicked(StatementsBtn_, this, [this] {
+    debtors::TAgedDebtorsListForm list(this);
+    list.iCoyCode = iCoyCode;
+    ui::showModal(list);
+  });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });

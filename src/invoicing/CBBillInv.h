@@ -193,6 +193,8 @@ class TBillingForm : public ui::Window {
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;
   QPushButton* InvoiceOpsBtn_ = nullptr;
+  QPushButton* UnpaidBtn_ = nullptr;
+  QPushButton* StatementsBtn_ = nullptr;
   QPushButton* DebtorsBtn_ = nullptr;
   QPushButton* NotesBtn_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/CBInvoice.h"
+#include "debtors/SelClStRAO.h"
 #include "invoicing/CBInvPay.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
@@ -56,11 +57,18 @@ TInvoicesMainForm::TInvoicesMainForm(QWidget* owner)
   setExitButton(closeButton());
   navigator()->hide();
   selectButton()->setToolTip(QStringLiteral("Pay the selected invoice"));
-  // The statement dialog is not built yet.
   auto* statement =
       ui::makeButton(this, "StatementBtn", QStringLiteral("Statement"), {720, 186, 130, 28});
   statement->setToolTip(QStringLiteral("Print statement for a selected client."));
-  statement->setEnabled(false);
+  // Needs no row: an empty list passes an empty code and the dialog starts on the first client.
+  ui::onClicked(statement, this, [this] {
+    debtors::TSelClientStatementDia dialog(this);
+    dialog.iCoyCode = iCoyCode;
+    dialog.sClientCode = DebtorsQu_.isOpen() && !DebtorsQu_.isEmpty()
+                             ? DebtorsQu_.asString(CBInvoice::CLICODE).trimmed()
+                             : QString();
+    ui::showModal(dialog);
+  });
   auto* group = ui::makeGroup(this, "StatusGroup", QStringLiteral(" Status "), {720, 8, 130, 130});
   const char* names[] = {"AllRadio", "UnpaidRadio", "PaidRadio", "WrittenOffRadio"};
   const QString captions[] = {QStringLiteral("All"), QStringLiteral("Unpaid"),

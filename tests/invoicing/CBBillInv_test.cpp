@@ -14,6 +14,8 @@
 #include "data/connection.h"
 #include "data/table.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/CBAgeLst.h"
+#include "debtors/DebtsMain.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
@@ -320,6 +322,17 @@ TEST_F(BillingWindow, PayTakesAReceiptForTheInvoiceShownUntilItIsPaid) {
           ad.click("ExitBtn");
         });
     d.click("DebtorsBtn");
+    script.expectWindow<debtors::TDebtorsMainForm>([](debtors::TDebtorsMainForm& hub, Driver& hd) {
+      EXPECT_EQ(hub.iCoyCode, 2);
+      hd.click("ExitBtn");
+    });
+    d.click("UnpaidBtn");
+    script.expectWindow<debtors::TAgedDebtorsListForm>(
+        [](debtors::TAgedDebtorsListForm& list, Driver& ld) {
+          EXPECT_EQ(list.iCoyCode, 2);
+          ld.click("ExitBtn");
+        });
+    d.click("StatementsBtn");
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "AMOUNT"}), QStringList{"KAURI-410-4410-1|345"});

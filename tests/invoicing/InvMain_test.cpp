@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ini_file.h"
+#include "debtors/SelClStRAO.h"
 #include "invoicing/CBInvPay.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -94,9 +95,24 @@ TEST_F(InvoiceList, EachViewListsItsInvoicesByDueDate) {
     EXPECT_EQ(shown(d), "102");
     d.setChecked("AllRadio", true);
     EXPECT_EQ(shown(d), "109 108 107 106 105 104 103 102 101");
-    EXPECT_FALSE(d.isEnabled("StatementBtn"));
     d.click("ExitBtn");
   });
+}
+
+TEST_F(InvoiceList, StatementOpensTheStatementDialogOnTheRowsClientOrOnNoneWhenEmpty) {
+  for (const bool empty : {false, true}) {
+    if (!empty) add(101, 20, {200});
+    run([&](TInvoicesMainForm&, Driver& d) {
+      if (empty) d.setChecked("WrittenOffRadio", true);
+      script.expectWindow<debtors::TSelClientStatementDia>(
+          QDialog::Accepted, [&](debtors::TSelClientStatementDia& s) {
+            EXPECT_EQ(s.iCoyCode, 2);
+            EXPECT_EQ(s.sClientCode, empty ? "" : "KAURI");
+          });
+      d.click("StatementBtn");
+      d.click("ExitBtn");
+    });
+  }
 }
 
 TEST_F(InvoiceList, QuickPayPaysTheSelectedUnpaidInvoiceAndReadsTheViewAgain) {
