@@ -232,8 +232,7 @@ void StatementDialog::email(report::Layout& layout) {
     written = report::writePdf(pages, file);
   }
   if (!written) {
-    ui::error(this, QStringLiteral("The file ") + file + QStringLiteral(" could not be written (") +
-                        written.error + QStringLiteral(")."));
+    ui::error(this, QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
     return;
   }
   const QString code = clientText().trimmed();
