@@ -99,12 +99,16 @@ void TDebtorsMainForm::readList() {
 void TDebtorsMainForm::outstandingClicked() {
   auto report = std::make_unique<TCBOutstandingInvoiceForm>();
   report->iCoyCode = iCoyCode;
-  report::PreviewWindow* p = report::showPreview(std::move(report), this);
+  // Watched before it is shown: the list is read again once it closes.
+  auto* p = new report::PreviewWindow(std::move(report), this);
+  p->setAttribute(Qt::WA_DeleteOnClose);
+  p->setModal(false);
   connect(p, &QDialog::finished, this, [this] {
     ui::guard(this, [this] {
       if (isShowing()) ui::reactivate(*this);
     });
   });
+  ui::showModeless(*p);
 }
 
 void TDebtorsMainForm::agedClicked() {

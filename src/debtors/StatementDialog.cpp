@@ -211,11 +211,6 @@ void StatementDialog::output(Output o) {
       report::PreviewWindow* p = report::showPreview(std::move(layout), this);
       std::erase_if(previews_, [](const QPointer<QWidget>& w) { return !w; });
       previews_.emplace_back(p);
-      connect(p, &QDialog::finished, this, [this] {
-        ui::guard(this, [this] {
-          if (isShowing()) ui::reactivate(*this);
-        });
-      });
       return;
     }
     case Output::kEmail:
