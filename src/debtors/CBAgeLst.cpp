@@ -79,7 +79,7 @@ void TAgedDebtorsListForm::buildLayout() {
   ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {522, 450, 110, 30});
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);
-  StatusBar1_ = new ui::StatusBar(this, {400});
+  StatusBar1_ = new ui::StatusBar(this, {620});
   StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1_->setGeometry(0, 494, 640, 26);
 

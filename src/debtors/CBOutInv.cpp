@@ -118,6 +118,7 @@ void TCBOutstandingInvoiceForm::openData() {
   const auto company = data::readCompany(conn_, iCoyCode);
   busName_ = company ? company->busName.trimmed() : QString();
   caption_ = QStringLiteral("Outstanding invoices for : ") + busName_;
+  reportTitle = caption_;
 
   names_.clear();
   data::Query clients(conn_);

@@ -65,7 +65,6 @@ StatementDialog::StatementDialog(QWidget* owner, const Texts& texts)
 StatementDialog::~StatementDialog() { ClientNavigator_->setSource(nullptr); }
 
 void StatementDialog::buildLayout(const Texts& texts) {
-  resize(470, texts.statementChoices ? 330 : 290);
   DateLabel_ = ui::makeLabel(this, texts.dateLabel, {12, 16, 150, 22}, "DateLabel");
   DatePicker_ = new ui::DatePicker(this);
   DatePicker_->setObjectName(QStringLiteral("DatePicker"));
@@ -103,6 +102,7 @@ void StatementDialog::buildLayout(const Texts& texts) {
   PreviewBtn_ = ui::makeButton(this, "PreviewBtn", texts.preview, {116, y, 96, 30});
   EmailBtn_ = ui::makeButton(this, "EmailBtn", QStringLiteral("Email"), {220, y, 96, 30});
   ExitBtn_ = ui::makeButton(this, "ExitBtn", texts.exit, {362, y, 96, 30});
+  resize(470, y + 44);
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);
 

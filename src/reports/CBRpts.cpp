@@ -7,6 +7,7 @@
 #include "cashbook/CBBkSDia.h"
 #include "data/company.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/SelClStRAO.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
@@ -122,6 +123,12 @@ void TCBReportsForm::buildLayout() {
     } else if (name == u"SuppChargesBtn") {
       ui::onClicked(w, this, [this] {
         suppliers::TSuppRptDiaForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"SelStatementsBtn") {
+      ui::onClicked(w, this, [this] {
+        debtors::TSelClientStatementDia dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });

@@ -8,6 +8,7 @@
 #include "cashbook/CBBkSDia.h"
 #include "common/geometry.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/SelClStRAO.h"
 #include "quarter_fixture.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
@@ -41,9 +42,9 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
-    for (const char* on :
-         {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn", "BalanceSheetBtn",
-          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "SuppChargesBtn", "BackBtn"})
+    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
+                           "BalanceSheetBtn", "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn",
+                           "SuppChargesBtn", "SelStatementsBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -103,6 +104,13 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dd.click("ExitBitBtn");
         });
     d.click("SuppChargesBtn");
+    script.expectWindow<debtors::TSelClientStatementDia>(
+        [](debtors::TSelClientStatementDia& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          EXPECT_EQ(dialog.sClientCode, "");
+          dd.click("ExitBtn");
+        });
+    d.click("SelStatementsBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
