@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "cashbook/Emailer.h"
+#include "common/geometry.h"
 #include "layouts/OverDueInvSta.h"
 #include "layouts/statement_fixture.h"
 #include "report/preview.h"
@@ -67,6 +68,7 @@ TEST_F(OverdueDialogTest, OpensOnTheFirstClientAndNamesAClosedOrUnknownOne) {
     EXPECT_TRUE(w.bValidClient);
     d.click("ExitBtn");
   });
+  EXPECT_TRUE(common::readGeometry(u"OverdueStatementDia", {}).has_value());
 }
 
 // Settled to the cent (100 - 99.995 paid) counts as nothing owed.
