@@ -44,7 +44,7 @@ void TOverdueStatementDia::setUpStatement(layouts::TOverDueInvStatement& stateme
   statement.bInclNotes = notes();
 }
 
-std::unique_ptr<report::Layout> TOverdueStatementDia::makeLayout(Output) {
+std::unique_ptr<report::Layout> TOverdueStatementDia::makeLayout() {
   auto statement = std::make_unique<layouts::TOverDueInvStatement>(this, connection());
   setUpStatement(*statement);
   return statement;

@@ -30,7 +30,7 @@ class TOverdueStatementDia : public StatementDialog {
  protected:
   bool hasInvoices(const QString& code) override;
   QString shownName(const QString& fullName, bool open) const override;
-  std::unique_ptr<report::Layout> makeLayout(Output output) override;
+  std::unique_ptr<report::Layout> makeLayout() override;
 };
 
 }  // namespace debtors

@@ -40,7 +40,7 @@ void TSelClientStatementDia::setUpStatement(layouts::TClientInvStatement& statem
   statement.bFrom = since();
 }
 
-std::unique_ptr<report::Layout> TSelClientStatementDia::makeLayout(Output) {
+std::unique_ptr<report::Layout> TSelClientStatementDia::makeLayout() {
   auto statement = std::make_unique<layouts::TClientInvStatement>(this);
   setUpStatement(*statement);
   return statement;

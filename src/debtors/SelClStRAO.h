@@ -27,7 +27,7 @@ class TSelClientStatementDia : public StatementDialog {
 
  protected:
   bool hasInvoices(const QString& code) override;
-  std::unique_ptr<report::Layout> makeLayout(Output output) override;
+  std::unique_ptr<report::Layout> makeLayout() override;
   void setUpEmail(cashbook::TEmailOrderForm& form) const override;
 };
 

@@ -202,7 +202,7 @@ void StatementDialog::output(Output o) {
     ui::refuse(this, kNoInvoices[int(o)]);
     return;
   }
-  std::unique_ptr<report::Layout> layout = makeLayout(o);
+  std::unique_ptr<report::Layout> layout = makeLayout();
   switch (o) {
     case Output::kPrint:
       report::printLayout(this, *layout);

@@ -67,12 +67,12 @@ class StatementDialog : public ui::Window {
   };
   StatementDialog(QWidget* owner, const Texts& texts);
 
-  // The client `code` (found in the company's clients) has something to state; `open` is its OPEN.
+  // The client `code`, found among the company's clients, has something to state.
   [[nodiscard]] virtual bool hasInvoices(const QString& code) = 0;
   // The name shown for a found client.
   [[nodiscard]] virtual QString shownName(const QString& fullName, bool open) const;
-  // The layout of `output`, its inputs set from the screen.
-  [[nodiscard]] virtual std::unique_ptr<report::Layout> makeLayout(Output output) = 0;
+  // The statement, its inputs set from the screen: every output follows the same choices.
+  [[nodiscard]] virtual std::unique_ptr<report::Layout> makeLayout() = 0;
   // What the e-mail window gets besides company, address and file.
   virtual void setUpEmail(cashbook::TEmailOrderForm& form) const;
   void onActivate() override;
@@ -86,14 +86,14 @@ class StatementDialog : public ui::Window {
   [[nodiscard]] bool notes() const;
   [[nodiscard]] bool payments() const;  // statement choices only
   [[nodiscard]] bool since() const;
-  // Rechecks the client in the field (after a change the dialog's own check depends on).
-  void checkClient();
 
  private:
   void buildLayout(const Texts& texts);
   void output(Output o);
   void email(report::Layout& layout);
   void pickClient();
+  // Looks the client in the field up and whether it has something to state.
+  void checkClient();
 
   bool started_ = false;  // this showing
   bool following_ = false;
@@ -104,7 +104,6 @@ class StatementDialog : public ui::Window {
   ui::QuerySource* clientSource_ = nullptr;
   QString captionPrefix_;
   QString notFound_;
-  QString dateLabel_;
   QLabel* DateLabel_ = nullptr;
   ui::DatePicker* DatePicker_ = nullptr;
   QRadioButton* PaymentYes_ = nullptr;
