@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
 #include "layouts/AllDebtSt.h"
 #include "layouts/SelCliSta.h"
 #include "report/preview.h"
@@ -11,6 +17,7 @@
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
+#include "ui/widgets.h"
 
 namespace debtors {
 namespace {
@@ -139,6 +146,45 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
     }
     d.click("ExitBtn");
   });
+}
+
+// While the run is built the window shows why it waits and cannot be left; the first event the
+// window lets through meanwhile looks at it.
+TEST_F(StatementsByAgeTest, TheStatusLineAndADisabledExitShowWhileTheRunIsBuilt) {
+  QString status;
+  bool exitEnabled = true, hourglass = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!qobject_cast<TAgedDebtorsListForm*>(top)) continue;
+      status = top->findChild<ui::StatusBar*>("StatusBar1")->panelText(0);
+      exitEnabled = top->findChild<QPushButton*>("ExitBtn")->isEnabled();
+      const QCursor* c = QGuiApplication::overrideCursor();
+      hourglass = c && c->shape() == Qt::WaitCursor;
+    }
+  });
+  run([&](TAgedDebtorsListForm&, Driver& d) {
+    EXPECT_EQ(status, "Please wait - building aged debtors analysis.");
+    EXPECT_FALSE(exitEnabled);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(d.find<ui::StatusBar>("StatusBar1")->panelText(0), "");
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    d.click("ExitBtn");
+  });
+}
+
+// A run that cannot be built is told; the window can still be left.
+TEST_F(StatementsByAgeTest, ARunThatCannotBeBuiltIsToldAndTheWindowStillCloses) {
+  std::filesystem::rename(df.path() / "TACdebt.dbf", df.path() / "TACdebt.old");
+  script.expectWindow<TAgedDebtorsListForm>([&](TAgedDebtorsListForm& w, Driver& d) {
+    EXPECT_TRUE(w.keyCode().isEmpty());
+    EXPECT_TRUE(d.isEnabled("ExitBtn"));
+    d.click("ExitBtn");
+  });
+  script.expectMessage({.text = "The table TACdebt cannot be read.", .beep = false});
+  TAgedDebtorsListForm w(nullptr);
+  w.iCoyCode = 1;
+  ui::showModal(w);
+  EXPECT_TRUE(script.finished());
 }
 
 }  // namespace
