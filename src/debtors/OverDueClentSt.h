@@ -1,12 +1,12 @@
 #pragma once
 // TOverdueStatementDia: one client's invoices due before a date and not settled
 // (TOverDueInvStatement, rendered on the dialog's connection), printed, previewed or e-mailed. A
-// client counts as having overdue invoices when, as the client is chosen, it has a debtor row of
-// the company not settled to the cent and entered on or before the date then shown; moving the
-// date later does not check again. Every output refuses otherwise with "No over due debt to
-// remind about." (Email) or the statement dialog's texts. A closed client shows as "<name> is
-// closed.". The e-mail window opens with an empty subject and body. Geometry section
-// "OverdueStatementDia".
+// client counts as having overdue invoices when, as a button is pressed, it has a debtor row of
+// the company not settled to the cent and entered on or before the date then shown, so a date
+// moved past an invoice needs no second choice of the client. Every output refuses otherwise
+// with "No over due debt to remind about." (Email) or the statement dialog's texts. A closed client
+// shows as "<name> is closed.". The e-mail window opens with an empty subject and body. Geometry
+// section "OverdueStatementDia".
 //
 // Calling contract: StatementDialog's. Opened by the debtors hub with the client of its row.
 

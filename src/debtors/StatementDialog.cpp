@@ -165,7 +165,6 @@ void StatementDialog::checkClient() {
   if (!started_) return;
   const QString code = CliCodeEdit_->text().trimmed();
   bValidClient = false;
-  hasInvoices_ = false;
   for (int r = 0; !code.isEmpty() && r < ClientsQu_.rowCount(); ++r) {
     if (ClientsQu_.valueAt(r, Clients::CLICODE).toString().trimmed() != code) continue;
     if (r != ClientsQu_.row()) {
@@ -176,7 +175,6 @@ void StatementDialog::checkClient() {
     CliNameLabel_->setText(shownName(ClientsQu_.valueAt(r, Clients::FULLNAME).toString().trimmed(),
                                      ClientsQu_.valueAt(r, Clients::OPEN).toInt() != 0));
     bValidClient = true;
-    hasInvoices_ = hasInvoices(code);
     return;
   }
   CliNameLabel_->setText(notFound_);
@@ -198,7 +196,8 @@ bool StatementDialog::payments() const { return PaymentYes_ && PaymentYes_->isCh
 bool StatementDialog::since() const { return SinceCheck_ && SinceCheck_->isChecked(); }
 
 void StatementDialog::output(Output o) {
-  if (!hasInvoices_) {
+  // Checked as the button is pressed, so the date now shown and rows written since count.
+  if (!bValidClient || !hasInvoices(clientText().trimmed())) {
     ui::refuse(this, kNoInvoices[int(o)]);
     return;
   }

@@ -2,8 +2,9 @@
 // The frame the statement dialog and the overdue dialog share: a date, one client of the company
 // (typed, walked with the navigator or picked from the client list), "Include payment slip :",
 // "Leave letterhead clear", "Include notes", and Print, Preview, Email and Exit. Each output
-// checks that the client named has something to state, then makes its layout with the choices on
-// screen and prints, previews or e-mails it; the dialog stays open and keeps its choices.
+// checks, as it is pressed, that the client named has something to state, then makes its layout
+// with the choices on screen and prints, previews or e-mails it; the dialog stays open and keeps
+// its choices.
 //
 // E-mail renders the statement into `statement.pdf` in the install folder (replaced only once
 // written whole), opens the e-mail window with it attached and, when the client had no address
@@ -67,7 +68,7 @@ class StatementDialog : public ui::Window {
   };
   StatementDialog(QWidget* owner, const Texts& texts);
 
-  // The client `code`, found among the company's clients, has something to state.
+  // The client `code`, found among the company's clients, has something to state as at date().
   [[nodiscard]] virtual bool hasInvoices(const QString& code) = 0;
   // The name shown for a found client.
   [[nodiscard]] virtual QString shownName(const QString& fullName, bool open) const;
@@ -97,7 +98,6 @@ class StatementDialog : public ui::Window {
 
   bool started_ = false;  // this showing
   bool following_ = false;
-  bool hasInvoices_ = false;
   std::vector<QPointer<QWidget>> previews_;  // still open: closed with the dialog
   data::Connection conn_;
   data::Query ClientsQu_{conn_};

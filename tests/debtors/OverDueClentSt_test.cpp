@@ -72,22 +72,18 @@ TEST_F(OverdueDialogTest, OpensOnTheFirstClientAndNamesAClosedOrUnknownOne) {
 }
 
 // Settled to the cent (100 - 99.995 paid) counts as nothing owed.
-TEST_F(OverdueDialogTest, TheCheckIsMadeWhenTheClientIsChosenWithTheDateThenShown) {
+TEST_F(OverdueDialogTest, TheCheckIsMadeAsAButtonIsPressedWithTheDateThenShown) {
   unpaid(2001, "SMITH", -5);  // entered after today
   unpaid(2002, "SMITH", 30, {{"AMTPAID", 99.995}});
   run("SMITH", [&](TOverdueStatementDia&, Driver& d) {
     script.expectMessage({.text = "No over due debt to remind about.", .beep = true});
     d.click("EmailBtn");
+    // Moved past the invoice: no second choice of the client is needed.
     d.setDate("DatePicker", QDate::currentDate().addDays(10));
+    script.expectModeless();
+    d.click("PreviewBtn");
+    d.setDate("DatePicker", QDate::currentDate());
     script.expectMessage({.text = "This client has no invoices.", .beep = true});
-    d.click("PreviewBtn");
-    d.setText("CliCodeEdit", "ALPHA");
-    d.setText("CliCodeEdit", "SMITH");  // chosen again with the later date
-    script.expectModeless();
-    d.click("PreviewBtn");
-    // Moved back before the invoice: the check is not made again.
-    d.setDate("DatePicker", QDate::currentDate().addDays(-40));
-    script.expectModeless();
     d.click("PreviewBtn");
     d.click("ExitBtn");
   });
