@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "banking/CBChqEnt_post.h"
 #include "banking/PaymentRows.h"
@@ -23,7 +24,6 @@
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
 #include "data/transaction.h"
-#include "debtors/ReceiptPosting.h"
 
 namespace banking {
 
@@ -109,6 +109,9 @@ bool referenceInUse(data::Connection& conn, const ImportValues& v, const rows::B
       if (trans.asInteger(CBBnkTr::COYCODE) == v.coyCode) return true;
   return headerHolds(conn, v.coyCode, n, typed);
 }
+
+// `PAYMETHOD` of a receipt by the position of its source in the import window's list.
+constexpr const char* kPayMethods[] = {"EFTPOS", "CC", "CSH", "EF", "CHQ", "AP", "DC", "DD"};
 
 bool moneyOut(ImportType type) {
   return type == ImportType::kWithdrawal || type == ImportType::kCheque ||
@@ -336,8 +339,8 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
       row.set(Tranjou::GSTCALC, 0);
       row.set(Tranjou::ZERORATED, 0);
       row.set(Tranjou::DEPOSITED, 1);
-      if (v.sourcePosition >= 0 && v.sourcePosition < 8)
-        row.set(Tranjou::PAYMETHOD, debtors::payMethodCode(v.sourcePosition));
+      if (v.sourcePosition >= 0 && v.sourcePosition < qsizetype(std::size(kPayMethods)))
+        row.set(Tranjou::PAYMETHOD, QString::fromLatin1(kPayMethods[v.sourcePosition]));
       row.post();
     }
     data::Table ledgers(conn, Cliledg::kTable, Cliledg::CLIENTCOY);
