@@ -57,24 +57,24 @@ QString message(int lineNo, const char* what, const QString& value) {
 // A month written as one of `names` becomes its number "01" to "12"; any other text stays.
 QString monthNumber(const QString& month, const std::array<const char16_t*, 12>& names) {
   for (int i = 0; i < 12; ++i)
-    if (month == QStringView(names[size_t(i)])) return QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'));
+    if (month == QStringView(names[size_t(i)]))
+      return QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'));
   return month;
 }
 
 // "d<sep>Mon<sep>y" with month names `names` into day/month/year; text of another shape is
 // returned as it stands, to fail as a date.
-QString namedMonthDate(const QString& text, QChar sep, const std::array<const char16_t*, 12>& names) {
+QString namedMonthDate(const QString& text, QChar sep,
+                       const std::array<const char16_t*, 12>& names) {
   const QStringList parts = text.split(sep);
   if (parts.size() != 3) return text;
   return parts[0] + u'/' + monthNumber(parts[1], names) + u'/' + parts[2];
 }
 
-constexpr std::array<const char16_t*, 12> kTsbMonths = {u"Jan", u"Feb", u"Mar", u"Apr",
-                                                        u"May", u"Jun", u"Jul", u"Aug",
-                                                        u"Sep", u"Oct", u"Nov", u"Dec"};
-constexpr std::array<const char16_t*, 12> kKiwiMonths = {u"JAN", u"FEB", u"MAR", u"APR",
-                                                         u"MAY", u"JUN", u"JUL", u"AUG",
-                                                         u"SEP", u"OCT", u"NOV", u"DEC"};
+constexpr std::array<const char16_t*, 12> kTsbMonths = {
+    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+constexpr std::array<const char16_t*, 12> kKiwiMonths = {
+    u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN", u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
 
 // Fills a StatementLine step by step; after a failure every further step is ignored.
 class Filler {
@@ -101,7 +101,9 @@ class Filler {
     return d.value_or(QDate());
   }
 
-  void narrative(const QString& text) { step(Fill::kNarrative, [&] { out_.narrative = text; }); }
+  void narrative(const QString& text) {
+    step(Fill::kNarrative, [&] { out_.narrative = text; });
+  }
   void amountStep(const QString& text, bool blankAllowed) {
     if (!ok()) return;
     const auto cents = amount(text, blankAllowed);
@@ -119,8 +121,12 @@ class Filler {
   void withdrawalIf(bool negative) {
     if (negative) step(Fill::kWithdrawal, [] {});
   }
-  void cheque() { step(Fill::kCheque, [] {}); }
-  void reference(const QString& number) { step(Fill::kReference, [&] { out_.reference = number; }); }
+  void cheque() {
+    step(Fill::kCheque, [] {});
+  }
+  void reference(const QString& number) {
+    step(Fill::kReference, [&] { out_.reference = number; });
+  }
 
  private:
   template <class F>
@@ -254,10 +260,10 @@ void convertNational(Filler& f, Cutter c) {
 }  // namespace
 
 const QStringList& statementBankNames() {
-  static const QStringList names = {
-      QStringLiteral("ANZ"), QStringLiteral("BNZ"),      QStringLiteral("Westpac"),
-      QStringLiteral("ASB"), QStringLiteral("TSB"),      QStringLiteral("KiwiBank"),
-      QStringLiteral("National Bank")};
+  static const QStringList names = {QStringLiteral("ANZ"),          QStringLiteral("BNZ"),
+                                    QStringLiteral("Westpac"),      QStringLiteral("ASB"),
+                                    QStringLiteral("TSB"),          QStringLiteral("KiwiBank"),
+                                    QStringLiteral("National Bank")};
   return names;
 }
 

@@ -40,7 +40,7 @@ enum class StatementBank { kANZ, kBNZ, kWestpac, kASB, kTSB, kKiwiBank, kNationa
 // The window fields a conversion fills, as its steps.
 enum class StatementFill {
   kNarrative,
-  kAmount,      // empty text leaves the amount blank (amount() none)
+  kAmount,  // empty text leaves the amount blank (amount() none)
   kDate,
   kWithdrawal,  // the type becomes Withdrawal
   kCheque,      // the type becomes Cheque/Payment

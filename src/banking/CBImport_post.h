@@ -62,11 +62,11 @@ struct ImportValues {
 
 enum class ImportRefusal {
   kNone,
-  kNoAmount,        // "Please make sure there is an amount to save."
-  kBadReference,    // not a whole number above 0
-  kReferenceInUse,  // (5): "Cannot import! Reference number " + r + " already exists!"
-  kNoBankAccount,   // the company has no account of that bank code and number
-  kNoLedgerAccount, // the company has no such active ledger account
+  kNoAmount,         // "Please make sure there is an amount to save."
+  kBadReference,     // not a whole number above 0
+  kReferenceInUse,   // (5): "Cannot import! Reference number " + r + " already exists!"
+  kNoBankAccount,    // the company has no account of that bank code and number
+  kNoLedgerAccount,  // the company has no such active ledger account
   kNoDate,
 };
 

@@ -95,9 +95,9 @@ TEST_P(MoneyOut, WithdrawalIsOutWhateverSignWasTyped) {
   const double sign = GetParam();
   ASSERT_EQ(post(line(ImportType::kWithdrawal, "61", sign * 34.50, sign * 4.50)).refusal,
             ImportRefusal::kNone);
-  EXPECT_EQ(rows("CBBnkTr", {"TRANTYPE", "AMOUNT", "BNKTRNLNK", "REASON", "PURPOSE", "FULLCODE",
-                             "LINKCODE", "BANKLINK", "FULLLINK", "TRANNUM", "SOURCE", "BANKCODE",
-                             "BANKACCT", "TRANDATE"}),
+  EXPECT_EQ(rows("CBBnkTr",
+                 {"TRANTYPE", "AMOUNT", "BNKTRNLNK", "REASON", "PURPOSE", "FULLCODE", "LINKCODE",
+                  "BANKLINK", "FULLLINK", "TRANNUM", "SOURCE", "BANKCODE", "BANKACCT", "TRANDATE"}),
             QStringList({"WD|-34.5|0305-880012-61|KOWHAI DAIRY|620|0-620|0|2-0305-880012|"
                          "0305-880012-0|61|EFTPOS|0305|880012|2025-07-09"}));
   EXPECT_EQ(rows("CBActTr", {"AMOUNT", "GSTAMT", "HASGST", "TRANTYPE", "REASON", "LINENO", "REF",
@@ -178,10 +178,12 @@ TEST_F(ImportPostingTest, AChequeIsWrittenAsAPaymentOfItsSupplierOrOfNobody) {
 
 TEST_F(ImportPostingTest, RefusalsWriteNothing) {
   ASSERT_EQ(post(line(ImportType::kWithdrawal, "61", -34.50, -4.50)).refusal, ImportRefusal::kNone);
-  df.addRow("CBChhdr", {{"COYCODE", "2"}, {"CHEQUENO", "512"}, {"CHQBNKCOY", "512-770001-2"},
-                        {"TRANNUM", 512}});
-  df.addRow("CBChhdr", {{"COYCODE", "3"}, {"CHEQUENO", "530"}, {"CHQBNKCOY", "530-990001-3"},
-                        {"TRANNUM", 530}});
+  df.addRow(
+      "CBChhdr",
+      {{"COYCODE", "2"}, {"CHEQUENO", "512"}, {"CHQBNKCOY", "512-770001-2"}, {"TRANNUM", 512}});
+  df.addRow(
+      "CBChhdr",
+      {{"COYCODE", "3"}, {"CHEQUENO", "530"}, {"CHQBNKCOY", "530-990001-3"}, {"TRANNUM", 530}});
   struct Case {
     const char* name;
     ImportValues values;
@@ -222,7 +224,8 @@ TEST_F(ImportPostingTest, RefusalsWriteNothing) {
 }
 
 TEST_F(ImportPostingTest, AReferenceWithZerosPostsItsNumberAndKeepsItsText) {
-  ASSERT_EQ(post(line(ImportType::kInterest, "0063", 0.42, 0, "420")).refusal, ImportRefusal::kNone);
+  ASSERT_EQ(post(line(ImportType::kInterest, "0063", 0.42, 0, "420")).refusal,
+            ImportRefusal::kNone);
   EXPECT_EQ(rows("CBBnkTr", {"TRANNUM", "BNKTRNLNK", "TRANTYPE", "AMOUNT"}),
             QStringList({"63|0305-880012-0063|INT|0.42"}));
   EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "SRCHCODE", "REASON"}),

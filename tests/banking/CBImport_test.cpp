@@ -91,7 +91,8 @@ TEST(StatementFormats, EachBankFillsItsFieldsInItsOrder) {
       {StatementBank::kWestpac, "westpac.csv", 4,
        "! Line 4: the date \"2025-07-12\" cannot be read."},
       // ASB: year/month/day; the amount is the rest of the line.
-      {StatementBank::kASB, "asb.csv", 1, "C | W | N:HARDCO | A:-161.00 | D:2025-07-09 | C | R:512"},
+      {StatementBank::kASB, "asb.csv", 1,
+       "C | W | N:HARDCO | A:-161.00 | D:2025-07-09 | C | R:512"},
       {StatementBank::kASB, "asb.csv", 2, "N:TOTARA HOLDINGS | A:118.00 | D:2025-07-10"},
       {StatementBank::kASB, "asb.csv", 3, "N:FEES | A: | D:2025-07-11"},
       {StatementBank::kASB, "asb.csv", 4,
@@ -116,11 +117,11 @@ TEST(StatementFormats, EachBankFillsItsFieldsInItsOrder) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line) + " " + c.acctNo);
     const QStringList lines = fixture(c.file);
     ASSERT_LE(c.line, lines.size());
-    const StatementLine got =
-        convertStatementLine(c.bank, lines[c.line - 1], c.line,
-                             {QStringLiteral("0305"), QString::fromLatin1(c.acctNo)});
+    const StatementLine got = convertStatementLine(
+        c.bank, lines[c.line - 1], c.line, {QStringLiteral("0305"), QString::fromLatin1(c.acctNo)});
     EXPECT_EQ(describe(got), QString::fromUtf8(c.expected));
-    EXPECT_EQ(got.chequeNumbers, c.bank == StatementBank::kWestpac || c.bank == StatementBank::kASB);
+    EXPECT_EQ(got.chequeNumbers,
+              c.bank == StatementBank::kWestpac || c.bank == StatementBank::kASB);
   }
 }
 
@@ -131,7 +132,9 @@ TEST(StatementFormats, FilesReadWithEitherLineEndAndEitherEncoding) {
                                 QString(), QStringLiteral("last line without an end")}));
   EXPECT_EQ(statementLines("A\n\xc4\x81 UTF-8\n"),
             QStringList({QStringLiteral("A"), QStringLiteral("\u0101 UTF-8")}));
-  EXPECT_EQ(statementLines("\xef\xbb\xbf" "a\r\n"), QStringList({QStringLiteral("a")}));
+  EXPECT_EQ(statementLines("\xef\xbb\xbf"
+                           "a\r\n"),
+            QStringList({QStringLiteral("a")}));
   // An empty line, or one of blanks, converts nothing and fails nothing.
   for (StatementBank bank : {StatementBank::kANZ, StatementBank::kTSB, StatementBank::kNational}) {
     const StatementLine l = convertStatementLine(bank, lines[2], 3);
@@ -147,14 +150,30 @@ TEST(StatementFormats, AmountsAndDatesFollowNewZealandRulesOnly) {
     std::optional<qint64> cents;
   };
   const Amount amounts[] = {
-      {"-62.40", -6240}, {" 118.00 ", 11800}, {"118", 11800}, {"0.5", 50}, {".75", 75},
-      {"5.", 500},       {"0007.10", 710},    {"999999999.99", 99999999999LL},
-      {"1000000000.00", std::nullopt},      {"99999999999999999999", std::nullopt},
-      {"12,50", std::nullopt},  {"1,250.00", std::nullopt}, {"1.005", std::nullopt},
-      {"+5.00", std::nullopt},  {"--5", std::nullopt},      {"- 5", std::nullopt},
-      {"5-", std::nullopt},     {"1e3", std::nullopt},      {"", std::nullopt},
-      {"-", std::nullopt},      {".", std::nullopt},        {"\u0665.00", std::nullopt},
-      {"0x10", std::nullopt},   {"NaN", std::nullopt},
+      {"-62.40", -6240},
+      {" 118.00 ", 11800},
+      {"118", 11800},
+      {"0.5", 50},
+      {".75", 75},
+      {"5.", 500},
+      {"0007.10", 710},
+      {"999999999.99", 99999999999LL},
+      {"1000000000.00", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"12,50", std::nullopt},
+      {"1,250.00", std::nullopt},
+      {"1.005", std::nullopt},
+      {"+5.00", std::nullopt},
+      {"--5", std::nullopt},
+      {"- 5", std::nullopt},
+      {"5-", std::nullopt},
+      {"1e3", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"\u0665.00", std::nullopt},
+      {"0x10", std::nullopt},
+      {"NaN", std::nullopt},
   };
   for (const Amount& a : amounts) {
     SCOPED_TRACE(a.text);
@@ -165,10 +184,18 @@ TEST(StatementFormats, AmountsAndDatesFollowNewZealandRulesOnly) {
     QDate date;
   };
   const Date dates[] = {
-      {"9/7/2025", {2025, 7, 9}},  {"09/07/2025", {2025, 7, 9}}, {"29/02/2024", {2024, 2, 29}},
-      {"29/02/2025", {}},          {"7/9/25", {}},               {"2025/07/09", {}},
-      {"09-07-2025", {}},          {"09/07/2025/1", {}},         {"009/07/2025", {}},
-      {"0/07/2025", {}},           {"\u0669/07/2025", {}},       {"", {}},
+      {"9/7/2025", {2025, 7, 9}},
+      {"09/07/2025", {2025, 7, 9}},
+      {"29/02/2024", {2024, 2, 29}},
+      {"29/02/2025", {}},
+      {"7/9/25", {}},
+      {"2025/07/09", {}},
+      {"09-07-2025", {}},
+      {"09/07/2025/1", {}},
+      {"009/07/2025", {}},
+      {"0/07/2025", {}},
+      {"\u0669/07/2025", {}},
+      {"", {}},
   };
   for (const Date& d : dates) {
     SCOPED_TRACE(d.text);
@@ -181,7 +208,8 @@ TEST(StatementFormats, AmountsAndDatesFollowNewZealandRulesOnly) {
 TEST(StatementFormats, GarbledLinesFailCleanlyOrConvertFaithfully) {
   const QStringList seeds = {
       QStringLiteral("14/03/2025,\"-62.40\",MITRE 10, HENDERSON \"EFTPOS\""),
-      QStringLiteral("3,1,\"0305-880012\",118.00,0,0,\"DEPOSIT\",\"TOTARA\",\"INV\",\"DC\",\"9/7/25\""),
+      QStringLiteral(
+          "3,1,\"0305-880012\",118.00,0,0,\"DEPOSIT\",\"TOTARA\",\"INV\",\"DC\",\"9/7/25\""),
       QStringLiteral("09/07/2025,-310.00,\"CHEQUE\",\"000512\""),
       QStringLiteral("2025/07/09,1,CHQ,512,\"HARDCO\",\"\",-161.00"),
       QStringLiteral("09-Jul-2025,-23.10,\"EFTPOS\",\"KOWHAI DAIRY\",\"12345\""),
