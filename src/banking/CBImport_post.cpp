@@ -73,7 +73,7 @@ std::optional<LedgerAccount> readLedger(data::Connection& conn, int coyCode, con
 
 // (5): a payment header of the company carries n, as `TRANNUM` or `CHEQUENO` in any form. Headers
 // have no tag on `TRANNUM`: the candidates come through `CHQBNKCOY` (n leads it) and `CHEQUENO`.
-bool headerHolds(data::Connection& conn, int coyCode, qint64 n, const QString& typed) {
+bool headerHolds(data::Connection& conn, int coyCode, qint64 n) {
   const QString coy = common::coyText(coyCode);
   auto hit = [&](const data::Table& t) {
     if (t.asString(CBChhdr::COYCODE).trimmed() != coy) return false;
@@ -86,9 +86,10 @@ bool headerHolds(data::Connection& conn, int coyCode, qint64 n, const QString& t
   if (byKey.seek(prefix, data::SeekMode::kPartial))
     for (; !byKey.eof() && byKey.asString(CBChhdr::CHQBNKCOY).startsWith(prefix); byKey.next())
       if (hit(byKey)) return true;
+  // Another program may have kept a cheque number with leading zeros: each width is one seek.
   data::Table byCheque(conn, CBChhdr::kTable, CBChhdr::CHEQUENO);
   byCheque.open();
-  for (const QString& key : {num(n), typed}) {
+  for (QString key = num(n); key.size() <= CBChhdr::CHEQUENO.width; key.prepend(u'0')) {
     if (!byCheque.seek(key)) continue;
     for (; !byCheque.eof() && byCheque.asString(CBChhdr::CHEQUENO).trimmed() == key;
          byCheque.next())
@@ -107,7 +108,7 @@ bool referenceInUse(data::Connection& conn, const ImportValues& v, const rows::B
   if (trans.seek(tranLink))
     for (; !trans.eof() && trans.asString(CBBnkTr::BNKTRNLNK).trimmed() == tranLink; trans.next())
       if (trans.asInteger(CBBnkTr::COYCODE) == v.coyCode) return true;
-  return headerHolds(conn, v.coyCode, n, typed);
+  return headerHolds(conn, v.coyCode, n);
 }
 
 // `PAYMETHOD` of a receipt by the position of its source in the import window's list.

@@ -180,7 +180,7 @@ TEST_F(ImportPostingTest, RefusalsWriteNothing) {
   ASSERT_EQ(post(line(ImportType::kWithdrawal, "61", -34.50, -4.50)).refusal, ImportRefusal::kNone);
   df.addRow(
       "CBChhdr",
-      {{"COYCODE", "2"}, {"CHEQUENO", "512"}, {"CHQBNKCOY", "512-770001-2"}, {"TRANNUM", 512}});
+      {{"COYCODE", "2"}, {"CHEQUENO", "0512"}, {"CHQBNKCOY", "X-770001-2"}});  // only in `CHEQUENO`
   df.addRow(
       "CBChhdr",
       {{"COYCODE", "3"}, {"CHEQUENO", "530"}, {"CHQBNKCOY", "530-990001-3"}, {"TRANNUM", 530}});
