@@ -19,8 +19,11 @@
 //  (4) Money out (Withdrawal, Cheque/Payment, Fees/Debits) is out whatever sign was typed: every
 //      row, the balance and the charge's `AMTPAID` take -|amount| and -|tax|.
 //  (5) A reference is in use when a bank transaction of the account carries n as `TRANNUM` or r as
-//      `BNKTRNLNK`'s number, or a payment header of the company carries n (`TRANNUM`, `CHEQUENO`);
-//      a cheque also when any bank transaction of the company carries n (payment numbering).
+//      `BNKTRNLNK`'s number, or a payment header of the company carries n as `TRANNUM` or as
+//      `CHEQUENO` (with or without leading zeros); a cheque's also when any bank transaction of
+//      the company carries n (payment numbering).
+//  (6) The account's `LASTCHQ` (a cheque) or `LASTREFNO` (any other type) becomes n when n is
+//      above it; a counter never goes back.
 
 #include <QDate>
 #include <QString>
@@ -75,7 +78,7 @@ struct ImportOutcome {
   qint64 number = 0;  // posted: n
 };
 
-// The message a refusal shows; empty for kNone.
+// The message of kNoAmount and kReferenceInUse; empty for the others, which the window words.
 [[nodiscard]] QString importRefusalText(ImportRefusal refusal, const QString& reference);
 
 [[nodiscard]] ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& values);
