@@ -110,6 +110,35 @@ TEST_P(MoneyOut, WithdrawalIsOutWhateverSignWasTyped) {
 }
 INSTANTIATE_TEST_SUITE_P(ImportPostingTest, MoneyOut, ::testing::Values(-1.0, 1.0));
 
+TEST_F(ImportPostingTest, TaxIsKeptOnlyWhereTheCompanyAndTheAccountCarryGst) {
+  suppliers::testing::addAccount(df, 2, "650", "Wages", {{"GSTAPPLIES", 0}});
+  struct Case {
+    const char* name;
+    int registered;
+    const char* acct;
+    const char* ref;
+    const char* line;  // `AMOUNT`, `GSTAMT`, `HASGST`
+  };
+  const Case cases[] = {
+      {"registered, GST account", 1, "620", "61", "34.5|4.5|1"},
+      {"registered, account without GST", 1, "650", "62", "34.5|0|0"},
+      {"not registered", 0, "620", "63", "34.5|0|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"GSTENABLED", c.registered}});
+    ASSERT_EQ(post(line(ImportType::kFees, c.ref, 34.50, 4.50, c.acct)).refusal,
+              ImportRefusal::kNone);
+    const auto row = findRow("CBActTr", "REF", QString::fromLatin1(c.ref));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->at("AMOUNT").toString() + u'|' + row->at("GSTAMT").toString() + u'|' +
+                  row->at("HASGST").toString(),
+              QString::fromLatin1(c.line));
+    EXPECT_EQ(row->at("REASON").toString(), "FEES");
+  }
+  EXPECT_EQ(account(), "536.5/500/63");
+}
+
 TEST_F(ImportPostingTest, AClientReceiptIsBankedAtOnceAndCreditsItsDebtor) {
   ImportValues v = line(ImportType::kDeposit, "62", 118.00, 15.39, "420");
   v.reason = ImportReason::kClientInvoice;
