@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -282,6 +282,7 @@ BENCHMARK(BM_NumberCheck)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char tmp[] = "/tmp/fw_banking_bench_XXXXXX";
   if (!mkdtemp(tmp)) return 1;
   const fs::path root(tmp);
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
   makeFolder(root / "data");
   // The folder's pages on disk before the first save syncs its files, as a folder in use is.
   ::sync();
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);  // the cheque picker is a window
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
