@@ -1,8 +1,8 @@
 // The cheque picker and the cheque listing on the company of banking_bench.cpp (100,000 payments
 // with three lines each, a hundred a day), warm cache:
 //   ChequePickerOpen:   the picker opened on every payment of the company, to its first paint;
-//   ChequePickerGoTo:   "Go to" a payment number (Arg 0: the middle of the list, 1: a number no
-//                       payment has, so every row is looked at), to the next paint;
+//   ChequePickerGoTo:   the first "Go to" of a showing, to the next paint (Arg 0: a number in
+//                       the middle of the list, 1: a number no payment has);
 //   ChequeListingPage:  the listing of 10,000 payments (100 days) with their lines, to its first
 //                       page rendered.
 
@@ -53,22 +53,24 @@ BENCHMARK(BM_ChequePickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ChequePickerGoTo(benchmark::State& state) {
   const QString number = state.range(0) == 0 ? QStringLiteral("50000") : QStringLiteral("100017");
-  ui::Script script(chequeScriptFailed);
-  script.expectWindow<banking::TCoyChequeListForm>(
-      QDialog::Rejected, [&](banking::TCoyChequeListForm& w, ui::Driver& d) {
-        d.setText(QStringLiteral("Edit1"), number);
-        for (auto _ : state) {
+  // Each round opens the picker afresh (untimed) and times its first "Go to", which reads the
+  // numbers of the list; later ones only look them up.
+  for (auto _ : state) {
+    ui::Script script(chequeScriptFailed);
+    script.expectWindow<banking::TCoyChequeListForm>(
+        QDialog::Rejected, [&](banking::TCoyChequeListForm& w, ui::Driver& d) {
+          d.setText(QStringLiteral("Edit1"), number);
           QElapsedTimer t;
           t.start();
           d.click(QStringLiteral("GoBtn"));
           const QPixmap painted = w.grab();
           state.SetIterationTime(chequeSeconds(t));
           benchmark::DoNotOptimize(painted);
-        }
-      });
-  banking::TCoyChequeListForm w(nullptr);
-  w.iCoyCode = 1;
-  (void)ui::showModal(w);
+        });
+    banking::TCoyChequeListForm w(nullptr);
+    w.iCoyCode = 1;
+    (void)ui::showModal(w);
+  }
 }
 BENCHMARK(BM_ChequePickerGoTo)
     ->ArgName("missing")

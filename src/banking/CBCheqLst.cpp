@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/number_text.h"
 #include "data/company.h"
+#include "data/table.h"
 #include "data/tables/CBChhdr.h"
 #include "ui/factories.h"
 #include "ui/grid_source.h"
@@ -45,7 +46,8 @@ void TCoyChequeListForm::openList() {
     ChequeQu_.sql().add(QStringLiteral("AND ACCTCODE =:sAcctno"));
   else if (!sSuppCode.trimmed().isEmpty())
     ChequeQu_.sql().add(QStringLiteral("AND SUPPLIER =:sSuppCode"));
-  ChequeQu_.sql().add(QStringLiteral("ORDER BY CHQDATE"));
+  // Payments of one day by number, so that "Go to" can find a payment's place by halving.
+  ChequeQu_.sql().add(QStringLiteral("ORDER BY CHQDATE, TRANNUM"));
   ChequeQu_.setString(QStringLiteral("iCoyCode"), QString::number(iCoyCode));
   if (!sAcctNo.trimmed().isEmpty())
     ChequeQu_.setString(QStringLiteral("sAcctno"), sAcctNo.trimmed());
@@ -77,12 +79,46 @@ void TCoyChequeListForm::goTo() {
     return;
   }
   if (*number == 0) return;
+  // Headers have no tag on `TRANNUM`; the number leads `CHQBNKCOY` and is a cheque's
+  // `CHEQUENO`, so the payments with it are found through those tags, and their place in the
+  // list, ordered by date and number, by halving.
+  const QString coy = QString::number(iCoyCode);
   const double wanted = static_cast<double>(*number);
-  for (int r = 0; r < ChequeQu_.rowCount(); ++r)
-    if (ChequeQu_.valueAt(r, CBChhdr::TRANNUM).toDouble() == wanted) {
-      grid()->source()->setCurrentRow(r);
+  const QString key = QString::number(*number);
+  std::vector<QDate> dates;
+  auto collect = [&](data::Table& t, const QString& tag, const QString& seekKey, bool partial) {
+    t.open();
+    if (!t.seek(seekKey, partial ? data::SeekMode::kPartial : data::SeekMode::kExact)) return;
+    for (; !t.eof(); t.next()) {
+      const QString k = t.asString(tag).trimmed();
+      if (partial ? !k.startsWith(seekKey) : k != seekKey) break;
+      if (t.asString(CBChhdr::COYCODE).trimmed() == coy && t.asFloat(CBChhdr::TRANNUM) == wanted)
+        dates.push_back(t.asDate(CBChhdr::CHQDATE));
+    }
+  };
+  data::Table byKey(connection(), CBChhdr::kTable, CBChhdr::CHQBNKCOY);
+  collect(byKey, CBChhdr::CHQBNKCOY, key + QLatin1Char('-'), true);
+  data::Table byCheque(connection(), CBChhdr::kTable, CBChhdr::CHEQUENO);
+  collect(byCheque, CBChhdr::CHEQUENO, key, false);
+  for (const QDate& date : dates) {
+    auto before = [&](int row) {
+      const QDate d = ChequeQu_.valueAt(row, CBChhdr::CHQDATE).toDate();
+      return d != date ? d < date : ChequeQu_.valueAt(row, CBChhdr::TRANNUM).toDouble() < wanted;
+    };
+    int lo = 0, hi = ChequeQu_.rowCount();
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (before(mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo < ChequeQu_.rowCount() && ChequeQu_.valueAt(lo, CBChhdr::TRANNUM).toDouble() == wanted &&
+        ChequeQu_.valueAt(lo, CBChhdr::CHQDATE).toDate() == date) {
+      grid()->source()->setCurrentRow(lo);
       return;
     }
+  }
 }
 
 bool TCoyChequeListForm::select() {

@@ -32,6 +32,9 @@ class ChequePicker : public ::testing::Test {
     addPayment(df, 2, 731, {2026, 1, 5}, 10.00, Payee::kMisc, "Joe Bloggs");
     addPayment(df, 2, 750, {2026, 4, 2}, 30.00, Payee::kSupplier, "HARDCO");
     addPayment(df, 2, 733, {2026, 2, 1}, 40.00, Payee::kSupplier, "PIPES");
+    // A transfer of the same day as 745: its `CHEQUENO` is "0".
+    addPayment(df, 2, 744, {2026, 3, 9}, 5.00, Payee::kMisc, "Bank fees", 0.0,
+               {{"CHEQUENO", "0"}, {"PAYTYPE", "EDI"}});
     addPayment(df, 3, 746, {2026, 3, 9}, 99.00, Payee::kSupplier, "HARDCO");
   }
   testsupport::DataFolder df;
@@ -41,26 +44,29 @@ class ChequePicker : public ::testing::Test {
 TEST_F(ChequePicker, ListsOldestFirstAndGoesToANumber) {
   script.expectWindow<TCoyChequeListForm>([this](TCoyChequeListForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Cheques issued by : Kowhai Plumbing");
-    EXPECT_EQ(chequeNumbers(d), QStringList({"731", "733", "745", "750"}));
+    EXPECT_EQ(chequeNumbers(d), QStringList({"731", "733", "744", "745", "750"}));
     auto* grid = d.find<ui::BandedGrid>("DBGrid1");
-    EXPECT_EQ(grid->cellText(2, 1), "0305-880012");
-    EXPECT_EQ(grid->cellText(2, 3), "09 March 2026");
-    EXPECT_EQ(grid->cellText(2, 4), "92.00");
-    EXPECT_EQ(grid->cellText(2, 5), "12.00");
+    EXPECT_EQ(grid->cellText(3, 1), "0305-880012");
+    EXPECT_EQ(grid->cellText(3, 3), "09 March 2026");
+    EXPECT_EQ(grid->cellText(3, 4), "92.00");
+    EXPECT_EQ(grid->cellText(3, 5), "12.00");
     EXPECT_EQ(chequeRow(d), 0);
-    d.setText("Edit1", "745");
+    d.setText("Edit1", "744");
     d.click("GoBtn");
     EXPECT_EQ(chequeRow(d), 2);
-    for (const char* nothing : {"0", "", "999"}) {
+    d.setText("Edit1", "745");
+    d.click("GoBtn");
+    EXPECT_EQ(chequeRow(d), 3);
+    for (const char* nothing : {"0", "", "999", "746"}) {  // 746 is another company's
       d.setText("Edit1", nothing);
       d.click("GoBtn");
-      EXPECT_EQ(chequeRow(d), 2) << nothing;
+      EXPECT_EQ(chequeRow(d), 3) << nothing;
     }
     script.expectMessage({.text = "Number : '7x' is not a whole number.", .beep = true});
     d.setText("Edit1", "7x");
     d.click("GoBtn");
-    EXPECT_EQ(chequeRow(d), 2);
-    EXPECT_EQ(chequeNumbers(d).size(), 4);
+    EXPECT_EQ(chequeRow(d), 3);
+    EXPECT_EQ(chequeNumbers(d).size(), 5);
     d.click("BitBtn2");
   });
   TCoyChequeListForm list(nullptr);
