@@ -20,11 +20,11 @@ namespace CBChhdr = data::tables::CBChhdr;
 
 TCoyChequeListForm::TCoyChequeListForm(QWidget* owner)
     : ui::ListWindow(owner, {.geometrySection = QStringLiteral("CoyChequeListForm"),
-                             .size = {700, 400},
-                             .grid = {8, 8, 684, 270},
+                             .size = {760, 400},
+                             .grid = {8, 8, 744, 270},
                              .navigator = {8, 286},
-                             .select = {"BitBtn2", QStringLiteral("Select"), {508, 336, 88, 28}},
-                             .close = {"BitBtn1", QStringLiteral("Exit"), {604, 336, 88, 28}},
+                             .select = {"BitBtn2", QStringLiteral("Select"), {568, 336, 88, 28}},
+                             .close = {"BitBtn1", QStringLiteral("Exit"), {664, 336, 88, 28}},
                              .help = {350, 340}}) {
   grid()->setRowSelect(true);
   auto* search =
@@ -55,16 +55,16 @@ void TCoyChequeListForm::openList() {
     ChequeQu_.setString(QStringLiteral("sSuppCode"), sSuppCode.trimmed());
   ChequeQu_.open();
   showRows(ChequeQu_,
-           {{CBChhdr::TRANNUM, QStringLiteral("Cheque No/Payment"), QStringLiteral("0"), 110, {}},
+           {{CBChhdr::TRANNUM, QStringLiteral("Cheque No/Payment"), QStringLiteral("0"), 100, {}},
             {{},
              QStringLiteral("Bank Account"),
              {},
-             150,
+             130,
              [](const ui::GridSource& s, int row) -> QVariant {
                return s.value(row, CBChhdr::BANKCODE).toString().trimmed() + QLatin1Char('-') +
                       s.value(row, CBChhdr::ACCTCODE).toString().trimmed();
              }},
-            {CBChhdr::SUPPLIER, QStringLiteral("Supplier"), {}, 140, {}},
+            {CBChhdr::SUPPLIER, QStringLiteral("Supplier"), {}, 130, {}},
             {CBChhdr::CHQDATE, QStringLiteral("Date"), QStringLiteral("dd mmmm yyyy"), 120, {}},
             {CBChhdr::AMOUNT, QStringLiteral("Cheque Amount"), QStringLiteral("0.00"), 100, {}},
             {CBChhdr::GSTAMT, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}}});

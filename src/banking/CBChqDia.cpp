@@ -47,7 +47,7 @@ TChequeRptDiaForm::~TChequeRptDiaForm() { delete preview_.data(); }
 
 void TChequeRptDiaForm::buildLayout() {
   setGeometryRecord(QStringLiteral("ChequeRptDiaForm"));
-  resize(470, 300);
+  resize(470, 250);
   DetailsChk_ = ui::makeCheckBox(this, "DetailsChk", QStringLiteral("Display Details"),
                                  {16, 12, 200, 22});
 
@@ -87,9 +87,9 @@ void TChequeRptDiaForm::buildLayout() {
   ToDatePicker_->setGeometry(210, 30, 110, 22);
   toLabel->setBuddy(ToDatePicker_);
 
-  PrintBtn_ = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {16, 250, 96, 30});
-  PreviewBtn_ = ui::makeButton(this, "PreviewBtn", QStringLiteral("Preview"), {120, 250, 96, 30});
-  ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {358, 250, 96, 30});
+  PrintBtn_ = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {16, 204, 96, 30});
+  PreviewBtn_ = ui::makeButton(this, "PreviewBtn", QStringLiteral("Preview"), {120, 204, 96, 30});
+  ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {358, 204, 96, 30});
   PreviewBtn_->setDefault(true);
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);

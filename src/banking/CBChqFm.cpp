@@ -1,16 +1,32 @@
 #include "banking/CBChqFm.h"
 
+#include <QFontMetricsF>
+
 #include "common/amount_words.h"
+#include "common/format.h"
 #include "common/number_text.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Clients.h"
+#include "report/text_metrics.h"
 
 namespace banking {
 
 namespace CBChhdr = data::tables::CBChhdr;
 namespace CBSupp = data::tables::CBSupp;
 namespace Clients = data::tables::Clients;
+
+namespace {
+
+// `box`, widened to the left as far as `text` needs in `font`.
+QRectF fitLeftward(const QRectF& box, const QString& text, const report::FontSpec& font) {
+  const QFontMetricsF metrics(report::qtFont(report::resolveFont(font)));
+  const double needed = metrics.horizontalAdvance(text) / report::kUnitsPerMm + 0.5;
+  if (needed <= box.width()) return box;
+  return {box.right() - needed, box.top(), needed, box.height()};
+}
+
+}  // namespace
 
 QString chequePayee(data::Connection& conn, const data::Query& header) {
   const QString supplier = header.asString(CBChhdr::SUPPLIER).trimmed();
@@ -48,16 +64,23 @@ TChequePrintForm::TChequePrintForm(data::Connection& conn) : conn_(conn) {
   const report::FontSpec font = report::boldFont(12);
   report::Band& cheque = addDetail(70.0);
   cheque.startNewPage = true;
-  cheque.beforePrint = [this](report::PrintContext&) {
-    payee_ = payeeOf();
-    return true;
-  };
   cheque.addComputed({25.4, 23.3, 120.0, 6.0},
                      [this](const report::PrintContext&) { return payee_; }, font);
-  cheque.addField({149.2, 12.7, 21.4, 6.0}, CBChhdr::CHQDATE, QStringLiteral("dd mm yyyy"), font,
-                  Qt::AlignRight);
-  cheque.addField({147.9, 27.5, 18.8, 6.0}, CBChhdr::AMOUNT, QStringLiteral("0.00"), font,
-                  Qt::AlignRight);
+  const QRectF dateBox{149.2, 12.7, 21.4, 6.0};
+  const QRectF amountBox{147.9, 27.5, 18.8, 6.0};
+  report::Item& date =
+      cheque.addField(dateBox, CBChhdr::CHQDATE, QStringLiteral("dd mm yyyy"), font, Qt::AlignRight);
+  report::Item& amount =
+      cheque.addField(amountBox, CBChhdr::AMOUNT, QStringLiteral("0.00"), font, Qt::AlignRight);
+  cheque.beforePrint = [this, &date, &amount, dateBox, amountBox,
+                        font](report::PrintContext& c) {
+    payee_ = payeeOf();
+    // A figure wider than its box (a large amount, a font wider than the stationery's) grows to
+    // the left from the box's right edge rather than losing its leading digits.
+    date.rect = fitLeftward(dateBox, common::formatDate(u"dd mm yyyy", c.value(CBChhdr::CHQDATE).toDate()), font);
+    amount.rect = fitLeftward(amountBox, common::formatFloat(u"0.00", c.number(CBChhdr::AMOUNT)), font);
+    return true;
+  };
   cheque
       .addComputed({21.2, 29.6, 106.1, 13.0},
                    [](const report::PrintContext& c) {

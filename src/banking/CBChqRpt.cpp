@@ -39,35 +39,34 @@ TChequeReportForm::TChequeReportForm(data::Connection& conn) : conn_(conn) {
       Qt::AlignRight);
 
   const report::FontSpec bold = report::boldFont();
-  report::Band& cheque = addDetail(8);
-  cheque.beforePrint = [this](report::PrintContext& c) {
+  report::Band& cheque = addDetail(13);
+  cheque.addText({0, 2, 17, 5}, QStringLiteral("Number: "), bold);
+  cheque.addField({19, 2, 25, 5}, CBChhdr::TRANNUM, {}, bold);
+  cheque.addText({45, 2, 14, 5}, QStringLiteral(" Date :"), bold);
+  cheque.addField({59, 2, 30, 5}, CBChhdr::CHQDATE, {}, bold);
+  cheque.addText({148, 2, 16, 5}, QStringLiteral("Total :"), bold);
+  cheque.addField({164, 2, 26, 5}, CBChhdr::AMOUNT, kMoney, bold, Qt::AlignRight);
+  cheque.addText({0, 7.5, 22, 5}, QStringLiteral("Supplier  :"), bold);
+  report::Item& code = cheque.addField({22, 7.5, 32, 5}, CBChhdr::SUPPLIER, {}, bold);
+  report::Item& name = cheque.addComputed(
+      {55, 7.5, 135, 5}, [this](const report::PrintContext&) { return supplierName_; }, bold);
+  report::Item& misc = cheque.addText(
+      {22, 7.5, 120, 5}, QStringLiteral("Miscellaneous supplier, or none."), bold);
+  cheque.beforePrint = [this, &code, &name, &misc](report::PrintContext& c) {
     supplierName_.clear();
+    const bool none = c.text(CBChhdr::SUPPLIER).trimmed().isEmpty();
+    code.visible = name.visible = !none;
+    misc.visible = none;
     const QString suppCoy = c.text(CBChhdr::SUPPCOY).trimmed();
-    if (c.text(CBChhdr::SUPPLIER).trimmed().isEmpty() || suppCoy.isEmpty()) return true;
+    if (none || suppCoy.isEmpty()) return true;
     SupplierQu_.close();
-    SupplierQu_.setSql(
-        {QStringLiteral("SELECT S.BUSNAME FROM CBSUPP S"), QStringLiteral("WHERE S.SUPPCOY =:sSuppCoy")});
+    SupplierQu_.setSql({QStringLiteral("SELECT S.BUSNAME FROM CBSUPP S"),
+                        QStringLiteral("WHERE S.SUPPCOY =:sSuppCoy")});
     SupplierQu_.setString(QStringLiteral("sSuppCoy"), suppCoy);
     SupplierQu_.open();
     if (!SupplierQu_.isEmpty()) supplierName_ = SupplierQu_.asString(CBSupp::BUSNAME).trimmed();
     return true;
   };
-  cheque.addText({0, 2, 16, 5}, QStringLiteral("Number: "), bold);
-  cheque.addField({16, 2, 20, 5}, CBChhdr::TRANNUM, {}, bold);
-  cheque.addText({38, 2, 12, 5}, QStringLiteral(" Date :"), bold);
-  cheque.addField({50, 2, 22, 5}, CBChhdr::CHQDATE, {}, bold);
-  cheque.addText({74, 2, 20, 5}, QStringLiteral("Supplier  :"), bold);
-  cheque.addComputed(
-      {94, 2, 22, 5},
-      [](const report::PrintContext& c) {
-        const QString supplier = c.text(CBChhdr::SUPPLIER).trimmed();
-        return supplier.isEmpty() ? QStringLiteral("Miscellaneous supplier, or none.") : supplier;
-      },
-      bold);
-  cheque.addComputed(
-      {117, 2, 45, 5}, [this](const report::PrintContext&) { return supplierName_; }, bold);
-  cheque.addText({162, 2, 12, 5}, QStringLiteral("Total :"), bold);
-  cheque.addField({172, 2, 18, 5}, CBChhdr::AMOUNT, kMoney, bold, Qt::AlignRight);
   cheque.afterPrint = [this](report::PrintContext& c) {
     if (bDisplayDetails) return;
     dTotPayments = common::roundCents(dTotPayments + common::roundCents(c.number(CBChhdr::AMOUNT)));

@@ -67,12 +67,13 @@ TRefundNoteForm::TRefundNoteForm() : f_(std::make_unique<Figures>()) {
   note.addPrintDate({131.2, 4.2, 50, 6}, {}, QStringLiteral("d mmmm yyyy"));
   note.addText({131.2, 12.7, 23, 6}, QStringLiteral("For invoice : "));
   item(154.5, 12.7, 35, [this](const auto&) { return f_->invoiceNo; });
-  note.addText({0, 31.8, 190, 6}, QString(95, QLatin1Char('_')));
+  // The rules run across the page, on the line where a row of underscores would stand.
+  note.addLine({0, 31.8 + 4.5}, {190, 31.8 + 4.5});
   note.addText({8.5, 40.2, 120, 6}, QStringLiteral("Invoice value  (including G.S.T.);"));
   note.addText({8.5, 50.8, 120, 6}, QStringLiteral("Refund total (including G.S.T.)"));
   note.addText({8.5, 63.5, 120, 6}, QStringLiteral("Revised taxable value :"));
   note.addText({8.5, 76.2, 120, 6}, QStringLiteral("Total G.S.T."));
-  note.addText({0, 97.4, 190, 6}, QString(95, QLatin1Char('_')));
+  note.addLine({0, 97.4 + 4.5}, {190, 97.4 + 4.5});
   // What is left of the invoice once the refund is taken off; GST left is never below 0.
   note.beforePrint = [this](report::PrintContext&) {
     dAmount = common::roundCents(f_->invoiceAmount - f_->refundAmount);

@@ -23,6 +23,14 @@ const report::PlacedItem* itemAt(const report::Page& page, double left, double t
       return &i;
   return nullptr;
 }
+// A right-aligned figure: found by its box's right edge.
+const report::PlacedItem* figureAt(const report::Page& page, double right, double top) {
+  for (const report::PlacedItem& i : page.items)
+    if (i.kind == report::ItemKind::Text && std::abs(i.rect.right() - right) < 0.05 &&
+        std::abs(i.rect.top() - top) < 0.05)
+      return &i;
+  return nullptr;
+}
 
 class ChequePrint : public ::testing::Test {
  protected:
@@ -61,6 +69,8 @@ TEST_F(ChequePrint, OnePaymentOnOneChequeWithItsItemsInPlace) {
     const char* text;
     Qt::Alignment align;
   };
+  // A figure's box may grow to the left of its place when the font is wider than the
+  // stationery's; its right edge stays.
   const Placed expected[] = {
       {25.4, 23.3, -1, "Hardco Building Supplies", Qt::AlignLeft},
       {149.2, 12.7, 21.4, "09 03 2026", Qt::AlignRight},
@@ -69,10 +79,15 @@ TEST_F(ChequePrint, OnePaymentOnOneChequeWithItsItemsInPlace) {
   };
   for (const Placed& p : expected) {
     SCOPED_TRACE(p.text);
-    const report::PlacedItem* item = itemAt(page, p.left, p.top);
+    const bool figure = p.align == Qt::AlignRight;
+    const report::PlacedItem* item =
+        figure ? figureAt(page, p.left + p.width, p.top) : itemAt(page, p.left, p.top);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text, QString::fromLatin1(p.text));
-    if (p.width > 0) EXPECT_NEAR(item->rect.width(), p.width, 0.05);
+    if (figure)
+      EXPECT_LE(item->rect.left(), p.left + 0.05);
+    else if (p.width > 0)
+      EXPECT_NEAR(item->rect.width(), p.width, 0.05);
     EXPECT_TRUE(item->align & p.align);
     EXPECT_TRUE(item->font.bold);
     EXPECT_EQ(item->font.pointSize, 12.0);
@@ -80,6 +95,17 @@ TEST_F(ChequePrint, OnePaymentOnOneChequeWithItsItemsInPlace) {
   const report::PlacedItem* words = itemAt(page, 21.2, 29.6);
   EXPECT_TRUE(words->wordWrap);
   EXPECT_NEAR(words->rect.height(), 13.0, 0.05);
+}
+
+TEST_F(ChequePrint, ALargeAmountKeepsItsLeadingDigits) {
+  addPayment(df, 2, 748, {2026, 3, 12}, 81234567.89, Payee::kMisc, "Big Spender");
+  const report::Document doc = print("748");
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const report::PlacedItem* amount = figureAt(doc.pages[0], 147.9 + 18.8, 27.5);
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->text, "81234567.89");
+  // The box holds the whole figure: 11 characters of 12-point bold need well over 18.8 mm.
+  EXPECT_LT(amount->rect.left(), 147.9 - 2.0);
 }
 
 TEST_F(ChequePrint, PayeeOfAMiscellaneousPaymentAndOfARefund) {
