@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QWidget>
 
+#include "banking/CBCheqLst.h"
 #include "banking/cheque_rows.h"
 #include "common/format.h"
 #include "report/preview.h"
+#include "suppliers/CBSupVu.h"
 #include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
@@ -136,6 +139,44 @@ TEST_F(ChequeDialog, UnknownNumbersAndSuppliersAreNamed) {
     EXPECT_EQ(d.text("ChequeNoEdit"), "745") << "the supplier's payment";
     d.setText("SuppCodeEdit", "NOBODY");
     EXPECT_EQ(d.text("SuppNameLabel"), "Cannot find this supplier.");
+    d.click("ExitBtn");
+  });
+  show();
+}
+
+TEST_F(ChequeDialog, PickersFillTheNumberAndTheSupplier) {
+  addPayments();
+  suppliers::testing::addSupplier(df, 2, "PIPES", "Pipes Direct");
+  addPayment(df, 2, 733, {2026, 2, 1}, 40.00, Payee::kSupplier, "PIPES");
+  addPayment(df, 2, 740, {2026, 2, 20}, 50.00, Payee::kSupplier, "PIPES");
+  addPayment(df, 2, 747, {2026, 3, 20}, 30.00, Payee::kSupplier, "HARDCO");
+  script.expectWindow<TChequeRptDiaForm>([this](TChequeRptDiaForm&, Driver& d) {
+    d.click("SupplierChk");
+    EXPECT_EQ(d.text("SuppCodeEdit"), "HARDCO");
+    d.click("SingleChk");
+    // A payment of another supplier brings that supplier, and stays the one chosen.
+    d.setText("ChequeNoEdit", "740");
+    EXPECT_EQ(d.text("SuppCodeEdit"), "PIPES");
+    EXPECT_EQ(d.text("ChequeNoEdit"), "740");
+    EXPECT_EQ(d.text("SuppNameLabel"), "Pipes Direct");
+
+    script.expectWindow<suppliers::TSupplierViewForm>([](suppliers::TSupplierViewForm& w,
+                                                         Driver& p) {
+      EXPECT_EQ(w.windowTitle(), "View/Select Suppliers for : Kowhai Plumbing");
+      p.click("BitBtn3");  // the first: HARDCO
+    });
+    d.click("SuppBtn");
+    EXPECT_EQ(d.text("SuppCodeEdit"), "HARDCO");
+    EXPECT_EQ(d.text("ChequeNoEdit"), "745") << "the supplier's first payment";
+
+    script.expectWindow<TCoyChequeListForm>([](TCoyChequeListForm& w, Driver& p) {
+      EXPECT_TRUE(w.BitBtn2->isEnabled());
+      p.click("DBNavigator1Last");  // HARDCO's only: 745, 747
+      p.click("BitBtn2");
+    });
+    d.click("ChequeBtn");
+    EXPECT_EQ(d.text("ChequeNoEdit"), "747");
+    EXPECT_TRUE(d.text("ChequeDescLabel").startsWith("Supplier : HARDCO Amount 30.00"));
     d.click("ExitBtn");
   });
   show();
