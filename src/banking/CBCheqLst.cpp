@@ -27,8 +27,8 @@ TCoyChequeListForm::TCoyChequeListForm(QWidget* owner)
                              .close = {"BitBtn1", QStringLiteral("Exit"), {664, 336, 88, 28}},
                              .help = {350, 340}}) {
   grid()->setRowSelect(true);
-  auto* search =
-      ui::makeGroup(this, "GroupBox1", QStringLiteral(" Search Cheques/Payments "), {8, 318, 320, 56});
+  auto* search = ui::makeGroup(this, "GroupBox1", QStringLiteral(" Search Cheques/Payments "),
+                               {8, 318, 320, 56});
   ui::makeLabel(search, QStringLiteral("Number : "), {10, 22, 70, 22});
   Edit1_ = ui::makeEdit(search, "Edit1", {84, 22, 130, 22});
   QPushButton* go = ui::makeButton(search, "GoBtn", QStringLiteral("Go to"), {224, 20, 80, 26});

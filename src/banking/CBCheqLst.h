@@ -22,10 +22,10 @@ class TCoyChequeListForm : public ui::ListWindow {
  public:
   explicit TCoyChequeListForm(QWidget* owner);
 
-  int iCoyCode = 0;    // set by the caller
-  QString sSuppCode;   // set by the caller: only this supplier's payments
-  QString sAcctNo;     // set by the caller: only this account's payments (before sSuppCode)
-  QString sNoHolder;   // read by the caller
+  int iCoyCode = 0;   // set by the caller
+  QString sSuppCode;  // set by the caller: only this supplier's payments
+  QString sAcctNo;    // set by the caller: only this account's payments (before sSuppCode)
+  QString sNoHolder;  // read by the caller
   // "Select"; callers enable it when they can take a number.
   QPushButton* const BitBtn2 = selectButton();
 

@@ -48,16 +48,16 @@ TChequeRptDiaForm::~TChequeRptDiaForm() { delete preview_.data(); }
 void TChequeRptDiaForm::buildLayout() {
   setGeometryRecord(QStringLiteral("ChequeRptDiaForm"));
   resize(470, 250);
-  DetailsChk_ = ui::makeCheckBox(this, "DetailsChk", QStringLiteral("Display Details"),
-                                 {16, 12, 200, 22});
+  DetailsChk_ =
+      ui::makeCheckBox(this, "DetailsChk", QStringLiteral("Display Details"), {16, 12, 200, 22});
 
-  SupplierChk_ = ui::makeCheckBox(this, "SupplierChk", QStringLiteral("Selected supplier"),
-                                  {16, 40, 200, 22});
+  SupplierChk_ =
+      ui::makeCheckBox(this, "SupplierChk", QStringLiteral("Selected supplier"), {16, 40, 200, 22});
   SupplierPanel_ = new QWidget(this);
   SupplierPanel_->setGeometry(16, 64, 440, 30);
   ui::makeLabel(SupplierPanel_, QStringLiteral("Supplier code :"), {0, 4, 100, 22});
-  SuppCodeEdit_ = ui::makeEdit(SupplierPanel_, "SuppCodeEdit", {104, 4, 100, 22},
-                               CBSupp::SUPPCODE.width);
+  SuppCodeEdit_ =
+      ui::makeEdit(SupplierPanel_, "SuppCodeEdit", {104, 4, 100, 22}, CBSupp::SUPPCODE.width);
   SuppBtn_ = ui::makeLookupButton(SupplierPanel_, "SuppBtn", {206, 4, 24, 22});
   SuppNameLabel_ = ui::makeLabel(SupplierPanel_, {}, {238, 4, 200, 22}, "SuppNameLabel");
 
@@ -207,8 +207,8 @@ void TChequeRptDiaForm::chequeNoChanged() {
                        QStringLiteral(" ") + QStringLiteral(" On : ") +
                        common::shortDate(q.asDate(CBChhdr::CHQDATE));
   if (!supplier.isEmpty())
-    ChequeDescLabel_->setText(QStringLiteral("Supplier : ") + supplier + QStringLiteral(" Amount ") +
-                              tail);
+    ChequeDescLabel_->setText(QStringLiteral("Supplier : ") + supplier +
+                              QStringLiteral(" Amount ") + tail);
   else if (!client.isEmpty())
     ChequeDescLabel_->setText(QStringLiteral("Refund : ") + client + QStringLiteral(" Amount ") +
                               tail);
@@ -231,8 +231,8 @@ void TChequeRptDiaForm::supplierClicked() {
   }
   SupplierPanel_->show();
   data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT S.SUPPCODE FROM CBSUPP S"), QStringLiteral("WHERE S.COYNO =:iCoyNo"),
-            QStringLiteral("ORDER BY S.SUPPCODE")});
+  q.setSql({QStringLiteral("SELECT S.SUPPCODE FROM CBSUPP S"),
+            QStringLiteral("WHERE S.COYNO =:iCoyNo"), QStringLiteral("ORDER BY S.SUPPCODE")});
   q.setInteger(QStringLiteral("iCoyNo"), iCoyCode);
   q.open();
   SuppCodeEdit_->setText(q.isEmpty() ? QString() : q.asString(CBSupp::SUPPCODE).trimmed());
@@ -246,7 +246,8 @@ void TChequeRptDiaForm::suppCodeChanged() {
     return;
   }
   data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT S.BUSNAME FROM CBSUPP S"), QStringLiteral("WHERE S.COYNO =:iCoyNo"),
+  q.setSql({QStringLiteral("SELECT S.BUSNAME FROM CBSUPP S"),
+            QStringLiteral("WHERE S.COYNO =:iCoyNo"),
             QStringLiteral("AND S.SUPPCODE =:sSuppCode")});
   q.setInteger(QStringLiteral("iCoyNo"), iCoyCode);
   q.setString(QStringLiteral("sSuppCode"), code);
@@ -267,8 +268,8 @@ void TChequeRptDiaForm::suppCodeChanged() {
   cheques.setString(QStringLiteral("sSuppCode"), code);
   cheques.open();
   bHasCheques = !cheques.isEmpty();
-  ChequeNoEdit_->setText(
-      bHasCheques ? common::formatFloat(u"", cheques.asFloat(CBChhdr::TRANNUM)) : QString());
+  ChequeNoEdit_->setText(bHasCheques ? common::formatFloat(u"", cheques.asFloat(CBChhdr::TRANNUM))
+                                     : QString());
 }
 
 void TChequeRptDiaForm::pickCheque() {

@@ -64,29 +64,31 @@ TChequePrintForm::TChequePrintForm(data::Connection& conn) : conn_(conn) {
   const report::FontSpec font = report::boldFont(12);
   report::Band& cheque = addDetail(70.0);
   cheque.startNewPage = true;
-  cheque.addComputed({25.4, 23.3, 120.0, 6.0},
-                     [this](const report::PrintContext&) { return payee_; }, font);
+  cheque.addComputed(
+      {25.4, 23.3, 120.0, 6.0}, [this](const report::PrintContext&) { return payee_; }, font);
   const QRectF dateBox{149.2, 12.7, 21.4, 6.0};
   const QRectF amountBox{147.9, 27.5, 18.8, 6.0};
-  report::Item& date =
-      cheque.addField(dateBox, CBChhdr::CHQDATE, QStringLiteral("dd mm yyyy"), font, Qt::AlignRight);
+  report::Item& date = cheque.addField(dateBox, CBChhdr::CHQDATE, QStringLiteral("dd mm yyyy"),
+                                       font, Qt::AlignRight);
   report::Item& amount =
       cheque.addField(amountBox, CBChhdr::AMOUNT, QStringLiteral("0.00"), font, Qt::AlignRight);
-  cheque.beforePrint = [this, &date, &amount, dateBox, amountBox,
-                        font](report::PrintContext& c) {
+  cheque.beforePrint = [this, &date, &amount, dateBox, amountBox, font](report::PrintContext& c) {
     payee_ = payeeOf();
     // A figure wider than its box (a large amount, a font wider than the stationery's) grows to
     // the left from the box's right edge rather than losing its leading digits.
-    date.rect = fitLeftward(dateBox, common::formatDate(u"dd mm yyyy", c.value(CBChhdr::CHQDATE).toDate()), font);
-    amount.rect = fitLeftward(amountBox, common::formatFloat(u"0.00", c.number(CBChhdr::AMOUNT)), font);
+    date.rect = fitLeftward(
+        dateBox, common::formatDate(u"dd mm yyyy", c.value(CBChhdr::CHQDATE).toDate()), font);
+    amount.rect =
+        fitLeftward(amountBox, common::formatFloat(u"0.00", c.number(CBChhdr::AMOUNT)), font);
     return true;
   };
   cheque
-      .addComputed({21.2, 29.6, 106.1, 13.0},
-                   [](const report::PrintContext& c) {
-                     return common::convertToWords(c.number(CBChhdr::AMOUNT));
-                   },
-                   font)
+      .addComputed(
+          {21.2, 29.6, 106.1, 13.0},
+          [](const report::PrintContext& c) {
+            return common::convertToWords(c.number(CBChhdr::AMOUNT));
+          },
+          font)
       .wordWrap = true;
 }
 

@@ -50,8 +50,8 @@ TChequeReportForm::TChequeReportForm(data::Connection& conn) : conn_(conn) {
   report::Item& code = cheque.addField({22, 7.5, 32, 5}, CBChhdr::SUPPLIER, {}, bold);
   report::Item& name = cheque.addComputed(
       {55, 7.5, 135, 5}, [this](const report::PrintContext&) { return supplierName_; }, bold);
-  report::Item& misc = cheque.addText(
-      {22, 7.5, 120, 5}, QStringLiteral("Miscellaneous supplier, or none."), bold);
+  report::Item& misc =
+      cheque.addText({22, 7.5, 120, 5}, QStringLiteral("Miscellaneous supplier, or none."), bold);
   cheque.beforePrint = [this, &code, &name, &misc](report::PrintContext& c) {
     supplierName_.clear();
     const bool none = c.text(CBChhdr::SUPPLIER).trimmed().isEmpty();
@@ -84,7 +84,8 @@ TChequeReportForm::TChequeReportForm(data::Connection& conn) : conn_(conn) {
   lines.band.addField({144, 0, 22, 5}, CBChqDet::TOT_AMT, kMoney, {}, Qt::AlignRight);
   lines.band.addField({168, 0, 22, 5}, CBChqDet::GSTAMT, kMoney, {}, Qt::AlignRight);
   lines.band.afterPrint = [this](report::PrintContext& c) {
-    dTotPayments = common::roundCents(dTotPayments + common::roundCents(c.number(CBChqDet::TOT_AMT)));
+    dTotPayments =
+        common::roundCents(dTotPayments + common::roundCents(c.number(CBChqDet::TOT_AMT)));
     dTotGST = common::roundCents(dTotGST + common::roundCents(c.number(CBChqDet::GSTAMT)));
   };
 
@@ -114,9 +115,9 @@ QString TChequeReportForm::periodLine() const {
 report::DataSource* TChequeReportForm::openLines(const report::PrintContext& c) {
   if (!bDisplayDetails) return nullptr;
   DetailQu_.close();
-  DetailQu_.setSql({QStringLiteral("SELECT * FROM CBCHQDET D"),
-                    QStringLiteral("WHERE D.COYCODE =:iCoyCode"),
-                    QStringLiteral("AND D.CHEQUENO =:sChequeNo"), QStringLiteral("ORDER BY D.LINENO")});
+  DetailQu_.setSql(
+      {QStringLiteral("SELECT * FROM CBCHQDET D"), QStringLiteral("WHERE D.COYCODE =:iCoyCode"),
+       QStringLiteral("AND D.CHEQUENO =:sChequeNo"), QStringLiteral("ORDER BY D.LINENO")});
   DetailQu_.setInteger(QStringLiteral("iCoyCode"), sCoyCode.trimmed().toInt());
   DetailQu_.setString(QStringLiteral("sChequeNo"),
                       common::formatFloat(u"0", c.number(CBChhdr::TRANNUM)));

@@ -21,9 +21,9 @@ class TChequeReportForm : public report::Layout {
   ~TChequeReportForm() override;
 
   // Set by the dialog.
-  QString sCoyCode;   // the company number as text
-  QString sChequeNo;  // one payment's `TRANNUM` as text; empty for a period
-  QString sSupplier;  // a period: only this supplier's payments; empty for all
+  QString sCoyCode;           // the company number as text
+  QString sChequeNo;          // one payment's `TRANNUM` as text; empty for a period
+  QString sSupplier;          // a period: only this supplier's payments; empty for all
   bool bUseFromDate = false;  // false: the period starts on 1 January 1899
   QDate dFromDate;
   QDate dToDate;

@@ -46,7 +46,8 @@ TRefundNoteForm::TRefundNoteForm() : f_(std::make_unique<Figures>()) {
                        const report::FontSpec& font = {}) {
     title.addComputed({left, top, width, 6}, std::move(fn), font);
   };
-  text(86.3, 12.7, 100, [this](const auto&) { return f_->company.busName; }, report::boldFont(12));
+  text(
+      86.3, 12.7, 100, [this](const auto&) { return f_->company.busName; }, report::boldFont(12));
   text(86.3, 19.1, 100, [this](const auto&) { return f_->company.coyDesc; });
   text(85.5, 25.4, 100, [this](const auto&) { return f_->company.address1; });
   text(85.5, 31.8, 100, [this](const auto&) { return f_->company.address2; });
@@ -81,8 +82,10 @@ TRefundNoteForm::TRefundNoteForm() : f_(std::make_unique<Figures>()) {
     dGSTAmt = gst > 0 ? gst : 0.0;
     return true;
   };
-  item(148.2, 40.2, 30, [this](const auto&) { return common::formatFloat(kMoney, f_->invoiceAmount); });
-  item(148.2, 50.8, 30, [this](const auto&) { return common::formatFloat(kMoney, f_->refundAmount); });
+  item(148.2, 40.2, 30,
+       [this](const auto&) { return common::formatFloat(kMoney, f_->invoiceAmount); });
+  item(148.2, 50.8, 30,
+       [this](const auto&) { return common::formatFloat(kMoney, f_->refundAmount); });
   item(146.1, 63.5, 30, [this](const auto&) { return common::formatFloat(kMoney, dAmount); });
   item(146.1, 76.2, 30, [this](const auto&) { return common::formatFloat(kMoney, dGSTAmt); });
 }
@@ -100,9 +103,10 @@ void TRefundNoteForm::openData() {
   if (auto company = data::readCompany(conn_, iCoyCode)) f_->company = *company;
 
   data::Query cli(conn_);
-  cli.setSql({QStringLiteral("SELECT C.FULLNAME, L.POSTADDR1, L.POSTADDR2, L.POSTADDR3, L.POSTZONE"),
-              QStringLiteral("FROM CLIENTS C, CLIWIP L"), QStringLiteral("WHERE C.COYCODE =:sCoyCode"),
-              QStringLiteral("AND C.CLICODE =:sCliCode"), QStringLiteral("AND L.CLIENTCOY =:sClientCoy")});
+  cli.setSql(
+      {QStringLiteral("SELECT C.FULLNAME, L.POSTADDR1, L.POSTADDR2, L.POSTADDR3, L.POSTZONE"),
+       QStringLiteral("FROM CLIENTS C, CLIWIP L"), QStringLiteral("WHERE C.COYCODE =:sCoyCode"),
+       QStringLiteral("AND C.CLICODE =:sCliCode"), QStringLiteral("AND L.CLIENTCOY =:sClientCoy")});
   cli.setString(QStringLiteral("sCoyCode"), coy);
   cli.setString(QStringLiteral("sCliCode"), client);
   cli.setString(QStringLiteral("sClientCoy"), client + QLatin1Char('-') + coy);
@@ -116,8 +120,9 @@ void TRefundNoteForm::openData() {
   }
 
   data::Query refund(conn_);
-  refund.setSql({QStringLiteral("SELECT * FROM CBCHHDR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
-                 QStringLiteral("AND CLICODE =:sCliCode"), QStringLiteral("AND TRANNUM =:dNumber")});
+  refund.setSql(
+      {QStringLiteral("SELECT * FROM CBCHHDR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
+       QStringLiteral("AND CLICODE =:sCliCode"), QStringLiteral("AND TRANNUM =:dNumber")});
   refund.setString(QStringLiteral("sCoyCode"), coy);
   refund.setString(QStringLiteral("sCliCode"), client);
   refund.setFloat(QStringLiteral("dNumber"),
@@ -129,8 +134,9 @@ void TRefundNoteForm::openData() {
   }
 
   data::Query debtor(conn_);
-  debtor.setSql({QStringLiteral("SELECT * FROM DEBTORS "), QStringLiteral("WHERE COYCODE =:sCoyCode"),
-                 QStringLiteral("AND CLICODE =:sCliCode"), QStringLiteral("AND INVOICENO =:iInvoiceNo")});
+  debtor.setSql(
+      {QStringLiteral("SELECT * FROM DEBTORS "), QStringLiteral("WHERE COYCODE =:sCoyCode"),
+       QStringLiteral("AND CLICODE =:sCliCode"), QStringLiteral("AND INVOICENO =:iInvoiceNo")});
   debtor.setString(QStringLiteral("sCoyCode"), coy);
   debtor.setString(QStringLiteral("sCliCode"), client);
   debtor.setInteger(QStringLiteral("iInvoiceNo"), common::readWholeNumber(sInvNum).value_or(-1));
@@ -145,7 +151,9 @@ void TRefundNoteForm::openData() {
 bool showRefundNote(QWidget* parent, int coyCode, const QString& invNum, const QString& chequeNo,
                     const QString& cliCode) {
   if (!refundInvoiceNumberValid(invNum)) {
-    ui::refuse(parent, QStringLiteral("Invoice number : '%1' is not a whole number.").arg(invNum.trimmed()));
+    ui::refuse(
+        parent,
+        QStringLiteral("Invoice number : '%1' is not a whole number.").arg(invNum.trimmed()));
     return false;
   }
   auto note = std::make_unique<TRefundNoteForm>();

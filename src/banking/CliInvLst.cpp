@@ -32,7 +32,8 @@ TClientInvoiceSrchForm::TClientInvoiceSrchForm(QWidget* owner)
   InvDatePicker_ = new ui::DatePicker(search);
   InvDatePicker_->setObjectName(QStringLiteral("InvDatePicker"));
   InvDatePicker_->setGeometry(124, 52, 150, 22);
-  QPushButton* byDate = ui::makeButton(search, "DateBtn", QStringLiteral("Date"), {284, 50, 90, 26});
+  QPushButton* byDate =
+      ui::makeButton(search, "DateBtn", QStringLiteral("Date"), {284, 50, 90, 26});
   ui::onClicked(byNumber, this, [this] { findNumber(); });
   ui::onClicked(byDate, this, [this] { findDate(); });
 }
@@ -48,7 +49,11 @@ void TClientInvoiceSrchForm::openList() {
   showRows(InvoiceQu_,
            {{CBInvoice::INVOICENO, QStringLiteral("Invoice No."), {}, 100, {}},
             {CBInvoice::DESC, QStringLiteral("Description"), {}, 220, {}},
-            {CBInvoice::INVDATE, QStringLiteral("Invoice Date"), QStringLiteral("dd mmmm yyyy"), 120, {}},
+            {CBInvoice::INVDATE,
+             QStringLiteral("Invoice Date"),
+             QStringLiteral("dd mmmm yyyy"),
+             120,
+             {}},
             {CBInvoice::INVAMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 90, {}},
             {CBInvoice::INVGST, QStringLiteral("Tax"), QStringLiteral("0.00"), 70, {}}});
 }
@@ -70,7 +75,8 @@ void TClientInvoiceSrchForm::findDate() {
 }
 
 bool TClientInvoiceSrchForm::select() {
-  sInvoiceNo = InvoiceQu_.isEmpty() ? QString() : InvoiceQu_.asString(CBInvoice::INVOICENO).trimmed();
+  sInvoiceNo =
+      InvoiceQu_.isEmpty() ? QString() : InvoiceQu_.asString(CBInvoice::INVOICENO).trimmed();
   return true;
 }
 

@@ -8,22 +8,22 @@ namespace common {
 
 namespace {
 
-const std::array<QString, 10> kOnes = {
-    QStringLiteral("Zero "), QStringLiteral("One "), QStringLiteral("Two "),
-    QStringLiteral("Three "), QStringLiteral("Four "), QStringLiteral("Five "),
-    QStringLiteral("Six "), QStringLiteral("Seven "), QStringLiteral("Eight "),
-    QStringLiteral("Nine ")};
-const std::array<QString, 10> kTeens = {
-    QStringLiteral("Ten "), QStringLiteral("Eleven "), QStringLiteral("Twelve "),
-    QStringLiteral("Thirteen "), QStringLiteral("Fourteen "), QStringLiteral("Fifteen "),
-    QStringLiteral("Sixteen "), QStringLiteral("Seventeen "), QStringLiteral("Eighteen "),
-    QStringLiteral("Nineteen ")};
-const std::array<QString, 8> kTens = {
-    QStringLiteral("Twenty "), QStringLiteral("Thirty "), QStringLiteral("Forty "),
-    QStringLiteral("Fifty "), QStringLiteral("Sixty "), QStringLiteral("Seventy "),
-    QStringLiteral("Eighty "), QStringLiteral("Ninety ")};
+const std::array<QString, 10> kOnes = {QStringLiteral("Zero "),  QStringLiteral("One "),
+                                       QStringLiteral("Two "),   QStringLiteral("Three "),
+                                       QStringLiteral("Four "),  QStringLiteral("Five "),
+                                       QStringLiteral("Six "),   QStringLiteral("Seven "),
+                                       QStringLiteral("Eight "), QStringLiteral("Nine ")};
+const std::array<QString, 10> kTeens = {QStringLiteral("Ten "),      QStringLiteral("Eleven "),
+                                        QStringLiteral("Twelve "),   QStringLiteral("Thirteen "),
+                                        QStringLiteral("Fourteen "), QStringLiteral("Fifteen "),
+                                        QStringLiteral("Sixteen "),  QStringLiteral("Seventeen "),
+                                        QStringLiteral("Eighteen "), QStringLiteral("Nineteen ")};
+const std::array<QString, 8> kTens = {QStringLiteral("Twenty "), QStringLiteral("Thirty "),
+                                      QStringLiteral("Forty "),  QStringLiteral("Fifty "),
+                                      QStringLiteral("Sixty "),  QStringLiteral("Seventy "),
+                                      QStringLiteral("Eighty "), QStringLiteral("Ninety ")};
 const std::array<QString, 6> kSuffix = {
-    QStringLiteral("Hundred "), QStringLiteral("Thousand, "), QStringLiteral("Million, "),
+    QStringLiteral("Hundred "),  QStringLiteral("Thousand, "), QStringLiteral("Million, "),
     QStringLiteral("Billion, "), QStringLiteral("Trillion, "), QStringLiteral("Quadrillion, ")};
 
 constexpr double kTooLarge = 1e18;

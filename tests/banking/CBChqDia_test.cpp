@@ -96,8 +96,8 @@ TEST_F(ChequeDialog, OnePaymentListedWithDetailsOrPrintedAsACheque) {
   script.expectWindow<TChequeRptDiaForm>([this](TChequeRptDiaForm&, Driver& d) {
     d.click("SingleChk");
     d.setText("ChequeNoEdit", "745");
-    EXPECT_EQ(d.text("ChequeDescLabel"), "Supplier : HARDCO Amount 92.00  On : " +
-                                             common::shortDate(QDate(2026, 3, 9)));
+    EXPECT_EQ(d.text("ChequeDescLabel"),
+              "Supplier : HARDCO Amount 92.00  On : " + common::shortDate(QDate(2026, 3, 9)));
     const Shown listing = preview(d);
     EXPECT_TRUE(listing.texts.contains("Pipe fittings"));
     EXPECT_TRUE(listing.texts.contains("745"));
@@ -160,11 +160,11 @@ TEST_F(ChequeDialog, PickersFillTheNumberAndTheSupplier) {
     EXPECT_EQ(d.text("ChequeNoEdit"), "740");
     EXPECT_EQ(d.text("SuppNameLabel"), "Pipes Direct");
 
-    script.expectWindow<suppliers::TSupplierViewForm>([](suppliers::TSupplierViewForm& w,
-                                                         Driver& p) {
-      EXPECT_EQ(w.windowTitle(), "View/Select Suppliers for : Kowhai Plumbing");
-      p.click("BitBtn3");  // the first: HARDCO
-    });
+    script.expectWindow<suppliers::TSupplierViewForm>(
+        [](suppliers::TSupplierViewForm& w, Driver& p) {
+          EXPECT_EQ(w.windowTitle(), "View/Select Suppliers for : Kowhai Plumbing");
+          p.click("BitBtn3");  // the first: HARDCO
+        });
     d.click("SuppBtn");
     EXPECT_EQ(d.text("SuppCodeEdit"), "HARDCO");
     EXPECT_EQ(d.text("ChequeNoEdit"), "745") << "the supplier's first payment";

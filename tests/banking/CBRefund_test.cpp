@@ -83,9 +83,9 @@ TEST_F(RefundNote, TheInvoiceLessTheRefundWithGstNeverBelowZero) {
   };
   const Case cases[] = {
       {"760", "69.00", "115.00", "15.00"},
-      {"761", "69.00", "115.00", "0.00"},   // the refund's GST exceeds the invoice's
-      {"762", "184.00", "0.00", "0.00"},    // equal GST
-      {"999", "0.00", "184.00", "24.00"},   // no such refund
+      {"761", "69.00", "115.00", "0.00"},  // the refund's GST exceeds the invoice's
+      {"762", "184.00", "0.00", "0.00"},   // equal GST
+      {"999", "0.00", "184.00", "24.00"},  // no such refund
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);

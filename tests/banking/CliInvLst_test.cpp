@@ -18,7 +18,8 @@ int invoiceRow(Driver& d) { return d.find<ui::BandedGrid>("DBGrid1")->source()->
 class RefundInvoicePicker : public ::testing::Test {
  protected:
   RefundInvoicePicker() {
-    auto invoice = [this](const char* client, const char* number, const QDate& date, double amount) {
+    auto invoice = [this](const char* client, const char* number, const QDate& date,
+                          double amount) {
       const QString c = QString::fromLatin1(client);
       df.addRow("CBInvoice", {{"INVOICENO", number},
                               {"CLICODE", c},
