@@ -302,7 +302,8 @@ void TChequeRptDiaForm::run(bool print) {
     auto cheque = std::make_unique<TChequePrintForm>(conn_);
     cheque->sCoyCode = coy;
     cheque->sChequeNo = ChequeNoEdit_->text().trimmed();
-    cheque->sSupplier = SuppCodeEdit_->text().trimmed();
+    // Only a supplier found narrows it: a refund's client code in that field is no supplier.
+    cheque->sSupplier = supplier;
     layout = std::move(cheque);
   } else {
     auto listing = std::make_unique<TChequeReportForm>(conn_);

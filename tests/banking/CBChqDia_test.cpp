@@ -150,6 +150,11 @@ TEST_F(ChequeDialog, PickersFillTheNumberAndTheSupplier) {
   addPayment(df, 2, 733, {2026, 2, 1}, 40.00, Payee::kSupplier, "PIPES");
   addPayment(df, 2, 740, {2026, 2, 20}, 50.00, Payee::kSupplier, "PIPES");
   addPayment(df, 2, 747, {2026, 3, 20}, 30.00, Payee::kSupplier, "HARDCO");
+  df.addRow("Clients", {{"CLICODE", "TOTARA"},
+                        {"CLIENTCOY", "TOTARA-2"},
+                        {"COYCODE", "2"},
+                        {"FULLNAME", "Totara Holdings"}});
+  addPayment(df, 2, 760, {2026, 3, 21}, 69.00, Payee::kRefund, "TOTARA", 9.00);
   script.expectWindow<TChequeRptDiaForm>([this](TChequeRptDiaForm&, Driver& d) {
     d.click("SupplierChk");
     EXPECT_EQ(d.text("SuppCodeEdit"), "HARDCO");
@@ -177,6 +182,14 @@ TEST_F(ChequeDialog, PickersFillTheNumberAndTheSupplier) {
     d.click("ChequeBtn");
     EXPECT_EQ(d.text("ChequeNoEdit"), "747");
     EXPECT_TRUE(d.text("ChequeDescLabel").startsWith("Supplier : HARDCO Amount 30.00"));
+
+    // A refund brings its client's code, which is no supplier; its cheque still prints.
+    d.setText("ChequeNoEdit", "760");
+    EXPECT_TRUE(d.text("ChequeDescLabel").startsWith("Refund : TOTARA Amount 69.00"));
+    EXPECT_EQ(d.text("SuppCodeEdit"), "TOTARA");
+    EXPECT_EQ(d.text("SuppNameLabel"), "Cannot find this supplier.");
+    d.setChecked("DetailsChk", false);
+    EXPECT_TRUE(preview(d).texts.contains("Totara Holdings"));
     d.click("ExitBtn");
   });
   show();
