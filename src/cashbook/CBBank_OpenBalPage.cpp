@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "banking/CBChqEnt.h"
 #include "cashbook/BankKeys.h"
 #include "cashbook/BankRules.h"
 #include "cashbook/CBAcLst.h"
@@ -79,8 +80,8 @@ void TBankOpenBalPage::buildLayout() {
   OBChequesEdit_ = ui::makeEdit(this, "OBChequesEdit", {270, 200, 110, 22}, 14);
   OBChequesBtn_ =
       ui::makeButton(this, "OBChequesBtn", QStringLiteral("Cheques"), {390, 198, 90, 26});
-  // Cheque entry, which counts these cheques, is a window still to come: the total is typed.
-  OBChequesBtn_->setEnabled(false);
+  // Cheque entry counts these cheques: the total is not typed.
+  OBChequesEdit_->setReadOnly(true);
   OBOpenBalLabel_ = ui::makeLabel(this, QStringLiteral("Opening Balance :"), {12, 240, 250, 22},
                                   "OBOpenBalLabel");
   OBOpenBalEdit_ = ui::makeEdit(this, "OBOpenBalEdit", {270, 240, 110, 22}, 14);
@@ -113,6 +114,7 @@ void TBankOpenBalPage::buildLayout() {
   ui::on(OBOpenBalEdit_, &QLineEdit::textChanged, w, [this] { openingChanged(); });
   ui::onClicked(OBAcctBtn_, w, [this] { pickAccount(); });
   ui::onClicked(OBDepositsBtn_, w, [this] { depositsClicked(); });
+  ui::onClicked(OBChequesBtn_, w, [this] { chequesClicked(); });
   ui::onClicked(OBUpdateBtn_, w, [this] { updateClicked(); });
   setEntryEnabled(false);
   OBUpdateBtn_->setEnabled(false);
@@ -168,7 +170,8 @@ void TBankOpenBalPage::showCurrentAccount() {
 void TBankOpenBalPage::setEntryEnabled(bool on) {
   for (QWidget* w :
        {static_cast<QWidget*>(OBStartDateEdit_), static_cast<QWidget*>(OBStatementEdit_),
-        static_cast<QWidget*>(OBChequesEdit_), static_cast<QWidget*>(OBDepositsBtn_)})
+        static_cast<QWidget*>(OBChequesEdit_), static_cast<QWidget*>(OBDepositsBtn_),
+        static_cast<QWidget*>(OBChequesBtn_)})
     w->setEnabled(on);
 }
 
@@ -276,6 +279,28 @@ void TBankOpenBalPage::depositsClicked() {
   deposits.presetAccount(OBBankEdit_->text(), OBAcctEdit_->text());
   if (ui::showModal(deposits) != QDialog::Accepted) return;
   OBDepositsEdit_->setText(money(deposits.TranTotal));
+  recompute();
+  OBUpdateBtn_->setEnabled(found_ && !entered_);
+}
+
+void TBankOpenBalPage::chequesClicked() {
+  if (!linkActive_) {
+    ui::refuse(this, QStringLiteral("No link active...cannot enter cheques."),
+               ui::MessageKind::Error);
+    return;
+  }
+  const QString bank = OBBankEdit_->text().trimmed();
+  const QString acct = OBAcctEdit_->text().trimmed();
+  banking::TChqEntryForm cheques(&form_);
+  cheques.sActCoy = common::coyText(coyCode_);
+  cheques.bExportTotal = true;
+  cheques.sBankCode = bank;
+  cheques.sBankAcct = acct;
+  cheques.setWindowTitle(QStringLiteral("Creating opening balance transactions for  ") + bank +
+                         u'-' + acct);
+  cheques.AcctNoEdit->setEnabled(false);
+  if (ui::showModal(cheques) != QDialog::Accepted) return;
+  OBChequesEdit_->setText(money(cheques.ChequeTotal));
   recompute();
   OBUpdateBtn_->setEnabled(found_ && !entered_);
 }

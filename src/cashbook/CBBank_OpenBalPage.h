@@ -61,6 +61,7 @@ class TBankOpenBalPage : public QWidget {
   void recompute();
   void openingChanged();
   void depositsClicked();
+  void chequesClicked();
   void pickAccount();
   void updateClicked();
   void setEntryEnabled(bool on);

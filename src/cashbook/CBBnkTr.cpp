@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "banking/CBChqEnt.h"
 #include "banking/CBClPay.h"
 #include "cashbook/AcctLst.h"
 #include "cashbook/BankKeys.h"
@@ -606,10 +607,6 @@ void TCBBankTranForm::applyVisibility() {
   DetailsBitBtn_->setVisible(details && editState().browsing());
   MiscBitBtn_->setVisible(depOrWd && details && !bExportTotal);
   ReceiptsBitBtn_->setVisible(t == BankTranType::kDeposit && details && !bExportTotal);
-  // With a withdrawal "CHEQUE" hands the entry to cheque entry, a window still to come.
-  if (auto* m = qobject_cast<QStandardItemModel*>(SourceComboBox_->model()))
-    if (QStandardItem* item = m->item(SourceComboBox_->findText(kCheque)))
-      item->setEnabled(!(adding && t == BankTranType::kWithdrawal));
 }
 
 BankTranType TCBBankTranForm::chosenType() const {
@@ -778,8 +775,20 @@ void TCBBankTranForm::checkDest(bool entering, bool number) {
 
 void TCBBankTranForm::sourceChanged() {
   if (editState().isFilling() || !editState().adding()) return;
-  if (SourceComboBox_->currentText() == kCheque && chosenType() != BankTranType::kWithdrawal)
+  if (SourceComboBox_->currentText() != kCheque) return;
+  if (chosenType() != BankTranType::kWithdrawal) {
     ui::refuse(this, QStringLiteral("You must also select the 'Withdrawal' button!"));
+    return;
+  }
+  // A cheque is entered in cheque entry, not here.
+  editState().cancel();
+  {
+    banking::TChqEntryForm cheques(this);
+    cheques.sActCoy = common::coyText(coy_);
+    ui::showModal(cheques);
+  }
+  openTransactions({});
+  buttons_->showRecord();
 }
 
 // --- pickers ------------------------------------------------------------------------------------
@@ -1036,8 +1045,18 @@ bool TCBBankTranForm::mayEdit() {
                   "Transfer has been reconciled or you are viewing the destination. Cannot edit."));
     return false;
   }
-  // A cheque belongs to cheque entry.
-  return !shown_->isCheque();
+  if (!shown_->isCheque()) return true;
+  // A cheque is changed in cheque entry; the register then shows it as stored.
+  const QString ref = QString::number(shown_->tranNum);
+  {
+    banking::TChqEntryForm cheques(this);
+    cheques.sActCoy = common::coyText(coy_);
+    cheques.openOnPayment(ref, shown_->bankCode, shown_->acctNo);
+    ui::showModal(cheques);
+  }
+  openTransactions(ref);
+  buttons_->showRecord();
+  return false;
 }
 
 bool TCBBankTranForm::saveRecord(bool adding) {
@@ -1159,7 +1178,6 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   const bool browsing = mode == ui::EditMode::Browsing;
   const bool editing = mode == ui::EditMode::Editing;
   const BankTranType t = chosenType();
-  const bool cheque = !browsing || !shown_ ? false : shown_->isCheque();
   // A split entry's amount is the sum of its lines.
   const bool split = !browsing && HasDetailsCheckBox_->isChecked();
   const bool reconciled = editing && shown_ && shown_->reconciled;
@@ -1168,8 +1186,8 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   auto* edit = buttons_->button(ui::RecordAction::Edit);
   auto* del = buttons_->button(ui::RecordAction::Delete);
   add->setEnabled(browsing && acctFound_);
-  // Cheques are changed in cheque entry, a window still to come.
-  edit->setEnabled(browsing && acctFound_ && !cheque);
+  // Edit hands a cheque to cheque entry.
+  edit->setEnabled(browsing && acctFound_);
   del->setEnabled(browsing && acctFound_ && shown_.has_value());
   SourceComboBox_->setEnabled(!browsing && t != BankTranType::kInterest &&
                               t != BankTranType::kFees);

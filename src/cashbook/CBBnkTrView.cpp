@@ -1,3 +1,4 @@
+#include "banking/CBChqEnt.h"
 #include "cashbook/CBBnkTrView.h"
 
 #include <QLabel>
@@ -52,8 +53,8 @@ void TCBBankTransViewForm::buildLayout() {
       ui::makeButton(this, "RecurBitBtn", QStringLiteral("Recurring trans."), {456, 10, 140, 44});
   ImportBitBtn_ =
       ui::makeButton(this, "ImportBitBtn", QStringLiteral("Import trans."), {604, 10, 140, 44});
-  // Cheque entry, reconciliation and statement import come with the banking windows.
-  for (QPushButton* b : {ChequesBitBtn_, RecBitBtn_, ImportBitBtn_}) b->setEnabled(false);
+  // Reconciliation and statement import come with their own windows.
+  for (QPushButton* b : {RecBitBtn_, ImportBitBtn_}) b->setEnabled(false);
 
   auto* panel = ui::makeGroup(this, "AcctPanel", QString(), {12, 62, 732, 92});
   ui::makeLabel(panel, QStringLiteral("Bank :"), {10, 8, 100, 22});
@@ -95,6 +96,7 @@ void TCBBankTransViewForm::buildLayout() {
 
   ui::onClicked(MaintainBitBtn_, this, [this] { maintainClicked(); });
   ui::onClicked(RecurBitBtn_, this, [this] { recurringClicked(); });
+  ui::onClicked(ChequesBitBtn_, this, [this] { chequesClicked(); });
   ui::onClicked(TransBitBtn_, this, [this] { auditClicked(); });
   ui::onClicked(StatementBitBtn_, this, [this] { statementClicked(); });
   ui::onClicked(ExitBitBtn_, this, [this] { reject(); });
@@ -183,6 +185,15 @@ void TCBBankTransViewForm::maintainClicked() {
   refresh(-1, TransQu_.row());
 }
 
+void TCBBankTransViewForm::chequesClicked() {
+  {
+    banking::TChqEntryForm form(this);
+    form.sActCoy = common::coyText(iCoyCode);
+    ui::showModal(form);
+  }
+  refresh(-1, TransQu_.row());
+}
+
 void TCBBankTransViewForm::recurringClicked() {
   {
     TRecTransForm form(this);
@@ -217,10 +228,21 @@ void TCBBankTransViewForm::statementClicked() {
 void TCBBankTransViewForm::tranDoubleClicked(int clicked) {
   if (TransQu_.isEmpty()) return;
   tranSource_->setCurrentRow(clicked);
-  // A cheque belongs to cheque entry, which is still to come.
-  if (TransQu_.asString(CBBnkTr::TRANTYPE).trimmed() == u"CHQ") return;
   const int row = TransQu_.row();
   const double tranNum = TransQu_.asFloat(CBBnkTr::TRANNUM);
+  if (TransQu_.asString(CBBnkTr::TRANTYPE).trimmed() == u"CHQ") {
+    // A cheque belongs to cheque entry.
+    {
+      banking::TChqEntryForm form(this);
+      form.sActCoy = common::coyText(iCoyCode);
+      form.openOnPayment(common::formatFloat(u"", tranNum),
+                         CBBnkActTable_.asString(CBBnkAct::BANKCODE).trimmed(),
+                         CBBnkActTable_.asString(CBBnkAct::ACCTNO).trimmed());
+      ui::showModal(form);
+    }
+    refresh(tranNum, row);
+    return;
+  }
   {
     TCBBankTranForm form(this);
     form.sActCoy = common::coyText(iCoyCode);

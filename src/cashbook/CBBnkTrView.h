@@ -52,6 +52,7 @@ class TCBBankTransViewForm : public ui::Window {
   void refresh(double tranNum = -1, int row = 0);
   void maintainClicked();
   void recurringClicked();
+  void chequesClicked();
   void auditClicked();
   void statementClicked();
   void tranDoubleClicked(int clicked);

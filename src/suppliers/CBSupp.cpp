@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <map>
 
+#include "banking/CBChqEnt.h"
 #include "common/format.h"
 #include "common/geometry.h"
 #include "common/ini_file.h"
@@ -184,9 +185,9 @@ void TCBSupplierForm::buildLayout() {
         ui::makeButton(this, x.name, QString::fromLatin1(x.caption), {808, y, 180, 26});
     y += 28;
   }
-  // Cheque entry and the stock orders come with their own windows.
-  for (const char* later : {"ChequesBtn", "OrdersBtn"})
-    b[QString::fromLatin1(later)]->setEnabled(false);
+  // The stock orders come with their own window.
+  b[QStringLiteral("OrdersBtn")]->setEnabled(false);
+  ui::onClicked(b[QStringLiteral("ChequesBtn")], this, [this] { chequesClicked(); });
   setExitButton(b[QStringLiteral("ExitBtn")]);
   connect(b[QStringLiteral("ExitBtn")], &QPushButton::clicked, this, &QDialog::reject);
   ui::onClicked(b[QStringLiteral("MaintainBtn")], this, [this] { maintainClicked(); });
@@ -217,6 +218,15 @@ void TCBSupplierForm::buildLayout() {
   ui::on(InvGrid_, &ui::BandedGrid::rowDoubleClicked, this, [this](int row) {
     if (row >= 0 && row < InvoicesQu_.rowCount())
       invoicesClicked(InvoicesQu_.valueAt(row, Creditors::INVOICENO).toString().trimmed());
+  });
+  ui::on(ChqGrid_, &ui::BandedGrid::rowDoubleClicked, this, [this](int row) {
+    if (row < 0 || row >= ChequesQu_.rowCount()) return;
+    banking::TChqEntryForm form(this);
+    form.sActCoy = common::coyText(iCoyCode);
+    form.openOnPayment(QString::number(ChequesQu_.valueAt(row, CBChhdr::TRANNUM).toLongLong()),
+                       ChequesQu_.valueAt(row, CBChhdr::BANKCODE).toString().trimmed(),
+                       ChequesQu_.valueAt(row, CBChhdr::ACCTCODE).toString().trimmed());
+    ui::showModal(form);
   });
   ui::on(CodeSearchEdit_, &QLineEdit::textChanged, this,
          [this] { search(CodeSearchEdit_, CBSupp::SUPPCODE); });
@@ -304,6 +314,13 @@ void TCBSupplierForm::showSupplier() {
   SelSuppLabel_->setText(hasSupplier() ? SuppliersQu_.asString(CBSupp::BUSNAME).trimmed()
                                        : QString());
   openDetails();
+}
+
+void TCBSupplierForm::chequesClicked() {
+  banking::TChqEntryForm form(this);
+  form.sActCoy = common::coyText(iCoyCode);
+  ui::showModal(form);
+  if (form.bHdrSaved) openDetails();
 }
 
 void TCBSupplierForm::openDetails() {

@@ -56,6 +56,7 @@ class TCBSupplierForm : public ui::Window {
   void openSuppliers(const QString& keepKey = {});
   void showSupplier();
   void openDetails();
+  void chequesClicked();
   void calculateTotals();
   void search(QLineEdit* box, const QString& field);
   [[nodiscard]] bool hasSupplier() const;

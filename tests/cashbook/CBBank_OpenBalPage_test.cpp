@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "banking/CBChqEnt.h"
 #include "cashbook/CBBank.h"
 #include "cashbook/CBBnkTr.h"
 #include "ledger_accounts.h"
@@ -81,7 +82,7 @@ TEST_F(OpeningBalances, StatementPlusDepositsLessChequesBecomesTheBalances) {
     EXPECT_EQ(d.text("OBAcctDescLabel"), "Cheque account");
     EXPECT_EQ(d.text("OBOpenBalLabel"), "Opening Balance :");
     EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00");
-    EXPECT_FALSE(d.isEnabled("OBChequesBtn")) << "cheque entry is still to come";
+    EXPECT_TRUE(d.isEnabled("OBChequesBtn"));
     d.setText("OBStartDateEdit", "01/04/2024");
     d.setText("OBStatementEdit", "1000");
     EXPECT_EQ(d.text("OBOpenBalEdit"), "1000.00");
@@ -99,7 +100,16 @@ TEST_F(OpeningBalances, StatementPlusDepositsLessChequesBecomesTheBalances) {
     d.click("OBDepositsBtn");
     EXPECT_EQ(d.text("OBDepositsEdit"), "200.00");
     EXPECT_EQ(d.text("OBOpenBalEdit"), "1200.00");
-    d.setText("OBChequesEdit", "350");
+    script.expectWindow<banking::TChqEntryForm>([](banking::TChqEntryForm& w, Driver& c) {
+      EXPECT_EQ(w.windowTitle(), "Creating opening balance transactions for  010203-1111111-00");
+      EXPECT_TRUE(w.bExportTotal);
+      EXPECT_EQ(w.sBankAcct, "1111111-00");
+      EXPECT_FALSE(c.isEnabled("AcctNoEdit"));
+      w.ChequeTotal = 350;  // as 'Update Balance' leaves it
+      w.done(QDialog::Accepted);
+    });
+    d.click("OBChequesBtn");
+    EXPECT_EQ(d.text("OBChequesEdit"), "350.00");
     EXPECT_EQ(d.text("OBOpenBalEdit"), "850.00");
     script.expectMessage({.text = "Confirm saving opening balances.", .answer = Answer::Yes});
     d.click("OBUpdateBtn");
@@ -206,9 +216,13 @@ TEST_F(OpeningBalances, LoneMinusChangesNothingAndWithoutALinkNothingIsOffered) 
     EXPECT_EQ(d.text("OBOpenBalEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("OBUpdateBtn"));
     d.setText("OBStatementEdit", "12x");
+    script.expectWindow<banking::TChqEntryForm>([](banking::TChqEntryForm& w) {
+      w.ChequeTotal = 1;
+      w.done(QDialog::Accepted);
+    });
+    d.click("OBChequesBtn");
     script.expectMessage(
         {.text = "'12x' is not a valid amount: Balance Amount  (from statement):", .beep = true});
-    d.setText("OBChequesEdit", "1");
     d.click("OBUpdateBtn");
   });
   const bool updated = onOpening(

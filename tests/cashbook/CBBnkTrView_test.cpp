@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "banking/CBChqEnt.h"
 #include "cashbook/CBBkSDia.h"
 #include "cashbook/CBBnkTr.h"
 #include "cashbook/CBRTran.h"
@@ -91,7 +92,7 @@ TEST_F(BankingHub, ListsTheShownAccountsTransactionsBetweenTheDatesInclusive) {
     EXPECT_EQ(d.text("BankLabel"), "First Bank Branch : Queen St");
     EXPECT_EQ(d.text("AcctLabel"), "010203-1111111-00");
     EXPECT_EQ(d.text("DescLabel"), "Cheque account");
-    for (const char* later : {"ChequesBitBtn", "RecBitBtn", "ImportBitBtn"})
+    for (const char* later : {"RecBitBtn", "ImportBitBtn"})
       EXPECT_FALSE(d.isEnabled(later)) << later;
     d.setDate("DateTimePicker1", may1);
     d.setDate("DateTimePicker2", QDate(2024, 5, 31));
@@ -130,7 +131,15 @@ TEST_F(BankingHub, DoubleClickOpensTheRegisterOnTheTransactionAndComesBackToIt) 
   run([&](TCBBankTransViewForm&, Driver& d, GTestScript& script) {
     auto* grid = d.find<ui::BandedGrid>("DBGrid1");
     ASSERT_EQ(grid->model()->rowCount(), 3);
-    // A cheque waits for cheque entry: nothing opens.
+    // A cheque opens cheque entry on its number and account.
+    script.expectWindow<banking::TChqEntryForm>(
+        QDialog::Rejected, [](banking::TChqEntryForm& c, Driver& cd) {
+          EXPECT_EQ(c.sRefNo, "8");
+          EXPECT_EQ(c.sActCoy, "1");
+          EXPECT_FALSE(c.bExportTotal);
+          EXPECT_EQ(cd.text("BankCodeEdit"), "010203");
+          EXPECT_EQ(cd.text("AcctNoEdit"), "1111111-00");
+        });
     emit grid->doubleClicked(grid->model()->index(1, 0));
     script.expectWindow<TCBBankTranForm>([](TCBBankTranForm& r, Driver& rd) {
       EXPECT_EQ(r.sActCoy, "1");

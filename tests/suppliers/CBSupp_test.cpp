@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "banking/CBChqEnt.h"
 #include "common/format.h"
 #include "common/geometry.h"
 #include "common/ini_file.h"
@@ -167,7 +168,13 @@ TEST_F(SupplierHub, OpensTheSupplierWindowsForTheSelectedSupplier) {
       c.click("ExitBitBtn");
     });
     d.click("MaintainBtn");
-    for (const char* later : {"ChequesBtn", "OrdersBtn"}) EXPECT_FALSE(d.isEnabled(later));
+    EXPECT_FALSE(d.isEnabled("OrdersBtn"));
+    script.expectWindow<banking::TChqEntryForm>(QDialog::Rejected, [](banking::TChqEntryForm& c) {
+      EXPECT_EQ(c.sActCoy, "2");
+      EXPECT_TRUE(c.sRefNo.isEmpty());
+      EXPECT_FALSE(c.bExportTotal);
+    });
+    d.click("ChequesBtn");
   });
 }
 
