@@ -7,6 +7,11 @@
 //   LineAdd:      a line added to such a payment (and taken off again, untimed);
 //   NumberCheck:  whether a payment number is in use. Arg 0: a free number (every place is looked
 //                 at), 1: the number of a payment.
+//   EntryOpen:    the payment window opened on the company's last payment, its lines listed and
+//                 the window painted (offscreen);
+//   EntryNext:    the window moved to the next (or prior) payment and painted;
+//   EntryLineSave: a line changed in the line window, from Save to the payment window painted
+//                 again (the duplicate question's look-up included).
 // Times are each round's own (manual time):
 //   build/bench/banking/banking_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
@@ -17,18 +22,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "banking/CBChqDetails.h"
+#include "banking/CBChqEnt.h"
 #include "banking/CBChqEnt_post.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
 #include "support/table_loader.h"
+#include "ui/script.h"
 
 namespace {
 
@@ -279,6 +288,73 @@ void BM_NumberCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberCheck)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void scriptFailed(const QString& text) { fail(qPrintable(text)); }
+
+void BM_EntryOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<banking::TChqEntryForm>(
+        QDialog::Rejected, [&](banking::TChqEntryForm& w, ui::Driver&) {
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+        });
+    t.start();
+    banking::TChqEntryForm w(nullptr);
+    w.sActCoy = QStringLiteral("1");
+    (void)ui::showModal(w);
+  }
+}
+BENCHMARK(BM_EntryOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EntryNext(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<banking::TChqEntryForm>(
+      QDialog::Rejected, [&](banking::TChqEntryForm& w, ui::Driver& d) {
+        d.click(QStringLiteral("DBNavigator1Prior"));
+        int k = 0;
+        for (auto _ : state) {
+          QElapsedTimer t;
+          t.start();
+          d.click(QString::fromLatin1(k++ % 2 ? "DBNavigator1Prior" : "DBNavigator1Next"));
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+        }
+      });
+  banking::TChqEntryForm w(nullptr);
+  w.sActCoy = QStringLiteral("1");
+  (void)ui::showModal(w);
+}
+BENCHMARK(BM_EntryNext)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EntryLineSave(benchmark::State& state) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<banking::TChqEntryForm>(
+      QDialog::Rejected, [&](banking::TChqEntryForm& w, ui::Driver& d) {
+        double amount = 100.0;
+        for (auto _ : state) {
+          amount = amount == 100.0 ? 101.0 : 100.0;
+          QElapsedTimer t;
+          script.expectWindow<banking::TChqDetailsForm>(
+              [&](banking::TChqDetailsForm&, ui::Driver& l) {
+                l.setText(QStringLiteral("AmountEdit"), QString::number(amount));
+                t.start();
+                l.click(QStringLiteral("SaveBitBtn"));
+              });
+          d.click(QStringLiteral("EditDetBitBtn"));
+          const QPixmap painted = w.grab();
+          state.SetIterationTime(seconds(t));
+          benchmark::DoNotOptimize(painted);
+        }
+      });
+  banking::TChqEntryForm w(nullptr);
+  w.sActCoy = QStringLiteral("1");
+  (void)ui::showModal(w);
+}
+BENCHMARK(BM_EntryLineSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,7 +367,8 @@ int main(int argc, char** argv) {
   makeFolder(root / "data");
   // The folder's pages on disk before the first save syncs its files, as a folder in use is.
   ::sync();
-  QApplication app(argc, argv);  // the cheque picker is a window
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);  // the cheque picker and the payment window are windows
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
