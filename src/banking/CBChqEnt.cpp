@@ -65,7 +65,7 @@ void TChqEntryForm::buildLayout() {
   setGeometryRecord(QStringLiteral("ChqEntryForm"));
   setCloseRefusal(QStringLiteral("Must save or cancel before exiting!"));
   setBorderIcons(0);
-  resize(780, 600);
+  resize(780, 558);
 
   auto* hdr = ui::makeGroup(this, "HeaderGroup", QString(), {12, 8, 756, 232});
   ui::makeLabel(hdr, QStringLiteral("Bank :"), {12, 14, 90, 22});
@@ -85,7 +85,7 @@ void TChqEntryForm::buildLayout() {
   ChqNoEdit_->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,11}")), ChqNoEdit_));
   ChqSelBtn_ = ui::makeLookupButton(hdr, "ChqSelBtn", {474, 46, 26, 22});
-  NumberLabel_ = ui::makeLabel(hdr, QString(), {508, 46, 240, 22}, "NumberLabel");
+  NumberLabel_ = ui::makeLabel(hdr, QString(), {508, 40, 240, 34}, "NumberLabel");
   NumberLabel_->setWordWrap(true);
   NumberLabel_->setStyleSheet(QStringLiteral("color: red"));
   ui::makeLabel(hdr, QStringLiteral("Date :"), {12, 78, 90, 22});
@@ -104,6 +104,7 @@ void TChqEntryForm::buildLayout() {
   TaxEdit_ = ui::makeEdit(hdr, "TaxEdit", {280, 142, 110, 22});
   for (QLineEdit* e : {AmountEdit_, TaxEdit_}) {
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);  // totals of the lines, never typed
     e->setAlignment(Qt::AlignRight);
   }
   LockLabel_ = ui::makeLabel(hdr, kNotReconciled, {410, 142, 200, 22}, "ReconLabel");
@@ -155,9 +156,9 @@ void TChqEntryForm::buildLayout() {
        {ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")}},
       {12, 516, 92, 28}, {100, 0});
   UpdateBalBtn_ = ui::makeButton(this, "UpdateBalBitBtn", QStringLiteral("Update Balance"),
-                                 {560, 556, 120, 28});
+                                 {560, 516, 120, 28});
   CancelTotalBtn_ = ui::makeButton(this, "CancelTotalBitBtn", QStringLiteral("Cancel"),
-                                   {688, 556, 80, 28});
+                                   {688, 516, 80, 28});
   UpdateBalBtn_->hide();
   CancelTotalBtn_->hide();
 
