@@ -375,8 +375,8 @@ void TChqEntryForm::controlsChanged(ui::EditMode mode) {
     PayeeSelBtn_->setEnabled(!settles);
   }
   if (auto* del = buttons_->button(ui::RecordAction::Delete)) del->setEnabled(browsing && shown_ && !locked);
-  AddDetBtn_->setEnabled(browsing && shown_ && !locked);
-  DelDetBtn_->setEnabled(browsing && shown_ && !locked);
+  AddDetBtn_->setEnabled(browsing && !locked);
+  DelDetBtn_->setEnabled(browsing && !locked);
   UpdateBalBtn_->setEnabled(browsing);
   CancelTotalBtn_->setEnabled(browsing);
 }
@@ -635,13 +635,12 @@ void TChqEntryForm::openLineWindow(bool adding) {
 }
 
 void TChqEntryForm::deleteLine() {
-  if (!shown_) return;
-  if (shown_->locked()) {
+  if (shown_ && shown_->locked()) {
     ui::refuse(this, QStringLiteral("Cannot delete details of a reconciled transaction."));
     return;
   }
   data::Table& l = cursor_->lines();
-  if (!l.isOpen() || l.isEmpty()) {
+  if (!shown_ || !l.isOpen() || l.isEmpty()) {
     ui::refuse(this, QStringLiteral("No details to delete."));
     return;
   }

@@ -293,6 +293,111 @@ TEST_F(PaymentWindow, SupplierInvoiceShowsWhatIsDue) {
   ui::showModal(form);
 }
 
+TEST_F(PaymentWindow, PayeeLabelsFollowThePayeeAndTheRefundMark) {
+  struct Case {
+    const char* payee;
+    bool refund;
+    const char* label;
+  } cases[] = {{"", false, "Miscellaneous supplier."},
+               {"NOBODY", false, "Miscellaneous supplier."},
+               {"HARDCO", false, "Hardco Building Supplies"},
+               {"CASHIE", false, "Cashie Ltd is not G.S.T. registered."},
+               {"TOTARA", true, "Client is -  Totara Holdings"},
+               {"NOBODY", true, "Cannot find this client."}};
+  GTestScript script;
+  script.expectWindow<TChqEntryForm>(QDialog::Rejected, [&](TChqEntryForm& w, Driver& d) {
+    d.click("EditBitBtn");
+    for (const Case& c : cases) {
+      d.setChecked("CliRefundCheckBox", c.refund);
+      d.setText("SupplierEdit", c.payee);
+      EXPECT_EQ(text(w, "SuppNameLabel"), c.label) << c.payee;
+      EXPECT_EQ(text(w, "PayeeCaption"), c.refund ? "Client : " : "Supplier :");
+    }
+    d.click("CancelBitBtn");
+  });
+  TChqEntryForm form(nullptr);
+  form.sActCoy = "2";
+  ui::showModal(form);
+}
+
+// A company without payments: nothing to edit or add lines to; a new payment is dated today, and
+// the window stays open while it is being added.
+TEST(PaymentWindowEmpty, RefusesWhatNeedsAPayment) {
+  testsupport::DataFolder df;
+  df.addRow("CBCntrl", {{"COYCODE", 4}, {"BUSNAME", "Empty Ltd"}});
+  GTestScript script;
+  script.expectWindow<TChqEntryForm>([](TChqEntryForm& w, Driver& d) {
+    d.click("EditBitBtn");
+    d.click("AddDetBitBtn");
+    d.click("EditDetBitBtn");
+    d.click("AddBitBtn");
+    EXPECT_EQ(text(w, "ChqDatePicker"), QDate::currentDate().toString("d/MM/yyyy"));
+    EXPECT_EQ(text(w, "AcctLabel"), "");
+    EXPECT_FALSE(enabled(w, "SaveBitBtn"));
+    w.reject();
+    EXPECT_TRUE(w.editState().adding());
+    d.click("CancelBitBtn");
+    d.click("ExitBitBtn");
+  });
+  script.expectMessage({.text = "Nothing to edit!", .beep = true});
+  script.expectMessage({.text = "Cheque header required!", .beep = true});
+  script.expectMessage({.text = "No details to edit!", .beep = true});
+  script.expectMessage({.text = "Must save or cancel before exiting!", .beep = false});
+  TChqEntryForm form(nullptr);
+  form.sActCoy = "4";
+  ui::showModal(form);
+}
+
+// A refund line checks the client invoice typed against the client's billed invoices.
+TEST_F(PaymentWindow, RefundLineChecksTheClientInvoice) {
+  df.addRow("Debtors", {{"CLICODE", "TOTARA"}, {"COYCODE", "2"}, {"INVOICENO", 5001},
+                        {"INVCLILNK", "5001-TOTARA-2"}, {"AMOUNT", 230.0}});
+  df.addRow("CBInvoice", {{"CLICODE", "TOTARA"}, {"INVCLICOY", "5001-TOTARA-2"},
+                          {"INVAMOUNT", 230.0}});
+  const auto r = reserveNumbers(conn, 2, "880012");
+  ASSERT_EQ(addPayment(conn, {2, "0305", "880012", PayType::kCheque, "731", kPayDay, "TOTARA", true},
+                       *r)
+                .refusal,
+            PaymentRefusal::kNone);
+  GTestScript script;
+  script.expectWindow<TChqEntryForm>(QDialog::Rejected,
+                                     [](TChqEntryForm&, Driver& d) { d.click("AddDetBitBtn"); });
+  script.expectWindow<TChqDetailsForm>(QDialog::Rejected, [](TChqDetailsForm& w, Driver& d) {
+    d.setText("InvoiceEdit", "5002");
+    d.click("InvSelBtn");
+    EXPECT_EQ(text(w, "InvLabel"), "Has not been billed.");
+    EXPECT_FALSE(w.SaveBitBtn->isEnabled());
+    d.setText("InvoiceEdit", "5001");
+    d.click("InvSelBtn");
+    EXPECT_EQ(text(w, "InvLabel"), "Total amount of invoice is  230.00");
+  });
+  TChqEntryForm form(nullptr);
+  form.sActCoy = "2";
+  ui::showModal(form);
+}
+
+TEST_F(PaymentWindow, DeclinedOverdraftWritesNothing) {
+  pay("60", "HARDCO", "770001");  // the account holds 50.00 and allows no overdraft
+  const QStringList before = everything();
+  GTestScript script;
+  script.expectWindow<TChqEntryForm>(QDialog::Rejected,
+                                     [](TChqEntryForm&, Driver& d) { d.click("AddDetBitBtn"); });
+  script.expectWindow<TChqDetailsForm>(QDialog::Rejected, [](TChqDetailsForm& w, Driver& d) {
+    d.setText("AcctEdit", "630");
+    d.setText("AmountEdit", "80");
+    d.click("SaveBitBtn");
+    EXPECT_FALSE(w.bSaved);
+  });
+  script.expectMessage({.text = "Overdraft not permitted in this account...proceed?",
+                        .answer = ui::Answer::No,
+                        .beep = true});
+  script.expectMessage({.text = "Unable to save bank transaction.", .beep = true});
+  TChqEntryForm form(nullptr);
+  form.sActCoy = "2";
+  ui::showModal(form);
+  EXPECT_EQ(everything(), before);
+}
+
 TEST_F(PaymentWindow, LockedPaymentKeepsItsNumberAndLines) {
   testsupport::updateRows("CBChhdr", "TRANNUM", 745, {{"CONFIRMED", 1}});
   GTestScript script;
