@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include "banking/CBChqEnt.h"
 #include "cashbook/CBBkSDia.h"
 #include "cashbook/CBCshTrn.h"
 #include "cashbook/CBDepDet.h"
@@ -335,6 +336,32 @@ TEST_F(RegisterWindow, DeleteRefusesWithTheRegistersTexts) {
         QString::fromLatin1(c.first));
   }
   EXPECT_EQ(bankRows(), before);
+}
+
+TEST_F(RegisterWindow, ChequesAreEnteredAndChangedInChequeEntry) {
+  addAccount("010203", "1111111-00", 1000, 500.0);
+  addTran(1002, "CHQ", -20.0, {{"SOURCE", "CHEQUE"}});
+  run(
+      [](TCBBankTranForm& w, Driver& d, GTestScript& script) {
+        script.expectWindow<banking::TChqEntryForm>(
+            QDialog::Rejected, [](banking::TChqEntryForm& c, Driver& cd) {
+              EXPECT_EQ(c.sRefNo, "1002");
+              EXPECT_EQ(c.sActCoy, "1");
+              EXPECT_FALSE(c.bExportTotal);
+              EXPECT_EQ(cd.text("BankCodeEdit"), "010203");
+              EXPECT_EQ(cd.text("AcctNoEdit"), "1111111-00");
+            });
+        d.click("EditBitBtn");
+        EXPECT_TRUE(w.editState().browsing());
+        EXPECT_EQ(d.text("RefNoEdit"), "1002");
+        script.expectWindow<banking::TChqEntryForm>(
+            QDialog::Rejected, [](banking::TChqEntryForm& c) { EXPECT_TRUE(c.sRefNo.isEmpty()); });
+        d.click("AddBitBtn");
+        d.setChecked("WithdrawalRadio", true);
+        d.choose("SourceComboBox", "CHEQUE");
+        EXPECT_TRUE(w.editState().browsing());
+      },
+      QStringLiteral("1002"));
 }
 
 TEST_F(RegisterWindow, TypeAndAccountRefusalsAndThePresetsOfInterestAndFees) {
