@@ -11,6 +11,7 @@
 #include "banking/CBChqDetails.h"
 #include "banking/PaymentCursor.h"
 #include "cashbook/CBAcLst.h"
+#include "clients/ClientList.h"
 #include "common/format.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
@@ -20,6 +21,7 @@
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBChqDet.h"
+#include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -110,6 +112,9 @@ void TChqEntryForm::buildLayout() {
   LockLabel_ = ui::makeLabel(hdr, kNotReconciled, {410, 142, 200, 22}, "ReconLabel");
   RefundBtn_ = ui::makeButton(hdr, "RefundBitBtn", QStringLiteral("Refund"), {620, 140, 120, 26});
   ChequesBtn_ = ui::makeButton(hdr, "ChequesBitBtn", QStringLiteral("Cheques"), {620, 172, 120, 26});
+  auto* listInv =
+      ui::makeButton(hdr, "ListInvBitBtn", QStringLiteral("List Invoices"), {620, 204, 120, 26});
+  ui::onClicked(listInv, this, [this] { listInvoices(); });
   // The cheque picker, the cheque listing and the refund note come with their own windows.
   for (QPushButton* b : {RefundBtn_, ChequesBtn_, ChqSelBtn_}) b->setEnabled(false);
 
@@ -672,11 +677,26 @@ void TChqEntryForm::acctPicker() {
     AcctNoEdit->setText(pick.CodeHolder);
 }
 
+void TChqEntryForm::listInvoices() {
+  suppliers::TSupplierChargesForm list(this);
+  list.iCoyCode = coy();
+  const QString payee = PayeeEdit_->text().trimmed();
+  list.sSuppCoy = payee.isEmpty() ? QString() : common::coyText(coy()) + u'-' + payee;
+  list.BitBtn1->hide();
+  ui::showModal(list);
+}
+
 void TChqEntryForm::payeePicker() {
-  if (RefundCheckBox_->isChecked()) return;  // the client picker is not offered here yet
+  const bool browsing = editState().browsing();
+  if (RefundCheckBox_->isChecked()) {
+    clients::TClientListForm pick(this);
+    pick.iCoyCode = coy();
+    pick.SelectButton->setVisible(!browsing);
+    if (ui::showModal(pick) == QDialog::Accepted && !browsing) PayeeEdit_->setText(pick.CodeHolder);
+    return;
+  }
   suppliers::TSupplierViewForm pick(this);
   pick.iCoyNo = coy();
-  const bool browsing = editState().browsing();
   pick.setWindowTitle((browsing ? QStringLiteral("View Suppliers for : ")
                                 : QStringLiteral("View/Select Suppliers for : ")) + busName_);
   pick.BitBtn3->setVisible(!browsing);

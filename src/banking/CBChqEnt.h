@@ -81,8 +81,8 @@ class TChqEntryForm : public ui::Window, private ui::RecordEditor {
   void openLineWindow(bool adding);
   void acctPicker();
   void payeePicker();
+  void listInvoices();
   void updateBalance();
-  void arrangeLines();
   [[nodiscard]] int coy() const { return sActCoy.trimmed().toInt(); }
   [[nodiscard]] PayType shownType() const;
   [[nodiscard]] double totalOfAccount();

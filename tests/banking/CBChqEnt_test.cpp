@@ -8,8 +8,10 @@
 
 #include "banking/CBChqDetails.h"
 #include "banking/CBChqEnt_post.h"
-#include "suppliers/CBSelCha.h"
+#include "clients/ClientList.h"
 #include "data/connection.h"
+#include "suppliers/CBSelCha.h"
+#include "suppliers/CBSpCha.h"
 #include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
@@ -121,7 +123,7 @@ TEST_F(PaymentWindow, OpensOnTheLastPaymentOrOnTheNumberGiven) {
     ui::showModal(form);
   }
   GTestScript script;
-  script.expectWindow<TChqEntryForm>(QDialog::Rejected, [](TChqEntryForm& w, Driver& d) {
+  script.expectWindow<TChqEntryForm>(QDialog::Rejected, [&script](TChqEntryForm& w, Driver& d) {
     EXPECT_EQ(text(w, "ChqNoEdit"), "745");
     EXPECT_EQ(text(w, "SuppNameLabel"), "Hardco Building Supplies");
     EXPECT_EQ(text(w, "AmountEdit"), "200.00");
@@ -129,6 +131,13 @@ TEST_F(PaymentWindow, OpensOnTheLastPaymentOrOnTheNumberGiven) {
     EXPECT_EQ(text(w, "AcctLabel"), "Cheque account");
     d.click("DBNavigator1Next");
     EXPECT_EQ(text(w, "ChqNoEdit"), "20");
+    d.click("DBNavigator1Prior");
+    script.expectWindow<suppliers::TSupplierChargesForm>(
+        QDialog::Rejected, [](suppliers::TSupplierChargesForm& l) {
+          EXPECT_EQ(l.sSuppCoy, "2-HARDCO");
+          EXPECT_TRUE(l.BitBtn1->isHidden());
+        });
+    d.click("ListInvBitBtn");
   });
   TChqEntryForm form(nullptr);
   form.sActCoy = "2";
@@ -313,6 +322,13 @@ TEST_F(PaymentWindow, PayeeLabelsFollowThePayeeAndTheRefundMark) {
       EXPECT_EQ(text(w, "SuppNameLabel"), c.label) << c.payee;
       EXPECT_EQ(text(w, "PayeeCaption"), c.refund ? "Client : " : "Supplier :");
     }
+    script.expectWindow<clients::TClientListForm>([](clients::TClientListForm& p) {
+      EXPECT_FALSE(p.SelectButton->isHidden());
+      p.CodeHolder = "TOTARA";
+      p.done(QDialog::Accepted);
+    });
+    d.click("SuppSelBtn");
+    EXPECT_EQ(text(w, "SuppNameLabel"), "Client is -  Totara Holdings");
     d.click("CancelBitBtn");
   });
   TChqEntryForm form(nullptr);
