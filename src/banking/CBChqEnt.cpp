@@ -160,6 +160,8 @@ void TChqEntryForm::buildLayout() {
        {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")},
        {ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")}},
       {12, 516, 92, 28}, {100, 0});
+  // Escape abandons an addition or a change, as Cancel does.
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   UpdateBalBtn_ = ui::makeButton(this, "UpdateBalBitBtn", QStringLiteral("Update Balance"),
                                  {560, 516, 120, 28});
   CancelTotalBtn_ = ui::makeButton(this, "CancelTotalBitBtn", QStringLiteral("Cancel"),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,7 +191,9 @@ TEST_F(PaymentWindow, HeaderRefusalsWriteNothing) {
     EXPECT_FALSE(enabled(w, "SaveBitBtn"));
     d.setText("BankCodeEdit", "9999");
     EXPECT_EQ(text(w, "ChqNoEdit"), "731");  // back to the reserved cheque number
-    d.click("CancelBitBtn");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &escape);  // as Cancel
+    EXPECT_TRUE(w.editState().browsing());
     d.click("ExitBitBtn");
   });
   script.expectMessage({.text = "This is a duplicate transaction number.", .beep = true});
