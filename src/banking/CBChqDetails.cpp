@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "banking/CliInvLst.h"
 #include "cashbook/AcctLst.h"
 #include "common/format.h"
 #include "common/rounding.h"
@@ -171,7 +172,12 @@ void TChqDetailsForm::selectAccount() {
 
 void TChqDetailsForm::selectInvoice() {
   if (bClientRefund) {
-    // The refund-invoice picker comes with the cheque pickers; the number is typed meanwhile.
+    TClientInvoiceSrchForm pick(this);
+    pick.setWindowTitle(QStringLiteral("Select invoice of  ") + sPayeeName +
+                        QStringLiteral(" for refund."));
+    pick.sClientCoy = sPayee.trimmed() + u'-' + common::coyText(iCoyCode);
+    if (ui::showModal(pick) != QDialog::Accepted || !pick.bSelected) return;
+    InvoiceEdit->setText(pick.sInvoiceNo);
     checkClientInvoice();
     return;
   }

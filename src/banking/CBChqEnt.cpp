@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "banking/CBCheqLst.h"
 #include "banking/CBChqDetails.h"
+#include "banking/CBChqDia.h"
+#include "banking/CBRefund.h"
 #include "banking/PaymentCursor.h"
 #include "cashbook/CBAcLst.h"
 #include "clients/ClientList.h"
@@ -21,6 +24,7 @@
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBChqDet.h"
+#include "report/preview.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
 #include "ui/banded_grid.h"
@@ -30,6 +34,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/platform.h"
 #include "ui/table_source.h"
 
 namespace banking {
@@ -115,8 +120,13 @@ void TChqEntryForm::buildLayout() {
   auto* listInv =
       ui::makeButton(hdr, "ListInvBitBtn", QStringLiteral("List Invoices"), {620, 204, 120, 26});
   ui::onClicked(listInv, this, [this] { listInvoices(); });
-  // The cheque picker, the cheque listing and the refund note come with their own windows.
-  for (QPushButton* b : {RefundBtn_, ChequesBtn_, ChqSelBtn_}) b->setEnabled(false);
+  ui::onClicked(RefundBtn_, this, [this] { refundClicked(); });
+  ui::onClicked(ChequesBtn_, this, [this] {
+    TChequeRptDiaForm dialog(this);
+    dialog.iCoyCode = coy();
+    ui::showModal(dialog);
+  });
+  ui::onClicked(ChqSelBtn_, this, [this] { chequePicker(); });
 
   nav_ = new ui::Navigator(this);  // moves are the window's own: see below
   nav_->hide();
@@ -289,6 +299,7 @@ void TChqEntryForm::showRecord() {
   ChqNoEdit_->setText(QString::number(h.number));
   RefundCheckBox_->setChecked(h.refund);
   PayeeCaption_->setText(h.refund ? QStringLiteral("Client : ") : QStringLiteral("Supplier :"));
+  RefundBtn_->setVisible(h.refund);
   PayeeEdit_->setText(h.payeeText());
   payeeChanged();
   ChqDatePicker_->setDate(h.date);
@@ -482,6 +493,7 @@ void TChqEntryForm::typeChanged() {
 void TChqEntryForm::refundToggled() {
   PayeeCaption_->setText(RefundCheckBox_->isChecked() ? QStringLiteral("Client : ")
                                                       : QStringLiteral("Supplier :"));
+  RefundBtn_->setVisible(RefundCheckBox_->isChecked());
   payeeChanged();
 }
 
@@ -677,6 +689,44 @@ void TChqEntryForm::acctPicker() {
   pick.BitBtn1->setEnabled(!editState().browsing());
   if (ui::showModal(pick) == QDialog::Accepted && !editState().browsing())
     AcctNoEdit->setText(pick.CodeHolder);
+}
+
+void TChqEntryForm::chequePicker() {
+  TCoyChequeListForm pick(this);
+  pick.iCoyCode = coy();
+  const bool browsing = editState().browsing();
+  pick.BitBtn2->setEnabled(browsing);
+  if (ui::showModal(pick) != QDialog::Accepted || !browsing) return;
+  const auto n = paymentNumber(pick.sNoHolder);
+  if (n && cursor_->locateNumber(*n)) buttons_->showRecord();
+}
+
+void TChqEntryForm::refundClicked() {
+  data::Table& l = cursor_->lines();
+  const QString invoice =
+      shown_ && l.isOpen() && !l.isEmpty() ? l.asString(CBChqDet::INVOICENO).trimmed() : QString();
+  if (invoice.isEmpty()) {
+    ui::showMessage(this, QStringLiteral("Please select a client invoice the refund is for."));
+    return;
+  }
+  if (!refundInvoiceNumberValid(invoice)) {
+    ui::refuse(this,
+               QStringLiteral("Invoice number : '%1' is not a whole number.").arg(invoice));
+    return;
+  }
+  auto note = std::make_unique<TRefundNoteForm>();
+  note->iCoyCode = coy();
+  note->sInvNum = invoice;
+  note->sChequeNo = ChqNoEdit_->text().trimmed();
+  note->sCliCode = PayeeEdit_->text().trimmed();
+  auto* p = new report::PreviewWindow(std::move(note), this);
+  p->setAttribute(Qt::WA_DeleteOnClose);
+  p->setModal(false);
+  // Closing the note runs the opening again.
+  connect(p, &QDialog::finished, this, [this] {
+    if (isShowing()) ui::guard(this, [this] { ui::reactivate(*this); });
+  });
+  ui::showModeless(*p);
 }
 
 void TChqEntryForm::listInvoices() {

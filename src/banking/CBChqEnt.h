@@ -82,6 +82,8 @@ class TChqEntryForm : public ui::Window, private ui::RecordEditor {
   void acctPicker();
   void payeePicker();
   void listInvoices();
+  void chequePicker();
+  void refundClicked();
   void updateBalance();
   [[nodiscard]] int coy() const { return sActCoy.trimmed().toInt(); }
   [[nodiscard]] PayType shownType() const;

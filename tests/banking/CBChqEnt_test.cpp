@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "banking/CBCheqLst.h"
 #include "banking/CBChqDetails.h"
+#include "banking/CBChqDia.h"
+#include "banking/CliInvLst.h"
 #include "banking/CBChqEnt_post.h"
 #include "clients/ClientList.h"
 #include "data/connection.h"
@@ -114,11 +117,23 @@ TEST_F(PaymentWindow, OpensOnTheLastPaymentOrOnTheNumberGiven) {
   pay("20", "");  // a later payment, without lines
   {
     GTestScript script;
-    script.expectWindow<TChqEntryForm>(QDialog::Rejected, [](TChqEntryForm& w, Driver&) {
+    script.expectWindow<TChqEntryForm>(QDialog::Rejected, [&script](TChqEntryForm& w, Driver& d) {
       EXPECT_EQ(w.windowTitle(), "Cheque/Payment entry for : Kowhai Plumbing");
       EXPECT_EQ(text(w, "ChqNoEdit"), "20");
       EXPECT_EQ(text(w, "SuppNameLabel"), "Miscellaneous supplier.");
       EXPECT_EQ(text(w, "ReconLabel"), "Not reconciled.");
+      EXPECT_TRUE(w.findChild<QWidget*>("RefundBitBtn")->isHidden());
+      script.expectWindow<TCoyChequeListForm>([](TCoyChequeListForm& p) {
+        EXPECT_EQ(p.iCoyCode, 2);
+        EXPECT_TRUE(p.BitBtn2->isEnabled());
+        p.sNoHolder = "745";
+        p.done(QDialog::Accepted);
+      });
+      d.click("ChqSelBtn");
+      EXPECT_EQ(text(w, "ChqNoEdit"), "745");
+      script.expectWindow<TChequeRptDiaForm>(
+          QDialog::Rejected, [](TChequeRptDiaForm& c) { EXPECT_EQ(c.iCoyCode, 2); });
+      d.click("ChequesBitBtn");
     });
     TChqEntryForm form(nullptr);
     form.sActCoy = "2";
@@ -368,7 +383,7 @@ TEST(PaymentWindowEmpty, RefusesWhatNeedsAPayment) {
   ui::showModal(form);
 }
 
-// A refund line checks the client invoice typed against the client's billed invoices.
+// A refund line names a billed invoice of the client, and its refund note can then be previewed.
 TEST_F(PaymentWindow, RefundLineChecksTheClientInvoice) {
   df.addRow("Debtors", {{"CLICODE", "TOTARA"}, {"COYCODE", "2"}, {"INVOICENO", 5001},
                         {"INVCLILNK", "5001-TOTARA-2"}, {"AMOUNT", 230.0}});
@@ -380,20 +395,42 @@ TEST_F(PaymentWindow, RefundLineChecksTheClientInvoice) {
                 .refusal,
             PaymentRefusal::kNone);
   GTestScript script;
-  script.expectWindow<TChqEntryForm>(QDialog::Rejected,
-                                     [](TChqEntryForm&, Driver& d) { d.click("AddDetBitBtn"); });
-  script.expectWindow<TChqDetailsForm>(QDialog::Rejected, [](TChqDetailsForm& w, Driver& d) {
-    d.setText("InvoiceEdit", "5002");
+  script.expectWindow<TChqEntryForm>(QDialog::Rejected, [&script](TChqEntryForm& w, Driver& d) {
+    EXPECT_FALSE(w.findChild<QWidget*>("RefundBitBtn")->isHidden());
+    d.click("RefundBitBtn");  // no line: no invoice
+    d.click("AddDetBitBtn");
+    script.expectModeless();
+    d.click("RefundBitBtn");
+    // The note's closing ran the opening again: on the last payment, browsing.
+    EXPECT_EQ(text(w, "ChqNoEdit"), "731");
+    EXPECT_TRUE(w.editState().browsing());
+  });
+  script.expectMessage({.text = "Please select a client invoice the refund is for.", .beep = false});
+  auto pickInvoice = [](const char* number) {
+    return [number](TClientInvoiceSrchForm& p) {
+      EXPECT_EQ(p.windowTitle(), "Select invoice of  Client is -  Totara Holdings for refund.");
+      EXPECT_EQ(p.sClientCoy, "TOTARA-2");
+      p.sInvoiceNo = number;
+      p.bSelected = true;
+      p.done(QDialog::Accepted);
+    };
+  };
+  script.expectWindow<TChqDetailsForm>([&](TChqDetailsForm& w, Driver& d) {
+    script.expectWindow<TClientInvoiceSrchForm>(pickInvoice("5002"));
     d.click("InvSelBtn");
     EXPECT_EQ(text(w, "InvLabel"), "Has not been billed.");
     EXPECT_FALSE(w.SaveBitBtn->isEnabled());
-    d.setText("InvoiceEdit", "5001");
+    script.expectWindow<TClientInvoiceSrchForm>(pickInvoice("5001"));
     d.click("InvSelBtn");
     EXPECT_EQ(text(w, "InvLabel"), "Total amount of invoice is  230.00");
+    d.setText("AcctEdit", "630");
+    d.setText("AmountEdit", "30");
+    d.click("SaveBitBtn");
   });
   TChqEntryForm form(nullptr);
   form.sActCoy = "2";
   ui::showModal(form);
+  EXPECT_EQ(findRow("Debtors", "INVCLILNK", "5001-TOTARA-2")->at("REFUND").toDouble(), 30.0);
 }
 
 TEST_F(PaymentWindow, DeclinedOverdraftWritesNothing) {
