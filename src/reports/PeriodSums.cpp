@@ -14,6 +14,7 @@
 #include "common/rounding.h"
 #include "data/error.h"
 #include "data/query.h"
+#include "data/record_pass.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
 #include "data/tables/CBBnkAct.h"
@@ -168,7 +169,8 @@ class LineReader {
       : accounts_(accounts), coyCode_(coyCode), selection_(selection), narrative_(narrative) {}
 
   // The account of the row's line, or nullptr when the company has no such account.
-  AccountRow* account(const data::RowView& r) {
+  template <class Row>
+  AccountRow* account(const Row& r) {
     const std::string_view raw = r.text(kAcct);
     auto it = accountOf_.find(raw);
     if (it == accountOf_.end()) {
@@ -182,7 +184,8 @@ class LineReader {
   }
 
   // Adds the row's line to account `a` when the selection takes it.
-  void take(const data::RowView& r, AccountRow& a) {
+  template <class Row>
+  void take(const Row& r, AccountRow& a) {
     if (!a.taken) return;
     const bool income = a.figures.type == kIncome;
     if (selection_ == Selection::AllEntries && a.figures.type == kExpense) {
@@ -233,7 +236,8 @@ class LineReader {
   };
   using Memo = std::unordered_map<std::string, qsizetype, Hash, std::equal_to<>>;
 
-  const Kind& kindOf(const data::RowView& r) {
+  template <class Row>
+  const Kind& kindOf(const Row& r) {
     std::string key(r.text(kType));
     key += '\0';
     key += r.text(kReason);
@@ -249,7 +253,8 @@ class LineReader {
     return it->second;
   }
 
-  QDate dateOf(const data::RowView& r) {
+  template <class Row>
+  QDate dateOf(const Row& r) {
     const std::string_view raw = r.text(kDate);
     auto it = dates_.find(raw);
     if (it == dates_.end()) it = dates_.emplace(std::string(raw), r.asDate(kDate)).first;
@@ -278,6 +283,49 @@ void addSums(Sums& to, const Sums& s) {
   to.business = common::roundCents(to.business + s.business);
   to.businessGst = common::roundCents(to.businessGst + s.businessGst);
 }
+
+// The sums' pass: the selection's lines (as linesSql selects them, without narrative) read from
+// the file a few ranges at once, each range into copies of the accounts that are then joined in
+// record order. Sums in cents are exact, so the join sums what one pass would.
+void sumLines(data::Connection& conn, Accounts& accounts, int coyCode, const Period& period,
+              Selection selection) {
+  using Col = LineReader::Column;
+  constexpr int kCoy = Col::kDesc, kJournal = Col::kRef;  // columns the listings' need not
+  data::RecordPass pass(conn, CBActTr::kTable,
+                        {CBActTr::ACCTCODE, CBActTr::FULLCODE, CBActTr::TRANDATE, CBActTr::AMOUNT,
+                         CBActTr::GSTAMT, CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON,
+                         CBActTr::SPLITSOURC, CBActTr::COYCODE, CBActTr::BNKTRNLNK});
+  const std::string coy = common::coyText(coyCode).toStdString();
+  const std::string from = data::RecordPass::dateText(period.start);
+  const std::string to = data::RecordPass::dateText(period.end);
+  const std::string journal = kJournalLink.toStdString();
+  std::vector<Accounts> parts(pass.parts(), accounts);
+  std::vector<LineReader> readers;
+  readers.reserve(parts.size());
+  for (Accounts& part : parts) readers.emplace_back(part, coyCode, selection, false);
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (r.text(kCoy) != coy) return;
+    const std::string_view date = r.text(Col::kDate);
+    if (date < from || date > to) return;
+    if (selection == Selection::Summary && r.text(kJournal) == journal) return;
+    LineReader& reader = readers[p];
+    if (AccountRow* a = reader.account(r)) reader.take(r, *a);
+  });
+  for (size_t i = 0; i < accounts.rows.size(); ++i) {
+    AccountFigures& whole = accounts.rows[i].figures;
+    for (Accounts& part : parts) {
+      AccountFigures& some = part.rows[i].figures;
+      addSums(whole.sums, some.sums);
+      if (selection != Selection::Summary) {
+        whole.lines.insert(whole.lines.end(), std::make_move_iterator(some.lines.begin()),
+                           std::make_move_iterator(some.lines.end()));
+      } else if (!some.lines.empty() &&
+                 (whole.lines.empty() || some.lines.front().date < whole.lines.front().date)) {
+        whole.lines.assign(1, std::move(some.lines.front()));
+      }
+    }
+  }
+}
 }  // namespace
 
 double Sums::businessFigure(bool excludeTax) const {
@@ -297,13 +345,17 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
   const QString coy = common::coyText(coyCode);
   Accounts accounts = readAccounts(conn, coy, selection, onlyAccount.trimmed());
 
-  data::Query q(conn);
-  q.setSql(linesSql(selection, narrative));
-  bindLines(q, coy, period, selection);
-  LineReader reader(accounts, coyCode, selection, narrative);
-  eachNamed(q, CBActTr::kTable, [&reader](const data::RowView& r) {
-    if (AccountRow* a = reader.account(r)) reader.take(r, *a);
-  });
+  if (!narrative && selection != Selection::CashOnly) {
+    sumLines(conn, accounts, coyCode, period, selection);
+  } else {
+    data::Query q(conn);
+    q.setSql(linesSql(selection, narrative));
+    bindLines(q, coy, period, selection);
+    LineReader reader(accounts, coyCode, selection, narrative);
+    eachNamed(q, CBActTr::kTable, [&reader](const data::RowView& r) {
+      if (AccountRow* a = reader.account(r)) reader.take(r, *a);
+    });
+  }
 
   PeriodFigures out;
   out.income.hasAccounts = accounts.hasIncome;
@@ -625,66 +677,84 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              accounts.push_back(std::move(a));
            });
   {
-    // A million lines: read by position, each stored text's meaning worked out once.
-    enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink };
-    std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
-    std::unordered_map<std::string, std::pair<bool, bool>> againstOf;  // against INC, EXP
-    std::unordered_map<std::string, QDate> dateOf;
-    std::string key;
-    readRows(
-        conn, CBActTr::kTable,
-        {QStringLiteral("SELECT ACCTCODE, TRANDATE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
-                        "SPLITSOURC, BNKLINKNO FROM CBACTTR"),
-         QStringLiteral("WHERE COYCODE =:sCoyCode AND TRANDATE <= :EndDate")},
-        [&](data::Query& q) {
-          byText(q);
-          q.setDate(QStringLiteral("EndDate"), to);
-        },
-        [&](const Row& row) {
-          const data::RowView& q = row.view();
-          key.assign(q.text(kAcct));
-          auto acct = accountOf.find(key);
-          if (acct == accountOf.end()) {
-            const auto it = byCode.constFind(q.asString(kAcct).trimmed());
-            acct = accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
-          }
-          if (acct->second < 0) return;
-          LedgerAccount& a = accounts[size_t(acct->second)];
-          const bool income = a.type == kIncome;
-          key.assign(q.text(kType));
-          key += '\0';
-          key += q.text(kReason);
-          auto against = againstOf.find(key);
-          if (against == againstOf.end()) {
-            const QString type = q.asString(kType), reason = q.asString(kReason);
-            against = againstOf
-                          .emplace(key, std::pair{common::movesAgainstType(true, type, reason),
-                                                  common::movesAgainstType(false, type, reason)})
-                          .first;
-          }
-          const double amount = common::roundCents(q.asFloat(kAmount));
-          const common::BusinessShare share = common::businessShare(
-              {.amount = amount,
-               .gst = common::roundCents(q.asFloat(kGst)),
-               .busAmt = q.asFloat(kBusAmt),
-               .allocPer = double(a.allocPer),
-               .privateRow = !blankText(q.text(kSplit)),
-               .against = income ? against->second.first : against->second.second});
-          key.assign(q.text(kDate));
-          auto day = dateOf.find(key);
-          if (day == dateOf.end()) day = dateOf.emplace(key, q.asDate(kDate)).first;
-          const QDate date = day->second;
-          const bool unbanked = unsetLink(q.text(kLink));
-          auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
-            addTo(b.business, s.amount);
-            addTo(b.gst, s.gst);
-            b.hasAmount = b.hasAmount || amount != 0;
-          };
-          take(a.toEnd, share);
-          if (date >= from) take(a.period, share);
-          if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
-          if (unbanked && !a.whollyPrivate) addTo(out.cash, income ? share.amount : -share.amount);
-        });
+    // A million lines, read from the file a few ranges at once, each into sums of its own that are
+    // then joined (sums in cents are exact); each stored text's meaning worked out once.
+    enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink, kCoy };
+    data::RecordPass pass(conn, CBActTr::kTable,
+                          {CBActTr::ACCTCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT,
+                           CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON,
+                           CBActTr::SPLITSOURC, CBActTr::BNKLINKNO, CBActTr::COYCODE});
+    const std::string coyBytes = coy.toStdString(), toText = data::RecordPass::dateText(to);
+    struct Part {
+      std::vector<LedgerAccount> accounts;
+      double cash = 0;
+      std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
+      std::unordered_map<std::string, std::pair<bool, bool>> againstOf;  // against INC, EXP
+      std::unordered_map<std::string, QDate> dateOf;
+      std::string key;
+    };
+    std::vector<Part> parts(pass.parts());
+    for (Part& part : parts) part.accounts = accounts;
+    pass.run([&](unsigned p, const data::RecordPass::Record& q) {
+      if (q.text(kCoy) != coyBytes || !(q.text(kDate) <= toText)) return;
+      Part& part = parts[p];
+      std::string& key = part.key;
+      key.assign(q.text(kAcct));
+      auto acct = part.accountOf.find(key);
+      if (acct == part.accountOf.end()) {
+        const auto it = byCode.constFind(q.asString(kAcct).trimmed());
+        acct = part.accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
+      }
+      if (acct->second < 0) return;
+      LedgerAccount& a = part.accounts[size_t(acct->second)];
+      const bool income = a.type == kIncome;
+      key.assign(q.text(kType));
+      key += '\0';
+      key += q.text(kReason);
+      auto against = part.againstOf.find(key);
+      if (against == part.againstOf.end()) {
+        const QString type = q.asString(kType), reason = q.asString(kReason);
+        against = part.againstOf
+                      .emplace(key, std::pair{common::movesAgainstType(true, type, reason),
+                                              common::movesAgainstType(false, type, reason)})
+                      .first;
+      }
+      const double amount = common::roundCents(q.asFloat(kAmount));
+      const common::BusinessShare share = common::businessShare(
+          {.amount = amount,
+           .gst = common::roundCents(q.asFloat(kGst)),
+           .busAmt = q.asFloat(kBusAmt),
+           .allocPer = double(a.allocPer),
+           .privateRow = !blankText(q.text(kSplit)),
+           .against = income ? against->second.first : against->second.second});
+      key.assign(q.text(kDate));
+      auto day = part.dateOf.find(key);
+      if (day == part.dateOf.end()) day = part.dateOf.emplace(key, q.asDate(kDate)).first;
+      const QDate date = day->second;
+      const bool unbanked = unsetLink(q.text(kLink));
+      auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
+        addTo(b.business, s.amount);
+        addTo(b.gst, s.gst);
+        b.hasAmount = b.hasAmount || amount != 0;
+      };
+      take(a.toEnd, share);
+      if (date >= from) take(a.period, share);
+      if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
+      if (unbanked && !a.whollyPrivate) addTo(part.cash, income ? share.amount : -share.amount);
+    });
+    auto join = [](AccountBalance& whole, const AccountBalance& some) {
+      addTo(whole.business, some.business);
+      addTo(whole.gst, some.gst);
+      whole.hasAmount = whole.hasAmount || some.hasAmount;
+    };
+    for (const Part& part : parts) {
+      addTo(out.cash, part.cash);
+      for (size_t i = 0; i < accounts.size(); ++i) {
+        join(accounts[i].period, part.accounts[i].period);
+        join(accounts[i].toEnd, part.accounts[i].toEnd);
+        addTo(accounts[i].unbankedBefore, part.accounts[i].unbankedBefore);
+      }
+    }
   }
 
   // The account lists; a special account blank after trimming is unset.
