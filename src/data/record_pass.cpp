@@ -189,9 +189,9 @@ RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector
     s_->cols.push_back(c);
   }
   const uint32_t n = s_->t->recordCount();
-  s_->parts = std::clamp<unsigned>(
-      n / kRecordsPerRange, 1,
-      std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
+  s_->parts =
+      std::clamp<unsigned>(n / kRecordsPerRange, 1,
+                           std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 RecordPass::~RecordPass() {

@@ -682,8 +682,8 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink, kCoy };
     data::RecordPass pass(conn, CBActTr::kTable,
                           {CBActTr::ACCTCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT,
-                           CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON,
-                           CBActTr::SPLITSOURC, CBActTr::BNKLINKNO, CBActTr::COYCODE});
+                           CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON, CBActTr::SPLITSOURC,
+                           CBActTr::BNKLINKNO, CBActTr::COYCODE});
     const std::string coyBytes = coy.toStdString(), toText = data::RecordPass::dateText(to);
     struct Part {
       std::vector<LedgerAccount> accounts;
