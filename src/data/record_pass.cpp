@@ -144,6 +144,11 @@ std::string_view RecordPass::Record::text(int col) const {
 double RecordPass::Record::asFloat(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   double d = 0;
+  if (c.plainNumber && c.type == 'I') {
+    int32_t whole;
+    std::memcpy(&whole, rec_ + c.offset, 4);
+    return double(whole);
+  }
   if (c.plainNumber && plainNumber(rec_ + c.offset, c.length, &d)) return d;
   const dbf::SqlValue& v = part_->value(col, rec_);
   if (const auto* x = std::get_if<double>(&v)) return *x;
@@ -159,7 +164,8 @@ QDate RecordPass::Record::asDate(int col) const {
                            Qt::ISODate);
 }
 
-RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector<QString>& fields)
+RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector<QString>& fields,
+                       unsigned maxParts)
     : s_(new State) {
   s_->table = table;
   s_->hideDeleted = conn.hidesDeleted();
@@ -183,15 +189,15 @@ RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector
     c.length = def.length;
     c.type = def.type;
     c.plainText = def.type == 'C' && !def.nullable() && !def.isBinaryData();
-    c.plainNumber = def.type == 'N' && !def.nullable();
+    c.plainNumber = (def.type == 'N' || def.type == 'I') && !def.nullable();
     c.memo = !def.nullable() && !def.isMemo() && def.length <= 64 &&
              (def.type == 'C' || def.type == 'D' || def.type == 'L');
     s_->cols.push_back(c);
   }
   const uint32_t n = s_->t->recordCount();
-  s_->parts =
-      std::clamp<unsigned>(n / kRecordsPerRange, 1,
-                           std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
+  s_->parts = std::clamp<unsigned>(n / kRecordsPerRange, 1,
+                                   std::min({kMaxRanges, std::max(1u, maxParts),
+                                             std::max(1u, std::thread::hardware_concurrency())}));
 }
 
 RecordPass::~RecordPass() {
@@ -199,6 +205,11 @@ RecordPass::~RecordPass() {
 }
 
 unsigned RecordPass::parts() const { return s_->parts; }
+
+bool RecordPass::isNumber(int col) const {
+  const char type = s_->cols[size_t(col)].type;
+  return type == 'N' || type == 'F' || type == 'B' || type == 'Y' || type == 'I' || type == 'L';
+}
 
 std::string RecordPass::dateText(const QDate& d) {
   return d.isValid() ? dbf::dateText(int32_t(d.toJulianDay())) : std::string();

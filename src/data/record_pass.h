@@ -28,13 +28,17 @@ class RecordPass {
 
   // Opens `table` of `conn`'s folder and finds `fields` (any case). Throws Error naming the table
   // when it is missing, lacks a field or cannot be read.
-  RecordPass(Connection& conn, const QString& table, const std::vector<QString>& fields);
+  // The pass reads at most `maxParts` ranges at once (1: all on the calling thread).
+  RecordPass(Connection& conn, const QString& table, const std::vector<QString>& fields,
+             unsigned maxParts = 4);
   ~RecordPass();
   RecordPass(const RecordPass&) = delete;
   RecordPass& operator=(const RecordPass&) = delete;
 
   // How many ranges run() reads: part numbers are 0 to parts() - 1, in record order.
   [[nodiscard]] unsigned parts() const;
+  // Whether field `col` gives a number (else a text or a date).
+  [[nodiscard]] bool isNumber(int col) const;
 
   // Calls `each(part, record)` for every live record, each range's on its own thread; returns
   // once every range is read. `each` touches only what its part owns. Throws Error when the file

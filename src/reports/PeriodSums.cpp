@@ -576,6 +576,33 @@ void readRows(data::Connection& conn, const QString& table, const QStringList& s
   eachNamed(q, table, [&each](const data::RowView& r) { each(Row(r)); });
 }
 
+// The records of a table whose COYCODE is `coyCode`'s as SQL's `COYCODE = :parameter` finds
+// them, read from the file in record order: the field list's COYCODE is column 0, `fields` follow.
+template <class Each>
+void companyRecords(data::Connection& conn, const QString& table,
+                    const std::vector<QString>& fields, int coyCode, Each each) {
+  std::vector<QString> all{QStringLiteral("COYCODE")};
+  all.insert(all.end(), fields.begin(), fields.end());
+  data::RecordPass pass(conn, table, all, 1);
+  const bool number = pass.isNumber(0);
+  const std::string coy = common::coyText(coyCode).toStdString();
+  pass.run([&](unsigned, const data::RecordPass::Record& r) {
+    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(r);
+  });
+}
+
+// A date column's dates, each stored text parsed once.
+struct DayMemo {
+  std::unordered_map<std::string, QDate> days;
+  std::string key;
+  QDate of(const data::RecordPass::Record& r, int col) {
+    key.assign(r.text(col));
+    auto it = days.find(key);
+    if (it == days.end()) it = days.emplace(key, r.asDate(col)).first;
+    return it->second;
+  }
+};
+
 // Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
 bool unsetLink(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
@@ -810,33 +837,34 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   QHash<QString, size_t> bankByNo;
   for (size_t i = 0; i < out.banks.size(); ++i)
     if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
-  readRows(
-      conn, BnkTr::kTable,
-      {QStringLiteral("SELECT BANKACCT, TRANDATE, AMOUNT FROM CBBNKTR"),
-       QStringLiteral("WHERE COYCODE =:iCoyCode AND TRANDATE <= :EndDate")},
-      [&](data::Query& q) {
-        byNumber(q);
-        q.setDate(QStringLiteral("EndDate"), to);
-      },
-      [&](const Row& q) {
-        const auto it = bankByNo.constFind(text(q, BnkTr::BANKACCT));
-        if (it == bankByNo.constEnd()) return;
-        const QDate date = q.asDate(BnkTr::TRANDATE);
-        if (starts[*it].isValid() && !(date > starts[*it])) return;
-        addTo(out.banks[*it].balance, money(q, BnkTr::AMOUNT));
-      });
+  {
+    const std::string toText = data::RecordPass::dateText(to);
+    DayMemo days;
+    companyRecords(conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
+                   [&](const data::RecordPass::Record& q) {
+                     if (!(q.text(2) <= toText)) return;
+                     const auto it = bankByNo.constFind(q.asString(1).trimmed());
+                     if (it == bankByNo.constEnd()) return;
+                     const QDate date = days.of(q, 2);
+                     if (starts[*it].isValid() && !(date > starts[*it])) return;
+                     addTo(out.banks[*it].balance, common::roundCents(q.asFloat(3)));
+                   });
+  }
 
   out.opening =
       common::roundCents(unbankedProfit - loansBefore + out.assetsBroughtForward + openingBanks);
 
   // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
-  readRows(conn, Debt::kTable,
-           {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](const Row& q) {
-             if (upToEnd(q.asDate(Debt::ENTRYDATE)))
-               addTo(out.receivable, money(q, Debt::AMOUNT), money(q, Debt::GSTAMOUNT), 1);
-           });
+  DayMemo days;
+  // Invoices and bills: their date, amount and GST after the company's code.
+  auto owing = [&](Owing& o) {
+    return [&](const data::RecordPass::Record& q) {
+      if (upToEnd(days.of(q, 1)))
+        addTo(o, common::roundCents(q.asFloat(2)), common::roundCents(q.asFloat(3)), 1);
+    };
+  };
+  companyRecords(conn, Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, coyCode,
+                 owing(out.receivable));
   readRows(conn, Notes::kTable,
            {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
                            "CBNOTES"),
@@ -867,13 +895,8 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
            });
 
   // Payables: bills, supplier notes (above) and what the payments paid.
-  readRows(conn, Cred::kTable,
-           {QStringLiteral("SELECT ENTRYDATE, AMOUNT, GSTAMOUNT FROM CREDITORS"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](const Row& q) {
-             if (upToEnd(q.asDate(Cred::ENTRYDATE)))
-               addTo(out.payable, money(q, Cred::AMOUNT), money(q, Cred::GSTAMOUNT), 1);
-           });
+  companyRecords(conn, Cred::kTable, {Cred::ENTRYDATE, Cred::AMOUNT, Cred::GSTAMOUNT}, coyCode,
+                 owing(out.payable));
   readRows(conn, Chq::kTable,
            {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
                            "CBCHQDET"),
