@@ -41,8 +41,8 @@ class RecordPass {
   [[nodiscard]] bool isNumber(int col) const;
 
   // Calls `each(part, record)` for every live record, each range's on its own thread; returns
-  // once every range is read. `each` touches only what its part owns. Throws Error when the file
-  // cannot be read.
+  // once every range is read. `each` touches only what its part owns and throws nothing. Throws
+  // Error when the file cannot be read.
   void run(const std::function<void(unsigned part, const Record& record)>& each);
 
   // The text SQL compares a date parameter with.
