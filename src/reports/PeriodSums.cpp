@@ -63,8 +63,9 @@ void eachNamed(data::Query& q, const QString& table,
 
 struct AccountRow {
   AccountFigures figures;
-  QString fullCode;   // trimmed
-  bool taken = true;  // within the selection's accounts
+  QString fullCode;     // trimmed
+  bool taken = true;    // within the selection's accounts
+  bool stated = false;  // a line with a nonzero AMOUNT summed (stated sums only)
 };
 
 struct Accounts {
@@ -165,8 +166,14 @@ class LineReader {
     kRecNo
   };
 
-  LineReader(Accounts& accounts, int coyCode, Selection selection, bool narrative)
-      : accounts_(accounts), coyCode_(coyCode), selection_(selection), narrative_(narrative) {}
+  // `stated`: lines with a nonzero AMOUNT only summed, none kept.
+  LineReader(Accounts& accounts, int coyCode, Selection selection, bool narrative,
+             bool stated = false)
+      : accounts_(accounts),
+        coyCode_(coyCode),
+        selection_(selection),
+        narrative_(narrative),
+        stated_(stated) {}
 
   // The account of the row's line, or nullptr when the company has no such account.
   template <class Row>
@@ -215,6 +222,12 @@ class LineReader {
              income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense});
     line.business = share.amount;
     line.businessGst = share.gst;
+    if (stated_) {
+      if (line.amount == 0) return;
+      a.figures.sums.add(line);
+      a.stated = true;
+      return;
+    }
     a.figures.sums.add(line);
     std::vector<LineFigures>& lines = a.figures.lines;
     if (selection_ != Selection::Summary)
@@ -265,6 +278,7 @@ class LineReader {
   const int coyCode_;
   const Selection selection_;
   const bool narrative_;
+  const bool stated_;
   Memo accountOf_;  // stored ACCTCODE -> index of its account, -1 for none
   std::unordered_map<std::string, Kind> kinds_;  // TRANTYPE, NUL, REASON as stored
   std::unordered_map<std::string, QDate, Hash, std::equal_to<>> dates_;
@@ -288,7 +302,7 @@ void addSums(Sums& to, const Sums& s) {
 // the file a few ranges at once, each range into copies of the accounts that are then joined in
 // record order. Sums in cents are exact, so the join sums what one pass would.
 void sumLines(data::Connection& conn, Accounts& accounts, int coyCode, const Period& period,
-              Selection selection) {
+              Selection selection, bool stated = false) {
   using Col = LineReader::Column;
   constexpr int kCoy = Col::kDesc, kJournal = Col::kRef;  // columns the listings' need not
   data::RecordPass pass(conn, CBActTr::kTable,
@@ -302,7 +316,7 @@ void sumLines(data::Connection& conn, Accounts& accounts, int coyCode, const Per
   std::vector<Accounts> parts(pass.parts(), accounts);
   std::vector<LineReader> readers;
   readers.reserve(parts.size());
-  for (Accounts& part : parts) readers.emplace_back(part, coyCode, selection, false);
+  for (Accounts& part : parts) readers.emplace_back(part, coyCode, selection, false, stated);
   pass.run([&](unsigned p, const data::RecordPass::Record& r) {
     if (r.text(kCoy) != coy) return;
     const std::string_view date = r.text(Col::kDate);
@@ -316,6 +330,7 @@ void sumLines(data::Connection& conn, Accounts& accounts, int coyCode, const Per
     for (Accounts& part : parts) {
       AccountFigures& some = part.rows[i].figures;
       addSums(whole.sums, some.sums);
+      accounts.rows[i].stated = accounts.rows[i].stated || part.rows[i].stated;
       if (selection != Selection::Summary) {
         whole.lines.insert(whole.lines.end(), std::make_move_iterator(some.lines.begin()),
                            std::make_move_iterator(some.lines.end()));
@@ -374,6 +389,38 @@ PeriodFigures readPeriodFigures(data::Connection& conn, int coyCode, const Perio
     section->accounts.push_back(std::move(a.figures));
   }
   return out;
+}
+
+StatedFigures readStatedSums(data::Connection& conn, int coyCode, const Period& period) {
+  Accounts accounts = readAccounts(conn, common::coyText(coyCode), Selection::Audit, {});
+  sumLines(conn, accounts, coyCode, period, Selection::Audit, true);
+  StatedFigures out;
+  for (AccountRow& a : accounts.rows) {
+    if (!a.stated) continue;
+    std::vector<StatedAccount>* list = a.figures.type == kIncome    ? &out.income
+                                       : a.figures.type == kExpense ? &out.expense
+                                                                    : nullptr;
+    if (list) list->push_back({a.figures.code, a.figures.descr, a.figures.inPl, a.figures.sums});
+  }
+  return out;
+}
+
+StatedFigures statedSums(const PeriodFigures& figures) {
+  auto of = [](const std::vector<AccountFigures>& accounts) {
+    std::vector<StatedAccount> out;
+    for (const AccountFigures& a : accounts) {
+      StatedAccount s{a.code, a.descr, a.inPl, {}};
+      bool any = false;
+      for (const LineFigures& l : a.lines) {
+        if (l.amount == 0) continue;
+        s.sums.add(l);
+        any = true;
+      }
+      if (any) out.push_back(std::move(s));
+    }
+    return out;
+  };
+  return {of(figures.income.accounts), of(figures.expense.accounts)};
 }
 
 struct PeriodLines::State {

@@ -122,6 +122,23 @@ class PeriodLines {
 [[nodiscard]] double revenueContribution(const LineFigures& line, bool excludeTax,
                                          bool taxableOnly);
 
+// The revenue statement's sums: each income and expense account of the audit selection, in
+// stored code order, with the sums of its lines of the period that have a nonzero AMOUNT (a line of
+// AMOUNT 0 adds nothing to the statement); accounts without such a line are left out. Lines are
+// summed as they are read, none kept. Throws data::Error when a table cannot be read.
+struct StatedAccount {
+  QString code, descr;
+  bool inPl = false;
+  Sums sums;
+};
+struct StatedFigures {
+  std::vector<StatedAccount> income, expense;
+};
+[[nodiscard]] StatedFigures readStatedSums(data::Connection& conn, int coyCode,
+                                           const Period& period);
+// The same sums from figures holding their lines.
+[[nodiscard]] StatedFigures statedSums(const PeriodFigures& figures);
+
 // Every account of the figures with lines, in code order, whatever its type.
 [[nodiscard]] std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f);
 

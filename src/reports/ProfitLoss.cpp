@@ -35,32 +35,20 @@ struct Sides {
 };
 }  // namespace
 
-std::vector<StatementRow> revenueStatementRows(const PeriodFigures& f, bool excludeTax,
+std::vector<StatementRow> revenueStatementRows(const StatedFigures& f, bool excludeTax,
                                                bool taxableOnly) {
   // An account prints when a line of it has an AMOUNT; only printed lines add to the totals.
-  auto figure = [&](const AccountFigures& a, bool& shown) {
-    double sum = 0;
-    shown = false;
-    for (const LineFigures& l : a.lines) {
-      if (l.amount == 0) continue;
-      shown = true;
-      add(sum, revenueContribution(l, excludeTax, taxableOnly));
-    }
-    return sum;
+  auto figure = [&](const StatedAccount& a) {
+    if (taxableOnly) return a.sums.businessFigure(excludeTax);
+    return excludeTax ? common::roundCents(a.sums.amount - a.sums.gst) : a.sums.amount;
   };
   Sides s;
-  for (const AccountFigures& a : f.income.accounts) {
-    bool shown = false;
-    const double v = figure(a, shown);
-    if (shown && (!taxableOnly || a.inPl)) s.incomeLine(a.code, a.descr, v);
-  }
+  for (const StatedAccount& a : f.income)
+    if (!taxableOnly || a.inPl) s.incomeLine(a.code, a.descr, figure(a));
   s.rows.push_back(
       {Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
-  for (const AccountFigures& a : f.expense.accounts) {
-    bool shown = false;
-    const double v = figure(a, shown);
-    if (shown && (!taxableOnly || a.inPl)) s.expenseLine(a.code, a.descr, v);
-  }
+  for (const StatedAccount& a : f.expense)
+    if (!taxableOnly || a.inPl) s.expenseLine(a.code, a.descr, figure(a));
   s.rows.push_back(
       {Kind::Total, {}, QStringLiteral("Total Expenses"), {}, {}, signedMoney(s.expenses)});
   s.rows.push_back({Kind::Total,
@@ -70,6 +58,11 @@ std::vector<StatementRow> revenueStatementRows(const PeriodFigures& f, bool excl
                     {},
                     signedMoney(common::roundCents(s.income - s.expenses))});
   return std::move(s.rows);
+}
+
+std::vector<StatementRow> revenueStatementRows(const PeriodFigures& f, bool excludeTax,
+                                               bool taxableOnly) {
+  return revenueStatementRows(statedSums(f), excludeTax, taxableOnly);
 }
 
 std::vector<StatementRow> incomeStatementRows(const BalanceFigures& f, const Period& p) {
@@ -99,9 +92,8 @@ TBusinessRevenueReport::TBusinessRevenueReport(data::Connection& conn)
     : StatementLayout(conn, QString(), QString(), QStringLiteral("CBBusRevRpt")) {}
 
 std::vector<StatementRow> TBusinessRevenueReport::readRows() {
-  return revenueStatementRows(
-      readPeriodFigures(conn_, iCoyCode, {dFromDate, dToDate}, Selection::Audit, {}, false),
-      bExcludeTax, bTaxableOnly);
+  return revenueStatementRows(readStatedSums(conn_, iCoyCode, {dFromDate, dToDate}), bExcludeTax,
+                              bTaxableOnly);
 }
 
 QString TBusinessRevenueReport::title(const QString& busName) const {

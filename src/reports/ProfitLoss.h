@@ -14,6 +14,8 @@ namespace reports {
 // The revenue statement's rows: income lines and "Total Income :" in the first column, expense
 // lines, "Total Expenses" and "Net revenue : " in the second. `taxableOnly` keeps profit-and-loss
 // accounts only.
+[[nodiscard]] std::vector<StatementRow> revenueStatementRows(const StatedFigures& figures,
+                                                             bool excludeTax, bool taxableOnly);
 [[nodiscard]] std::vector<StatementRow> revenueStatementRows(const PeriodFigures& figures,
                                                              bool excludeTax, bool taxableOnly);
 

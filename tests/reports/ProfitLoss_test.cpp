@@ -142,6 +142,26 @@ TEST_F(ProfitLossTest, TheRevenueStatementAddsAsItsBoxesSay) {
   }
 }
 
+// What the layout prints from: the sums read with no line kept agree with the lines, a line of
+// AMOUNT 0 with a business share and another company's line adding nothing.
+TEST_F(ProfitLossTest, TheRevenueStatementsSumsReadWithoutLinesAreTheLinesSums) {
+  books.frame();
+  books.workedYear();
+  books.line("200", QDate(2026, 6, 1), 0, 0, 40.00, "I", "DEP", true);
+  books.line("410", QDate(2026, 6, 2), 57.50, 7.50, 0, "I", "DEP", false);
+  df.addRow(
+      "CBActTr",
+      {{"COYCODE", "2"}, {"ACCTCODE", "200"}, {"TRANDATE", QDate(2026, 6, 3)}, {"AMOUNT", 999.00}});
+  for (const bool excludeTax : {false, true})
+    for (const bool taxableOnly : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "exclude " << excludeTax << " taxable " << taxableOnly);
+      EXPECT_EQ(
+          statementColumns(revenueStatementRows(
+              readStatedSums(connected(), 1, {kYearStart, kYearEnd}), excludeTax, taxableOnly)),
+          revenue(excludeTax, taxableOnly));
+    }
+}
+
 TEST_F(ProfitLossTest, LineContributionByTheBoxes) {
   LineFigures line;
   line.amount = 115.00;
