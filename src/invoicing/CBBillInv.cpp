@@ -30,7 +30,6 @@
 #include "data/tables/Contacts.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
-#include "invoicing/CBQInvPay.h"
 #include "data/tables/KNGlobal.h"
 #include "data/tables/Materials.h"
 #include "data/tables/Matledg.h"
@@ -40,6 +39,8 @@
 #include "debtors/CBAgeDebt.h"
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
+#include "invoicing/CBInvDetails.h"
+#include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceKeys.h"
@@ -228,8 +229,8 @@ void TBillingForm::buildLayout() {
 
   auto* details =
       ui::makeGroup(this, nullptr, QStringLiteral("  Maintain Details  "), {12, 536, 360, 56});
-  notYet(details, "AddDetBtn", QStringLiteral("Add "), {8, 20, 80, 28});
-  notYet(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
+  AddDetBtn_ = ui::makeButton(details, "AddDetBtn", QStringLiteral("Add "), {8, 20, 80, 28});
+  EditDetBtn_ = ui::makeButton(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
   notYet(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
   notYet(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
   notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
@@ -321,6 +322,8 @@ void TBillingForm::wire() {
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
+  ui::onClicked(AddDetBtn_, this, [this] { lineWindow(true); });
+  ui::onClicked(EditDetBtn_, this, [this] { lineWindow(false); });
 }
 
 void TBillingForm::openTables() {
@@ -723,7 +726,7 @@ void TBillingForm::openLines() {
     DBGrid1_->setVisible(false);
     return;
   }
-  LinesQu_.setSql({QStringLiteral("SELECT * FROM INVDETAIL WHERE INVCLICOY = :sInvCliCoy"),
+  LinesQu_.setSql({QStringLiteral("SELECT RECNO, * FROM INVDETAIL WHERE INVCLICOY = :sInvCliCoy"),
                    QStringLiteral("ORDER BY RECNO")});
   LinesQu_.setString(
       QStringLiteral("sInvCliCoy"),
@@ -740,6 +743,7 @@ void TBillingForm::openLines() {
          {InvDetail::LINEGST, QStringLiteral("Tax"), QStringLiteral("0.00"), 100, {}}});
   lineSource_->reload();
   DBGrid1_->setVisible(hasInvoice_);
+  enableLineButtons();
 }
 
 void TBillingForm::orderChanged() {
@@ -935,6 +939,56 @@ void TBillingForm::applyEnabling() {
   enable(ForCurrBtn_, allowed.foreignCurrency);
   enable(ProjectBtn_, allowed.project);
   enable(PrintBtn_, invoice);
+  enableLineButtons();
+}
+
+// --- the lines ----------------------------------------------------------------------------------
+
+// The job-card line window of a job invoice under job costing is not built yet: its buttons wait.
+void TBillingForm::enableLineButtons() {
+  const bool on = opened(InvDetail::kTable) && opened(CBInvoice::kTable) &&
+                  opened(Debtors::kTable) && editState().browsing() && hasInvoice_ && !coupon_ &&
+                  !(bJCinst && bIsJob);
+  AddDetBtn_->setEnabled(on);
+  EditDetBtn_->setEnabled(on);
+}
+
+void TBillingForm::lineWindow(bool adding) {
+  if (!adding && LinesQu_.isEmpty()) {
+    ui::refuse(this, QStringLiteral("Please click Add (F10) to create a new line."));
+    return;
+  }
+  if (shown_.projectLedger) {
+    ui::refuse(this, adding ? QStringLiteral("This invoice cannot be added to.  It was created "
+                                             "from project ledger entries.")
+                            : QStringLiteral("This invoice was created from Project ledgers.  "
+                                             "Cannot edit!"));
+    return;
+  }
+  if (adding && shown_.hasPayments) {
+    ui::refuse(this,
+               QStringLiteral("You cannot add to this invoice. Payments have already been made!"));
+    return;
+  }
+  // A filed invoice keeps its figures: its lines change only through credit and debit notes.
+  if (headerEditRefusal(conn_, iCoyCode, cliCode_, InvNoEdit_->text()) ==
+      HeaderRefusal::kGstLocked) {
+    ui::refuse(this, QStringLiteral(
+                         "This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
+    return;
+  }
+  TCBInvoiceDetailsForm form(this);
+  form.iCoyCode = iCoyCode;
+  form.sActType = adding ? QStringLiteral("ADD") : QStringLiteral("ED");
+  form.sCliCode = cliCode_;
+  form.bBilled = !adding && shown_.hasPayments;
+  form.today = today;
+  form.setInvoiceLine(InvNoEdit_->text(),
+                      adding ? 0 : uint32_t(LinesQu_.value(QStringLiteral("RECNO")).toLongLong()));
+  ui::showModal(form);
+  // The line window saved through its own connection: the header's totals are read again.
+  InvoicesQu_.refresh();
+  headerButtons_->showRecord();
 }
 
 }  // namespace invoicing

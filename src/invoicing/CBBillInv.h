@@ -10,9 +10,10 @@
 // Calling contract: set iCoyCode, optionally sClientCode (and sInvNum) to open on; ui::showModal
 // it; read bValuesChanged; destroy it.
 //
-// Not built yet, and disabled: the line buttons, deletion, clone, printing, e-mail, foreign
-// currency, the invoice picker and the side buttons other than "Clients", "Client Ops", "Invoice
-// Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their windows are built.
+// Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone,
+// printing, e-mail, foreign currency, the invoice picker and the side buttons other than "Clients",
+// "Client Ops", "Invoice Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their
+// windows are built.
 //
 // A table that does not open is told once ("Could not open all tables."); the window stays open
 // with the buttons that do not need it.
@@ -118,6 +119,10 @@ class TBillingForm : public ui::Window {
   void contactEdited();
   void payClicked();
 
+  // The line buttons "Add " and "Edit ": the refusals, then the line window.
+  void lineWindow(bool adding);
+  void enableLineButtons();
+
   // The header's record editor.
   bool mayAddHeader();
   bool mayEditHeader();
@@ -189,6 +194,8 @@ class TBillingForm : public ui::Window {
   QPushButton* ProjectBtn_ = nullptr;
   QPushButton* RecurringBtn_ = nullptr;
   QSet<QPushButton*> waiting_;  // buttons whose windows are not built yet: kept disabled
+  QPushButton* AddDetBtn_ = nullptr;
+  QPushButton* EditDetBtn_ = nullptr;
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;
