@@ -16,6 +16,7 @@
 #include "debtors/CBAgeDebt.h"
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
+#include "invoicing/CBInvDetails.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
@@ -522,6 +523,103 @@ TEST_F(BillingWindow, TheSideButtonsOpenTheClientWindowsOfTheCompany) {
           EXPECT_EQ(w.iCoyCode, 2);
         });
     d.click("ClientOpsBtn");
+    d.click("ExitBitBtn");
+  });
+}
+
+TEST_F(BillingWindow, LineAddAndEditOpenTheLineWindowAndShowTheNewTotalsAfterIt) {
+  addInvoice("KAURI", "4410");
+  df.addRow("Debtors", {{"INVOICENO", 4410},
+                        {"CLICODE", "KAURI"},
+                        {"CLIENTCOY", "KAURI-2"},
+                        {"INVCLILNK", "4410-KAURI-2"},
+                        {"COYCODE", "2"},
+                        {"AMOUNT", 345.0}});
+  run("KAURI", [this](TBillingForm&, Driver& d) {
+    script.expectMessage({.text = "Please click Add (F10) to create a new line.", .beep = true});
+    d.click("EditDetBtn");
+    script.expectWindow<TCBInvoiceDetailsForm>([](TCBInvoiceDetailsForm& w, Driver& l) {
+      EXPECT_EQ(w.sActType, "ADD");
+      EXPECT_FALSE(w.bBilled);
+      l.setText("DescEdit", "Call-out");
+      l.setText("UnitPriceEdit", "10.00");
+      l.setText("QtyEdit", "2");
+      l.click("SaveBtn");
+    });
+    d.click("AddDetBtn");
+    EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
+              "317.39|47.61|365.00");
+    script.expectWindow<TCBInvoiceDetailsForm>([](TCBInvoiceDetailsForm& w, Driver& l) {
+      EXPECT_EQ(w.sActType, "ED");
+      EXPECT_EQ(l.text("DescEdit"), "Call-out");
+      l.click("CancelBtn");
+    });
+    d.click("EditDetBtn");
+    d.click("ExitBitBtn");
+  });
+  EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "ENTRYDATE"}),
+            QStringList{"365|47.61|2027-03-03"});
+
+  // With payments a line is not added, and an edit may change the description only.
+  testsupport::updateRows("Debtors", "INVOICENO", 4410, {{"AMTPAID", 10.0}});
+  run("KAURI", [this](TBillingForm&, Driver& d) {
+    script.expectMessage(
+        {.text = "You cannot add to this invoice. Payments have already been made!", .beep = true});
+    d.click("AddDetBtn");
+    script.expectWindow<TCBInvoiceDetailsForm>([](TCBInvoiceDetailsForm& w, Driver& l) {
+      EXPECT_TRUE(w.bBilled);
+      l.click("CancelBtn");
+    });
+    d.click("EditDetBtn");
+    d.click("ExitBitBtn");
+  });
+}
+
+TEST_F(BillingWindow, LineButtonsRefuseProjectLedgerAndFiledInvoicesAndWaitOnJobCosting) {
+  struct Case {
+    const char* number;
+    QVariantMap more;
+    const char* addText;
+    const char* editText;
+  };
+  const Case cases[] = {
+      {"4410",
+       {{"LINKCODE", "JC"}},
+       "This invoice cannot be added to.  It was created from project ledger entries.",
+       "This invoice was created from Project ledgers.  Cannot edit!"},
+      {"4411",
+       {{"GSTCALC", 1}},
+       "This invoice is in a filed G.S.T. return.  Use a credit or debit note.",
+       "This invoice is in a filed G.S.T. return.  Use a credit or debit note."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    addInvoice("KAURI", c.number, c.more);
+    df.addRow("InvDetail", {{"INVCLICOY", QStringLiteral("%1-KAURI-2").arg(c.number)},
+                            {"LINEDESC", "Labour"},
+                            {"LINEAMT", 345.0}});
+    script.expectWindow<TBillingForm>([&](TBillingForm&, Driver& d) {
+      script.expectMessage({.text = QString::fromLatin1(c.addText), .beep = true});
+      d.click("AddDetBtn");
+      script.expectMessage({.text = QString::fromLatin1(c.editText), .beep = true});
+      d.click("EditDetBtn");
+      d.click("ExitBitBtn");
+    });
+    TBillingForm form(nullptr);
+    form.iCoyCode = 2;
+    form.sClientCode = QStringLiteral("KAURI");
+    form.sInvNum = QString::fromLatin1(c.number);
+    ui::showModal(form);
+  }
+  EXPECT_EQ(rowCount("InvDetail"), 2);
+
+  // A job invoice of a company with job costing waits for its own line window.
+  for (const char* table : {"Timcode", "Tsledger", "Matledg", "PLTLedger"}) df.createTable(table);
+  addInvoice("KOWHAI", "4412", {{"CLIJOBNO", "KOWHAI-42"}, {"CLIJOBCOY", "KOWHAI-42-2"}});
+  run("KOWHAI", [](TBillingForm& w, Driver& d) {
+    EXPECT_TRUE(w.bJCinst && w.bIsJob);
+    EXPECT_FALSE(d.isEnabled("AddDetBtn"));
+    EXPECT_FALSE(d.isEnabled("EditDetBtn"));
     d.click("ExitBitBtn");
   });
 }
