@@ -33,10 +33,9 @@ using common::roundCents;
 const QString kRecno = QStringLiteral("RECNO");
 const QString kBackOrder = QStringLiteral(". On back order");
 
-// The first item of the company whose `field` is `code`, read whole; the query stays on it.
-bool itemBy(data::Query& q, const char* field, int coyCode, const QString& code, bool live) {
+// The first item of the company whose `field` is `code`; the query stays on it.
+bool itemBy(data::Query& q, const char* field, int coyCode, const QString& code) {
   q.close();
-  q.setLive(live);
   q.setSql({QStringLiteral("SELECT RECNO, * FROM MATERIALS WHERE %1 = :sCode").arg(
                 QString::fromLatin1(field)),
             QStringLiteral("AND COYCODE = :iCoyCode ORDER BY RECNO LIMIT 1")});
@@ -47,10 +46,10 @@ bool itemBy(data::Query& q, const char* field, int coyCode, const QString& code,
 }
 
 // (4)
-bool findItem(data::Query& q, int coyCode, const QString& code, bool live = false) {
+bool findItem(data::Query& q, int coyCode, const QString& code) {
   const QString key = code.trimmed().toUpper();
   if (key.isEmpty()) return false;
-  return itemBy(q, "MATCODE", coyCode, key, live) || itemBy(q, "BARCODE", coyCode, key, live);
+  return itemBy(q, "MATCODE", coyCode, key) || itemBy(q, "BARCODE", coyCode, key);
 }
 
 LineItem readItem(const data::Query& q) {
@@ -95,8 +94,8 @@ bool addSale(data::Connection& conn, int coyCode, const QString& code, double un
     const QString part = parts.asString(StkItems::ITEMCODE).trimmed();
     const double each = parts.asFloat(StkItems::ITEMSTKD);
     data::Query found(conn);
-    if (itemBy(found, "MATCODECOY", coyCode, stock::matCodeCoy(part, coyCode), false) ||
-        itemBy(found, "BARCODE", coyCode, part, false))
+    if (itemBy(found, "MATCODECOY", coyCode, stock::matCodeCoy(part, coyCode)) ||
+        itemBy(found, "BARCODE", coyCode, part))
       sold[uint32_t(found.value(kRecno).toLongLong())] += each * units;
   }
   return true;
