@@ -222,9 +222,13 @@ void TCBInvoiceDetailsForm::showLine() {
 
 // --- the stock code -----------------------------------------------------------------------------
 
+// An emptied code makes the line a general one; it looks nothing up.
 void TCBInvoiceDetailsForm::codeEdited() {
-  if (filling_ || StockCodeEdit_->text().isEmpty()) return;
-  lookUp();
+  if (filling_) return;
+  if (!StockCodeEdit_->text().isEmpty()) return lookUp();
+  stock_ = false;
+  item_.reset();
+  showBreaks(false);
 }
 
 void TCBInvoiceDetailsForm::showBreaks(bool on) {

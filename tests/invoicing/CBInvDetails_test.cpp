@@ -174,6 +174,15 @@ TEST_F(LineWindow, ItemWarningsPricingMessagesAndBadNumbers) {
             QStringList{"Basin. On back order|12.5|60.38"});
   EXPECT_EQ(onHand("BO"), "8|2");
 
+  run([this](TCBInvoiceDetailsForm&, Driver& d) {
+    script.expectMessage({.text = "This item has been discontinued!", .beep = true});
+    d.setText("StockCodeEdit", "old");
+    d.setText("QtyEdit", "1");
+    d.click("SaveBtn");
+  });
+  EXPECT_EQ(rows("InvDetail", {"STOCKNO", "LINEAMT"}).last(), "old|10");
+  EXPECT_EQ(onHand("OLD"), "9|1");
+
   run([this](TCBInvoiceDetailsForm& w, Driver& d) {
     d.setText("DescEdit", "Call-out");
     script.expectMessage({.text = "Please make sure you enter a unit price.", .beep = true});
@@ -183,7 +192,7 @@ TEST_F(LineWindow, ItemWarningsPricingMessagesAndBadNumbers) {
     EXPECT_TRUE(w.isShowing());
     d.click("CancelBtn");
   });
-  EXPECT_EQ(rowCount("InvDetail"), 1);
+  EXPECT_EQ(rowCount("InvDetail"), 2);
 }
 
 TEST_F(LineWindow, BreakItemsArePricedByQuantityAndAskForTheirBarCodeOnce) {
