@@ -121,16 +121,15 @@ void TCBInvoiceDetailsForm::buildLayout() {
                                     {12, 100, 120, 22});
   VolumeGroup_->setVisible(false);
 
-  BackOrderCheck_ = ui::makeCheckBox(DetailsGroup_, "BackOrderCheck",
-                                     QStringLiteral("Include \"on back order\"."),
-                                     {112, 298, 220, 22});
+  BackOrderCheck_ =
+      ui::makeCheckBox(DetailsGroup_, "BackOrderCheck",
+                       QStringLiteral("Include \"on back order\"."), {112, 298, 220, 22});
   SaveBtn_ = ui::makeButton(this, "SaveBtn", QStringLiteral("Save "), {428, 348, 88, 28});
   CancelBtn_ = ui::makeButton(this, "CancelBtn", QStringLiteral("Cancel "), {524, 348, 88, 28});
   setCancelButton(CancelBtn_);
   setExitButton(CancelBtn_);
-  ui::chainTabOrder({DescEdit_, StockCodeEdit_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_,
-                     QtyEdit_, ChargeEdit_, GSTEdit_, OverRideCheck_, BackOrderCheck_, SaveBtn_,
-                     CancelBtn_});
+  ui::chainTabOrder({DescEdit_, StockCodeEdit_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_, QtyEdit_,
+                     ChargeEdit_, GSTEdit_, OverRideCheck_, BackOrderCheck_, SaveBtn_, CancelBtn_});
   resize(620, 386);
 }
 
@@ -272,8 +271,8 @@ void TCBInvoiceDetailsForm::lookUp() {
   }
 
   if (item_->active && adding() && clothing_ && item_->hasItems) {
-    const stock::PieceChosen piece = stock::promptForPiece(
-        this, iCoyCode, StockCodeEdit_->text(), item_->desc, QStringLiteral("INV"));
+    const stock::PieceChosen piece = stock::promptForPiece(this, iCoyCode, StockCodeEdit_->text(),
+                                                           item_->desc, QStringLiteral("INV"));
     if (piece.noItems != 0) {
       filling_ = true;
       DescEdit_->setText(piece.itemDesc);
@@ -351,8 +350,8 @@ void TCBInvoiceDetailsForm::recalcCharge(bool byQuantity) {
   }
   if (!q) return;
   const double d = common::readNumber(DiscountEdit_->text()).value_or(0);
-  const double charge = breaks_ ? LinePricing::calcVoltarosCharge(*q, *u, d)
-                                : pricing_.calcCharge(stock_, *q, *u, d);
+  const double charge =
+      breaks_ ? LinePricing::calcVoltarosCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d);
   ChargeEdit_->setText(money(charge));
   chargeChanged();
 }

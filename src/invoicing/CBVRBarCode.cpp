@@ -19,8 +19,8 @@ TVoltarosBarCodeForm::TVoltarosBarCodeForm(QWidget* owner) : ui::Window(owner) {
   setBorderIcons(0);
   resize(330, 110);
   ui::makeLabel(this, QStringLiteral("Bar code : "), {16, 20, 70, 22});
-  BarCodeEdit_ = ui::makeEdit(this, "BarCodeEdit", {90, 20, 220, 22},
-                              data::tables::Materials::BARCODE.width);
+  BarCodeEdit_ =
+      ui::makeEdit(this, "BarCodeEdit", {90, 20, 220, 22}, data::tables::Materials::BARCODE.width);
   SaveBtn_ = ui::makeButton(this, "SaveBtn", QStringLiteral("Save"), {136, 66, 84, 28});
   QPushButton* cancel =
       ui::makeButton(this, "CancelBtn", QStringLiteral("Cancel"), {226, 66, 84, 28});

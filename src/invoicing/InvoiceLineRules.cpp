@@ -36,8 +36,8 @@ const QString kBackOrder = QStringLiteral(". On back order");
 // The first item of the company whose `field` is `code`; the query stays on it.
 bool itemBy(data::Query& q, const char* field, int coyCode, const QString& code) {
   q.close();
-  q.setSql({QStringLiteral("SELECT RECNO, * FROM MATERIALS WHERE %1 = :sCode").arg(
-                QString::fromLatin1(field)),
+  q.setSql({QStringLiteral("SELECT RECNO, * FROM MATERIALS WHERE %1 = :sCode")
+                .arg(QString::fromLatin1(field)),
             QStringLiteral("AND COYCODE = :iCoyCode ORDER BY RECNO LIMIT 1")});
   q.setString(QStringLiteral("sCode"), code);
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
@@ -158,9 +158,10 @@ std::optional<PriceBreaks> findPriceBreaks(data::Connection& conn, int coyCode,
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   q.open();
   if (q.isEmpty()) return std::nullopt;
-  return PriceBreaks{roundCents(q.asFloat(VOLTAROSPL::PRICE1)),
-                     int(q.asInteger(VOLTAROSPL::BREAK1)), roundCents(q.asFloat(VOLTAROSPL::PRICE2)),
-                     int(q.asInteger(VOLTAROSPL::BREAK2)), roundCents(q.asFloat(VOLTAROSPL::PRICE3))};
+  return PriceBreaks{
+      roundCents(q.asFloat(VOLTAROSPL::PRICE1)), int(q.asInteger(VOLTAROSPL::BREAK1)),
+      roundCents(q.asFloat(VOLTAROSPL::PRICE2)), int(q.asInteger(VOLTAROSPL::BREAK2)),
+      roundCents(q.asFloat(VOLTAROSPL::PRICE3))};
 }
 
 bool hasStockLines(data::Connection& conn, int coyCode) {

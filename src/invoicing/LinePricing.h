@@ -27,11 +27,11 @@ class LinePricing {
   // The mode of company `company` for an invoice zero-rated or not.
   LinePricing(const data::Company& company, bool zeroRated);
 
-  bool registered = false;   // `GSTENABLED`
-  double rate = 0;           // `GSTPERCENT`
-  bool exclusive = false;    // (2)
-  bool stockExTax = false;   // `USETABLE1`: stock unit prices exclude tax
-  bool zeroRated = false;    // the invoice's `ZERORATED`
+  bool registered = false;  // `GSTENABLED`
+  double rate = 0;          // `GSTPERCENT`
+  bool exclusive = false;   // (2)
+  bool stockExTax = false;  // `USETABLE1`: stock unit prices exclude tax
+  bool zeroRated = false;   // the invoice's `ZERORATED`
 
   // GST content of an inclusive amount; 0 when not registered or zero-rated.
   [[nodiscard]] double calcUCGST(double amount) const;
@@ -73,7 +73,7 @@ struct PriceBreaks {
   double price1 = 0;  // from 1 unit
   int break1 = 0;     // first quantity of price2
   double price2 = 0;
-  int break2 = 0;     // first quantity of price3
+  int break2 = 0;  // first quantity of price3
   double price3 = 0;
 
   // The unit price for `quantity` (`GetVRUnitRate`): exactly 1 the retail price; above 1 by the

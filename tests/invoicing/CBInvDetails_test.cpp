@@ -44,20 +44,18 @@ class LineWindow : public ::testing::Test {
                           {"CLIENTCOY", "KAURI-2"},
                           {"INVCLILNK", "4410-KAURI-2"},
                           {"COYCODE", "2"}});
-    item("WX45", "Mixer tap", 34.50, {{"BARCODE", "9400000000045"},
-                                      {"UNITS", "ea"},
-                                      {"MATBUY", 20.0},
-                                      {"MATCOST", 25.0},
-                                      {"RETURNED", 28.0}});
+    item("WX45", "Mixer tap", 34.50,
+         {{"BARCODE", "9400000000045"},
+          {"UNITS", "ea"},
+          {"MATBUY", 20.0},
+          {"MATCOST", 25.0},
+          {"RETURNED", 28.0}});
   }
   void item(const char* code, const char* desc, double price, testsupport::FieldValues more = {}) {
     const QString c = QString::fromLatin1(code);
-    testsupport::FieldValues v{{"COYCODE", 2},
-                               {"MATCODE", c},
-                               {"MATCODECOY", c + "-2"},
-                               {"MATDESC", QString::fromLatin1(desc)},
-                               {"MATPRICE", price},
-                               {"MATACTIVE", 1},
+    testsupport::FieldValues v{{"COYCODE", 2},           {"MATCODE", c},
+                               {"MATCODECOY", c + "-2"}, {"MATDESC", QString::fromLatin1(desc)},
+                               {"MATPRICE", price},      {"MATACTIVE", 1},
                                {"NOITEMS", 10.0}};
     v.insert(v.end(), more.begin(), more.end());
     df.addRow("Materials", v);
@@ -89,31 +87,31 @@ class LineWindow : public ::testing::Test {
 };
 
 TEST_F(LineWindow, TypingFindsTheItemByCodeOrBarCodeAndSaveStoresTheLineWithItsCounts) {
-  EXPECT_EQ(run([](TCBInvoiceDetailsForm& w, Driver& d) {
-              EXPECT_EQ(w.windowTitle(), "Invoice details maintenance for : KP Kowhai Plumbing");
-              EXPECT_EQ(d.find<QGroupBox>("DetailsGroup")->title(), " Adding ");
-              EXPECT_EQ(d.text("UnitPriceEdit") + d.text("QtyEdit") + d.text("ChargeEdit") +
-                            d.text("GSTEdit"),
-                        "0.000.000.000.00");
-              d.setText("StockCodeEdit", "w");
-              EXPECT_EQ(d.text("MessageLabel"), "Non-stock item!");
-              d.setText("StockCodeEdit", "wx4");
-              EXPECT_EQ(d.text("MessageLabel"), "Non-stock item!");
-              d.setText("StockCodeEdit", "wx45");
-              EXPECT_EQ(d.text("MessageLabel"), "");
-              EXPECT_EQ(d.text("DescEdit") + "|" + d.text("UnitsEdit") + "|" +
-                            d.text("RetailLabel") + "|" + d.text("BuyLabel") + "|" +
-                            d.text("TradeLabel") + "|" + d.text("DistLabel") + "|" +
-                            d.text("UnitPriceEdit"),
-                        "Mixer tap|ea|34.50|20.00|25.00|28.00|34.50");
-              EXPECT_TRUE(d.find<QWidget>("VolumeGroup")->isHidden());
-              EXPECT_TRUE(d.find<QWidget>("BackOrderCheck")->isHidden());
-              d.setText("QtyEdit", "2");
-              EXPECT_TRUE(w.bChanged);
-              EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "69.00|9.00");
-              d.click("SaveBtn");
-            }),
-            QDialog::Accepted);
+  EXPECT_EQ(
+      run([](TCBInvoiceDetailsForm& w, Driver& d) {
+        EXPECT_EQ(w.windowTitle(), "Invoice details maintenance for : KP Kowhai Plumbing");
+        EXPECT_EQ(d.find<QGroupBox>("DetailsGroup")->title(), " Adding ");
+        EXPECT_EQ(
+            d.text("UnitPriceEdit") + d.text("QtyEdit") + d.text("ChargeEdit") + d.text("GSTEdit"),
+            "0.000.000.000.00");
+        d.setText("StockCodeEdit", "w");
+        EXPECT_EQ(d.text("MessageLabel"), "Non-stock item!");
+        d.setText("StockCodeEdit", "wx4");
+        EXPECT_EQ(d.text("MessageLabel"), "Non-stock item!");
+        d.setText("StockCodeEdit", "wx45");
+        EXPECT_EQ(d.text("MessageLabel"), "");
+        EXPECT_EQ(d.text("DescEdit") + "|" + d.text("UnitsEdit") + "|" + d.text("RetailLabel") +
+                      "|" + d.text("BuyLabel") + "|" + d.text("TradeLabel") + "|" +
+                      d.text("DistLabel") + "|" + d.text("UnitPriceEdit"),
+                  "Mixer tap|ea|34.50|20.00|25.00|28.00|34.50");
+        EXPECT_TRUE(d.find<QWidget>("VolumeGroup")->isHidden());
+        EXPECT_TRUE(d.find<QWidget>("BackOrderCheck")->isHidden());
+        d.setText("QtyEdit", "2");
+        EXPECT_TRUE(w.bChanged);
+        EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "69.00|9.00");
+        d.click("SaveBtn");
+      }),
+      QDialog::Accepted);
   EXPECT_EQ(rows("InvDetail", {"INVLINENUM", "STOCKNO", "LINEDESC", "LINEITEM", "LINEUNITS",
                                "UNITCHAR", "LINEAMT", "NETAMT", "LINEGST"}),
             QStringList{"1|wx45|Mixer tap|ea|2|34.5|69|69|9"});
@@ -146,8 +144,8 @@ TEST_F(LineWindow, ItemWarningsPricingMessagesAndBadNumbers) {
   item("PK", "Tap kit", 50.0, {{"SUBGROUP", "PACKAGE"}});
   item("BO", "Basin", 100.0, {{"TOTAL_ORD", 3.0}});
   run([this](TCBInvoiceDetailsForm&, Driver& d) {
-    script.expectMessage({.text = "Stock item set as a package but has no components.",
-                          .beep = true});
+    script.expectMessage(
+        {.text = "Stock item set as a package but has no components.", .beep = true});
     d.setText("StockCodeEdit", "PK");
     script.expectMessage({.text = "This item has been discontinued!", .beep = true});
     d.setText("StockCodeEdit", "OLD");

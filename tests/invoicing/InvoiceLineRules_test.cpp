@@ -20,10 +20,9 @@ const QDate kLineDay{2027, 3, 3};
 class InvoiceLineRulesTest : public ::testing::Test {
  protected:
   InvoiceLineRulesTest() {
-    df.addRow("CBCntrl", {{"COYCODE", 2},
-                          {"BUSNAME", "Kowhai Plumbing"},
-                          {"GSTENABLED", 1},
-                          {"GSTPERCENT", 15.0}});
+    df.addRow(
+        "CBCntrl",
+        {{"COYCODE", 2}, {"BUSNAME", "Kowhai Plumbing"}, {"GSTENABLED", 1}, {"GSTPERCENT", 15.0}});
     df.addRow("CBInvoice", {{"INVOICENO", "4410"},
                             {"CLICODE", "KAURI"},
                             {"COYCODE", "2"},
@@ -106,9 +105,9 @@ TEST_F(InvoiceLineRulesTest, ANewStockLineIsStoredWithItsCountsTotalsAndDebtorRo
   const LineOutcome out = save(line(" wx45", 2, 34.50, 69.00, 9.00));
   EXPECT_EQ(out.refusal, LineRefusal::kNone);
   EXPECT_TRUE(out.inventoryUpdated);
-  EXPECT_EQ(rows("InvDetail", {"INVLINENUM", "INVNUM", "CLICODE", "INVCLICOY", "COYCODE",
-                               "STOCKNO", "LINEUNITS", "UNITCHAR", "LINEAMT", "NETAMT", "LINEGST",
-                               "LINEDISC", "LINEDESC"}),
+  EXPECT_EQ(rows("InvDetail",
+                 {"INVLINENUM", "INVNUM", "CLICODE", "INVCLICOY", "COYCODE", "STOCKNO", "LINEUNITS",
+                  "UNITCHAR", "LINEAMT", "NETAMT", "LINEGST", "LINEDISC", "LINEDESC"}),
             QStringList{"1|4410|KAURI|4410-KAURI-2|2|wx45|2|34.5|69|69|9|0|Tap washer"});
   EXPECT_EQ(findRow("InvDetail", "INVLINENUM", 1)->at("STOCKNO").toString(), " wx45");
   EXPECT_EQ(totals(), "169|22.04|1 / 169|22.04|2027-03-03");
@@ -238,11 +237,9 @@ TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
   const auto pk = findLineItem(conn, 2, "PK");
   EXPECT_EQ(componentCount(conn, 2, *pk), 2);
   EXPECT_FALSE(priceBreaksInUse(conn));
-  df.addRow("VOLTAROSPL", {{"COYCODE", 2},
-                           {"PRODCODE", "WX45"},
-                           {"PRICE1", 8.0},
-                           {"BREAK1", 5},
-                           {"PRICE2", 7.25}});
+  df.addRow(
+      "VOLTAROSPL",
+      {{"COYCODE", 2}, {"PRODCODE", "WX45"}, {"PRICE1", 8.0}, {"BREAK1", 5}, {"PRICE2", 7.25}});
   EXPECT_TRUE(priceBreaksInUse(conn));
   const auto breaks = findPriceBreaks(conn, 2, "wx45");
   ASSERT_TRUE(breaks);

@@ -30,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kItems = 200000;       // of company 1
-constexpr int kOtherItems = 2000;    // of company 2
-constexpr int kBreakEvery = 100;     // every 100th item has price breaks
+constexpr int kItems = 200000;     // of company 1
+constexpr int kOtherItems = 2000;  // of company 2
+constexpr int kBreakEvery = 100;   // every 100th item has price breaks
 
 using Filler = bench::TableLoader;
 
@@ -141,12 +141,12 @@ void BM_LineOpen(benchmark::State& state) {
   for (auto _ : state) {
     ui::Script script(scriptFailed);
     QElapsedTimer t;
-    script.expectWindow<invoicing::TCBInvoiceDetailsForm>(
-        QDialog::Rejected, [&](invoicing::TCBInvoiceDetailsForm& w) {
-          const QPixmap painted = w.grab();
-          state.SetIterationTime(seconds(t));
-          benchmark::DoNotOptimize(painted);
-        });
+    script.expectWindow<invoicing::TCBInvoiceDetailsForm>(QDialog::Rejected,
+                                                          [&](invoicing::TCBInvoiceDetailsForm& w) {
+                                                            const QPixmap painted = w.grab();
+                                                            state.SetIterationTime(seconds(t));
+                                                            benchmark::DoNotOptimize(painted);
+                                                          });
     t.start();
     invoicing::TCBInvoiceDetailsForm w(nullptr);
     setUp(w, editing);
@@ -167,10 +167,9 @@ void BM_CodeKeystroke(benchmark::State& state) {
           // Items off the price breaks: the bar-code dialog would wait for a user.
           int n = 1 + int(rng() % kItems);
           if (n % kBreakEvery == 0) ++n;
-          const QString typed =
-              kind == 0   ? QString::fromLatin1(partial[i++ % 7])
-              : kind == 1 ? QString::fromStdString(code(n))
-                          : QString::fromStdString(barCode(n));
+          const QString typed = kind == 0   ? QString::fromLatin1(partial[i++ % 7])
+                                : kind == 1 ? QString::fromStdString(code(n))
+                                            : QString::fromStdString(barCode(n));
           QElapsedTimer t;
           t.start();
           d.setText(QStringLiteral("StockCodeEdit"), typed);
@@ -183,12 +182,7 @@ void BM_CodeKeystroke(benchmark::State& state) {
   setUp(w, false);
   (void)ui::showModal(w);
 }
-BENCHMARK(BM_CodeKeystroke)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
