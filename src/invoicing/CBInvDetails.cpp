@@ -21,6 +21,7 @@
 #include "stock/ItemsPrompt.h"
 #include "stock/StockKeys.h"
 #include "ui/factories.h"
+#include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 
@@ -130,6 +131,7 @@ void TCBInvoiceDetailsForm::buildLayout() {
   setExitButton(CancelBtn_);
   ui::chainTabOrder({DescEdit_, StockCodeEdit_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_, QtyEdit_,
                      ChargeEdit_, GSTEdit_, OverRideCheck_, BackOrderCheck_, SaveBtn_, CancelBtn_});
+  ui::installFocusHighlight(*this);
   resize(620, 386);
 }
 
