@@ -333,13 +333,9 @@ void TCBInvoiceDetailsForm::discountEdited() {
     ui::refuse(this, QStringLiteral("Discount cannot exceed 100 percent!"));
     DiscountEdit_->setText(QStringLiteral("0"));
   }
-  // A discount is taken off by the plain rule, also on a quantity-break line.
-  const auto q = nonZero(QtyEdit_);
-  const auto u = nonZero(UnitPriceEdit_);
-  const auto disc = common::readNumber(DiscountEdit_->text());
-  if (!q || !u || !disc) return;
-  ChargeEdit_->setText(money(pricing_.calcCharge(stock_, *q, *u, *disc)));
-  chargeChanged();
+  // A quantity-break price includes GST whatever the setting, so its discount is taken off it
+  // as it stands, with no GST added on top.
+  if (common::readNumber(DiscountEdit_->text())) recalcCharge(false);
 }
 
 void TCBInvoiceDetailsForm::recalcCharge(bool byQuantity) {

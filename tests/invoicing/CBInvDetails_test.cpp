@@ -266,6 +266,9 @@ TEST_F(LineWindow, BreakItemsArePricedByQuantityAndAskForTheirBarCodeOnce) {
     d.setText("StockCodeEdit", "VB2");
     d.setText("QtyEdit", "20");
     EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "100.00|13.04");
+    // Fixed: a discount on a break line added GST on top of the GST-inclusive break price.
+    d.setText("DiscountEdit", "10");
+    EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "90.00|11.74");
     d.click("CancelBtn");
   });
 }
