@@ -22,6 +22,7 @@
 #include "layouts/CBInvNotes.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
 
@@ -549,16 +550,27 @@ TEST_F(BillingWindow, LineAddAndEditOpenTheLineWindowAndShowTheNewTotalsAfterIt)
     d.click("AddDetBtn");
     EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
               "317.39|47.61|365.00");
+    script.expectWindow<TCBInvoiceDetailsForm>([](TCBInvoiceDetailsForm&, Driver& l) {
+      l.setText("DescEdit", "Travel");
+      l.setText("UnitPriceEdit", "5.00");
+      l.setText("QtyEdit", "1");
+      l.click("SaveBtn");
+    });
+    d.click("AddDetBtn");
+    auto* grid = d.find<ui::BandedGrid>("DBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
     script.expectWindow<TCBInvoiceDetailsForm>([](TCBInvoiceDetailsForm& w, Driver& l) {
       EXPECT_EQ(w.sActType, "ED");
-      EXPECT_EQ(l.text("DescEdit"), "Call-out");
+      EXPECT_EQ(l.text("DescEdit") + "|" + l.text("ChargeEdit"), "Travel|5.00");
       l.click("CancelBtn");
     });
     d.click("EditDetBtn");
     d.click("ExitBitBtn");
   });
+  EXPECT_EQ(rows("InvDetail", {"INVLINENUM", "LINEDESC"}), QStringList({"1|Call-out", "2|Travel"}));
   EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "ENTRYDATE"}),
-            QStringList{"365|47.61|2027-03-03"});
+            QStringList{"370|48.26|2027-03-03"});
 
   // With payments a line is not added, and an edit may change the description only.
   testsupport::updateRows("Debtors", "INVOICENO", 4410, {{"AMTPAID", 10.0}});
