@@ -7,9 +7,9 @@
 namespace invoicing {
 namespace {
 
-QString cents(double v) { return common::formatFloat(u"0.00", v); }
+QString pricedCents(double v) { return common::formatFloat(u"0.00", v); }
 
-LinePricing mode(bool registered, bool exclusive, bool stockExTax, bool zeroRated = false) {
+LinePricing pricingMode(bool registered, bool exclusive, bool stockExTax, bool zeroRated = false) {
   LinePricing p;
   p.registered = registered;
   p.rate = 15;
@@ -28,25 +28,25 @@ TEST(LinePricing, ChargeGstStoredAmountsAndGrossByMode) {
     const char* expected;  // charge|GST|LINEAMT|LINEGST|UNITCHAR|gross
   };
   const Case cases[] = {
-      {"inclusive stock", mode(true, false, false), true, 2, 34.50, 0,
+      {"inclusive stock", pricingMode(true, false, false), true, 2, 34.50, 0,
        "69.00|9.00|69.00|9.00|34.50|69.00"},
-      {"exclusive stock, prices with tax", mode(true, true, false), true, 2, 34.50, 0,
+      {"exclusive stock, prices with tax", pricingMode(true, true, false), true, 2, 34.50, 0,
        "69.00|9.00|60.00|9.00|30.00|69.00"},
-      {"exclusive stock, prices without tax", mode(true, true, true), true, 2, 30.00, 0,
+      {"exclusive stock, prices without tax", pricingMode(true, true, true), true, 2, 30.00, 0,
        "69.00|9.00|60.00|9.00|30.00|69.00"},
-      {"exclusive general credit", mode(true, true, false), false, -2, 24.00, 0,
+      {"exclusive general credit", pricingMode(true, true, false), false, -2, 24.00, 0,
        "-48.00|-7.20|-48.00|-7.20|24.00|-55.20"},
-      {"inclusive general", mode(true, false, false), false, 1, 46.00, 0,
+      {"inclusive general", pricingMode(true, false, false), false, 1, 46.00, 0,
        "46.00|6.00|46.00|6.00|46.00|46.00"},
-      {"inclusive, 12.5 percent off", mode(true, false, false), true, 2, 34.50, 12.5,
+      {"inclusive, 12.5 percent off", pricingMode(true, false, false), true, 2, 34.50, 12.5,
        "60.38|7.88|60.38|7.88|34.50|60.38"},
-      {"discount of 100", mode(true, false, false), false, 3, 10.00, 100,
+      {"discount of 100", pricingMode(true, false, false), false, 3, 10.00, 100,
        "0.00|0.00|0.00|0.00|10.00|0.00"},
-      {"zero-rated", mode(true, true, false, true), false, 2, 24.00, 0,
+      {"zero-rated", pricingMode(true, true, false, true), false, 2, 24.00, 0,
        "48.00|0.00|48.00|0.00|24.00|48.00"},
-      {"zero-rated stock without tax", mode(true, true, true, true), true, 2, 30.00, 0,
+      {"zero-rated stock without tax", pricingMode(true, true, true, true), true, 2, 30.00, 0,
        "60.00|0.00|60.00|0.00|30.00|60.00"},
-      {"not registered", mode(false, false, true), true, 2, 34.50, 0,
+      {"not registered", pricingMode(false, false, true), true, 2, 34.50, 0,
        "69.00|0.00|69.00|0.00|34.50|69.00"},
   };
   for (const Case& c : cases) {
@@ -54,19 +54,20 @@ TEST(LinePricing, ChargeGstStoredAmountsAndGrossByMode) {
     const double charge = c.pricing.calcCharge(c.stock, c.quantity, c.unitPrice, c.discount);
     const double gst = c.pricing.lineGst(c.stock, charge);
     const auto s = c.pricing.stored(c.stock, charge, gst, c.unitPrice);
-    EXPECT_EQ(QStringList({cents(charge), cents(gst), cents(s.lineAmt), cents(s.lineGst),
-                           cents(s.unitChar), cents(c.pricing.grossAmount(s.lineAmt, s.lineGst))})
+    EXPECT_EQ(QStringList({pricedCents(charge), pricedCents(gst), pricedCents(s.lineAmt),
+                           pricedCents(s.lineGst), pricedCents(s.unitChar),
+                           pricedCents(c.pricing.grossAmount(s.lineAmt, s.lineGst))})
                   .join(u'|'),
               QLatin1String(c.expected));
     // An edit shows the stored line as it was entered.
     const auto shown = c.pricing.shown(c.stock, s.lineAmt, s.lineGst, s.unitChar);
-    EXPECT_EQ(cents(shown.charge), cents(charge));
-    EXPECT_EQ(cents(shown.unitPrice), cents(c.unitPrice));
+    EXPECT_EQ(pricedCents(shown.charge), pricedCents(charge));
+    EXPECT_EQ(pricedCents(shown.unitPrice), pricedCents(c.unitPrice));
   }
 }
 
 TEST(LinePricing, UnitGstOfPricesWithoutTaxIsNotTakenToCentsFirst) {
-  EXPECT_EQ(cents(mode(true, true, true).calcCharge(true, 10, 30.03, 0)), "345.35");
+  EXPECT_EQ(pricedCents(pricingMode(true, true, true).calcCharge(true, 10, 30.03, 0)), "345.35");
 }
 
 TEST(LinePricing, BreaksGiveTheRetailPriceForOneAndTheBreakPriceAbove) {
@@ -76,18 +77,18 @@ TEST(LinePricing, BreaksGiveTheRetailPriceForOneAndTheBreakPriceAbove) {
                                                   {0.25, "0.00"}, {-2, "0.00"}, {0, "0.00"}};
   for (const auto& [q, price] : cases) {
     SCOPED_TRACE(q);
-    EXPECT_EQ(cents(b.unitRate(q, 8.40)), QLatin1String(price));
+    EXPECT_EQ(pricedCents(b.unitRate(q, 8.40)), QLatin1String(price));
   }
   EXPECT_EQ(b.caption(0) + "|" + b.caption(1) + "|" + b.caption(2),
             "1 + : 8.00|5 + : 7.25|20 + : 6.10");
-  EXPECT_EQ(cents(LinePricing::calcVoltarosCharge(20, 6.10, 0)), "122.00");
-  EXPECT_EQ(cents(mode(true, false, false).lineGst(true, 122.00)), "15.91");
+  EXPECT_EQ(pricedCents(LinePricing::calcVoltarosCharge(20, 6.10, 0)), "122.00");
+  EXPECT_EQ(pricedCents(pricingMode(true, false, false).lineGst(true, 122.00)), "15.91");
 
   const PriceBreaks one{5.00};
   EXPECT_EQ(one.caption(0) + "|" + one.caption(1) + "|" + one.caption(2), "1 + : 5.00||");
-  EXPECT_EQ(cents(one.unitRate(30, 5.50)), "5.00");
+  EXPECT_EQ(pricedCents(one.unitRate(30, 5.50)), "5.00");
   const PriceBreaks two{5.00, 10, 4.50};
-  EXPECT_EQ(cents(two.unitRate(60, 5.50)), "4.50");
+  EXPECT_EQ(pricedCents(two.unitRate(60, 5.50)), "4.50");
 }
 
 }  // namespace
