@@ -7,7 +7,9 @@
 // Times are each round's own (manual time):
 //   build/bench/invoicing/lines/invoice_lines_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
-// The data folder is made afresh in the temporary folder at each run (a few seconds).
+// The data folder is made afresh in the temporary folder at each run (a few seconds), with every
+// tag of the schemas: on a stock file without the `BARCODE` tag a code that is no item's reads the
+// whole file at each keystroke (about 60 ms here).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
