@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <tuple>
 
 #include "banking/CBChqEnt_post.h"
 #include "banking/PaymentRows.h"
@@ -383,6 +385,57 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
   }
   txn.commit();
   return {ImportRefusal::kNone, *n};
+}
+
+}  // namespace banking
+
+namespace banking {
+
+bool referenceTaken(data::Connection& conn, const ImportValues& v) {
+  const auto n = paymentNumber(v.reference);
+  if (!n) return false;
+  const auto account = rows::readAccount(conn, v.coyCode, v.acctNo);
+  if (!account || account->bankCode != v.bankCode.trimmed()) return false;
+  return referenceInUse(conn, v, *account, *n, v.reference.trimmed());
+}
+
+std::vector<bool> importedBefore(data::Connection& conn, int coyCode, const QString& bankCode,
+                                 const QString& acctNo, const std::vector<ImportedKey>& lines) {
+  std::vector<bool> hit(lines.size(), false);
+  QDate from, to;
+  for (const ImportedKey& k : lines) {
+    if (!k.date.isValid()) continue;
+    if (!from.isValid() || k.date < from) from = k.date;
+    if (!to.isValid() || k.date > to) to = k.date;
+  }
+  if (!from.isValid()) return hit;
+  // The stored rows of the file's days, counted per key; each line takes one.
+  using Key = std::tuple<qint64, qint64, QString>;
+  std::map<Key, int> stored;
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT TRANDATE, AMOUNT, REASON FROM CBBNKTR"),
+            QStringLiteral("WHERE BANKLINK = :sLink AND TRANDATE BETWEEN :dFrom AND :dTo")});
+  q.setString(QStringLiteral("sLink"),
+              common::joinKey({common::coyText(coyCode), bankCode.trimmed(), acctNo.trimmed()}));
+  q.setDate(QStringLiteral("dFrom"), from);
+  q.setDate(QStringLiteral("dTo"), to);
+  q.open();
+  for (; !q.eof(); q.next())
+    ++stored[{q.asDate(CBBnkTr::TRANDATE).toJulianDay(),
+              std::llround(q.asFloat(CBBnkTr::AMOUNT) * 100.0),
+              q.asString(CBBnkTr::REASON).trimmed()}];
+  if (stored.empty()) return hit;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ImportedKey& k = lines[i];
+    if (!k.date.isValid()) continue;
+    // As the posting stores it: cut to the field.
+    const QString reason = k.narrative.left(CBBnkTr::REASON.width).trimmed();
+    const auto it = stored.find({k.date.toJulianDay(), k.cents, reason});
+    if (it == stored.end() || it->second == 0) continue;
+    --it->second;
+    hit[i] = true;
+  }
+  return hit;
 }
 
 }  // namespace banking

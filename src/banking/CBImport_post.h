@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 namespace data {
 class Connection;
@@ -82,5 +83,22 @@ struct ImportOutcome {
 [[nodiscard]] QString importRefusalText(ImportRefusal refusal, const QString& reference);
 
 [[nodiscard]] ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& values);
+
+// The reference of `values` is in use by (5) for its type on its account. False when the
+// reference is no number or the account is not the company's: saveTransaction refuses those.
+[[nodiscard]] bool referenceTaken(data::Connection& conn, const ImportValues& values);
+
+// One statement line as the bank transaction an earlier import stored for it.
+struct ImportedKey {
+  QDate date;
+  qint64 cents = 0;
+  QString narrative;  // as typed; compared as `REASON` stores it
+};
+// For each of `lines`, whether a bank transaction of the account (c-B-A) carries its date, amount
+// and narrative. Matched one for one: two equal lines against one stored row give one hit, the
+// first.
+[[nodiscard]] std::vector<bool> importedBefore(data::Connection& conn, int coyCode,
+                                               const QString& bankCode, const QString& acctNo,
+                                               const std::vector<ImportedKey>& lines);
 
 }  // namespace banking

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "banking/CBImportWin.h"
 #include "cashbook/CBBkSDia.h"
 #include "cashbook/CBBnkTr.h"
 #include "cashbook/CBRTran.h"
@@ -53,8 +54,8 @@ void TCBBankTransViewForm::buildLayout() {
       ui::makeButton(this, "RecurBitBtn", QStringLiteral("Recurring trans."), {456, 10, 140, 44});
   ImportBitBtn_ =
       ui::makeButton(this, "ImportBitBtn", QStringLiteral("Import trans."), {604, 10, 140, 44});
-  // Reconciliation and statement import come with their own windows.
-  for (QPushButton* b : {RecBitBtn_, ImportBitBtn_}) b->setEnabled(false);
+  // Reconciliation comes with its own window.
+  RecBitBtn_->setEnabled(false);
 
   auto* panel = ui::makeGroup(this, "AcctPanel", QString(), {12, 62, 732, 92});
   ui::makeLabel(panel, QStringLiteral("Bank :"), {10, 8, 100, 22});
@@ -97,6 +98,11 @@ void TCBBankTransViewForm::buildLayout() {
   ui::onClicked(MaintainBitBtn_, this, [this] { maintainClicked(); });
   ui::onClicked(RecurBitBtn_, this, [this] { recurringClicked(); });
   ui::onClicked(ChequesBitBtn_, this, [this] { chequesClicked(); });
+  ui::onClicked(ImportBitBtn_, this, [this] {
+    banking::TImportTextForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(TransBitBtn_, this, [this] { auditClicked(); });
   ui::onClicked(StatementBitBtn_, this, [this] { statementClicked(); });
   ui::onClicked(ExitBitBtn_, this, [this] { reject(); });

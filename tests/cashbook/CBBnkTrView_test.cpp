@@ -92,8 +92,9 @@ TEST_F(BankingHub, ListsTheShownAccountsTransactionsBetweenTheDatesInclusive) {
     EXPECT_EQ(d.text("BankLabel"), "First Bank Branch : Queen St");
     EXPECT_EQ(d.text("AcctLabel"), "010203-1111111-00");
     EXPECT_EQ(d.text("DescLabel"), "Cheque account");
-    for (const char* later : {"RecBitBtn", "ImportBitBtn"})
+    for (const char* later : {"RecBitBtn"})
       EXPECT_FALSE(d.isEnabled(later)) << later;
+    EXPECT_TRUE(d.isEnabled("ImportBitBtn"));
     d.setDate("DateTimePicker1", may1);
     d.setDate("DateTimePicker2", QDate(2024, 5, 31));
     EXPECT_EQ(listed(d), (QStringList{"3|30.00|DEP|No", "2|20.00|WD|Yes"}));

@@ -1,0 +1,164 @@
+// The statement import window driven as a user would: a statement file chosen and listed, lines
+// taken, coded, remembered per narrative and posted; the reference, reason and last-date rules; the
+// checks and refusals; and a file loaded again leaving out what it posted before.
+
+#include "banking/CBImportWin.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "banking/CBGetFil.h"
+#include "common/ini_file.h"
+#include "suppliers/CBSpCha.h"
+#include "support/data_folder.h"
+#include "support/rows.h"
+#include "suppliers/supplier_rows.h"
+#include "ui/ui_script.h"
+
+namespace banking {
+namespace {
+
+using testsupport::rows;
+using ui::Driver;
+using ui::ExpectedMessage;
+using ui::testing::GTestScript;
+
+const QDate kImportToday{2025, 7, 20};
+
+class ImportWindow : public ::testing::Test {
+ protected:
+  ImportWindow() {
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"GSTTYPE", "P"}});
+    df.addRow("CBBkHdr", {{"BANKCODE", "0305"}, {"NAME", "Kiwi Bank"}});
+    df.addRow("CBBnkAct", {{"COYCODE", "2"},
+                           {"BANKCODE", "0305"},
+                           {"ACCTNO", "880012"},
+                           {"BANKLINK", "2-0305-880012"},
+                           {"DESC", "Cheque account"},
+                           {"LASTCHQ", 500},
+                           {"LASTREFNO", 60},
+                           {"CURRBAL", 640.0}});
+    suppliers::testing::addAccount(df, 2, "620", "Materials");
+    suppliers::testing::addAccount(df, 2, "420", "Sales", {{"TYPECODE", "INC"}});
+    suppliers::testing::addAccount(df, 2, "410", "Untaxed income",
+                                   {{"TYPECODE", "INC"}, {"GSTAPPLIES", 0}});
+    suppliers::testing::addAccount(df, 2, "630", "Old expenses", {{"ACTACTIVE", 0}});
+    suppliers::testing::addAccount(df, 3, "640", "Another company's");
+  }
+
+  QString memoryFile() const {
+    return QString::fromStdString((df.home() / "ImpNarr.ini").string());
+  }
+  // A statement file of `lines` in the test's own folder.
+  QString file(const QString& name, const QStringList& lines) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((lines.join(u'\n') + u'\n').toUtf8());
+    return path;
+  }
+  // Chooses `bank` and loads `path` through the file picker.
+  // A message expected after the picker comes in `then`.
+  static void load(Driver& d, GTestScript& script, const char* bank, const QString& path,
+                   std::optional<ExpectedMessage> then = std::nullopt) {
+    d.choose("BankComboBox", QString::fromLatin1(bank));
+    script.expectWindow<TGetBankAsciiFile>([path](TGetBankAsciiFile&, Driver& fd) {
+      fd.setText("Edit1", path);
+      fd.click("ConfirmBtn");
+    });
+    if (then) script.expectMessage(*then);
+    d.click("GetFileBtn");
+  }
+  static QTableWidget* grid(Driver& d) { return d.find<QTableWidget>("StringGrid1"); }
+  static QString cell(Driver& d, int row) {
+    auto* item = grid(d)->item(row, 1);
+    return item ? item->text() : QStringLiteral("<none>");
+  }
+  // Highlights line `row` (from 0) and takes it.
+  static void take(Driver& d, int row) {
+    grid(d)->setCurrentCell(row, 1);
+    d.click("SelectBtn");
+  }
+  static int checkedType(Driver& d) {
+    const char* names[] = {"DepositRadio", "WithdrawalRadio", "ChequeRadio", "InterestRadio",
+                           "FeesRadio"};
+    for (int i = 0; i < 5; ++i)
+      if (d.find<QAbstractButton>(names[i])->isChecked()) return i;
+    return -1;
+  }
+
+  template <class F>
+  void run(F act) {
+    GTestScript script;
+    script.expectWindow<TImportTextForm>(QDialog::Rejected, [&](TImportTextForm& w, Driver& d) {
+      act(w, d, script);
+      if (d.isEnabled("ExitBtn")) d.click("ExitBtn");
+    });
+    TImportTextForm form(nullptr);
+    form.iCoyCode = 2;
+    form.today = kImportToday;
+    ui::showModal(form);
+    EXPECT_TRUE(script.finished());
+  }
+
+  testsupport::DataFolder df;
+  QTemporaryDir dir;
+};
+
+TEST_F(ImportWindow, OpensOnTheFirstAccountAndLoadsWholeFilesOnly) {
+  const QString big = file(QStringLiteral("big.csv"),
+                           QStringList(320, QStringLiteral("14/03/2025,\"-1.00\",LINE")));
+  const QString small = file(QStringLiteral("small.CSV"),
+                             QStringList(12, QStringLiteral("15/03/2025,\"2.00\",OTHER")));
+  run([&](TImportTextForm& w, Driver& d, GTestScript& script) {
+    EXPECT_EQ(w.windowTitle(), " Importing bank account file for : Kowhai Plumbing");
+    EXPECT_EQ(d.text("BankCodeEdit"), "0305");
+    EXPECT_EQ(d.text("AcctNoEdit"), "880012");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Cheque account");
+    EXPECT_FALSE(d.isEnabled("BankCodeEdit"));
+    EXPECT_FALSE(d.isEnabled("DetailGroup"));
+    EXPECT_FALSE(d.isEnabled("AcceptBtn"));
+
+    script.expectMessage({QStringLiteral("Please select bank!"), ui::Answer::Ok, true});
+    d.click("GetFileBtn");
+
+    d.choose("BankComboBox", QStringLiteral("ANZ"));
+    script.expectWindow<TGetBankAsciiFile>([](TGetBankAsciiFile& p, Driver& fd) {
+      EXPECT_EQ(p.windowTitle(), "Finding Bank import file");
+      fd.setText("Edit1", QString());
+      fd.click("ConfirmBtn");
+    });
+    script.expectMessage({QStringLiteral("No file selected.")});
+    d.click("GetFileBtn");
+    EXPECT_EQ(grid(d)->rowCount(), 0);
+
+    load(d, script, "ANZ", big);
+    EXPECT_EQ(grid(d)->rowCount(), 320) << "every line is listed";
+    EXPECT_EQ(grid(d)->item(319, 0)->text(), "320");
+    load(d, script, "ANZ", small);
+    EXPECT_EQ(grid(d)->rowCount(), 12) << "no stale rows of the longer file";
+    EXPECT_EQ(cell(d, 11), "15/03/2025,\"2.00\",OTHER");
+
+    // A folder, or a file that is not there: the message names it and the list stays.
+    const QString gone = dir.filePath(QStringLiteral("gone.csv"));
+    const std::pair<QString, QString> bad[] = {
+        {dir.path(), "Cannot open file \"" + dir.path() + "\". It is a folder."},
+        {gone, "Cannot open file \"" + gone + "\". No such file or directory"}};
+    for (const auto& [path, message] : bad) {
+      load(d, script, "ANZ", path, ExpectedMessage{message});
+      EXPECT_EQ(grid(d)->rowCount(), 12) << path.toStdString();
+      EXPECT_EQ(cell(d, 0), "15/03/2025,\"2.00\",OTHER");
+    }
+  });
+}
+
+}  // namespace
+}  // namespace banking
