@@ -22,6 +22,7 @@
 namespace banking {
 namespace {
 
+using testsupport::rowCount;
 using testsupport::rows;
 using ui::Driver;
 using ui::ExpectedMessage;
@@ -158,6 +159,87 @@ TEST_F(ImportWindow, OpensOnTheFirstAccountAndLoadsWholeFilesOnly) {
       EXPECT_EQ(cell(d, 0), "15/03/2025,\"2.00\",OTHER");
     }
   });
+}
+
+TEST_F(ImportWindow, ATakenLineIsCodedPostedRememberedAndLeftOutWhenLoadedAgain) {
+  const QString path = file(QStringLiteral("march.csv"),
+                            {QStringLiteral("14/03/2025,\"-62.40\",KOWHAI DAIRY"),
+                             QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY"),
+                             QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    take(d, 0);
+    EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked());
+    EXPECT_EQ(checkedType(d), 1) << "a negative ANZ amount is a withdrawal";
+    EXPECT_EQ(d.text("SourceComboBox"), "EFTPOS");
+    EXPECT_EQ(d.text("RefNoEdit"), "61");
+    EXPECT_EQ(d.text("DateEdit"), "14/03/2025");
+    EXPECT_EQ(d.text("NarrativeEdit"), "KOWHAI DAIRY");
+    EXPECT_EQ(d.text("AmountEdit"), "-62.40");
+    EXPECT_FALSE(d.isEnabled("AcceptBtn")) << "no ledger account yet";
+    EXPECT_FALSE(d.isEnabled("SelectBtn"));
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Materials");
+    EXPECT_EQ(d.text("TaxEdit"), "-8.14");
+    d.click("AcceptBtn");
+    EXPECT_EQ(cell(d, 0), "");
+    EXPECT_EQ(grid(d)->currentRow(), 0) << "the highlight stays on the emptied row";
+    EXPECT_TRUE(d.isEnabled("SelectBtn"));
+    EXPECT_EQ(rows("CBBnkTr", {"TRANNUM", "AMOUNT", "REASON", "TRANDATE"}),
+              QStringList{"61|-62.4|KOWHAI DAIRY|2025-03-14"});
+
+    // The narrative is remembered: the next such line codes itself.
+    common::IniFile ini(memoryFile().toStdString());
+    EXPECT_EQ(ini.readString(u"'KOWHAI DAIRY'", u"Code"), "620");
+    EXPECT_EQ(ini.readString(u"'KOWHAI DAIRY'", u"Source"), "EFTPOS");
+    EXPECT_EQ(ini.readInteger(u"'KOWHAI DAIRY'", u"Type", -1), 1);
+    take(d, 1);
+    EXPECT_EQ(d.text("PurposeEdit"), "620");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Materials");
+    EXPECT_TRUE(d.isEnabled("AcceptBtn"));
+    d.click("AcceptBtn");
+
+    // Loaded again, the posted lines are left out one for one: one of the two equal lines of
+    // the 21st was posted, the other stays.
+    load(d, script, "ANZ", path,
+         ExpectedMessage{QStringLiteral("2 lines of this file were imported before and are left out.")});
+    EXPECT_EQ(cell(d, 0), "");
+    EXPECT_EQ(cell(d, 1), "");
+    EXPECT_EQ(cell(d, 2), "21/03/2025,\"-18.00\",KOWHAI DAIRY");
+  });
+  EXPECT_EQ(rowCount("CBBnkTr"), 2);
+}
+
+TEST_F(ImportWindow, TakingWithoutALineOrABank) {
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    script.expectMessage({QStringLiteral("Please select a source bank!"), ui::Answer::Ok, true});
+    d.click("SelectBtn");
+    EXPECT_TRUE(d.isEnabled("SelectBtn")) << "back to browsing";
+    EXPECT_FALSE(d.isEnabled("DetailGroup"));
+
+    // An empty list with a bank chosen: a manual entry of today.
+    d.choose("BankComboBox", QStringLiteral("Westpac"));
+    d.click("SelectBtn");
+    EXPECT_EQ(d.text("DateEdit"), "20/07/2025");
+    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("RefNoEdit"), "61");
+    d.setText("PurposeEdit", QStringLiteral("420"));
+    d.setText("NarrativeEdit", QStringLiteral("CASH SALE"));
+    d.setText("AmountEdit", QStringLiteral("0"));
+    script.expectMessage({QStringLiteral("Please make sure there is an amount to save."),
+                          ui::Answer::Ok, true});
+    script.expectMessage({QStringLiteral("Selected record not imported! It could be a duplicate "
+                                         "cheque or for the wrong bank."),
+                          ui::Answer::Ok, true});
+    d.click("AcceptBtn");
+    EXPECT_TRUE(d.isEnabled("CancelBtn")) << "still adding";
+    // Closing while adding is refused, without a beep.
+    script.expectMessage(
+        {QStringLiteral("Cancel operation or Accept to allow exit!"), ui::Answer::Ok, false});
+    d.find<QWidget>("StringGrid1")->window()->close();
+    d.click("CancelBtn");
+  });
+  EXPECT_EQ(rowCount("CBBnkTr"), 0);
 }
 
 }  // namespace
