@@ -252,6 +252,8 @@ void TImportTextForm::bankCodeChanged() {
     postingBank_.clear();
     ui::refuse(this, QStringLiteral("Cannot find this bank code"));
   }
+  // The account is the bank code and the number together.
+  acctNoChanged();
 }
 
 void TImportTextForm::acctNoChanged() {

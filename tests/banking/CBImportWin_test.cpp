@@ -242,5 +242,183 @@ TEST_F(ImportWindow, TakingWithoutALineOrABank) {
   EXPECT_EQ(rowCount("CBBnkTr"), 0);
 }
 
+TEST_F(ImportWindow, TheMemoryFillsAccountSourceAndTypeInTheBanksOrder) {
+  {
+    common::IniFile ini(memoryFile().toStdString());
+    ini.writeString(u"'O''BRIEN'", u"Code", u"'420'");
+    ini.writeString(u"'O''BRIEN'", u"Source", u"'Direct Credit'");
+    ini.writeInteger(u"'O''BRIEN'", u"Type", 0);
+    ini.writeString(u"'NO CODE'", u"Code", u"''");
+    ini.writeString(u"'NO CODE'", u"Source", u"'AP'");
+    ini.writeInteger(u"'NO CODE'", u"Type", 3);
+    ini.writeString(u"'REFUND A B C'", u"Code", u"'420'");
+    ini.writeInteger(u"'REFUND A B C'", u"Type", 0);
+  }
+  const QString anz = file(QStringLiteral("anz.csv"),
+                           {QStringLiteral("14/03/2025,\"-50.00\",O'BRIEN"),
+                            QStringLiteral("14/03/2025,\"-9.00\",NO CODE"),
+                            QStringLiteral("14/03/2025,\"-7.00\",JOE'S CAFE"),
+                            QStringLiteral("14/03/2025,\"-5.00\",A]B")});
+  const QString bnz = file(QStringLiteral("bnz.trn"),
+                           {QStringLiteral("3,1,\"0305-880012\",-40.00,0,0,\"REFUND\",\"A\",\"B\","
+                                           "\"C\",\"9/7/25\"")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", anz);
+    take(d, 0);
+    EXPECT_EQ(checkedType(d), 0) << "for ANZ a remembered Deposit wins over the sign";
+    EXPECT_EQ(d.text("PurposeEdit"), "420");
+    EXPECT_EQ(d.text("SourceComboBox"), "Direct Credit");
+    d.click("CancelBtn");
+    take(d, 1);
+    EXPECT_EQ(d.text("PurposeEdit"), "") << "an empty code leaves account and type";
+    EXPECT_EQ(checkedType(d), 1);
+    EXPECT_EQ(d.text("SourceComboBox"), "AP");
+    d.click("CancelBtn");
+    for (int row : {2, 3}) {
+      if (row == 3)  // the line before moved the last date on to this same day
+        script.expectMessage({QStringLiteral("Transaction date overlaps a previous transaction.  "
+                                             "Continue?"),
+                              ui::Answer::Yes});
+      take(d, row);
+      d.setText("PurposeEdit", QStringLiteral("620"));
+      d.setText("RefNoEdit", QString::number(70 + row));
+      d.click("AcceptBtn");
+    }
+    load(d, script, "BNZ", bnz);
+    take(d, 0);
+    EXPECT_EQ(d.text("PurposeEdit"), "420");
+    EXPECT_EQ(checkedType(d), 1) << "for BNZ the sign wins";
+    d.click("CancelBtn");
+  });
+  const common::IniFile ini(memoryFile().toStdString());
+  EXPECT_EQ(ini.readString(u"'JOE''S CAFE'", u"Code"), "620");
+  EXPECT_FALSE(ini.hasSection(u"'A]B'")) << "a narrative holding ] is not remembered";
+  EXPECT_EQ(rowCount("CBBnkTr"), 2);
+}
+
+TEST_F(ImportWindow, TypeChangesProposeReferencesByTheBanksRule) {
+  df.addRow("CBBnkTr", {{"COYCODE", 2},
+                        {"BANKCODE", "0305"},
+                        {"BANKACCT", "880012"},
+                        {"BANKLINK", "2-0305-880012"},
+                        {"BNKTRNLNK", "0305-880012-65"},
+                        {"TRANNUM", 65},
+                        {"AMOUNT", 1.0},
+                        {"TRANDATE", QDate(2025, 1, 5)}});
+  const QString kiwi = file(QStringLiteral("kiwi.csv"),
+                            {QStringLiteral("09 JUL 2025,KOWHAI DAIRY ;EFTPOS,,-23.10,640.00")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    // Before any line: every change of type proposes LASTREFNO + 1.
+    d.choose("BankComboBox", QStringLiteral("Westpac"));
+    d.click("SelectBtn");
+    d.setText("RefNoEdit", QStringLiteral("70"));
+    d.setChecked("InterestRadio", true);
+    EXPECT_EQ(d.text("RefNoEdit"), "61");
+    d.setText("SourceComboBox", QStringLiteral("CHEQUE"));
+    EXPECT_EQ(checkedType(d), 2) << "source CHEQUE makes a cheque";
+    script.expectMessage({QStringLiteral("Reference number  65 is in use."), ui::Answer::Ok, true});
+    d.setText("RefNoEdit", QStringLiteral("65"));
+    EXPECT_FALSE(d.isEnabled("AcceptBtn"));
+    d.click("CancelBtn");
+
+    // After a KiwiBank line: Cheque/Payment proposes LASTCHQ + 1, and Deposit keeps it.
+    load(d, script, "KiwiBank", kiwi);
+    take(d, 0);
+    EXPECT_EQ(d.text("RefNoEdit"), "61");
+    d.setChecked("ChequeRadio", true);
+    EXPECT_EQ(d.text("RefNoEdit"), "501");
+    d.setChecked("DepositRadio", true);
+    EXPECT_EQ(d.text("RefNoEdit"), "501");
+    d.click("CancelBtn");
+  });
+}
+
+TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
+  suppliers::testing::addSupplier(df, 2, "HARDCO", "Hardco Building Supplies");
+  suppliers::testing::addInvoice(df, 2, "HARDCO", "K-2210", 500);
+  const QString path = file(QStringLiteral("pay.csv"),
+                            {QStringLiteral("14/03/2025,\"120.00\",REFUND"),
+                             QStringLiteral("15/03/2025,\"-230.00\",HARDCO PAYMENT")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    take(d, 0);
+    script.expectMessage({QStringLiteral("To select a supplier payment the transaction must be a "
+                                         "withdrawal or a cheque/payment!"),
+                          ui::Answer::Ok, true});
+    d.setChecked("SupplierRadio", true);
+    EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked());
+    d.click("CancelBtn");
+
+    take(d, 1);
+    script.expectWindow<suppliers::TSupplierChargesForm>(QDialog::Rejected);
+    d.setChecked("SupplierRadio", true);
+    EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked()) << "no charge chosen";
+    script.expectWindow<suppliers::TSupplierChargesForm>([](suppliers::TSupplierChargesForm& p) {
+      p.sSuppCode = QStringLiteral("HARDCO");
+      p.sInvSupCoy = QStringLiteral("K-2210-HARDCO-2");
+      p.sSuppInv = QStringLiteral("K-2210");
+      p.done(QDialog::Accepted);
+    });
+    d.setChecked("SupplierRadio", true);
+    EXPECT_TRUE(d.find<QAbstractButton>("SupplierRadio")->isChecked());
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    d.click("AcceptBtn");
+  });
+  EXPECT_EQ(rows("Creditors", {"INVSUPCOY", "AMTPAID"}), QStringList{"K-2210-HARDCO-2|230"});
+}
+
+TEST_F(ImportWindow, TheLastDateAsksAboutOverlapsAndMovesOn) {
+  common::IniFile(memoryFile().toStdString()).writeDate(u"Last Date", u"Date", {2025, 3, 31});
+  const QString path = file(QStringLiteral("april.csv"),
+                            {QStringLiteral("28/03/2025,\"-10.00\",EARLY"),
+                             QStringLiteral("04/04/2025,\"-11.00\",LATER")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    script.expectMessage({QStringLiteral("Transaction date overlaps a previous transaction.  "
+                                         "Continue?"),
+                          ui::Answer::No});
+    take(d, 0);
+    EXPECT_FALSE(d.isEnabled("AcceptBtn"));
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    EXPECT_TRUE(d.isEnabled("AcceptBtn")) << "a later valid account enables it";
+    d.click("CancelBtn");
+    take(d, 1);
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    d.click("AcceptBtn");
+  });
+  QFile f(memoryFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("Date=4/04/2025"));
+}
+
+TEST_F(ImportWindow, AccountChecksAndTheTaxField) {
+  const QString path = file(QStringLiteral("one.csv"), {QStringLiteral("14/03/2025,\"-80.50\",X")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    take(d, 0);
+    d.setText("PurposeEdit", QStringLiteral("640"));
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Cannot find account!") << "another company's";
+    EXPECT_FALSE(d.isEnabled("AcceptBtn"));
+    script.expectMessage(
+        {QStringLiteral("Sorry.  This account is inactive. You will need to activate it"),
+         ui::Answer::Ok, true});
+    d.setText("PurposeEdit", QStringLiteral("630"));
+    d.setText("PurposeEdit", QStringLiteral("410"));
+    EXPECT_TRUE(d.find<QWidget>("TaxEdit")->isHidden()) << "an account without GST";
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    EXPECT_FALSE(d.find<QWidget>("TaxEdit")->isHidden());
+    EXPECT_EQ(d.text("TaxEdit"), "-10.50");
+
+    script.expectMessage({QStringLiteral("Cannot find this bank code"), ui::Answer::Ok, true});
+    d.setText("BankCodeEdit", QStringLiteral("9999"));
+    EXPECT_EQ(d.text("AcctDescLabel"), "Account cannot be found.");
+    EXPECT_FALSE(d.isEnabled("AcceptBtn")) << "no bank account, however good the ledger account";
+    d.setText("BankCodeEdit", QStringLiteral("0305"));
+    EXPECT_EQ(d.text("AcctDescLabel"), "Cheque account");
+    EXPECT_TRUE(d.isEnabled("AcceptBtn"));
+    d.click("CancelBtn");
+  });
+}
+
 }  // namespace
 }  // namespace banking
