@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "banking/CBClRecp.h"
 #include "banking/CBGetFil.h"
 #include "cashbook/AcctLst.h"
 #include "cashbook/CBAcLst.h"
@@ -142,8 +143,6 @@ void TImportTextForm::buildLayout() {
       if (on) reasonChanged(i);
     });
   }
-  // The client invoice picker comes with its own window.
-  reasons_[1]->setEnabled(false);
 
   const int bx = 660;
   SelectBtn_ = ui::makeButton(this, "SelectBtn", QStringLiteral("Select"), {bx, 114, 110, 30});
@@ -596,7 +595,17 @@ void TImportTextForm::reasonChanged(int position) {
       ui::refuse(this,
                  QStringLiteral("To select a client invoice the transaction must be a deposit!"));
       setReason(0);
+      return;
     }
+    TClientReceiptsForm picker(this);
+    picker.iCoyCode = iCoyCode;
+    if (ui::showModal(picker) == QDialog::Accepted) {
+      cliCode_ = picker.sClientCode;
+      jobCode_ = picker.sJobNum;
+      clientInvoice_ = picker.sInvoiceNum;
+      PurposeEdit_->setText(picker.sAcctNo);
+    }
+    if (clientInvoice_.trimmed().isEmpty()) setReason(0);
     return;
   }
   if (position != 2) return;

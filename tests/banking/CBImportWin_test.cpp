@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "banking/CBClRecp.h"
 #include "banking/CBGetFil.h"
 #include "common/ini_file.h"
 #include "suppliers/CBSpCha.h"
@@ -336,9 +337,18 @@ TEST_F(ImportWindow, TypeChangesProposeReferencesByTheBanksRule) {
 TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
   suppliers::testing::addSupplier(df, 2, "HARDCO", "Hardco Building Supplies");
   suppliers::testing::addInvoice(df, 2, "HARDCO", "K-2210", 500);
+  df.addRow("Clients", {{"CLICODE", "TOTARA"}, {"CLIENTCOY", "TOTARA-2"}, {"COYCODE", "2"}});
+  df.addRow("Cliledg", {{"CLICODE", "TOTARA"}, {"CLIENTCOY", "TOTARA-2"}, {"COYCODE", "2"}});
+  df.addRow("Debtors", {{"CLICODE", "TOTARA"},
+                        {"COYCODE", "2"},
+                        {"CLIENTCOY", "TOTARA-2"},
+                        {"INVOICENO", 8150},
+                        {"INVCLILNK", "8150-TOTARA-2"},
+                        {"AMOUNT", 230.0}});
   const QString path = file(QStringLiteral("pay.csv"),
                             {QStringLiteral("14/03/2025,\"120.00\",REFUND"),
-                             QStringLiteral("15/03/2025,\"-230.00\",HARDCO PAYMENT")});
+                             QStringLiteral("15/03/2025,\"-230.00\",HARDCO PAYMENT"),
+                             QStringLiteral("16/03/2025,\"-40.00\",CHEQUE OUT")});
   run([&](TImportTextForm&, Driver& d, GTestScript& script) {
     load(d, script, "ANZ", path);
     take(d, 0);
@@ -349,7 +359,28 @@ TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
     EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked());
     d.click("CancelBtn");
 
+    // A client invoice: only for a deposit; no choice goes back to Miscellaneous.
+    take(d, 0);
+    script.expectWindow<TClientReceiptsForm>(QDialog::Rejected);
+    d.setChecked("ClientInvRadio", true);
+    EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked()) << "no invoice chosen";
+    script.expectWindow<TClientReceiptsForm>([](TClientReceiptsForm& p) {
+      p.sClientCode = QStringLiteral("TOTARA");
+      p.sInvoiceNum = QStringLiteral("8150");
+      p.sAcctNo = QStringLiteral("420");
+      p.done(QDialog::Accepted);
+    });
+    d.setChecked("ClientInvRadio", true);
+    EXPECT_EQ(d.text("PurposeEdit"), "420");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Sales");
+    d.click("AcceptBtn");
+
     take(d, 1);
+    script.expectMessage({QStringLiteral("To select a client invoice the transaction must be a "
+                                         "deposit!"),
+                          ui::Answer::Ok, true});
+    d.setChecked("ClientInvRadio", true);
+    EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked());
     script.expectWindow<suppliers::TSupplierChargesForm>(QDialog::Rejected);
     d.setChecked("SupplierRadio", true);
     EXPECT_TRUE(d.find<QAbstractButton>("MiscRadio")->isChecked()) << "no charge chosen";
@@ -363,8 +394,17 @@ TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
     EXPECT_TRUE(d.find<QAbstractButton>("SupplierRadio")->isChecked());
     d.setText("PurposeEdit", QStringLiteral("620"));
     d.click("AcceptBtn");
+
+    // A cheque taken after the client receipt carries no client.
+    take(d, 2);
+    d.setChecked("ChequeRadio", true);
+    EXPECT_EQ(d.text("RefNoEdit"), "501");
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    d.click("AcceptBtn");
   });
+  EXPECT_EQ(rows("CBChqDet", {"CHEQUENO", "CLICODE"}), QStringList{"501|"});
   EXPECT_EQ(rows("Creditors", {"INVSUPCOY", "AMTPAID"}), QStringList{"K-2210-HARDCO-2|230"});
+  EXPECT_EQ(rows("Debtors", {"INVCLILNK", "AMTPAID"}), QStringList{"8150-TOTARA-2|120"});
 }
 
 TEST_F(ImportWindow, TheLastDateAsksAboutOverlapsAndMovesOn) {
