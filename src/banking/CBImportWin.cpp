@@ -157,6 +157,7 @@ void TImportTextForm::buildLayout() {
   CancelBtn_->setToolTip(QStringLiteral("Cancel changes"));
   ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {bx, 300, 110, 30});
   setExitButton(ExitBtn_);
+  setCancelButton(CancelBtn_);
 
   StringGrid1_ = new QTableWidget(0, 2, this);
   StringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
@@ -166,6 +167,7 @@ void TImportTextForm::buildLayout() {
   StringGrid1_->horizontalHeader()->setStretchLastSection(true);
   StringGrid1_->setColumnWidth(0, 80);
   StringGrid1_->verticalHeader()->setVisible(false);
+  StringGrid1_->verticalHeader()->setDefaultSectionSize(20);
   StringGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -215,8 +217,8 @@ void TImportTextForm::onActivate() {
   accountSource_ = new ui::TableSource(CBBnkActTable_, this);
   ui::on(accountSource_, &ui::GridSource::currentRowChanged, this, [this] { showAccount(); });
   DBNavigator1_->setSource(accountSource_);
-  browse();
   showAccount();
+  browse();
 }
 
 bool TImportTextForm::canClose() {
