@@ -497,11 +497,13 @@ void TImportTextForm::checkLastDate() {
   const QDate last = memory.lastDate();
   if (!last.isValid()) return;
   if (tranDate_ > last) {
-    AcceptBtn_->setEnabled(true);
+    AcceptBtn_->setEnabled(entryValid());
     return;
   }
-  AcceptBtn_->setEnabled(ui::askYesNo(
-      this, QStringLiteral("Transaction date overlaps a previous transaction.  Continue?")));
+  AcceptBtn_->setEnabled(
+      ui::askYesNo(this,
+                   QStringLiteral("Transaction date overlaps a previous transaction.  Continue?")) &&
+      entryValid());
 }
 
 // -- field rules -----------------------------------------------------------------------------
@@ -585,7 +587,8 @@ void TImportTextForm::referenceChanged() {
     ui::refuse(this, QStringLiteral("Reference number  ") + ref + QStringLiteral(" is in use."));
     AcceptBtn_->setEnabled(false);
   } else {
-    AcceptBtn_->setEnabled(true);
+    // Free, it posts only with both accounts found.
+    AcceptBtn_->setEnabled(entryValid());
   }
 }
 
