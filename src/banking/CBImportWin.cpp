@@ -247,12 +247,7 @@ void TImportTextForm::bankCodeChanged() {
   if (code.isEmpty() || !conn_.isConnected()) return;
   data::Table banks(conn_, CBBkHdr::kTable, CBBkHdr::BANKCODE);
   banks.open();
-  if (banks.seek(code)) {
-    postingBank_ = code;
-  } else {
-    postingBank_.clear();
-    ui::refuse(this, QStringLiteral("Cannot find this bank code"));
-  }
+  if (!banks.seek(code)) ui::refuse(this, QStringLiteral("Cannot find this bank code"));
   // The account is the bank code and the number together.
   acctNoChanged();
 }

@@ -109,7 +109,6 @@ class TImportTextForm : public ui::Window {
   bool ledgerGst_ = false;
   bool chequeNumbers_ = true;  // the rule of the bank of the last converted line
   Account current_;            // the account every read and posting goes to
-  QString postingBank_;        // the bank code last found
   QDate tranDate_;
   // Links chosen for the line.
   QString cliCode_, jobCode_, clientInvoice_, supplier_, invSupCoy_, supplierInvoice_;

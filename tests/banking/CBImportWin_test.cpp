@@ -212,6 +212,8 @@ TEST_F(ImportWindow, ATakenLineIsCodedPostedRememberedAndLeftOutWhenLoadedAgain)
 }
 
 TEST_F(ImportWindow, TakingWithoutALineOrABank) {
+  const QString longLine = QStringLiteral("14/03/2025,\"-3.00\",") + QString(10000, u'N');
+  const QString path = file(QStringLiteral("long.csv"), {longLine, QStringLiteral("DROP ME")});
   run([&](TImportTextForm&, Driver& d, GTestScript& script) {
     script.expectMessage({QStringLiteral("Please select a source bank!"), ui::Answer::Ok, true});
     d.click("SelectBtn");
@@ -239,6 +241,18 @@ TEST_F(ImportWindow, TakingWithoutALineOrABank) {
         {QStringLiteral("Cancel operation or Accept to allow exit!"), ui::Answer::Ok, false});
     d.find<QWidget>("StringGrid1")->window()->close();
     d.click("CancelBtn");
+
+    // A 10,000-character line is listed and taken like any other; a deleted one keeps its number.
+    load(d, script, "ANZ", path);
+    EXPECT_EQ(cell(d, 0), longLine);
+    take(d, 0);
+    EXPECT_EQ(d.text("NarrativeEdit"), QString(10000, u'N'));
+    EXPECT_EQ(d.text("AmountEdit"), "-3.00");
+    d.click("CancelBtn");
+    grid(d)->setCurrentCell(1, 1);
+    d.click("DeleteBtn");
+    EXPECT_EQ(cell(d, 1), "");
+    EXPECT_EQ(grid(d)->item(1, 0)->text(), "2");
   });
   EXPECT_EQ(rowCount("CBBnkTr"), 0);
 }
