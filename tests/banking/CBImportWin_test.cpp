@@ -474,5 +474,33 @@ TEST_F(ImportWindow, AccountChecksAndTheTaxField) {
   });
 }
 
+TEST_F(ImportWindow, ALineThatDoesNotConvertSaysWhyAndStaysAdding) {
+  common::IniFile(memoryFile().toStdString()).writeDate(u"Last Date", u"Date", {2025, 3, 31});
+  const QString bad = QStringLiteral("16/03/2025,\"12,50\",BAD AMOUNT");
+  const QString path = file(QStringLiteral("bad.csv"), {bad});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    const QString why = convertStatementLine(StatementBank::kANZ, bad, 1).failure;
+    ASSERT_FALSE(why.isEmpty());
+    // The converter's message, and no question about the last date.
+    script.expectMessage({why});
+    take(d, 0);
+    EXPECT_TRUE(d.isEnabled("CancelBtn")) << "still adding, to be completed by hand";
+    d.click("CancelBtn");
+  });
+}
+
+TEST_F(ImportWindow, NoTaxFieldForACompanyNotRegistered) {
+  ASSERT_EQ(testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"GSTENABLED", 0}}), 1);
+  const QString path = file(QStringLiteral("one.csv"), {QStringLiteral("14/03/2025,\"-80.50\",X")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    take(d, 0);
+    d.setText("PurposeEdit", QStringLiteral("620"));
+    EXPECT_TRUE(d.find<QWidget>("TaxEdit")->isHidden());
+    d.click("CancelBtn");
+  });
+}
+
 }  // namespace
 }  // namespace banking
