@@ -59,8 +59,8 @@ void TClientReceiptsForm::buildLayout() {
   ClientNavigator_->setObjectName(QStringLiteral("ClientNavigator"));
   ClientNavigator_->setGeometry(630, 12, 120, 26);
 
-  ProjectGroup_ = ui::makeGroup(this, "ProjectGroup", QStringLiteral("  Client projects  "),
-                                {10, 46, 740, 56});
+  ProjectGroup_ =
+      ui::makeGroup(this, "ProjectGroup", QStringLiteral("  Client projects  "), {10, 46, 740, 56});
   ui::makeLabel(ProjectGroup_, QStringLiteral("Code :"), {10, 22, 50, 22});
   JobCodeLabel_ = ui::makeLabel(ProjectGroup_, QString(), {62, 22, 120, 22}, "JobCodeLabel");
   JobDescLabel_ =
@@ -82,24 +82,24 @@ void TClientReceiptsForm::buildLayout() {
 
   clients_ = new ui::MemorySource({Clients::CLICODE, Clients::FULLNAME});
   projects_ = new ui::MemorySource({cliJobs::JOBNO, cliJobs::DESC, cliJobs::CLIJOBNO});
-  invoices_ = new ui::MemorySource({Debtors::INVOICENO, Debtors::ACCTNO, CBInvoice::DESC, kProject,
-                                    Debtors::DUEDATE, Debtors::AMOUNT, Debtors::GSTAMOUNT,
-                                    kTotalDue});
+  invoices_ =
+      new ui::MemorySource({Debtors::INVOICENO, Debtors::ACCTNO, CBInvoice::DESC, kProject,
+                            Debtors::DUEDATE, Debtors::AMOUNT, Debtors::GSTAMOUNT, kTotalDue});
   for (QObject* source : {static_cast<QObject*>(clients_), static_cast<QObject*>(projects_),
                           static_cast<QObject*>(invoices_)})
     source->setParent(this);
   ClientNavigator_->setSource(clients_);
   ProjectNavigator_->setSource(projects_);
   InvNavigator_->setSource(invoices_);
-  DBGrid1_->setSource(invoices_,
-                      {{Debtors::INVOICENO, QStringLiteral("Invoice No."), {}, 80, {}},
-                       {Debtors::ACCTNO, QStringLiteral("Journal Account"), {}, 100, {}},
-                       {CBInvoice::DESC, QStringLiteral("Description"), {}, 160, {}},
-                       {kProject, QStringLiteral("Project "), {}, 70, {}},
-                       {Debtors::DUEDATE, QStringLiteral("Due Date"), {}, 80, {}},
-                       {Debtors::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 70, {}},
-                       {Debtors::GSTAMOUNT, QStringLiteral("G.S.T."), QStringLiteral("0.00"), 60, {}},
-                       {kTotalDue, QStringLiteral("Total Due"), QStringLiteral("0.00"), 70, {}}});
+  DBGrid1_->setSource(
+      invoices_, {{Debtors::INVOICENO, QStringLiteral("Invoice No."), {}, 80, {}},
+                  {Debtors::ACCTNO, QStringLiteral("Journal Account"), {}, 100, {}},
+                  {CBInvoice::DESC, QStringLiteral("Description"), {}, 160, {}},
+                  {kProject, QStringLiteral("Project "), {}, 70, {}},
+                  {Debtors::DUEDATE, QStringLiteral("Due Date"), {}, 80, {}},
+                  {Debtors::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 70, {}},
+                  {Debtors::GSTAMOUNT, QStringLiteral("G.S.T."), QStringLiteral("0.00"), 60, {}},
+                  {kTotalDue, QStringLiteral("Total Due"), QStringLiteral("0.00"), 70, {}}});
 
   ui::on(clients_, &ui::GridSource::currentRowChanged, this, [this] {
     const int r = clients_->currentRow();
@@ -130,7 +130,8 @@ void TClientReceiptsForm::onActivate() {
   q.open();
   std::vector<std::vector<QVariant>> rows;
   for (; !q.eof(); q.next())
-    rows.push_back({q.asString(Clients::CLICODE).trimmed(), q.asString(Clients::FULLNAME).trimmed()});
+    rows.push_back(
+        {q.asString(Clients::CLICODE).trimmed(), q.asString(Clients::FULLNAME).trimmed()});
   clients_->setRows(std::move(rows));
   if (clients_->rowCount() > 0)
     ClientCodeEdit_->setText(clients_->value(0, Clients::CLICODE).toString());
@@ -172,7 +173,8 @@ void TClientReceiptsForm::showClient() {
   if (r >= 0) {
     QHash<QString, QString> descOf;
     data::Query inv(conn_);
-    inv.setSql({QStringLiteral("SELECT INVCLICOY, DESC FROM CBINVOICE WHERE CLIENTCOY = :sCliCoy")});
+    inv.setSql(
+        {QStringLiteral("SELECT INVCLICOY, DESC FROM CBINVOICE WHERE CLIENTCOY = :sCliCoy")});
     inv.setString(QStringLiteral("sCliCoy"), clientCoy);
     inv.open();
     for (; !inv.eof(); inv.next())

@@ -47,9 +47,10 @@ namespace {
 const QString kNotImported = QStringLiteral(
     "Selected record not imported! It could be a duplicate cheque or for the wrong bank.");
 const QStringList kSources = {
-    QStringLiteral("EFTPOS"), QStringLiteral("Credit Card"),         QStringLiteral("Cash"),
-    QStringLiteral("Electronic Transfer"), QStringLiteral("CHEQUE"), QStringLiteral("AP"),
-    QStringLiteral("Direct Credit"),       QStringLiteral("Direct Debit")};
+    QStringLiteral("EFTPOS"),        QStringLiteral("Credit Card"),
+    QStringLiteral("Cash"),          QStringLiteral("Electronic Transfer"),
+    QStringLiteral("CHEQUE"),        QStringLiteral("AP"),
+    QStringLiteral("Direct Credit"), QStringLiteral("Direct Debit")};
 constexpr int kCheque = static_cast<int>(ImportType::kCheque);
 
 }  // namespace
@@ -68,9 +69,9 @@ void TImportTextForm::buildLayout() {
 
   BankGroup_ = ui::makeGroup(this, "BankGroup", QStringLiteral(" Bank Account "), {8, 8, 372, 92});
   ui::makeLabel(BankGroup_, QStringLiteral("Bank Acct  :"), {10, 24, 80, 22});
-  BankCodeEdit_ = ui::makeEdit(BankGroup_, "BankCodeEdit", {92, 24, 60, 24}, 4);
-  AcctNoEdit_ = ui::makeEdit(BankGroup_, "AcctNoEdit", {158, 24, 150, 24},
-                             CBBnkAct::ACCTNO.width);
+  BankCodeEdit_ =
+      ui::makeEdit(BankGroup_, "BankCodeEdit", {92, 24, 80, 24}, CBBnkAct::BANKCODE.width);
+  AcctNoEdit_ = ui::makeEdit(BankGroup_, "AcctNoEdit", {178, 24, 130, 24}, CBBnkAct::ACCTNO.width);
   AcctListBtn_ = ui::makeLookupButton(BankGroup_, "AcctListBtn", {314, 24, 26, 24});
   AcctListBtn_->setToolTip(QStringLiteral("View/select from bank account list"));
   AcctDescLabel_ = ui::makeLabel(BankGroup_, QString(), {92, 56, 270, 22}, "AcctDescLabel");
@@ -81,25 +82,25 @@ void TImportTextForm::buildLayout() {
   BankComboBox_->setGeometry(392, 38, 170, 24);
   BankComboBox_->addItems(statementBankNames());
   BankComboBox_->setCurrentIndex(-1);
-  GetFileBtn_ = ui::makeButton(this, "GetFileBtn", QStringLiteral("Get bank File"),
-                               {572, 34, 120, 30});
+  GetFileBtn_ =
+      ui::makeButton(this, "GetFileBtn", QStringLiteral("Get bank File"), {572, 34, 120, 30});
   GetFileBtn_->setToolTip(QStringLiteral("Find the import file"));
   DBNavigator1_ = new ui::Navigator(this);
   DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
   DBNavigator1_->setGeometry(392, 72, 120, 26);
 
-  DetailGroup_ =
-      ui::makeGroup(this, "DetailGroup", QStringLiteral(" Transaction Details "), {8, 108, 640, 234});
-  RadioGroup1_ = ui::makeGroup(DetailGroup_, "RadioGroup1", QStringLiteral(" Type "),
-                               {10, 22, 150, 150});
+  DetailGroup_ = ui::makeGroup(this, "DetailGroup", QStringLiteral(" Transaction Details "),
+                               {8, 108, 640, 234});
+  RadioGroup1_ =
+      ui::makeGroup(DetailGroup_, "RadioGroup1", QStringLiteral(" Type "), {10, 22, 150, 150});
   const char* typeNames[] = {"DepositRadio", "WithdrawalRadio", "ChequeRadio", "InterestRadio",
                              "FeesRadio"};
   const QStringList typeCaptions = {QStringLiteral("Deposit"), QStringLiteral("Withdrawal"),
                                     QStringLiteral("Cheque/Payment"), QStringLiteral("Interest"),
                                     QStringLiteral("Fees/Debits")};
   for (int i = 0; i < 5; ++i) {
-    types_.push_back(ui::makeRadio(RadioGroup1_, typeNames[i], typeCaptions[i],
-                                   {10, 22 + i * 24, 130, 22}));
+    types_.push_back(
+        ui::makeRadio(RadioGroup1_, typeNames[i], typeCaptions[i], {10, 22 + i * 24, 130, 22}));
     ui::on(types_.back(), &QRadioButton::toggled, this, [this](bool on) {
       if (on) typeChanged();
     });
@@ -114,12 +115,12 @@ void TImportTextForm::buildLayout() {
   ui::makeLabel(DetailGroup_, QStringLiteral("Ref. No. :"), {430, 24, 70, 22});
   RefNoEdit_ = ui::makeEdit(DetailGroup_, "RefNoEdit", {502, 24, 120, 24}, 10);
   ui::makeLabel(DetailGroup_, QStringLiteral("Purpose :"), {170, 56, 80, 22});
-  PurposeEdit_ = ui::makeEdit(DetailGroup_, "PurposeEdit", {252, 56, 90, 24},
-                              CBAccDet::ACCTCODE.width);
+  PurposeEdit_ =
+      ui::makeEdit(DetailGroup_, "PurposeEdit", {252, 56, 90, 24}, CBAccDet::ACCTCODE.width);
   PurposeListBtn_ = ui::makeLookupButton(DetailGroup_, "PurposeListBtn", {346, 56, 26, 24});
   PurposeListBtn_->setToolTip(QStringLiteral("View/select from account list"));
-  PurposeDescLabel_ = ui::makeLabel(DetailGroup_, QString(), {380, 56, 250, 22},
-                                    "PurposeDescLabel");
+  PurposeDescLabel_ =
+      ui::makeLabel(DetailGroup_, QString(), {380, 56, 250, 22}, "PurposeDescLabel");
   ui::makeLabel(DetailGroup_, QStringLiteral("Narrative :"), {170, 88, 80, 22});
   NarrativeEdit_ = ui::makeEdit(DetailGroup_, "NarrativeEdit", {252, 88, 370, 24});
   ui::makeLabel(DetailGroup_, QStringLiteral("Date :"), {170, 120, 80, 22});
@@ -130,8 +131,8 @@ void TImportTextForm::buildLayout() {
   AmountEdit_ = ui::makeEdit(DetailGroup_, "AmountEdit", {252, 152, 100, 24});
   TaxLabel_ = ui::makeLabel(DetailGroup_, QStringLiteral("Tax :"), {370, 152, 40, 22}, "TaxLabel");
   TaxEdit_ = ui::makeEdit(DetailGroup_, "TaxEdit", {412, 152, 100, 24});
-  RadioGroup2_ = ui::makeGroup(DetailGroup_, "RadioGroup2", QStringLiteral(" Reason "),
-                               {10, 176, 612, 48});
+  RadioGroup2_ =
+      ui::makeGroup(DetailGroup_, "RadioGroup2", QStringLiteral(" Reason "), {10, 176, 612, 48});
   const char* reasonNames[] = {"MiscRadio", "ClientInvRadio", "SupplierRadio"};
   const QStringList reasonCaptions = {QStringLiteral("Miscellaneous"),
                                       QStringLiteral("Client Invoice"),
@@ -447,8 +448,8 @@ void TImportTextForm::selectClicked() {
     return;
   }
   if (listed) {
-    const StatementLine line = convertStatementLine(
-        *b, lines_[row], row + 1, {BankCodeEdit_->text(), AcctNoEdit_->text()});
+    const StatementLine line = convertStatementLine(*b, lines_[row], row + 1,
+                                                    {BankCodeEdit_->text(), AcctNoEdit_->text()});
     chequeNumbers_ = line.chequeNumbers;
     fill(line);
     if (line.failed()) {
@@ -496,8 +497,8 @@ void TImportTextForm::checkLastDate() {
     return;
   }
   AcceptBtn_->setEnabled(
-      ui::askYesNo(this,
-                   QStringLiteral("Transaction date overlaps a previous transaction.  Continue?")) &&
+      ui::askYesNo(
+          this, QStringLiteral("Transaction date overlaps a previous transaction.  Continue?")) &&
       entryValid());
 }
 

@@ -80,25 +80,28 @@ class ClientInvoicePicker : public ::testing::Test {
 
 TEST_F(ClientInvoicePicker, ListsWhatIsDueAndHandsBackTheHighlightedInvoice) {
   TClientReceiptsForm w(nullptr);
-  const int result = show(2, [](TClientReceiptsForm& f, Driver& d) {
-    EXPECT_EQ(f.windowTitle(), "Client Invoices");
-    EXPECT_EQ(d.text("ClientCodeEdit"), "KAURI");
-    EXPECT_FALSE(d.isEnabled("SelectBtn")) << "no invoice to choose";
-    d.setText("ClientCodeEdit", QStringLiteral("NOPE"));
-    d.click("SearchBtn");
-    EXPECT_EQ(d.text("NameLabel"), "Not found.");
-    d.setText("ClientCodeEdit", QStringLiteral("TOTARA"));
-    d.click("SearchBtn");
-    EXPECT_EQ(listed(d), (QStringList{"8150|420|Drain survey|None|460.00|322.00",
-                                      "8160|420|Pump hire|None|100.00|0.00",
-                                      "8170|420|Culvert|J5|300.00|300.00"}));
-    auto* invoices = d.find<ui::BandedGrid>("DBGrid1")->source();
-    invoices->setCurrentRow(2);
-    EXPECT_EQ(d.text("JobCodeLabel"), "J5");
-    // The box still shows J5; the paid invoice without a project is chosen.
-    invoices->setCurrentRow(1);
-    d.click("SelectBtn");
-  }, w);
+  const int result = show(
+      2,
+      [](TClientReceiptsForm& f, Driver& d) {
+        EXPECT_EQ(f.windowTitle(), "Client Invoices");
+        EXPECT_EQ(d.text("ClientCodeEdit"), "KAURI");
+        EXPECT_FALSE(d.isEnabled("SelectBtn")) << "no invoice to choose";
+        d.setText("ClientCodeEdit", QStringLiteral("NOPE"));
+        d.click("SearchBtn");
+        EXPECT_EQ(d.text("NameLabel"), "Not found.");
+        d.setText("ClientCodeEdit", QStringLiteral("TOTARA"));
+        d.click("SearchBtn");
+        EXPECT_EQ(listed(d), (QStringList{"8150|420|Drain survey|None|460.00|322.00",
+                                          "8160|420|Pump hire|None|100.00|0.00",
+                                          "8170|420|Culvert|J5|300.00|300.00"}));
+        auto* invoices = d.find<ui::BandedGrid>("DBGrid1")->source();
+        invoices->setCurrentRow(2);
+        EXPECT_EQ(d.text("JobCodeLabel"), "J5");
+        // The box still shows J5; the paid invoice without a project is chosen.
+        invoices->setCurrentRow(1);
+        d.click("SelectBtn");
+      },
+      w);
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(w.sClientCode, "TOTARA");
   EXPECT_EQ(w.sInvoiceNum, "8160");
@@ -108,11 +111,14 @@ TEST_F(ClientInvoicePicker, ListsWhatIsDueAndHandsBackTheHighlightedInvoice) {
 
 TEST_F(ClientInvoicePicker, ACompanyWithoutClients) {
   TClientReceiptsForm w(nullptr);
-  show(5, [](TClientReceiptsForm&, Driver& d) {
-    EXPECT_EQ(d.text("ClientCodeEdit"), "");
-    EXPECT_EQ(d.text("NameLabel"), "No clients set up for this company.");
-    d.click("ExitBtn");
-  }, w);
+  show(
+      5,
+      [](TClientReceiptsForm&, Driver& d) {
+        EXPECT_EQ(d.text("ClientCodeEdit"), "");
+        EXPECT_EQ(d.text("NameLabel"), "No clients set up for this company.");
+        d.click("ExitBtn");
+      },
+      w);
   EXPECT_EQ(w.sInvoiceNum, "");
 }
 

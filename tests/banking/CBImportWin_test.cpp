@@ -15,9 +15,9 @@
 #include "banking/CBGetFil.h"
 #include "common/ini_file.h"
 #include "suppliers/CBSpCha.h"
+#include "suppliers/supplier_rows.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
-#include "suppliers/supplier_rows.h"
 #include "ui/ui_script.h"
 
 namespace banking {
@@ -163,10 +163,10 @@ TEST_F(ImportWindow, OpensOnTheFirstAccountAndLoadsWholeFilesOnly) {
 }
 
 TEST_F(ImportWindow, ATakenLineIsCodedPostedRememberedAndLeftOutWhenLoadedAgain) {
-  const QString path = file(QStringLiteral("march.csv"),
-                            {QStringLiteral("14/03/2025,\"-62.40\",KOWHAI DAIRY"),
-                             QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY"),
-                             QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY")});
+  const QString path =
+      file(QStringLiteral("march.csv"), {QStringLiteral("14/03/2025,\"-62.40\",KOWHAI DAIRY"),
+                                         QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY"),
+                                         QStringLiteral("21/03/2025,\"-18.00\",KOWHAI DAIRY")});
   run([&](TImportTextForm&, Driver& d, GTestScript& script) {
     load(d, script, "ANZ", path);
     take(d, 0);
@@ -203,7 +203,8 @@ TEST_F(ImportWindow, ATakenLineIsCodedPostedRememberedAndLeftOutWhenLoadedAgain)
     // Loaded again, the posted lines are left out one for one: one of the two equal lines of
     // the 21st was posted, the other stays.
     load(d, script, "ANZ", path,
-         ExpectedMessage{QStringLiteral("2 lines of this file were imported before and are left out.")});
+         ExpectedMessage{
+             QStringLiteral("2 lines of this file were imported before and are left out.")});
     EXPECT_EQ(cell(d, 0), "");
     EXPECT_EQ(cell(d, 1), "");
     EXPECT_EQ(cell(d, 2), "21/03/2025,\"-18.00\",KOWHAI DAIRY");
@@ -229,8 +230,8 @@ TEST_F(ImportWindow, TakingWithoutALineOrABank) {
     d.setText("PurposeEdit", QStringLiteral("420"));
     d.setText("NarrativeEdit", QStringLiteral("CASH SALE"));
     d.setText("AmountEdit", QStringLiteral("0"));
-    script.expectMessage({QStringLiteral("Please make sure there is an amount to save."),
-                          ui::Answer::Ok, true});
+    script.expectMessage(
+        {QStringLiteral("Please make sure there is an amount to save."), ui::Answer::Ok, true});
     script.expectMessage({QStringLiteral("Selected record not imported! It could be a duplicate "
                                          "cheque or for the wrong bank."),
                           ui::Answer::Ok, true});
@@ -269,11 +270,11 @@ TEST_F(ImportWindow, TheMemoryFillsAccountSourceAndTypeInTheBanksOrder) {
     ini.writeString(u"'REFUND A B C'", u"Code", u"'420'");
     ini.writeInteger(u"'REFUND A B C'", u"Type", 0);
   }
-  const QString anz = file(QStringLiteral("anz.csv"),
-                           {QStringLiteral("14/03/2025,\"-50.00\",O'BRIEN"),
-                            QStringLiteral("14/03/2025,\"-9.00\",NO CODE"),
-                            QStringLiteral("14/03/2025,\"-7.00\",JOE'S CAFE"),
-                            QStringLiteral("14/03/2025,\"-5.00\",A]B")});
+  const QString anz =
+      file(QStringLiteral("anz.csv"), {QStringLiteral("14/03/2025,\"-50.00\",O'BRIEN"),
+                                       QStringLiteral("14/03/2025,\"-9.00\",NO CODE"),
+                                       QStringLiteral("14/03/2025,\"-7.00\",JOE'S CAFE"),
+                                       QStringLiteral("14/03/2025,\"-5.00\",A]B")});
   const QString bnz = file(QStringLiteral("bnz.trn"),
                            {QStringLiteral("3,1,\"0305-880012\",-40.00,0,0,\"REFUND\",\"A\",\"B\","
                                            "\"C\",\"9/7/25\"")});
@@ -359,10 +360,10 @@ TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
                         {"INVOICENO", 8150},
                         {"INVCLILNK", "8150-TOTARA-2"},
                         {"AMOUNT", 230.0}});
-  const QString path = file(QStringLiteral("pay.csv"),
-                            {QStringLiteral("14/03/2025,\"120.00\",REFUND"),
-                             QStringLiteral("15/03/2025,\"-230.00\",HARDCO PAYMENT"),
-                             QStringLiteral("16/03/2025,\"-40.00\",CHEQUE OUT")});
+  const QString path =
+      file(QStringLiteral("pay.csv"), {QStringLiteral("14/03/2025,\"120.00\",REFUND"),
+                                       QStringLiteral("15/03/2025,\"-230.00\",HARDCO PAYMENT"),
+                                       QStringLiteral("16/03/2025,\"-40.00\",CHEQUE OUT")});
   run([&](TImportTextForm&, Driver& d, GTestScript& script) {
     load(d, script, "ANZ", path);
     take(d, 0);
@@ -423,9 +424,9 @@ TEST_F(ImportWindow, ReasonsAskForTheRightTypeAndAPaidCharge) {
 
 TEST_F(ImportWindow, TheLastDateAsksAboutOverlapsAndMovesOn) {
   common::IniFile(memoryFile().toStdString()).writeDate(u"Last Date", u"Date", {2025, 3, 31});
-  const QString path = file(QStringLiteral("april.csv"),
-                            {QStringLiteral("28/03/2025,\"-10.00\",EARLY"),
-                             QStringLiteral("04/04/2025,\"-11.00\",LATER")});
+  const QString path =
+      file(QStringLiteral("april.csv"), {QStringLiteral("28/03/2025,\"-10.00\",EARLY"),
+                                         QStringLiteral("04/04/2025,\"-11.00\",LATER")});
   run([&](TImportTextForm&, Driver& d, GTestScript& script) {
     load(d, script, "ANZ", path);
     script.expectMessage({QStringLiteral("Transaction date overlaps a previous transaction.  "

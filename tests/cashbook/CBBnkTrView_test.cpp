@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "banking/CBChqEnt.h"
+#include "banking/CBImportWin.h"
 #include "cashbook/CBBkSDia.h"
 #include "cashbook/CBBnkTr.h"
 #include "cashbook/CBRTran.h"
@@ -122,6 +123,14 @@ TEST_F(BankingHub, ACompanyWithoutAccountsShowsEmptyLabelsAndList) {
   TCBBankTransViewForm hub(nullptr);
   hub.iCoyCode = 2;
   ui::showModal(hub);
+}
+
+TEST_F(BankingHub, ImportTransOpensTheStatementImportForTheCompany) {
+  run([&](TCBBankTransViewForm&, Driver& d, GTestScript& script) {
+    script.expectWindow<banking::TImportTextForm>(
+        QDialog::Rejected, [](banking::TImportTextForm& f) { EXPECT_EQ(f.iCoyCode, 1); });
+    d.click("ImportBitBtn");
+  });
 }
 
 TEST_F(BankingHub, DoubleClickOpensTheRegisterOnTheTransactionAndComesBackToIt) {

@@ -126,7 +126,8 @@ void load(ui::Script& script, ui::Driver& d) {
     fd.setText(QStringLiteral("Edit1"), gStatement);
     fd.click(QStringLiteral("ConfirmBtn"));
   });
-  script.expectMessage({QStringLiteral("50 lines of this file were imported before and are left out.")});
+  script.expectMessage(
+      {QStringLiteral("50 lines of this file were imported before and are left out.")});
   d.click(QStringLiteral("GetFileBtn"));
 }
 
