@@ -13,6 +13,8 @@
 
 #include "banking/CBClRecp.h"
 #include "banking/CBGetFil.h"
+#include "cashbook/AcctLst.h"
+#include "cashbook/CBAcLst.h"
 #include "common/ini_file.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/supplier_rows.h"
@@ -499,6 +501,54 @@ TEST_F(ImportWindow, NoTaxFieldForACompanyNotRegistered) {
     take(d, 0);
     d.setText("PurposeEdit", QStringLiteral("620"));
     EXPECT_TRUE(d.find<QWidget>("TaxEdit")->isHidden());
+    d.click("CancelBtn");
+  });
+}
+
+TEST_F(ImportWindow, AnotherAccountLeavesOutWhatItHoldsAndThePickersFillTheFields) {
+  df.addRow("CBBnkAct", {{"COYCODE", "2"},
+                         {"BANKCODE", "0305"},
+                         {"ACCTNO", "990077"},
+                         {"BANKLINK", "2-0305-990077"},
+                         {"DESC", "Savings"},
+                         {"LASTREFNO", 7}});
+  df.addRow("CBBnkTr", {{"COYCODE", 2},
+                        {"BANKLINK", "2-0305-990077"},
+                        {"TRANNUM", 7},
+                        {"AMOUNT", -62.4},
+                        {"REASON", "KOWHAI DAIRY"},
+                        {"TRANDATE", QDate(2025, 3, 14)}});
+  const QString path =
+      file(QStringLiteral("march.csv"), {QStringLiteral("14/03/2025,\"-62.40\",KOWHAI DAIRY")});
+  run([&](TImportTextForm&, Driver& d, GTestScript& script) {
+    load(d, script, "ANZ", path);
+    EXPECT_EQ(cell(d, 0), "14/03/2025,\"-62.40\",KOWHAI DAIRY") << "posted to the other account";
+    script.expectMessage(
+        {QStringLiteral("1 lines of this file were imported before and are left out.")});
+    d.click("DBNavigator1Next");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Savings");
+    EXPECT_EQ(cell(d, 0), "");
+
+    take(d, 0);
+    EXPECT_EQ(d.text("RefNoEdit"), "8") << "the shown account's counter";
+    script.expectWindow<cashbook::TAcctSelForm>([](cashbook::TAcctSelForm& p) {
+      EXPECT_EQ(p.sCoyCode, "2");
+      p.sBankCode = QStringLiteral("0305");
+      p.CodeHolder = QStringLiteral("880012");
+      p.bSelected = true;
+      p.done(QDialog::Accepted);
+    });
+    d.click("AcctListBtn");
+    EXPECT_EQ(d.text("AcctDescLabel"), "Cheque account");
+    d.setChecked("WithdrawalRadio", true);
+    script.expectWindow<cashbook::TAcctsListForm>([](cashbook::TAcctsListForm& p) {
+      EXPECT_EQ(p.sTranType, "EXP");
+      p.CodeHolder = QStringLiteral("620");
+      p.bSelected = true;
+      p.done(QDialog::Accepted);
+    });
+    d.click("PurposeListBtn");
+    EXPECT_EQ(d.text("PurposeDescLabel"), "Materials");
     d.click("CancelBtn");
   });
 }
