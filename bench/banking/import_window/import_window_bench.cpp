@@ -118,6 +118,9 @@ void makeStatement(const QString& path) {
 }
 
 QString gStatement;
+// Lines accepted so far in this run: a later load leaves them out too, and Accept goes on after
+// them.
+int gAccepted = 0;
 
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
@@ -127,7 +130,8 @@ void load(ui::Script& script, ui::Driver& d) {
     fd.click(QStringLiteral("ConfirmBtn"));
   });
   script.expectMessage(
-      {QStringLiteral("50 lines of this file were imported before and are left out.")});
+      {QStringLiteral("%1 lines of this file were imported before and are left out.")
+           .arg(50 + gAccepted)});
   d.click(QStringLiteral("GetFileBtn"));
 }
 
@@ -181,10 +185,8 @@ void BM_Accept(benchmark::State& state) {
     load(script, d);
     auto* grid = d.find<QTableWidget>(QStringLiteral("StringGrid1"));
     // Lines five apart stand on later days, so no line asks about the last date.
-    int row = 1;
     for (auto _ : state) {
-      grid->setCurrentCell(row, 1);
-      row += 5;
+      grid->setCurrentCell(1 + 5 * gAccepted++, 1);
       d.click(QStringLiteral("SelectBtn"));
       d.setText(QStringLiteral("PurposeEdit"), QStringLiteral("500"));
       QElapsedTimer t;
@@ -195,7 +197,7 @@ void BM_Accept(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_Accept)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Accept)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
