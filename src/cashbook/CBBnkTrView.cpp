@@ -1,3 +1,4 @@
+#include "banking/CBBnkRec.h"
 #include "banking/CBChqEnt.h"
 #include "cashbook/CBBnkTrView.h"
 
@@ -54,8 +55,6 @@ void TCBBankTransViewForm::buildLayout() {
       ui::makeButton(this, "RecurBitBtn", QStringLiteral("Recurring trans."), {456, 10, 140, 44});
   ImportBitBtn_ =
       ui::makeButton(this, "ImportBitBtn", QStringLiteral("Import trans."), {604, 10, 140, 44});
-  // Reconciliation comes with its own window.
-  RecBitBtn_->setEnabled(false);
 
   auto* panel = ui::makeGroup(this, "AcctPanel", QString(), {12, 62, 732, 92});
   ui::makeLabel(panel, QStringLiteral("Bank :"), {10, 8, 100, 22});
@@ -103,6 +102,7 @@ void TCBBankTransViewForm::buildLayout() {
     form.iCoyCode = iCoyCode;
     ui::showModal(form);
   });
+  ui::onClicked(RecBitBtn_, this, [this] { reconcileClicked(); });
   ui::onClicked(TransBitBtn_, this, [this] { auditClicked(); });
   ui::onClicked(StatementBitBtn_, this, [this] { statementClicked(); });
   ui::onClicked(ExitBitBtn_, this, [this] { reject(); });
@@ -198,6 +198,20 @@ void TCBBankTransViewForm::chequesClicked() {
     ui::showModal(form);
   }
   refresh(-1, TransQu_.row());
+}
+
+void TCBBankTransViewForm::reconcileClicked() {
+  {
+    banking::TCBBankRecForm form(this);
+    form.setWindowTitle(QStringLiteral("Bank reconciliation for :  ") + sCoyNameString);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  }
+  // The reconciliation moved opening balances on.
+  if (!CBBnkActTable_.isOpen() || !accountSource_) return;
+  CBBnkActTable_.refresh();
+  accountSource_->reload();
+  showAccount();
 }
 
 void TCBBankTransViewForm::recurringClicked() {

@@ -7,8 +7,7 @@
 // Calling contract: create it with the caller as owner, set the caption, iCoyCode and
 // sCoyNameString, show it through ui::showModal, destroy it. Nothing is read back.
 //
-// Cheque entry, reconciliation and statement import are windows still to come: their buttons stay
-// disabled, and a cheque in the list is not opened.
+// Statement import is a window still to come: its button stays disabled.
 
 #include <QString>
 
@@ -53,6 +52,7 @@ class TCBBankTransViewForm : public ui::Window {
   void maintainClicked();
   void recurringClicked();
   void chequesClicked();
+  void reconcileClicked();
   void auditClicked();
   void statementClicked();
   void tranDoubleClicked(int clicked);

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "banking/CBBnkRec.h"
 #include "banking/CBChqEnt.h"
 #include "banking/CBImportWin.h"
 #include "cashbook/CBBkSDia.h"
@@ -93,9 +94,8 @@ TEST_F(BankingHub, ListsTheShownAccountsTransactionsBetweenTheDatesInclusive) {
     EXPECT_EQ(d.text("BankLabel"), "First Bank Branch : Queen St");
     EXPECT_EQ(d.text("AcctLabel"), "010203-1111111-00");
     EXPECT_EQ(d.text("DescLabel"), "Cheque account");
-    for (const char* later : {"RecBitBtn"})
-      EXPECT_FALSE(d.isEnabled(later)) << later;
     EXPECT_TRUE(d.isEnabled("ImportBitBtn"));
+    EXPECT_TRUE(d.isEnabled("RecBitBtn"));
     d.setDate("DateTimePicker1", may1);
     d.setDate("DateTimePicker2", QDate(2024, 5, 31));
     EXPECT_EQ(listed(d), (QStringList{"3|30.00|DEP|No", "2|20.00|WD|Yes"}));
@@ -206,6 +206,16 @@ TEST_F(BankingHub, WindowsItOpensAreHandedTheCompanyAndAccountAndTheListFollowsT
       sd.click("ExitBitBtn");
     });
     d.click("StatementBitBtn");
+
+    script.expectWindow<banking::TCBBankRecForm>([&](banking::TCBBankRecForm& r, Driver& rd) {
+      EXPECT_EQ(r.windowTitle(), "Bank reconciliation for :  Acme Ltd");
+      EXPECT_EQ(r.iCoyCode, 1);
+      EXPECT_EQ(rd.text("AcctLabel"), "010203-1111111-00");
+      addTran(13, today);  // the hub reads its account again afterwards
+      rd.click("ExitBitBtn");
+    });
+    d.click("RecBitBtn");
+    EXPECT_EQ(listed(d).size(), 3);
   });
 }
 
