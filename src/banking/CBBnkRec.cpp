@@ -16,6 +16,7 @@
 #include "data/tables/CBBkHdr.h"
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBBnkTr.h"
+#include "data/tables/CBChhdr.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
@@ -28,6 +29,7 @@ namespace banking {
 namespace CBBkHdr = data::tables::CBBkHdr;
 namespace CBBnkAct = data::tables::CBBnkAct;
 namespace CBBnkTr = data::tables::CBBnkTr;
+namespace CBChhdr = data::tables::CBChhdr;
 
 namespace {
 
@@ -61,7 +63,7 @@ TCBBankRecForm::~TCBBankRecForm() {
 
 void TCBBankRecForm::buildLayout() {
   setGeometryRecord(QStringLiteral("CBBankRecForm"));
-  resize(640, 540);
+  resize(640, 486);
 
   auto* panel = ui::makeGroup(this, "AcctPanel", QString(), {12, 10, 616, 92});
   ui::makeLabel(panel, QStringLiteral("Bank :"), {10, 8, 100, 22});
@@ -128,10 +130,10 @@ void TCBBankRecForm::buildLayout() {
 void TCBBankRecForm::onActivate() {
   if (btablesOpen_) return;
   if (!openTables()) {
+    account_ = {};
     setPresentButton();
     return;
   }
-  showAccount();
   bRunning_ = true;
 }
 
@@ -141,11 +143,17 @@ bool TCBBankRecForm::openTables() {
     conn_.setHideDeleted(true);
     conn_.connect();
     CBBkHdrTable_.open();
+    // The tables the list and the marks write: a missing one is named here, not by a query.
+    for (const QString& name : {CBBnkTr::kTable, CBChhdr::kTable}) {
+      data::Table t(conn_, name);
+      t.open();
+    }
     CBBnkActTable_.setFilter(data::Filter().equal(CBBnkAct::COYCODE, common::coyText(iCoyCode)));
     CBBnkActTable_.open();
     if (accountSource_) {
       accountSource_->reload();
       DBNavigator1_->setSource(accountSource_);
+      showAccount();
       btablesOpen_ = true;
       return true;
     }
@@ -156,14 +164,21 @@ bool TCBBankRecForm::openTables() {
       showAccount();
     });
     DBNavigator1_->setSource(accountSource_);
+    showAccount();
     btablesOpen_ = true;
     return true;
   } catch (const data::Error& e) {
     why = e.message();
   }
+  DBGrid1_->setSource(nullptr);
+  DBNavigator1_->setSource(nullptr);
+  DBNavigator2_->setSource(nullptr);
+  TransQu_.close();
   CBBnkActTable_.close();
   CBBkHdrTable_.close();
   conn_.disconnect();
+  for (QLabel* l : {BankLabel_, AcctLabel_, DescLabel_}) l->clear();
+  StatementEdit_->clear();
   ui::error(this, QStringLiteral("Unable to open all tables!\n\n") + why);
   return false;
 }
@@ -193,7 +208,7 @@ void TCBBankRecForm::showAccount() {
   TransQu_.open();
   if (DBGrid1_->source() != tranSource_) {
     DBGrid1_->setSource(tranSource_,
-                        {{CBBnkTr::REASON, QStringLiteral("Description"), {}, 250, {}},
+                        {{CBBnkTr::REASON, QStringLiteral("Description"), {}, 220, {}},
                          {CBBnkTr::TRANNUM, QStringLiteral("Cheque/ Tran. No."), {}, 110, {}},
                          {CBBnkTr::AMOUNT, QStringLiteral("Amount"), QStringLiteral("0.00"), 90, {}},
                          {CBBnkTr::TRANDATE, QStringLiteral("Date"), {}, 80, {}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <filesystem>
 
 #include "banking/CBChqEnt.h"
 #include "cashbook/CBBnkTr.h"
@@ -230,6 +231,27 @@ TEST_F(BankRecWindow, AnAccountHeldByAnotherUserLeavesEverythingAsItWas) {
   EXPECT_EQ(rows("CBBnkTr", {"CONFIRMED", "RECONCILED"}),
             (QStringList{"1|0", "0|0", "0|0", "0|1"}));
   EXPECT_DOUBLE_EQ(findRow("CBBnkAct", "ACCTNO", "880012")->at("OPENBAL").toDouble(), 640.0);
+}
+
+TEST_F(BankRecWindow, ATableThatWillNotOpenIsNamedAndNoAccountIsShown) {
+  std::filesystem::remove(df.path() / "CBBnkTr.dbf");
+  std::filesystem::remove(df.path() / "CBBnkTr.cdx");
+  GTestScript script;
+  script.expectWindow<TCBBankRecForm>(QDialog::Rejected, [&](TCBBankRecForm&, Driver& d) {
+    EXPECT_EQ(d.text("AcctLabel"), "");
+    EXPECT_TRUE(recListed(d).isEmpty());
+    for (const char* b : {"PresentBitBtn", "UpdateBitBtn"}) EXPECT_FALSE(d.isEnabled(b)) << b;
+    d.click("ExitBitBtn");
+  });
+  script.expectMessage({.text = "Unable to open all tables!\n\nCBBnkTr: no such table in the data "
+                                "folder " +
+                                QString::fromStdString(df.path().string()),
+                        .kind = ui::MessageKind::Error});
+  TCBBankRecForm form(nullptr);
+  form.iCoyCode = 2;
+  ui::showModal(form);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(rows("CBBnkAct", {"PREVBAL"}), (QStringList{"0", "0"}));
 }
 
 }  // namespace
