@@ -1,10 +1,10 @@
-#include "banking/CBBnkRec.h"
-#include "banking/CBChqEnt.h"
 #include "cashbook/CBBnkTrView.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "banking/CBBnkRec.h"
+#include "banking/CBChqEnt.h"
 #include "banking/CBImportWin.h"
 #include "cashbook/CBBkSDia.h"
 #include "cashbook/CBBnkTr.h"
