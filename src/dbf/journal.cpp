@@ -28,6 +28,31 @@ uint64_t g_epoch = 0;
 uint64_t g_sequence = 0;
 uint64_t g_saveTag = 0;  // one per save opened, never reused
 
+// The journal of this process's last unsynced save, kept open, locked (6) and empty between saves
+// so that the next one on the same folder (a row write's own save, many a second) need not make,
+// lock and remove a file of its own. Empty, it has no header and protected nothing (7): a process
+// that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
+// folder. Synced saves never take it: on disk it may still hold an earlier save's records.
+struct SpareJournal {
+  std::filesystem::path folder;  // lexically normal
+  std::filesystem::path path;
+  int fd = -1;
+  pid_t pid = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  ~SpareJournal() { drop(); }
+  // Removed under its lock, so no recovery takes it for a dead save's. A forked child only closes
+  // its copy of the descriptor: the lock and the file are its parent's.
+  void drop() {
+    if (fd < 0) return;
+    if (pid == ::getpid()) ::unlink(path.c_str());
+    ::close(fd);
+    fd = -1;
+  }
+};
+SpareJournal g_spare;
+
 void putLe32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
 }
@@ -288,11 +313,41 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
 // save holds, when given.
 Status recoverFolder(const std::filesystem::path& folder, std::vector<std::string>* held);
 
+// True when the journal at `path`, read only, is held by a live save (*held then set) or has no
+// whole header, so it protected no write (7).
+bool idleOrHeld(const std::filesystem::path& path, bool* held) {
+  Fd f(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_len = 1;
+  if (::fcntl(f.fd, F_OFD_GETLK, &fl) != 0) return false;
+  if (fl.l_type != F_UNLCK) {
+    *held = true;
+    return true;
+  }
+  char h[kHeaderSize];
+  const ssize_t n = ::pread(f.fd, h, sizeof h, 0);
+  return n >= 0 &&
+         (static_cast<size_t>(n) < kHeaderSize || std::memcmp(h, kMagic, sizeof kMagic) != 0 ||
+          le32(h + kHeaderCrcOffset) != crc32(h, kHeaderCrcOffset));
+}
+
 // Undoes and removes the journal at `path` when no live save holds it. *undone says whether it
 // was one to undo, *held whether a live save holds it.
 Status recoverOne(const std::filesystem::path& path, bool* undone, bool* held) {
   *undone = *held = false;
   int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const int err = errno;
+    // A user who may only read: a live save, or a dead one that protected nothing, is no reason
+    // to refuse; anything else cannot be undone by this user.
+    if (idleOrHeld(path, held)) return Status::OK();
+    return Status::FromErrno("open " + path.string(), err);
+  }
   if (fd < 0) {
     if (errno == ENOENT) return Status::OK();  // another process finished it
     if (errno == ELOOP)
@@ -417,15 +472,43 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
   return j;
 }
 
-Status Journal::openFile() {
-  // Not cached across calls: a forked child must not take its parent's journal names.
-  const pid_t pid = ::getpid();
+namespace {
+
+std::string journalHeader(pid_t pid) {
   std::string h(kMagic, sizeof kMagic);
   putLe32(&h, kVersion);
   putLe32(&h, static_cast<uint32_t>(pid));
   putLe64(&h, 0);
   putLe32(&h, crc32(h.data(), h.size()));
   putLe32(&h, 0);
+  return h;
+}
+
+}  // namespace
+
+Status Journal::openFile() {
+  // Not cached across calls: a forked child must not take its parent's journal names.
+  const pid_t pid = ::getpid();
+  if (g_spare.fd >= 0 && !options_.sync && g_spare.pid == pid && g_spare.folder == normalFolder_) {
+    struct stat byPath;
+    if (::lstat(g_spare.path.c_str(), &byPath) != 0 || byPath.st_ino != g_spare.inode ||
+        byPath.st_dev != g_spare.device) {
+      g_spare.pid = 0;  // removed or replaced by someone else: only closed, never removed
+      g_spare.drop();
+    } else {
+      // Still locked by us since the last save: its header goes out with the first records.
+      path_ = g_spare.path;
+      fd_ = std::exchange(g_spare.fd, -1);
+      device_ = g_spare.device;
+      inode_ = g_spare.inode;
+      end_ = 0;
+      tag_ = ++g_saveTag;
+      synced_ = dirty_ = touched_ = false;
+      return Status::OK();
+    }
+  }
+  if (g_spare.fd >= 0 && (g_spare.folder != normalFolder_ || g_spare.pid != pid)) g_spare.drop();
+  const std::string h = journalHeader(pid);
   // (7): another process's recovery may open the new file before we lock it, find no header and
   // remove it; once we hold the lock it can no longer, so the name is checked then, and a lost
   // race starts over under the next name.
@@ -455,6 +538,8 @@ Status Journal::openFile() {
     }
     path_ = path;
     fd_ = fd;
+    device_ = byFd.st_dev;
+    inode_ = byFd.st_ino;
     end_ = h.size();
     tag_ = ++g_saveTag;
     synced_ = dirty_ = touched_ = false;
@@ -565,15 +650,21 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
 Status Journal::append(const std::string& records) {
   if (records.empty()) return Status::OK();
   if (!isOpen()) return Status::InvalidArgument(path_.filename().string() + ": save has ended");
+  const std::string* bytes = &records;
+  std::string withHeader;
+  if (end_ == 0) {  // a kept journal: header and first records in one write
+    withHeader = journalHeader(::getpid()) + records;
+    bytes = &withHeader;
+  }
   size_t done = 0;
-  while (done < records.size()) {
-    ssize_t w = ::pwrite(fd_, records.data() + done, records.size() - done,
-                         static_cast<off_t>(end_ + done));
+  while (done < bytes->size()) {
+    ssize_t w =
+        ::pwrite(fd_, bytes->data() + done, bytes->size() - done, static_cast<off_t>(end_ + done));
     if (w < 0 && errno == EINTR) continue;
     if (w < 0) return Status::FromErrno("write journal " + path_.filename().string(), errno);
     done += static_cast<size_t>(w);
   }
-  end_ += records.size();
+  end_ += bytes->size();
   dirty_ = true;
   if (options_.sync && !synced_) {
     // Once per save: the journal, and the folder so its name survives too (2). Later records are
@@ -745,10 +836,7 @@ Status Journal::commit() {
   }
   // (5): the files are durable; without the journal the save stands. The folder is synced by the
   // next save's first sync, before any write of that save can reach the disk.
-  if (::unlink(path_.c_str()) != 0) {
-    st = Status::FromErrno("remove " + path_.string(), errno);
-    FolderWatch::instance().forget();  // left behind, for recovery
-  }
+  st = end();
   finish();
   return st;
 }
@@ -766,9 +854,11 @@ Status Journal::rollback() {
   // The restoring writes must not be journaled themselves.
   setActiveTransaction(nullptr);
   Status st = undo(folder_, fd_, path_.filename().string(), options_.sync);
-  if (st.ok() && ::unlink(path_.c_str()) != 0)
-    st = Status::FromErrno("remove " + path_.string(), errno);
-  if (!st.ok()) FolderWatch::instance().forget();  // left behind, for recovery to finish
+  if (st.ok()) {
+    st = end();
+  } else {
+    FolderWatch::instance().forget();  // left behind, for recovery to finish
+  }
   // A save refused before its first write changed no byte: the caches still hold.
   if (touched_) {
     ++g_epoch;
@@ -778,14 +868,40 @@ Status Journal::rollback() {
   return st;
 }
 
+Status Journal::end() {
+  // An unsynced save's journal is emptied and kept for the next save (g_spare); emptied, it
+  // protects nothing, as if removed. Once cut, it is kept even if removing a file made before
+  // failed: recovery of this process finds it empty.
+  if (!options_.sync && (end_ == 0 || ::ftruncate(fd_, 0) == 0)) {
+    keep_ = true;
+    return Status::OK();
+  }
+  if (::unlink(path_.c_str()) != 0) {
+    FolderWatch::instance().forget();  // left behind, for recovery
+    return Status::FromErrno("remove " + path_.string(), errno);
+  }
+  return Status::OK();
+}
+
 void Journal::finish() {
   if (g_journal == this) {
     g_journal = nullptr;
     setActiveTransaction(nullptr);
   }
   // Closing the journal lets go of its lock (6): a journal left behind by a failed undo is now
-  // one for recovery to finish.
-  if (fd_ >= 0) ::close(fd_);
+  // one for recovery to finish. One emptied by end() stays locked for the next save.
+  if (fd_ >= 0 && keep_) {
+    g_spare.drop();
+    g_spare.folder = normalFolder_;
+    g_spare.path = path_;
+    g_spare.fd = fd_;
+    g_spare.pid = ::getpid();
+    g_spare.device = device_;
+    g_spare.inode = inode_;
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
+  keep_ = false;
   fd_ = -1;
   struct flock fl;
   for (const Kept& k : kept_) {
@@ -840,14 +956,19 @@ Status recoverFolder(const std::filesystem::path& folder, std::vector<std::strin
   ::close(dir);
   if (found.empty()) return Status::OK();
   // Newest first, as undo runs backwards in time (two dead saves overlap only if they ran at
-  // once, and their locks kept them to different bytes).
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    std::error_code e1, e2;
-    return std::filesystem::last_write_time(a, e1) > std::filesystem::last_write_time(b, e2);
-  });
+  // once, and their locks kept them to different bytes). Each time is read once: live saves
+  // write their journals meanwhile, and a sort whose order changes under it runs out of bounds.
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> byTime;
+  byTime.reserve(found.size());
+  for (auto& path : found) {
+    std::error_code ec;
+    byTime.emplace_back(std::filesystem::last_write_time(path, ec), std::move(path));
+  }
+  std::sort(byTime.begin(), byTime.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   Status first;
   bool any = false;
-  for (const auto& path : found) {
+  for (const auto& [time, path] : byTime) {
     bool undone = false, live = false;
     Status st = recoverOne(path, &undone, &live);
     any = any || undone;

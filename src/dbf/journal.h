@@ -2,8 +2,9 @@
 // dbf::Journal: an all-or-nothing save over the files of one data folder. While it is open, every
 // write and truncate of a File in that folder (table, memo and index files alike, whether opened
 // before the save began or after) first copies the bytes it replaces into a journal file
-// (journal_format.h); commit() syncs the files and removes the journal, rollback() puts every byte
-// back, cuts grown files to their old size and removes files the save made. A process that dies
+// (journal_format.h); commit() syncs the files and removes the journal (an unsynced save empties it
+// and keeps it for the next), rollback() puts every byte back, cuts grown files to their old size
+// and removes files the save made. A process that dies
 // mid-save leaves its journal behind, unlocked; recoverJournals() undoes it. A row write of
 // dbf::Table made while no save is open runs in a save of its own, unsynced (table.h).
 //
@@ -29,6 +30,8 @@
 // Long runs (imports, price-list loads) call commitAndContinue() every few hundred rows: the
 // journal holds one copy of every byte it protects and every lock taken, so a save of a whole
 // import would hold every table locked until its end.
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -119,6 +122,9 @@ class Journal final : public TransactionHook {
   // *records.
   Status recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
                      std::string* records);
+  // Takes the journal out of the folder once its save has ended well: removed, or for an unsynced
+  // save emptied and kept for the next one.
+  Status end();
   void finish();
 
   std::filesystem::path folder_;
@@ -126,7 +132,10 @@ class Journal final : public TransactionHook {
   JournalOptions options_;
   std::filesystem::path path_;
   int fd_ = -1;
-  uint64_t end_ = 0;      // journal bytes written
+  dev_t device_ = 0;  // the journal file's identity
+  ino_t inode_ = 0;
+  bool keep_ = false;     // end() emptied it: finish() keeps it, locked, for the next save
+  uint64_t end_ = 0;      // journal bytes written; 0: a kept journal not given its header yet
   uint64_t tag_ = 0;      // names this save in File::saveState
   bool synced_ = false;   // the journal and its directory entry are on disk
   bool dirty_ = false;    // records written since the last sync

@@ -1,7 +1,8 @@
 #pragma once
 // clang-format off
 // The journal of an all-or-nothing save (journal.h): one file per open save in the data folder,
-// named "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace.
+// named "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace. Between unsynced
+// saves a process keeps its last one, empty and still locked, for the next save (9).
 //
 // Layout (integers little-endian):
 //   header, 32 bytes:
@@ -32,7 +33,8 @@
 //   (4) The journal is complete up to the first record that runs past the end of the file or fails
 //       its CRC. What follows was never followed by a write (2), so undoing ignores it.
 //   (5) The journal exists while the save may have changed a file: commit syncs the files before
-//       it unlinks the journal; undoing syncs the restored files before it unlinks it.
+//       it unlinks the journal; undoing syncs the restored files before it unlinks it. An
+//       unsynced save cuts it to nothing instead (9).
 //   (6) A live save holds an OFD write lock on byte 0 of its journal. A journal no descriptor locks
 //       belongs to a save whose process died, and is undone by the next one to look.
 //   (7) A journal is made under its own name (O_EXCL), locked, and only then given its header; a
@@ -46,6 +48,12 @@
 //       "..", and no symbolic link but one to another such entry that is no link. Recovery checks
 //       every name and opens every file before it puts back a byte, and refuses the whole journal
 //       otherwise: it is a file anyone who may write the folder may have made.
+//   (9) An unsynced save ends by cutting its journal to nothing, and its process keeps the file
+//       open and locked for its next unsynced save on the folder, which writes the header with its
+//       first records. Empty, it has no whole header (7): held, recovery passes over it; left by
+//       a dead process, recovery removes it. A user who may not write it passes over it too
+//       when it is held or empty. Synced saves always make a journal of their own: on disk a kept
+//       one may still hold an earlier save's records until the kernel writes the cut.
 // clang-format on
 
 #include <cstddef>

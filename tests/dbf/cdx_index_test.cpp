@@ -383,6 +383,7 @@ class CandidateTag : public ::testing::Test {
   std::map<std::string, std::vector<uint8_t>> snapshot() const {
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      if (dbftest::emptyJournal(e.path())) continue;
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
     }

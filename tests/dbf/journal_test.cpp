@@ -154,7 +154,8 @@ Status post(Books& b) {
 std::map<std::string, std::vector<uint8_t>> snapshot(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> out;
   for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = dbftest::readBytes(e.path());
+    if (!dbftest::emptyJournal(e.path()))
+      out[e.path().filename().string()] = dbftest::readBytes(e.path());
   return out;
 }
 
@@ -389,7 +390,9 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
 }
 
 // Two saves beginning at once: the recovery run by each begin must never take the other's fresh,
-// not yet locked journal for an abandoned one (it did, failing about one begin in 340).
+// not yet locked journal for an abandoned one (it did, failing about one begin in 340). Synced
+// saves make a journal each; unsynced ones keep theirs, which each process's recovery must pass
+// over while its maker lives and remove once it is gone.
 TEST(JournalRecovery, TwoProcessesBeginningSavesAtOnceNeverFail) {
   testsupport::TempDir dir;
   constexpr int kBegins = 2500;
@@ -399,7 +402,7 @@ TEST(JournalRecovery, TwoProcessesBeginningSavesAtOnceNeverFail) {
     ASSERT_GE(kid, 0);
     if (kid == 0) {
       for (int i = 0; i < kBegins; ++i) {
-        auto j = Journal::begin(dir.path(), {.sync = false});
+        auto j = Journal::begin(dir.path(), {.sync = i % 2 == 0});
         if (!j.ok()) {
           std::fprintf(stderr, "begin %d: %s\n", i, j.status().toString().c_str());
           _exit(1);
@@ -414,6 +417,7 @@ TEST(JournalRecovery, TwoProcessesBeginningSavesAtOnceNeverFail) {
     ASSERT_EQ(waitpid(kid, &status, 0), kid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
+  ASSERT_OK(recoverJournals(dir.path()));
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

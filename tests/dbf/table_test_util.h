@@ -28,6 +28,13 @@ inline void writeBytes(const std::filesystem::path& p, const std::vector<uint8_t
             static_cast<std::streamsize>(bytes.size()));
 }
 
+// A journal emptied at the end of a row's own save and kept, still locked, for the next one: it
+// protects nothing, so a snapshot of the folder leaves it out.
+inline bool emptyJournal(const std::filesystem::path& p) {
+  std::error_code ec;
+  return p.extension() == ".fwj" && std::filesystem::file_size(p, ec) == 0 && !ec;
+}
+
 // Field `name` of record `recno`; a failed read comes back as the failing Status's text in a
 // std::string, which no expected value equals.
 inline dbf::Value fieldOf(dbf::Table& t, uint32_t recno, const std::string& name) {

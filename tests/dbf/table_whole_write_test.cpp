@@ -55,7 +55,8 @@ void makeTable(const fs::path& dir) {
 std::map<std::string, std::vector<uint8_t>> folderBytes(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> out;
   for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = dbftest::readBytes(e.path());
+    if (!dbftest::emptyJournal(e.path()))
+      out[e.path().filename().string()] = dbftest::readBytes(e.path());
   return out;
 }
 
@@ -195,41 +196,56 @@ TEST_F(TableWholeWrite, AWriteErrorAtAnyPointLeavesEveryFileAsItWasAndTheWriteCa
   }
 }
 
+// `reused`: the process has saved before, so the write runs in the journal its last save emptied
+// and kept.
 TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetried) {
-  for (const Write& w : kWrites) {
-    bool done = false;
-    for (int at = 1; !done && at < 200; ++at) {
-      SCOPED_TRACE(std::string(w.label) + ", killed before change " + std::to_string(at));
-      freshCopy();
-      const pid_t kid = fork();
-      ASSERT_GE(kid, 0);
-      if (kid == 0) {
-        auto t = openTable(work_.path());
-        if (!t.ok()) _exit(2);
-        Fault fault(at, true);
-        _exit(w.run(**t).ok() ? 0 : 3);
+  for (const bool reused : {false, true})
+    for (const Write& w : kWrites) {
+      bool done = false;
+      for (int at = 1; !done && at < 200; ++at) {
+        SCOPED_TRACE(std::string(w.label) + (reused ? ", in a kept journal" : "") +
+                     ", killed before change " + std::to_string(at));
+        freshCopy();
+        const pid_t kid = fork();
+        ASSERT_GE(kid, 0);
+        if (kid == 0) {
+          auto t = openTable(work_.path());
+          if (!t.ok()) _exit(2);
+          if (reused) {
+            // A save that wrote and was undone: the folder is as before, its journal kept empty.
+            auto save = Journal::begin(work_.path(), {.sync = false});
+            if (!save.ok() || !(*t)->setDeleted(9, true).ok() || !(*save)->rollback().ok() ||
+                fs::file_size((*save)->path()) != 0)
+              _exit(4);
+          }
+          Fault fault(at, true);
+          _exit(w.run(**t).ok() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(kid, &status, 0), kid);
+        int journals = 0;
+        for (const auto& e : fs::directory_iterator(work_.path()))
+          journals += e.path().extension() == ".fwj";
+        EXPECT_LE(journals, 1) << "one journal a process, kept from save to save";
+        if (WIFEXITED(status)) {
+          ASSERT_EQ(WEXITSTATUS(status), 0);
+          done = true;
+          auto t = openTable(work_.path());
+          ASSERT_TRUE(t.ok()) << t.status().toString();
+          w.expectDone(**t);
+          EXPECT_OK(checkIndex(**t));
+          continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_OK(recoverJournals(work_.path()));
+        expectUntouchedThenRetried(w, nullptr);
       }
-      int status = 0;
-      ASSERT_EQ(waitpid(kid, &status, 0), kid);
-      if (WIFEXITED(status)) {
-        ASSERT_EQ(WEXITSTATUS(status), 0);
-        done = true;
-        auto t = openTable(work_.path());
-        ASSERT_TRUE(t.ok()) << t.status().toString();
-        w.expectDone(**t);
-        EXPECT_OK(checkIndex(**t));
-        continue;
-      }
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-      ASSERT_OK(recoverJournals(work_.path()));
-      expectUntouchedThenRetried(w, nullptr);
+      EXPECT_TRUE(done) << w.label;
     }
-    EXPECT_TRUE(done) << w.label;
-  }
 }
 
-// Outside any save (as a batch writes its index), nodes whose write failed were kept in the cache as
-// if on file, and the next change wrote them too: the tag gained a record the table never had.
+// Outside any save (as a batch writes its index), nodes whose write failed were kept in the cache
+// as if on file, and the next change wrote them too: the tag gained a record the table never had.
 TEST_F(TableWholeWrite, AnIndexWriteThatFailedIsNotWrittenByTheNextChange) {
   freshCopy();
   auto t = openTable(work_.path());
