@@ -166,7 +166,7 @@ namespace {
 
 // The memory a cached node takes: its vectors as allocated, the node and the map's entry.
 uint32_t costOf(const CdxNode& n) {
-  return static_cast<uint32_t>(sizeof(CdxNode) + 64 + n.keys.capacity() +
+  return static_cast<uint32_t>(sizeof(CdxNode) + 64 + n.keys.capacity() + n.onFile.capacity() +
                                4 * (n.recnos.capacity() + n.children.capacity()));
 }
 
@@ -313,6 +313,7 @@ Status CdxFile::beginWrite() {
     --writeDepth_;
     (void)file_->unlock(kLockOffset, 1);
   }
+  writeLocked_ = st.ok();
   return st;
 }
 
@@ -349,6 +350,7 @@ Status CdxFile::endWrite(bool ok) {
     st = revalidate();
   }
   if (!exclusive_) {
+    writeLocked_ = false;
     Status un = file_->unlock(kLockOffset, 1);
     if (st.ok()) st = un;
   }
@@ -397,6 +399,7 @@ Result<CdxNode*> CdxFile::node(uint32_t offset, const CdxTag& tag) {
   auto n = std::make_unique<CdxNode>();
   DBF_RETURN_IF_ERROR(
       decodeNode(page, offset, tag.keyLength(), tag.padByte(), n.get(), tag.where()));
+  if (!exclusive_) n->onFile.assign(page, page + kPageSize);
   CdxNode* p = n.get();
   cachePut(offset, std::move(n));
   return p;
@@ -468,8 +471,13 @@ Status CdxFile::flush() {
   std::sort(dirty.begin(), dirty.end(),
             [](const CdxNode* a, const CdxNode* b) { return a->offset < b->offset; });
   // Pages in offset order, contiguous ones in one write, all told to a save's journal at once.
+  // Under the write lock the pages' bytes on file are known where kept, and so is the header
+  // (revalidated when the lock was taken): the journal is handed them rather than reading them.
+  const bool knowing = !exclusive_ && writeLocked_;
   std::vector<uint8_t> pages(dirty.size() * kPageSize);
+  std::vector<uint8_t> olds(knowing ? dirty.size() * kPageSize : 0);
   std::vector<File::Run> runs;
+  bool lastKnown = false;
   for (size_t i = 0; i < dirty.size(); ++i) {
     const CdxNode* n = dirty[i];
     uint8_t* page = pages.data() + i * kPageSize;
@@ -479,10 +487,14 @@ Status CdxFile::flush() {
     } else {
       encodeNode(*n, n->pad, page);
     }
-    if (!runs.empty() && runs.back().offset + runs.back().size == n->offset)
+    const bool known = knowing && n->onFile.size() == kPageSize;
+    uint8_t* old = known ? olds.data() + i * kPageSize : nullptr;
+    if (known) std::memcpy(old, n->onFile.data(), kPageSize);
+    if (!runs.empty() && runs.back().offset + runs.back().size == n->offset && known == lastKnown)
       runs.back().size += kPageSize;
     else
-      runs.push_back({n->offset, page, kPageSize});
+      runs.push_back({n->offset, page, kPageSize, old});
+    lastKnown = known;
   }
   // Then the tags' new roots, and last the free list and change counter.
   std::vector<std::array<uint8_t, 4>> roots(dirtyHeaders_.size());
@@ -493,10 +505,22 @@ Status CdxFile::flush() {
   uint8_t h[8];
   putLE32(h, freeList_);
   putBE32(h + 4, counter_ + 1);
-  runs.push_back({kHdrFree, h, 8});
+  uint8_t oldHeader[8];
+  std::memcpy(oldHeader, seenHeader_ + kHdrFree, 8);
+  runs.push_back({kHdrFree, h, 8, knowing ? oldHeader : nullptr});
   DBF_RETURN_IF_ERROR(file_->writeRuns(runs));
   ++counter_;
-  for (CdxNode* n : dirty) n->dirty = false;
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    CdxNode* n = dirty[i];
+    n->dirty = false;
+    if (n->keyLen == 0) continue;
+    if (exclusive_) {
+      if (!n->onFile.empty()) std::vector<uint8_t>().swap(n->onFile);
+    } else {
+      n->onFile.assign(pages.data() + i * kPageSize, pages.data() + (i + 1) * kPageSize);
+    }
+    if (n->cacheCost != costOf(*n)) recost(n);
+  }
   dirtyList_.clear();
   dirtyHeaders_.clear();
   // The freed pages' markers are on file now; they were all dirty.

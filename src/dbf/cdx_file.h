@@ -12,8 +12,8 @@
 // counter back to a value already seen, so the comparison alone would keep the rolled-back pages:
 // the rollback epoch is checked as well. A read that finds every node it needs in the cache may
 // skip the lock when the counter, read through a mapping, is the one seen (beginCachedRead): it
-// then reads the tree as it was before any write still going on. In exclusive mode (the table is held exclusively) no
-// lock is taken and dirty nodes stay in memory until flush().
+// then reads the tree as it was before any write still going on. In exclusive mode (the table is
+// held exclusively) no lock is taken and dirty nodes stay in memory until flush().
 //
 // Owned by one thread at a time. The CdxTag objects live as long as the CdxFile; a tag dropped here
 // or by another process stays as an object whose operations give NotFound.
@@ -191,6 +191,7 @@ class CdxFile {
   bool loaded_ = false;
   bool broken_ = false;  // a change failed in exclusive mode; cleared by reopening
   bool exclusive_ = false;
+  bool writeLocked_ = false;  // shared: the lock byte held by a write, the cache revalidated
   int writeDepth_ = 0;
   int readDepth_ = 0;
 };

@@ -32,6 +32,9 @@ struct CdxNode {
   std::vector<uint32_t> children;  // interior only
   bool dirty = false;
   uint32_t cacheCost = 0;  // bytes the cache counts for this node
+  // Shared mode: the page as on file when last read or written, so a save's journal need not
+  // read it again before the page is rewritten; empty when not kept.
+  std::vector<uint8_t> onFile;
   // Leaf, while sizeKnown: the summed key tails as packed with `pad`, and the largest recno.
   bool sizeKnown = false;
   uint32_t tails = 0;

@@ -98,8 +98,15 @@ Status File::writeRuns(const std::vector<Run>& runs) {
   if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
   if (WriteHook* h = hook_ ? hook_ : g_active) {
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
-    for (const Run& r : runs) ranges.emplace_back(r.offset, r.size);
-    DBF_RETURN_IF_ERROR(h->beforeWrites(*this, ranges));
+    std::vector<const void*> befores;
+    bool known = false;
+    for (const Run& r : runs) {
+      ranges.emplace_back(r.offset, r.size);
+      befores.push_back(r.before);
+      known = known || r.before;
+    }
+    DBF_RETURN_IF_ERROR(known ? h->beforeWritesOver(*this, ranges, befores)
+                              : h->beforeWrites(*this, ranges));
   }
   for (const Run& r : runs) DBF_RETURN_IF_ERROR(writeBytes(r.offset, r.data, r.size));
   return Status::OK();

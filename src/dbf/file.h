@@ -48,6 +48,14 @@ class WriteHook {
       DBF_RETURN_IF_ERROR(beforeWrite(file, offset, length));
     return Status::OK();
   }
+  // As beforeWrites, where befores[i], when not null, holds the bytes range i replaces (File::Run's
+  // `before`).
+  virtual Status beforeWritesOver(File& file,
+                                  const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                                  const std::vector<const void*>& befores) {
+    (void)befores;
+    return beforeWrites(file, ranges);
+  }
   // As beforeWrite, for File::overwrite: `before` holds the bytes the write replaces.
   virtual Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
     (void)before;
@@ -125,11 +133,13 @@ class File {
   // Writes all n bytes at offset, growing the file when needed. Calls the hook first.
   Status write(uint64_t offset, const void* buf, size_t n);
   // Writes each run (offset, bytes), telling the hook of them all first. A failure may leave the
-  // runs before it written.
+  // runs before it written. A run's `before`, when set, holds the bytes it replaces, known to the
+  // caller under a lock that keeps anyone else from changing them (as for overwrite).
   struct Run {
     uint64_t offset;
     const void* data;
     size_t size;
+    const void* before = nullptr;
   };
   Status writeRuns(const std::vector<Run>& runs);
   // As write, over n bytes the caller has just read into `before` under a lock that keeps anyone

@@ -719,6 +719,37 @@ Status Journal::beforeWrites(File& file, const std::vector<std::pair<uint64_t, u
   return append(records);
 }
 
+Status Journal::recordOverwrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
+                                const void* before, std::string* records) {
+  // The caller knows these bytes: the file reaches past them, so the write does not grow it.
+  t.sizeSeen = std::max(t.sizeSeen, offset + length);
+  const uint64_t limit = t.sized ? t.sizeBefore : offset + length;
+  if (offset < limit)
+    DBF_RETURN_IF_ERROR(imageRange(t, file, offset, std::min(offset + length, limit), records,
+                                   static_cast<const char*>(before), offset));
+  return Status::OK();
+}
+
+Status Journal::beforeWritesOver(File& file,
+                                 const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                                 const std::vector<const void*>& befores) {
+  Tracked* t = track(file);
+  if (!t) return Status::OK();
+  touched_ = true;
+  std::string& records = out_;
+  records.clear();
+  declare(*t, file.path(), false, &records);
+  // Known ranges first: they show the file reaching past them without asking for its size.
+  for (size_t i = 0; i < ranges.size(); ++i)
+    if (befores[i])
+      DBF_RETURN_IF_ERROR(
+          recordOverwrite(*t, file, ranges[i].first, ranges[i].second, befores[i], &records));
+  for (size_t i = 0; i < ranges.size(); ++i)
+    if (!befores[i])
+      DBF_RETURN_IF_ERROR(recordWrite(*t, file, ranges[i].first, ranges[i].second, &records));
+  return append(records);
+}
+
 Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
@@ -726,12 +757,7 @@ Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, co
   std::string& records = out_;
   records.clear();
   declare(*t, file.path(), false, &records);
-  // The caller read these bytes: the file reaches past them, so the write does not grow it.
-  t->sizeSeen = std::max(t->sizeSeen, offset + length);
-  const uint64_t limit = t->sized ? t->sizeBefore : offset + length;
-  if (offset < limit)
-    DBF_RETURN_IF_ERROR(imageRange(*t, file, offset, std::min(offset + length, limit), &records,
-                                   static_cast<const char*>(before), offset));
+  DBF_RETURN_IF_ERROR(recordOverwrite(*t, file, offset, length, before, &records));
   return append(records);
 }
 

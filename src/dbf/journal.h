@@ -92,6 +92,8 @@ class Journal final : public TransactionHook {
   Status beforeWrites(File& file,
                       const std::vector<std::pair<uint64_t, uint64_t>>& ranges) override;
   Status beforeTruncate(File& file, uint64_t newSize) override;
+  Status beforeWritesOver(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                          const std::vector<const void*>& befores) override;
   Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) override;
   Status beforeCreate(const std::filesystem::path& path) override;
   bool holdsLock(const File& file, uint64_t offset, uint64_t length) override;
@@ -122,6 +124,9 @@ class Journal final : public TransactionHook {
   // *records.
   Status recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
                      std::string* records);
+  // As recordWrite, for a write whose replaced bytes the caller gives.
+  Status recordOverwrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
+                         const void* before, std::string* records);
   // Takes the journal out of the folder once its save has ended well: removed, or for an unsynced
   // save emptied and kept for the next one.
   Status end();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "dbf/cdx_index.h"
 #include "dbf/journal.h"
@@ -70,13 +71,13 @@ Result<std::unique_ptr<Table>> openTable(const fs::path& dir) {
 
 Status checkIndex(Table& t) {
   const uint32_t len = t.schema().recordLength;
-  return static_cast<CdxIndex*>(t.index())
-      ->checkIndex(t.recordCount(), [&t, len](uint32_t recno, uint8_t* buf) {
-        auto rec = t.read(recno);
-        if (!rec.ok()) return rec.status();
-        std::memcpy(buf, rec->data(), len);
-        return Status::OK();
-      });
+  return static_cast<CdxIndex*>(t.index())->checkIndex(t.recordCount(),
+                                                       [&t, len](uint32_t recno, uint8_t* buf) {
+                                                         auto rec = t.read(recno);
+                                                         if (!rec.ok()) return rec.status();
+                                                         std::memcpy(buf, rec->data(), len);
+                                                         return Status::OK();
+                                                       });
 }
 
 // One row write and how to tell it was made whole.
@@ -153,8 +154,10 @@ class TableWholeWrite : public ::testing::Test {
   }
   // After the write failed or its process died: the folder as before; then the same write, on
   // `table` (the failing one's, caches and all) or a fresh open, succeeds and the tags agree.
-  void expectUntouchedThenRetried(const Write& w, std::unique_ptr<Table> table) {
-    EXPECT_EQ(folderBytes(work_.path()), before_);
+  void expectUntouchedThenRetried(
+      const Write& w, std::unique_ptr<Table> table,
+      const std::optional<std::map<std::string, std::vector<uint8_t>>>& before = {}) {
+    EXPECT_EQ(folderBytes(work_.path()), before ? *before : before_);
     if (!table) {
       auto t = openTable(work_.path());
       ASSERT_TRUE(t.ok()) << t.status().toString();
@@ -168,32 +171,45 @@ class TableWholeWrite : public ::testing::Test {
   std::map<std::string, std::vector<uint8_t>> before_;
 };
 
+// `afterAnother`: the table's last save rewrote the index pages this one changes, so their bytes
+// on file are the ones that save wrote, known without reading them again.
 TEST_F(TableWholeWrite, AWriteErrorAtAnyPointLeavesEveryFileAsItWasAndTheWriteCanBeRetried) {
-  for (const Write& w : kWrites) {
-    bool done = false;
-    int at = 1;
-    for (; !done && at < 200; ++at) {
-      SCOPED_TRACE(std::string(w.label) + ", failing change " + std::to_string(at));
-      freshCopy();
-      auto t = openTable(work_.path());
-      ASSERT_TRUE(t.ok()) << t.status().toString();
-      Status st;
-      {
-        Fault fault(at, false);
-        st = w.run(**t);
+  for (const bool afterAnother : {false, true})
+    for (const Write& w : kWrites) {
+      bool done = false;
+      int at = 1;
+      for (; !done && at < 200; ++at) {
+        SCOPED_TRACE(std::string(w.label) + (afterAnother ? ", after another save" : "") +
+                     ", failing change " + std::to_string(at));
+        freshCopy();
+        auto t = openTable(work_.path());
+        ASSERT_TRUE(t.ok()) << t.status().toString();
+        std::map<std::string, std::vector<uint8_t>> before = before_;
+        if (afterAnother) {
+          RecordBuilder b(**t);
+          ASSERT_OK(b.set("CLIENT", std::string("ABEARLIER")));
+          ASSERT_OK(b.set("CODE", std::string("B3")));
+          ASSERT_OK(b.set("TOTAL", 3.0));
+          ASSERT_OK((*t)->update(3, b));
+          before = folderBytes(work_.path());
+        }
+        Status st;
+        {
+          Fault fault(at, false);
+          st = w.run(**t);
+        }
+        if (st.ok()) {
+          done = true;
+          w.expectDone(**t);
+          EXPECT_OK(checkIndex(**t));
+          continue;
+        }
+        EXPECT_NE(st.message().find("injected write error"), std::string::npos) << st.toString();
+        expectUntouchedThenRetried(w, std::move(*t), before);
       }
-      if (st.ok()) {
-        done = true;
-        w.expectDone(**t);
-        EXPECT_OK(checkIndex(**t));
-        continue;
-      }
-      EXPECT_NE(st.message().find("injected write error"), std::string::npos) << st.toString();
-      expectUntouchedThenRetried(w, std::move(*t));
+      EXPECT_TRUE(done) << w.label;
+      EXPECT_GT(at, 2) << w.label << ": the faults reached no write";
     }
-    EXPECT_TRUE(done) << w.label;
-    EXPECT_GT(at, 2) << w.label << ": the faults reached no write";
-  }
 }
 
 // `reused`: the process has saved before, so the write runs in the journal its last save emptied
