@@ -25,6 +25,16 @@ BusinessShare businessShare(const CashLineShareInput& line) {
   return out;
 }
 
+double businessGst(const CashLineShareInput& line) {
+  if (line.privateRow) return 0;
+  const double amount = roundCents(line.amount);
+  const double stored = roundCents(line.busAmt);
+  double gst = roundCents(line.gst);
+  if (stored == 0 || std::abs(stored - amount) < 0.005)
+    gst = roundCents(gst * (100.0 - line.allocPer) / 100.0);
+  return line.against ? -std::abs(gst) : gst;
+}
+
 bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason) {
   const QStringView type = tranType.trimmed();
   if (incomeAccount)

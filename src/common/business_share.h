@@ -28,6 +28,11 @@ struct BusinessShare {
 // type counts negative, its GST with it.
 [[nodiscard]] BusinessShare businessShare(const CashLineShareInput& line);
 
+// The GST of the line's business share, signed as businessShare: 0 for a private counterpart row;
+// `GSTAMT` when the writer split the line (it stored the share's GST); else `GSTAMT` x
+// (100 - `ALLOCPER`) / 100 in cents, as every other writer stores the whole amount's GST.
+[[nodiscard]] double businessGst(const CashLineShareInput& line);
+
 // Whether a line moves money against its account's type: `TRANTYPE` "E" on an income account,
 // "I" on an expense account, and a payment line (`REASON` "CHQ") on an income account.
 [[nodiscard]] bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason);

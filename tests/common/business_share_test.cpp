@@ -25,6 +25,36 @@ TEST(BusinessShare, FollowsTheReaderRule) {
   }
 }
 
+TEST(BusinessShare, GstOfTheBusinessShare) {
+  struct Case {
+    const char* name;
+    CashLineShareInput in;
+    double gst;
+  };
+  const Case cases[] = {
+      {"split by its writer: its stored GST",
+       {.amount = 115.00, .gst = 10.50, .busAmt = 80.50, .allocPer = 30},
+       10.50},
+      {"nothing stored, half away from zero",
+       {.amount = 86.25, .gst = 11.25, .allocPer = 30},
+       7.88},
+      {"whole amount stored",
+       {.amount = 57.50, .gst = 7.50, .busAmt = 57.50, .allocPer = 30},
+       5.25},
+      {"private counterpart",
+       {.amount = 57.50, .gst = 7.50, .allocPer = 30, .privateRow = true},
+       0},
+      {"wholly private account", {.amount = 50.00, .gst = 6.52, .allocPer = 100}, 0},
+      {"against the account's type",
+       {.amount = 86.25, .gst = 11.25, .allocPer = 30, .against = true},
+       -7.88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(businessGst(c.in), c.gst);
+  }
+}
+
 TEST(BusinessShare, AWithdrawalOnAnIncomeAccountCountsNegative) {
   const bool against = movesAgainstType(true, u"E", u"BNK");
   ASSERT_TRUE(against);
