@@ -293,11 +293,15 @@ ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input) 
   }
   const QString coy = common::coyText(input.coyCode);
   const QHash<QString, Account> accounts = accountsOf(conn, coy);
-  cashSources(conn, coy, input.period, accounts, out.sources);
-  invoiceSources(conn, coy, input.period, out.sources);
-  noteSources(conn, coy, input.period, out.sources);
-  refundAndWriteOffSources(conn, coy, input.period, out.sources);
-  chargeSources(conn, input.coyCode, coy, input.period, accounts, out.sources);
+  // Only the tables the basis sums are read: the cash journal is by far the largest.
+  const bool invoiceBasis = out.basis == u'I', hybrid = out.basis == u'H';
+  if (!invoiceBasis) cashSources(conn, coy, input.period, accounts, out.sources);
+  if (invoiceBasis || hybrid) {
+    invoiceSources(conn, coy, input.period, out.sources);
+    noteSources(conn, coy, input.period, out.sources);
+    refundAndWriteOffSources(conn, coy, input.period, out.sources);
+  }
+  if (invoiceBasis) chargeSources(conn, input.coyCode, coy, input.period, accounts, out.sources);
   out.boxes = boxesFrom(out.sources, out.basis, input.box9, input.manualAdjustment);
   return out;
 }

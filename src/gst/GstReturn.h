@@ -86,8 +86,10 @@ struct ReturnFigures {
 [[nodiscard]] Boxes boxesFrom(const Sources& sources, QChar basis, double box9,
                               double manualAdjustment);
 
-// The sources of the company's rows dated within the period and the boxes on its basis.
-// Throws data::Error naming the table that will not open.
+// The sources of the company's rows dated within the period and the boxes on its basis (the
+// company's GSTTYPE; any other than "I" and "H" counts as "P"). Only the sources the basis sums
+// are read, the others stay 0: "P" the cash ones, "I" all but the cash ones, "H" all but the
+// supplier charges. Throws data::Error naming the table that will not open.
 [[nodiscard]] ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input);
 
 }  // namespace gst
