@@ -240,6 +240,22 @@ std::string edited(std::string_view text, std::string_view section, std::string_
   return out;
 }
 
+// `text` without any block of `section`; every line ends in CR LF (4).
+std::string withoutSection(std::string_view text, std::string_view section) {
+  std::string out;
+  if (text.starts_with(kUtf8Bom)) {
+    out = kUtf8Bom;
+    text.remove_prefix(kUtf8Bom.size());
+  }
+  bool inSection = false;
+  for (const Line& l : splitLines(text)) {
+    if (l.kind == Line::Kind::Section || l.kind == Line::Kind::Broken)
+      inSection = l.kind == Line::Kind::Section && sameName(l.name, section);
+    if (!inSection) out.append(l.text).append("\r\n");
+  }
+  return out;
+}
+
 QString nativeName(const std::filesystem::path& path) {
   return QDir::toNativeSeparators(QFile::decodeName(path.c_str()));
 }
@@ -344,6 +360,21 @@ struct IniFile::Impl {
     return true;
   }
 
+  bool drop(const std::filesystem::path& path, const QByteArray& section) {
+    refresh(path);
+    if (!unreadable.isEmpty()) return fail(path, unreadable);
+    lastError.clear();
+    if (!ini->GetSection(section.constData())) return true;
+    std::string next = withoutSection(text, view(section));
+    auto parsed = std::make_unique<Ini>();
+    configure(*parsed);
+    if (parsed->LoadData(next) < 0) return fail(path, QStringLiteral("out of memory."));
+    if (!save(path, next)) return false;
+    text = std::move(next);
+    ini = std::move(parsed);
+    return true;
+  }
+
   bool save(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -434,6 +465,10 @@ bool IniFile::writeDate(QStringView section, QStringView key, const QDate& value
 
 bool IniFile::eraseKey(QStringView section, QStringView key) {
   return impl_->put(path_, nameBytes(section), nameBytes(key), nullptr);
+}
+
+bool IniFile::eraseSection(QStringView section) {
+  return impl_->drop(path_, nameBytes(section));
 }
 
 const QString& IniFile::lastError() const { return impl_->lastError; }

@@ -77,6 +77,9 @@ class IniFile {
   // afterwards, also when it never was there; false when the file is unreadable (7) or could not
   // be written.
   bool eraseKey(QStringView section, QStringView key);
+  // Removes the section: its header and every line up to the next header, each block of it when
+  // it is there twice. True when it is absent afterwards; false as for eraseKey.
+  bool eraseSection(QStringView section);
 
   // Why the last write or erase on this object failed: one sentence for the user that names the
   // file and, for an unreadable one, what is wrong with it. Empty after one that succeeded.

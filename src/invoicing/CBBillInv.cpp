@@ -43,9 +43,11 @@
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
+#include "invoicing/InvoiceDeletion.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceRules.h"
 #include "layouts/CBInvNotes.h"
+#include "stock/ItemsPrompt.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -220,7 +222,7 @@ void TBillingForm::buildLayout() {
                              {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel ")}},
                             {12, 288, 80, 28}, {86, 0});
-  DeleteBitBtn_ = notYet(this, "DeleteBitBtn", QStringLiteral("Delete"), {356, 288, 80, 28});
+  DeleteBitBtn_ = ui::makeButton(this, "DeleteBitBtn", QStringLiteral("Delete"), {356, 288, 80, 28});
 
   DBGrid1_ = new ui::BandedGrid(this);
   DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
@@ -231,10 +233,10 @@ void TBillingForm::buildLayout() {
       ui::makeGroup(this, nullptr, QStringLiteral("  Maintain Details  "), {12, 536, 360, 56});
   AddDetBtn_ = ui::makeButton(details, "AddDetBtn", QStringLiteral("Add "), {8, 20, 80, 28});
   EditDetBtn_ = ui::makeButton(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
-  notYet(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
+  DelDetBtn_ = ui::makeButton(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
   notYet(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
   notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
-  CloneBtn_ = notYet(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
+  CloneBtn_ = ui::makeButton(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
   PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
   ForCurrBtn_ = notYet(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
   auto* print =
@@ -243,7 +245,7 @@ void TBillingForm::buildLayout() {
   PrintBtn_->setToolTip(QStringLiteral("Print invoice, with notes if required"));
   ProjectBtn_ = notYet(print, "ProjectBtn", QStringLiteral("Project"), {102, 20, 90, 28});
   ProjectBtn_->setToolTip(QStringLiteral("Print job invoice - no notes or payment slip"));
-  waiting_ = {DeleteBitBtn_, CloneBtn_, ForCurrBtn_, PrintBtn_, ProjectBtn_};
+  waiting_ = {ForCurrBtn_, PrintBtn_, ProjectBtn_};
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
   setExitButton(exit);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -324,6 +326,9 @@ void TBillingForm::wire() {
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
   ui::onClicked(AddDetBtn_, this, [this] { lineWindow(true); });
   ui::onClicked(EditDetBtn_, this, [this] { lineWindow(false); });
+  ui::onClicked(DelDetBtn_, this, [this] { deleteLineClicked(); });
+  ui::onClicked(DeleteBitBtn_, this, [this] { deleteInvoiceClicked(); });
+  ui::onClicked(CloneBtn_, this, [this] { cloneClicked(); });
 }
 
 void TBillingForm::openTables() {
@@ -951,6 +956,9 @@ void TBillingForm::enableLineButtons() {
                   !(bJCinst && bIsJob);
   AddDetBtn_->setEnabled(on);
   EditDetBtn_->setEnabled(on);
+  // Deleting needs no line window: job invoices' lines go too.
+  DelDetBtn_->setEnabled(opened(InvDetail::kTable) && opened(CBInvoice::kTable) &&
+                         editState().browsing() && hasInvoice_ && !coupon_);
 }
 
 void TBillingForm::lineWindow(bool adding) {
@@ -989,6 +997,97 @@ void TBillingForm::lineWindow(bool adding) {
   // The line window saved through its own connection: the header's totals are read again.
   InvoicesQu_.refresh();
   headerButtons_->showRecord();
+}
+
+// --- deleting and cloning -----------------------------------------------------------------------
+
+bool TBillingForm::refuseDeletion(DeleteRefusal refusal) {
+  switch (refusal) {
+    case DeleteRefusal::kNone:
+      return false;
+    case DeleteRefusal::kCoupon:
+      ui::refuse(this, QStringLiteral("Credit note! May not be deleted."));
+      break;
+    case DeleteRefusal::kHasPayments:
+      ui::refuse(this, QStringLiteral("Invoice has payments.  Cannot delete!"));
+      break;
+    case DeleteRefusal::kProjectLedger:
+      ui::refuse(this, QStringLiteral("Cannot delete this invoice. It was created in Project "
+                                      "Management. Use a write off instead!"));
+      break;
+    case DeleteRefusal::kGstLocked:
+      ui::refuse(this, QStringLiteral(
+                           "This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
+      break;
+    case DeleteRefusal::kNothing:
+      ui::showMessage(this, QStringLiteral("Nothing to delete."));
+      break;
+    case DeleteRefusal::kBilled:
+      ui::refuse(this, QStringLiteral(
+                           "Cannot delete this line... invoice has been billed. Enter a credit note."));
+      break;
+    case DeleteRefusal::kNoLines:
+      ui::refuse(this, QStringLiteral("There are no details to delete!"));
+      break;
+    case DeleteRefusal::kInventory:
+      ui::refuse(this, QStringLiteral("Could not update inventory."));
+      break;
+  }
+  return true;
+}
+
+void TBillingForm::deleteInvoiceClicked() {
+  const QString number = hasInvoice_ ? InvNoEdit_->text().trimmed() : QString();
+  if (refuseDeletion(invoiceDeleteRefusal(conn_, iCoyCode, cliCode_, number))) return;
+  if (!ui::askYesNo(this, QStringLiteral("Confirm you wish to delete this invoice."))) return;
+  DeleteOutcome out;
+  try {
+    out = deleteInvoice(conn_, iCoyCode, cliCode_, number);
+  } catch (const data::Error&) {
+    ui::refuse(this, QStringLiteral("Could not delete Invoice details!"));
+    return;
+  }
+  if (refuseDeletion(out.refusal)) return;
+  if (!out.fileError.isEmpty()) ui::warning(this, out.fileError);
+  const int row = InvoicesQu_.row();
+  InvoicesQu_.close();
+  InvoicesQu_.open();
+  if (!InvoicesQu_.isEmpty()) InvoicesQu_.setRow(std::min(row, InvoicesQu_.rowCount() - 1));
+  invSource_->reload();
+  headerButtons_->showRecord();
+}
+
+void TBillingForm::deleteLineClicked() {
+  const uint32_t recno =
+      LinesQu_.isEmpty() ? 0 : uint32_t(LinesQu_.value(QStringLiteral("RECNO")).toLongLong());
+  DeleteOutcome out;
+  try {
+    out = deleteInvoiceLine(conn_, iCoyCode, cliCode_, InvNoEdit_->text(), recno);
+  } catch (const data::Error&) {
+    ui::refuse(this, QStringLiteral("Could not delete Invoice details!"));
+    return;
+  }
+  if (refuseDeletion(out.refusal)) return;
+  if (!out.fileError.isEmpty()) ui::warning(this, out.fileError);
+  InvoicesQu_.refresh();
+  headerButtons_->showRecord();
+  // Which of an item's individual pieces came back is chosen there.
+  if (bClSh && !out.itemsCode.isEmpty()) {
+    stock::TItemsPromptForm prompt(this);
+    prompt.iCoyCode = iCoyCode;
+    prompt.sMatCode = out.itemsCode;
+    prompt.sAction = QStringLiteral("RETURN");
+    prompt.sDesc = out.itemsDesc;
+    prompt.edQty->setText(common::formatFloat(u"0.00", out.itemsUnits));
+    ui::showModal(prompt);
+  }
+}
+
+// Nothing puts an invoice in the billed state a clone starts from, so "Clone" only refuses.
+void TBillingForm::cloneClicked() {
+  ui::refuse(this, coupon_ ? QStringLiteral("Credit notes may not be cloned.  Generate in Kestin.")
+                           : QStringLiteral("This invoice has not been billed.  Only billed "
+                                            "invoices can be cloned."));
 }
 
 }  // namespace invoicing

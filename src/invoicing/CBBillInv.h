@@ -30,6 +30,7 @@
 #include "data/field.h"
 #include "data/query.h"
 #include "invoicing/InvoiceButtons.h"
+#include "invoicing/InvoiceDeletion.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -122,6 +123,11 @@ class TBillingForm : public ui::Window {
   // The line buttons "Add " and "Edit ": the refusals, then the line window.
   void lineWindow(bool adding);
   void enableLineButtons();
+  // The header's "Delete", the lines' "Delete" and "Clone".
+  void deleteInvoiceClicked();
+  void deleteLineClicked();
+  void cloneClicked();
+  bool refuseDeletion(DeleteRefusal refusal);
 
   // The header's record editor.
   bool mayAddHeader();
@@ -196,6 +202,7 @@ class TBillingForm : public ui::Window {
   QSet<QPushButton*> waiting_;  // buttons whose windows are not built yet: kept disabled
   QPushButton* AddDetBtn_ = nullptr;
   QPushButton* EditDetBtn_ = nullptr;
+  QPushButton* DelDetBtn_ = nullptr;
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;

@@ -172,6 +172,16 @@ bool hasStockLines(data::Connection& conn, int coyCode) {
   return !q.isEmpty();
 }
 
+std::optional<LineItem> returnLineStock(data::Connection& conn, int coyCode, const QString& code,
+                                        double units) {
+  auto item = findLineItem(conn, coyCode, code);
+  if (!item) return std::nullopt;
+  std::map<uint32_t, double> sold;
+  addSale(conn, coyCode, code, -units, sold);
+  moveCounts(conn, sold);
+  return item;
+}
+
 bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& barCode) {
   data::Query q(conn);
   q.setLive(true);

@@ -70,6 +70,11 @@ struct LineItem {
 // gone.
 bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& barCode);
 
+// Gives back what a line of `units` on the item `code` names took (3), inside the caller's save:
+// the item and a package's components. The item found, or none (nothing is written then).
+std::optional<LineItem> returnLineStock(data::Connection& conn, int coyCode, const QString& code,
+                                        double units);
+
 enum class LineRefusal {
   kNone,
   kNoCharge,   // the charge is 0

@@ -147,6 +147,17 @@ TEST_F(IniFileTest, EraseKeyRemovesOnlyThatKey) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.ini"));
 }
 
+TEST_F(IniFileTest, EraseSectionRemovesEveryBlockOfItAndNothingElse) {
+  spit(path_, "; kept\r\n[4410]\r\nComment=a\r\n[512]\r\nComment=b\r\n[4410]\r\nX=y\r\n");
+  IniFile ini(path_);
+  EXPECT_TRUE(ini.eraseSection(u"4410"));
+  EXPECT_EQ(slurp(path_), "; kept\r\n[512]\r\nComment=b\r\n");
+  EXPECT_FALSE(ini.hasSection(u"4410"));
+  EXPECT_TRUE(ini.eraseSection(u"4410")) << "already gone counts as done";
+  EXPECT_TRUE(IniFile(dir_ / "none.ini").eraseSection(u"1"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none.ini"));
+}
+
 TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheFile) {
   IniFile ini(path_);
   ASSERT_TRUE(ini.writeString(u"S", u"K", u"before"));

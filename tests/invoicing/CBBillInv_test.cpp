@@ -666,3 +666,81 @@ TEST_F(BillingWindow, NotesOpensTheCompanysStandardNotes) {
 
 }  // namespace
 }  // namespace invoicing
+
+namespace invoicing {
+namespace {
+
+TEST_F(BillingWindow, DeleteTakesTheShownInvoiceOnYesAndTheLineDeleteLowersTheTotals) {
+  addInvoice("KAURI", "4410", {{"HASDETAILS", 1}});
+  addInvoice("KAURI", "4411", {{"INVAMOUNT", 169.0}, {"INVGST", 22.04}, {"HASDETAILS", 1}});
+  addDebtor("KAURI", 4410, {});
+  for (const char* n : {"4410", "4411"})
+    df.addRow("InvDetail", {{"INVLINENUM", 1},
+                            {"INVCLICOY", QStringLiteral("%1-KAURI-2").arg(n)},
+                            {"LINEDESC", "Labour"},
+                            {"LINEAMT", 69.0},
+                            {"LINEGST", 9.0}});
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        script.expectMessage(
+            {.text = "Confirm you wish to delete this invoice.", .answer = ui::Answer::No});
+        d.click("DeleteBitBtn");
+        EXPECT_EQ(rowCount("CBInvoice"), 2);
+        script.expectMessage(
+            {.text = "Confirm you wish to delete this invoice.", .answer = ui::Answer::Yes});
+        d.click("DeleteBitBtn");
+        EXPECT_EQ(rows("CBInvoice", {"INVOICENO"}), QStringList{"4411"});
+        EXPECT_EQ(rows("InvDetail", {"INVCLICOY"}), QStringList{"4411-KAURI-2"});
+        EXPECT_EQ(rowCount("Debtors"), 0);
+        EXPECT_EQ(d.text("InvNoEdit"), "4411");
+
+        d.click("DelDetBtn");
+        EXPECT_EQ(rowCount("InvDetail"), 0);
+        EXPECT_EQ(d.text("TotalEdit"), "100.00");
+        EXPECT_EQ(d.text("TaxEdit"), "13.04");
+        EXPECT_EQ(d.text("ExclTaxEdit"), "86.96");
+        script.expectMessage({.text = "There are no details to delete!", .beep = true});
+        d.click("DelDetBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+}
+
+TEST_F(BillingWindow, DeleteAndCloneRefuseWhatTheyMayNotTouch) {
+  addInvoice("KAURI", "4410", {{"GSTCALC", 1}});
+  addInvoice("KAURI", "4411", {{"STATUS", "B"}});
+  addInvoice("KAURI", "4412");
+  addDebtor("KAURI", 4412, {{"AMTPAID", 10.0}});
+  for (const char* n : {"4410", "4411"})
+    df.addRow("InvDetail",
+              {{"INVCLICOY", QStringLiteral("%1-KAURI-2").arg(n)}, {"LINEAMT", 345.0}});
+  const QString kLocked =
+      QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note.");
+  run(
+      "KAURI",
+      [&](TBillingForm&, Driver& d) {
+        script.expectMessage({.text = kLocked, .beep = true});
+        d.click("DeleteBitBtn");
+        script.expectMessage({.text = kLocked, .beep = true});
+        d.click("DelDetBtn");
+        d.click("DBNavigator3Next");
+        script.expectMessage(
+            {.text = "Cannot delete this line... invoice has been billed. Enter a credit note.",
+             .beep = true});
+        d.click("DelDetBtn");
+        d.click("DBNavigator3Next");
+        EXPECT_FALSE(d.isEnabled("DeleteBitBtn")) << "it has payments";
+        script.expectMessage(
+            {.text = "This invoice has not been billed.  Only billed invoices can be cloned.",
+             .beep = true});
+        d.click("CloneBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+  EXPECT_EQ(rowCount("CBInvoice"), 3);
+  EXPECT_EQ(rowCount("InvDetail"), 2);
+}
+
+}  // namespace
+}  // namespace invoicing
