@@ -43,7 +43,9 @@
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
+#include "invoicing/CBInvTxt.h"
 #include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceTexts.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceRules.h"
 #include "layouts/CBInvNotes.h"
@@ -226,15 +228,20 @@ void TBillingForm::buildLayout() {
 
   DBGrid1_ = new ui::BandedGrid(this);
   DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1_->setGeometry(12, 330, 876, 200);
+  DBGrid1_->setGeometry(12, 330, 876, 144);
   DBGrid1_->setRowSelect(true);
+
+  auto* comment = ui::makeGroup(this, nullptr, QStringLiteral("  Comment  "), {12, 478, 876, 54});
+  Edit1_ = ui::makeEdit(comment, "Edit1", {10, 22, 740, 22});
+  RetainBox_ = ui::makeCheckBox(comment, "RetainBox", QStringLiteral("Retain"), {764, 22, 100, 22});
 
   auto* details =
       ui::makeGroup(this, nullptr, QStringLiteral("  Maintain Details  "), {12, 536, 360, 56});
   AddDetBtn_ = ui::makeButton(details, "AddDetBtn", QStringLiteral("Add "), {8, 20, 80, 28});
   EditDetBtn_ = ui::makeButton(details, "EditDetBtn", QStringLiteral("Edit "), {92, 20, 80, 28});
   DelDetBtn_ = ui::makeButton(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
-  notYet(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
+  TextBtn_ = ui::makeButton(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
+  TextBtn_->setToolTip(QStringLiteral("Maintain text for the selected invoice line"));
   notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
   CloneBtn_ = ui::makeButton(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
   PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
@@ -329,6 +336,8 @@ void TBillingForm::wire() {
   ui::onClicked(DelDetBtn_, this, [this] { deleteLineClicked(); });
   ui::onClicked(DeleteBitBtn_, this, [this] { deleteInvoiceClicked(); });
   ui::onClicked(CloneBtn_, this, [this] { cloneClicked(); });
+  ui::onClicked(TextBtn_, this, [this] { textClicked(); });
+  ui::on(RetainBox_, &QCheckBox::clicked, this, [this](bool on) { retainClicked(on); });
 }
 
 void TBillingForm::openTables() {
@@ -644,6 +653,8 @@ void TBillingForm::initialiseFields() {
   OrderLabel_->setText(kOrderNo);
   pickedContact_.reset();
   shownContact_.clear();
+  Edit1_->clear();
+  RetainBox_->setChecked(false);
   if (editState().adding()) {
     DBGrid1_->setVisible(false);
     if (const auto number = takeInvoiceNumber(conn_, iCoyCode))
@@ -699,6 +710,7 @@ void TBillingForm::showInvoice() {
     Label28_->clear();
   }
   showContact();
+  showComment();
   if (!coupon_) showPaidState();
   pickedContact_.reset();
   openLines();
@@ -959,6 +971,7 @@ void TBillingForm::enableLineButtons() {
   // Deleting needs no line window: job invoices' lines go too.
   DelDetBtn_->setEnabled(opened(InvDetail::kTable) && opened(CBInvoice::kTable) &&
                          editState().browsing() && hasInvoice_ && !coupon_);
+  TextBtn_->setEnabled(opened(InvDetail::kTable) && editState().browsing() && hasInvoice_);
 }
 
 void TBillingForm::lineWindow(bool adding) {
@@ -1088,6 +1101,40 @@ void TBillingForm::cloneClicked() {
   ui::refuse(this, coupon_ ? QStringLiteral("Credit notes may not be cloned.  Generate in Kestin.")
                            : QStringLiteral("This invoice has not been billed.  Only billed "
                                             "invoices can be cloned."));
+}
+
+// --- line texts and the comment ------------------------------------------------------------------
+
+void TBillingForm::textClicked() {
+  if (LinesQu_.isEmpty()) {
+    ui::refuse(this, QStringLiteral("Please create at least one detail line to associate text with."));
+    return;
+  }
+  TInvTextForm form(this);
+  form.setWindowTitle(QStringLiteral("Text for invoice item."));
+  form.sCoyCode = common::coyText(iCoyCode);
+  form.iLineNo = LinesQu_.asInteger(InvDetail::INVLINENUM);
+  form.sInvoice = InvNoEdit_->text().trimmed();
+  ui::showModal(form);
+}
+
+void TBillingForm::showComment() {
+  const QString text = InvoiceTexts(conn_.folder(), iCoyCode).comment(InvNoEdit_->text());
+  Edit1_->setText(text);
+  RetainBox_->setChecked(!text.isEmpty());
+}
+
+// The field is stored only when "Retain" is ticked; later changes wait for the next tick.
+void TBillingForm::retainClicked(bool on) {
+  const QString number = InvNoEdit_->text().trimmed();
+  if (number.isEmpty()) return;
+  InvoiceTexts texts(conn_.folder(), iCoyCode);
+  if (on ? texts.writeComment(number, Edit1_->text()) : texts.eraseComment(number)) {
+    if (!on) Edit1_->clear();
+    return;
+  }
+  RetainBox_->setChecked(!on);
+  ui::error(this, texts.error());
 }
 
 }  // namespace invoicing

@@ -127,6 +127,10 @@ class TBillingForm : public ui::Window {
   void deleteInvoiceClicked();
   void deleteLineClicked();
   void cloneClicked();
+  // "Text" of the lines, and the comment: "Retain" and the comment shown with each invoice.
+  void textClicked();
+  void retainClicked(bool on);
+  void showComment();
   bool refuseDeletion(DeleteRefusal refusal);
 
   // The header's record editor.
@@ -203,6 +207,9 @@ class TBillingForm : public ui::Window {
   QPushButton* AddDetBtn_ = nullptr;
   QPushButton* EditDetBtn_ = nullptr;
   QPushButton* DelDetBtn_ = nullptr;
+  QPushButton* TextBtn_ = nullptr;
+  QLineEdit* Edit1_ = nullptr;       // the comment
+  QCheckBox* RetainBox_ = nullptr;  // "Retain"
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;
   QPushButton* ClientOpsBtn_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
 #include "invoicing/CBInvDetails.h"
+#include "invoicing/CBInvTxt.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
@@ -740,6 +742,69 @@ TEST_F(BillingWindow, DeleteAndCloneRefuseWhatTheyMayNotTouch) {
       "4410");
   EXPECT_EQ(rowCount("CBInvoice"), 3);
   EXPECT_EQ(rowCount("InvDetail"), 2);
+}
+
+}  // namespace
+}  // namespace invoicing
+
+
+namespace invoicing {
+namespace {
+
+TEST_F(BillingWindow, TextKeepsALinesTextAndRetainKeepsTheComment) {
+  addInvoice("KAURI", "4410");
+  addInvoice("KAURI", "4411");
+  testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"LASTINV", 4411}});
+  df.addRow("InvDetail",
+            {{"INVLINENUM", 3}, {"INVCLICOY", "4410-KAURI-2"}, {"LINEAMT", 345.0}});
+  const common::IniFile texts(df.path() / "InvTxt2.ini");
+  const common::IniFile comments(df.path() / "InvComments.ini");
+  auto typeText = [this](const char* text) {
+    script.expectWindow<TInvTextForm>([text](TInvTextForm& f, Driver& d) {
+      EXPECT_EQ(f.windowTitle(), "Text for invoice item.");
+      EXPECT_EQ(f.sCoyCode, "2");
+      EXPECT_EQ(f.sInvoice, "4410");
+      EXPECT_EQ(f.iLineNo, 3);
+      d.setText("TextEdit", QString::fromLatin1(text));
+      d.click("SaveBtn");
+    });
+  };
+  run(
+      "KAURI",
+      [&](TBillingForm&, Driver& d) {
+        typeText("Side gate\nat the back");
+        d.click("TextBtn");
+        EXPECT_EQ(texts.readString(u"4410", u"3"), "Side gate at the back");
+        typeText("");
+        d.click("TextBtn");
+        EXPECT_FALSE(texts.hasKey(u"4410", u"3"));
+
+        d.setText("Edit1", "Thank you");
+        d.setChecked("RetainBox", true);
+        EXPECT_EQ(comments.readString(u"4410", u"Comment"), "Thank you");
+        d.click("DBNavigator3Next");
+        EXPECT_EQ(d.text("Edit1"), "");
+        EXPECT_FALSE(d.find<QCheckBox>("RetainBox")->isChecked());
+        script.expectMessage(
+            {.text = "Please create at least one detail line to associate text with.",
+             .beep = true});
+        d.click("TextBtn");
+        d.click("DBNavigator3First");
+        EXPECT_EQ(d.text("Edit1"), "Thank you");
+        EXPECT_TRUE(d.find<QCheckBox>("RetainBox")->isChecked());
+        d.setChecked("RetainBox", false);
+        EXPECT_EQ(d.text("Edit1"), "");
+        EXPECT_FALSE(comments.hasSection(u"4410"));
+
+        // Retained while adding: kept under the number taken, though the add is cancelled.
+        d.click("AddHdrBtn");
+        d.setText("Edit1", "Deposit");
+        d.setChecked("RetainBox", true);
+        d.click("CancelBitBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+  EXPECT_EQ(comments.readString(u"4412", u"Comment"), "Deposit");
 }
 
 }  // namespace
