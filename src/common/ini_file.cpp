@@ -467,9 +467,7 @@ bool IniFile::eraseKey(QStringView section, QStringView key) {
   return impl_->put(path_, nameBytes(section), nameBytes(key), nullptr);
 }
 
-bool IniFile::eraseSection(QStringView section) {
-  return impl_->drop(path_, nameBytes(section));
-}
+bool IniFile::eraseSection(QStringView section) { return impl_->drop(path_, nameBytes(section)); }
 
 const QString& IniFile::lastError() const { return impl_->lastError; }
 

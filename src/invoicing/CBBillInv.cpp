@@ -40,14 +40,14 @@
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
 #include "invoicing/CBInvDetails.h"
+#include "invoicing/CBInvTxt.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
-#include "invoicing/CBInvTxt.h"
 #include "invoicing/InvoiceDeletion.h"
-#include "invoicing/InvoiceTexts.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceRules.h"
+#include "invoicing/InvoiceTexts.h"
 #include "layouts/CBInvNotes.h"
 #include "stock/ItemsPrompt.h"
 #include "ui/banded_grid.h"
@@ -224,7 +224,8 @@ void TBillingForm::buildLayout() {
                              {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")},
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel ")}},
                             {12, 288, 80, 28}, {86, 0});
-  DeleteBitBtn_ = ui::makeButton(this, "DeleteBitBtn", QStringLiteral("Delete"), {356, 288, 80, 28});
+  DeleteBitBtn_ =
+      ui::makeButton(this, "DeleteBitBtn", QStringLiteral("Delete"), {356, 288, 80, 28});
 
   DBGrid1_ = new ui::BandedGrid(this);
   DBGrid1_->setObjectName(QStringLiteral("DBGrid1"));
@@ -1029,15 +1030,17 @@ bool TBillingForm::refuseDeletion(DeleteRefusal refusal) {
                                       "Management. Use a write off instead!"));
       break;
     case DeleteRefusal::kGstLocked:
-      ui::refuse(this, QStringLiteral(
-                           "This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
+      ui::refuse(
+          this,
+          QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
       break;
     case DeleteRefusal::kNothing:
       ui::showMessage(this, QStringLiteral("Nothing to delete."));
       break;
     case DeleteRefusal::kBilled:
-      ui::refuse(this, QStringLiteral(
-                           "Cannot delete this line... invoice has been billed. Enter a credit note."));
+      ui::refuse(this,
+                 QStringLiteral(
+                     "Cannot delete this line... invoice has been billed. Enter a credit note."));
       break;
     case DeleteRefusal::kNoLines:
       ui::refuse(this, QStringLiteral("There are no details to delete!"));
@@ -1107,7 +1110,8 @@ void TBillingForm::cloneClicked() {
 
 void TBillingForm::textClicked() {
   if (LinesQu_.isEmpty()) {
-    ui::refuse(this, QStringLiteral("Please create at least one detail line to associate text with."));
+    ui::refuse(this,
+               QStringLiteral("Please create at least one detail line to associate text with."));
     return;
   }
   TInvTextForm form(this);

@@ -208,7 +208,7 @@ class TBillingForm : public ui::Window {
   QPushButton* EditDetBtn_ = nullptr;
   QPushButton* DelDetBtn_ = nullptr;
   QPushButton* TextBtn_ = nullptr;
-  QLineEdit* Edit1_ = nullptr;       // the comment
+  QLineEdit* Edit1_ = nullptr;      // the comment
   QCheckBox* RetainBox_ = nullptr;  // "Retain"
   ui::BandedGrid* DBGrid1_ = nullptr;
   QPushButton* ClientsBtn_ = nullptr;

@@ -73,8 +73,7 @@ DeleteRefusal invoiceDeleteRefusal(data::Connection& conn, int coyCode, const QS
   if (header.asString(CBInvoice::STATUS).trimmed() == u"C") return DeleteRefusal::kCoupon;
   const auto debtor = readDebtorAmounts(conn, coyCode, cliCode, invoiceNo);
   if (debtor && debtorFigures(*debtor).hasPayments) return DeleteRefusal::kHasPayments;
-  if (header.asString(CBInvoice::LINKCODE).trimmed() == u"JC")
-    return DeleteRefusal::kProjectLedger;
+  if (header.asString(CBInvoice::LINKCODE).trimmed() == u"JC") return DeleteRefusal::kProjectLedger;
   if (header.asInteger(CBInvoice::GSTCALC) == 1) return DeleteRefusal::kGstLocked;
   return DeleteRefusal::kNone;
 }
@@ -154,7 +153,8 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
   // (5)
   InvoiceTexts texts(conn.folder(), coyCode);
   for (const qint64 n : lineNos)
-    if (!texts.eraseLineText(invoiceNo, n) && out.fileError.isEmpty()) out.fileError = texts.error();
+    if (!texts.eraseLineText(invoiceNo, n) && out.fileError.isEmpty())
+      out.fileError = texts.error();
   if (!texts.eraseComment(invoiceNo) && out.fileError.isEmpty()) out.fileError = texts.error();
   return out;
 }

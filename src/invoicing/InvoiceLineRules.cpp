@@ -238,7 +238,16 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
   }
   if (roundCents(v.charge) == 0) return {LineRefusal::kNoCharge};
 
-  const LinePricing::Stored stored = pricing.stored(v.stockLine, v.charge, v.gst, v.unitPrice);
+  const bool jobKind = v.kind != LineKind::kGeneralOrStock;
+  LinePricing::Stored stored =
+      pricing.stored(v.stockLine && !jobKind, v.charge, v.gst, v.unitPrice);
+  if (jobKind) {
+    stored.lineAmt = roundCents(v.charge);
+    stored.lineGst = roundCents(v.gst);
+    stored.unitChar = v.unitChar ? roundCents(*v.unitChar)
+                      : adding   ? 0.0
+                                 : line.asFloat(InvDetail::UNITCHAR);
+  }
   double oldGross = 0, oldGst = 0, oldUnits = 0;
   QString oldCode;
   qint64 lineNo = 1;
@@ -251,7 +260,9 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
     oldGst = roundCents(line.asFloat(InvDetail::LINEGST));
     oldGross = pricing.grossAmount(line.asFloat(InvDetail::LINEAMT), oldGst);
     oldUnits = line.asFloat(InvDetail::LINEUNITS);
-    oldCode = line.asString(InvDetail::STOCKNO);
+    // A labour or plant line's code is an employee's or a plant item's: it took no stock.
+    const QString oldType = line.asString(InvDetail::DETTYPE).trimmed();
+    if (oldType != u"E" && oldType != u"P") oldCode = line.asString(InvDetail::STOCKNO);
   }
 
   {
@@ -271,7 +282,15 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
     row.set(InvDetail::LINEUNITS, v.quantity);
     row.set(InvDetail::LINEITEM, v.unitOfMeasure.trimmed().left(InvDetail::LINEITEM.width));
     row.set(InvDetail::UNITCHAR, stored.unitChar);
-    row.set(InvDetail::NETAMT, stored.lineAmt);
+    if (!jobKind) row.set(InvDetail::NETAMT, stored.lineAmt);
+    if (jobKind)
+      row.set(InvDetail::DETTYPE,
+              v.kind == LineKind::kLabour ? QStringLiteral("E") : QStringLiteral("P"));
+    if (const QString job = v.jobNo.trimmed(); !job.isEmpty()) {
+      row.set(InvDetail::CLIJOBNO, job.left(InvDetail::CLIJOBNO.width));
+      row.set(InvDetail::CLIJOBCOY,
+              (job + u'-' + QString::number(v.coyCode)).left(InvDetail::CLIJOBCOY.width));
+    }
     row.set(InvDetail::LINEAMT, stored.lineAmt);
     row.set(InvDetail::LINEDISC, v.discount);
     row.set(InvDetail::LINEGST, stored.lineGst);
@@ -282,7 +301,8 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
   // (3) The old line's quantity goes back to its item first, so a changed code restores it.
   std::map<uint32_t, double> sold;
   if (!adding) addSale(conn, v.coyCode, oldCode, -oldUnits, sold);
-  if (v.stockLine) out.inventoryUpdated = addSale(conn, v.coyCode, v.stockNo, v.quantity, sold);
+  if (v.stockLine && !jobKind)
+    out.inventoryUpdated = addSale(conn, v.coyCode, v.stockNo, v.quantity, sold);
   moveCounts(conn, sold);
 
   // (5)

@@ -21,6 +21,10 @@
 //      worked out from the stored rows; `HASDETAILS` becomes 1. An invoice with payments takes
 //      the description only: no count, total or posting moves.
 //  (6) A header in a filed GST return (`GSTCALC` 1) takes no line.
+//  (7) A line of a job invoice stores the job (`CLIJOBNO`, `CLIJOBCOY` = job + "-" + company). A
+//      labour ("E") or plant ("P") line stores the charge and GST as given, the employee or plant
+//      code in `STOCKNO` and no `NETAMT`, moves no stock and counts in the totals as a general
+//      line.
 
 #include <QDate>
 #include <QString>
@@ -84,7 +88,14 @@ enum class LineRefusal {
   kNotPosted,  // the posting refused the invoice's number or key
 };
 
+// The kind of a line, which job invoices' lines carry in `DETTYPE` (7).
+enum class LineKind { kGeneralOrStock, kLabour, kPlant };
+
 struct LineValues {
+  LineKind kind = LineKind::kGeneralOrStock;
+  QString jobNo;  // a job invoice's job (7)
+  // Labour: the hourly charge rate; plant: its `CHARGERATE`. None on an edit keeps the stored one.
+  std::optional<double> unitChar;
   int coyCode = 0;
   QString cliCode;
   QString invoiceNo;

@@ -747,7 +747,6 @@ TEST_F(BillingWindow, DeleteAndCloneRefuseWhatTheyMayNotTouch) {
 }  // namespace
 }  // namespace invoicing
 
-
 namespace invoicing {
 namespace {
 
@@ -755,8 +754,7 @@ TEST_F(BillingWindow, TextKeepsALinesTextAndRetainKeepsTheComment) {
   addInvoice("KAURI", "4410");
   addInvoice("KAURI", "4411");
   testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"LASTINV", 4411}});
-  df.addRow("InvDetail",
-            {{"INVLINENUM", 3}, {"INVCLICOY", "4410-KAURI-2"}, {"LINEAMT", 345.0}});
+  df.addRow("InvDetail", {{"INVLINENUM", 3}, {"INVCLICOY", "4410-KAURI-2"}, {"LINEAMT", 345.0}});
   const common::IniFile texts(df.path() / "InvTxt2.ini");
   const common::IniFile comments(df.path() / "InvComments.ini");
   auto typeText = [this](const char* text) {

@@ -46,10 +46,9 @@ class InvoiceDeletionTest : public ::testing::Test {
                           {"AMOUNT", 169.0},
                           {"GSTAMOUNT", 22.04}});
     df.addRow("Cliledg", {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"YTDBILLED", 500.0}});
-    df.addRow("cliJobs", {{"CLIENTCOY", "KAURI-2"},
-                          {"JOBNO", "J7"},
-                          {"YTDBILLED", 300.0},
-                          {"TOTALBILL", 400.0}});
+    df.addRow(
+        "cliJobs",
+        {{"CLIENTCOY", "KAURI-2"}, {"JOBNO", "J7"}, {"YTDBILLED", 300.0}, {"TOTALBILL", 400.0}});
     df.addRow("CBInvCon", {{"COYCODE", 2}, {"CLICODE", "KAURI"}, {"INVNUM", "4410"}});
     df.addRow("Materials", {{"COYCODE", 2},
                             {"MATCODE", "WX45"},

@@ -251,3 +251,70 @@ TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
 
 }  // namespace
 }  // namespace invoicing
+
+namespace invoicing {
+namespace {
+
+// Job invoice 4410 of job J7; employee code WX45 is also an item's code, which must not move.
+class JobLineRulesTest : public InvoiceLineRulesTest {
+ protected:
+  static LineValues labour(double charge, double gst) {
+    LineValues v = line("WX45", 3, 0, charge, gst);
+    v.kind = LineKind::kLabour;
+    v.stockLine = false;
+    v.jobNo = QStringLiteral("J7");
+    v.unitOfMeasure = QStringLiteral("Hr");
+    v.discount = 20;
+    v.unitChar = 90.00;
+    return v;
+  }
+};
+
+TEST_F(JobLineRulesTest, ALabourLineStoresItsKindJobAndRateAndMovesNoStock) {
+  const QString stock = counts();
+  const LineOutcome out = save(labour(216.00, 28.17));
+  ASSERT_EQ(out.refusal, LineRefusal::kNone);
+  EXPECT_EQ(rows("InvDetail", {"DETTYPE", "LINEITEM", "STOCKNO", "UNITCHAR", "NETAMT", "LINEAMT",
+                               "LINEGST", "LINEDISC", "LINEUNITS", "CLIJOBNO", "CLIJOBCOY"}),
+            QStringList{"E|Hr|WX45|90|0|216|28.17|20|3|J7|J7-2"});
+  EXPECT_EQ(totals(), "316|41.21|1 / 316|41.21|2027-03-03");
+  EXPECT_EQ(counts(), stock);
+
+  // The description alone edited: amounts and the stored rate stay.
+  auto edit = labour(216.00, 28.17);
+  edit.lineRecno = out.recno;
+  edit.unitChar.reset();
+  edit.desc = QStringLiteral("Overtime at the back");
+  testsupport::updateRows("InvDetail", "DETTYPE", "E", {{"UNITCHAR", 135.0}});
+  ASSERT_EQ(save(edit).refusal, LineRefusal::kNone);
+  EXPECT_EQ(rows("InvDetail", {"UNITCHAR", "LINEAMT", "LINEDESC"}),
+            QStringList{"135|216|Overtime at the back"});
+  EXPECT_EQ(totals(), "316|41.21|1 / 316|41.21|2027-03-03");
+  EXPECT_EQ(counts(), stock);
+}
+
+TEST_F(JobLineRulesTest, ExclusiveLabourAndAnEditedPlantLineMoveTheTotalsAsGeneralLines) {
+  testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"GSTEXCL", 1}});
+  ASSERT_EQ(save(labour(216.00, 32.40)).refusal, LineRefusal::kNone);
+  EXPECT_EQ(totals(), "348.4|45.44|1 / 348.4|45.44|2027-03-03");
+
+  testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"GSTEXCL", 0}});
+  LineValues plant = line("DIGGER", 2, 0, 40.00, 5.22);
+  plant.kind = LineKind::kPlant;
+  plant.stockLine = false;
+  plant.unitOfMeasure = QStringLiteral("Hire");
+  plant.unitChar = 20.00;
+  plant.lineRecno = save(plant).recno;
+  const QString before = rows("CBInvoice", {"INVAMOUNT", "INVGST"}).join(u' ');
+  EXPECT_EQ(before, "388.4|50.66");
+  plant.quantity = 5;
+  plant.charge = 100.00;
+  plant.gst = 13.04;
+  ASSERT_EQ(save(plant).refusal, LineRefusal::kNone);
+  EXPECT_EQ(rows("CBInvoice", {"INVAMOUNT", "INVGST"}), QStringList{"448.4|58.48"});
+  EXPECT_EQ(rows("InvDetail", {"DETTYPE", "LINEITEM", "UNITCHAR", "LINEAMT"}).last(),
+            "P|Hire|20|100");
+}
+
+}  // namespace
+}  // namespace invoicing
