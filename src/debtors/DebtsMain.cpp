@@ -43,13 +43,13 @@ void TDebtorsMainForm::buildLayout() {
                                 {Debtors::CLICODE, QStringLiteral("Client Code"), {}, 90, {}},
                                 {Debtors::CLIJOBNO, QStringLiteral("Project"), {}, 80, {}}});
 
-  struct Spec {
+  struct SideButton {
     const char* name;
     const char* caption;
     const char* hint;
     void (TDebtorsMainForm::*act)();
   };
-  const Spec specs[] = {
+  const SideButton sideButtons[] = {
       {"OutstandingBtn", "Outstanding", "Print or preview outstanding invoice report",
        &TDebtorsMainForm::outstandingClicked},
       {"AgedBtn", "Aged Debtors", "Print or preview aged debtors report",
@@ -59,7 +59,7 @@ void TDebtorsMainForm::buildLayout() {
       {"OverDueBtn", "Over due", "Print statement for selected client - unpaid invoices only",
        &TDebtorsMainForm::overdueClicked}};
   int y = 8;
-  for (const Spec& s : specs) {
+  for (const SideButton& s : sideButtons) {
     QPushButton* b =
         ui::makeButton(this, s.name, QString::fromLatin1(s.caption), {680, y, 130, 30});
     b->setToolTip(QString::fromLatin1(s.hint));

@@ -26,7 +26,7 @@ class DeliveryDockets : public invoicetest::InvoiceFolder {
                            {"STKCODE", package},
                            {"ITEMCOY", "PACKAGE"},
                            {"ITEMCODE", code},
-                           {"ITEMDESC", code + " part"},
+                           {"ITEMDESC", code + " component"},
                            {"ITEMSTKD", count}});
   }
   static std::unique_ptr<TClientDelivery> docket() { return layout<TClientDelivery>(); }
@@ -88,8 +88,8 @@ TEST_F(DeliveryDockets, PackageComponentsUnderTheirLine) {
   addComponent("KIT3", "OTHER", 9.0, 2);  // another company's component row
   EXPECT_EQ(rows(report::render(*docket())),
             QStringList({"line: CAB60 Base cabinet 600 ea 2.00", "line:  Delivery  1.00",
-                         "line: KIT1 Starter kit  4.00", "part: BOLT BOLT part 2.00",
-                         "part: GLUE GLUE part 0.50", "line: KIT2 Other kit  3.00",
+                         "line: KIT1 Starter kit  4.00", "part: BOLT BOLT component 2.00",
+                         "part: GLUE GLUE component 0.50", "line: KIT2 Other kit  3.00",
                          "line: KIT3 Empty kit  1.00", "part:   0.00"}));
 }
 
