@@ -29,13 +29,6 @@ int64_t nanos(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 
 // Snapshots kept for the process, of any tables.
 constexpr size_t kKept = 4;
 
-using detail::isAscii;
-using detail::kChunkBytes;
-using detail::kMaxRanges;
-using detail::kRecordsPerRange;
-using detail::plainNumber;
-using detail::textLength;
-
 }  // namespace
 
 struct ColumnSnapshot::Range {
@@ -141,8 +134,9 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
   // A table of many records is read in a few ranges at once, each into arenas of its own that
   // are joined afterwards; the file is read with pread, so the ranges share it safely.
   const unsigned ranges =
-      std::clamp<unsigned>(n / kRecordsPerRange, 1,
-                           std::min(kMaxRanges, std::max(1u, std::thread::hardware_concurrency())));
+      std::clamp<unsigned>(n / detail::kRecordsPerRange, 1,
+                           std::min(detail::kMaxRanges,
+                                    std::max(1u, std::thread::hardware_concurrency())));
   std::vector<Range> parts(ranges);
   for (unsigned r = 0; r < ranges; ++r) {
     parts[r].first = uint32_t(uint64_t(n) * r / ranges);
@@ -192,7 +186,7 @@ std::shared_ptr<const ColumnSnapshot> ColumnSnapshot::get(Connection& conn, cons
 void ColumnSnapshot::readRange(dbf::Table& t, Range& part, std::mutex& engine) {
   const dbf::TableSchema& schema = t.schema();
   const uint32_t reclen = schema.recordLength;
-  const uint32_t perChunk = std::max<uint32_t>(1, uint32_t(kChunkBytes / reclen));
+  const uint32_t perChunk = std::max<uint32_t>(1, uint32_t(detail::kChunkBytes / reclen));
   std::vector<uint8_t> buf(size_t(perChunk) * reclen);
   for (size_t ci = 0; ci < cols_.size(); ++ci)
     if (cols_[ci].isText)
@@ -215,8 +209,8 @@ void ColumnSnapshot::readRange(dbf::Table& t, Range& part, std::mutex& engine) {
         const uint8_t* p = rec + def.offset;
         if (c.plain) {
           if (c.isText) {
-            const size_t len = textLength(p, def.length);
-            if (isAscii(p, len)) {
+            const size_t len = detail::textLength(p, def.length);
+            if (detail::isAscii(p, len)) {
               texts.append(reinterpret_cast<const char*>(p), len);
               c.ends[i] = uint32_t(texts.size());
               continue;
@@ -226,7 +220,7 @@ void ColumnSnapshot::readRange(dbf::Table& t, Range& part, std::mutex& engine) {
             std::memcpy(&whole, p, 4);
             c.numbers[i] = double(whole);
             continue;
-          } else if (def.type == 'N' && plainNumber(p, def.length, &c.numbers[i])) {
+          } else if (def.type == 'N' && detail::plainNumber(p, def.length, &c.numbers[i])) {
             continue;
           }
         }

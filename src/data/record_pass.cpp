@@ -19,13 +19,6 @@ namespace data {
 
 namespace {
 
-using detail::isAscii;
-using detail::kChunkBytes;
-using detail::kMaxRanges;
-using detail::kRecordsPerRange;
-using detail::plainNumber;
-using detail::textLength;
-
 struct Column {
   size_t field = 0;
   uint32_t offset = 0, length = 0;
@@ -84,8 +77,8 @@ std::string_view RecordPass::Record::text(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.plainText) {
     const uint8_t* p = rec_ + c.offset;
-    const size_t n = textLength(p, c.length);
-    if (isAscii(p, n)) return {reinterpret_cast<const char*>(p), n};
+    const size_t n = detail::textLength(p, c.length);
+    if (detail::isAscii(p, n)) return {reinterpret_cast<const char*>(p), n};
   }
   const auto* s = std::get_if<std::string>(&part_->value(col, rec_));
   return s ? std::string_view(*s) : std::string_view();
@@ -99,7 +92,7 @@ double RecordPass::Record::asFloat(int col) const {
     std::memcpy(&whole, rec_ + c.offset, 4);
     return double(whole);
   }
-  if (c.plainNumber && plainNumber(rec_ + c.offset, c.length, &d)) return d;
+  if (c.plainNumber && detail::plainNumber(rec_ + c.offset, c.length, &d)) return d;
   const dbf::SqlValue& v = part_->value(col, rec_);
   if (const auto* x = std::get_if<double>(&v)) return *x;
   if (const auto* i = std::get_if<int64_t>(&v)) return double(*i);
@@ -145,8 +138,8 @@ RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector
     s_->cols.push_back(c);
   }
   const uint32_t n = s_->t->recordCount();
-  s_->parts = std::clamp<unsigned>(n / kRecordsPerRange, 1,
-                                   std::min({kMaxRanges, std::max(1u, maxParts),
+  s_->parts = std::clamp<unsigned>(n / detail::kRecordsPerRange, 1,
+                                   std::min({detail::kMaxRanges, std::max(1u, maxParts),
                                              std::max(1u, std::thread::hardware_concurrency())}));
 }
 
@@ -178,7 +171,7 @@ void RecordPass::run(const std::function<void(unsigned, const Record&)>& each) {
     part.memo.resize(s.cols.size());
     const uint32_t first = uint32_t(uint64_t(n) * r / s.parts);
     const uint32_t end = uint32_t(uint64_t(n) * (r + 1) / s.parts);
-    const uint32_t perChunk = std::max<uint32_t>(1, uint32_t(kChunkBytes / reclen));
+    const uint32_t perChunk = std::max<uint32_t>(1, uint32_t(detail::kChunkBytes / reclen));
     std::vector<uint8_t> buf(size_t(perChunk) * reclen);
     Record rec;
     rec.part_ = &part;
