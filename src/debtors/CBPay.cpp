@@ -21,19 +21,13 @@
 #include "data/company.h"
 #include "data/error.h"
 #include "data/query.h"
-#include "data/tables/CBAccDet.h"
-#include "data/tables/CBInvoice.h"
-#include "data/tables/CBSupp.h"
-#include "data/tables/Clients.h"
-#include "data/tables/Creditors.h"
-#include "data/tables/Debtors.h"
-#include "data/tables/cliJobs.h"
 #include "debtors/CBBnkPay.h"
 #include "debtors/CBCliPayments.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/CBUpInv.h"
 #include "debtors/PayRecpt.h"
 #include "report/preview.h"
+#include "debtors/ReceiptLookups.h"
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
@@ -48,15 +42,8 @@
 
 namespace debtors {
 
-namespace CBAccDet = data::tables::CBAccDet;
 namespace CBCntrl = data::tables::CBCntrl;
-namespace CBInvoice = data::tables::CBInvoice;
-namespace CBSupp = data::tables::CBSupp;
-namespace Clients = data::tables::Clients;
-namespace Creditors = data::tables::Creditors;
-namespace Debtors = data::tables::Debtors;
 namespace Tranjou = data::tables::Tranjou;
-namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
@@ -400,26 +387,13 @@ void TPaymentsForm::payeeChanged() {
     updateButtons();
     return;
   }
-  data::Query q(conn_);
-  if (supplierType()) {
-    q.setSql({QStringLiteral("SELECT BUSNAME FROM CBSUPP"),
-              QStringLiteral("WHERE COYNO =:iCoyCode AND SUPPCODE =:sCode LIMIT 1")});
-    q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  } else {
-    q.setSql({QStringLiteral("SELECT FULLNAME, CANBILL FROM CLIENTS"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode AND CLICODE =:sCode LIMIT 1")});
-    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-  }
-  q.setString(QStringLiteral("sCode"), code);
-  q.open();
-  payeeFound_ = !q.isEmpty();
+  const auto payee = findPayee(conn_, iCoyCode, supplierType(), code);
+  payeeFound_ = payee.has_value();
   if (!payeeFound_) {
     NameLabel_->setText(QStringLiteral("Not found!"));
-  } else if (supplierType()) {
-    NameLabel_->setText(q.asString(CBSupp::BUSNAME).trimmed());
   } else {
-    NameLabel_->setText(q.asString(Clients::FULLNAME).trimmed());
-    mayBill_ = q.asInteger(Clients::CANBILL) != 0;
+    NameLabel_->setText(payee->name);
+    mayBill_ = payee->mayBill;
   }
   // A new payee's invoice is looked up again: it may be another's.
   if (!editState().isFilling() && editState().adding() && !InvoiceEdit_->text().trimmed().isEmpty())
@@ -451,16 +425,13 @@ void TPaymentsForm::invoiceChanged() {
 void TPaymentsForm::lookUpClientInvoice() {
   const bool adding = editState().adding();
   const bool asking = adding && !editState().isFilling();
-  const QString key = common::joinKey(
-      {InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), common::coyText(iCoyCode)});
-  data::Query inv(conn_);
-  inv.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY =:sKey LIMIT 1")});
-  inv.setString(QStringLiteral("sKey"), key);
-  inv.open();
+  const QString key =
+      receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode);
+  const auto inv = findClientInvoice(conn_, key);
   jobReceipt_ = false;
   jobNo_.clear();
   jobLink_.clear();
-  if (inv.isEmpty()) {
+  if (!inv) {
     ProjectGroup_->hide();
     AmtDueEdit_->setText(money(0));
     if (asking) ui::beep();
@@ -468,23 +439,16 @@ void TPaymentsForm::lookUpClientInvoice() {
                                   : QStringLiteral("Cannot find this invoice!"));
     return;
   }
-  InvDescLabel_->setText(inv.asString(CBInvoice::DESC).trimmed());
+  InvDescLabel_->setText(inv->desc);
   if (adding && !editState().isFilling())
-    NarrativeEdit_->setText(QStringLiteral("Payment for  ") +
-                            inv.asString(CBInvoice::DESC).trimmed());
-  if (!editState().isFilling())
-    ZeroRatedCheckBox_->setChecked(inv.asInteger(CBInvoice::ZERORATED) == 1);
-  if (!inv.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty())
-    lookUpJob(inv.asString(CBInvoice::CLIENTCOY).trimmed(),
-              inv.asString(CBInvoice::CLIJOBNO).trimmed());
+    NarrativeEdit_->setText(QStringLiteral("Payment for  ") + inv->desc);
+  if (!editState().isFilling()) ZeroRatedCheckBox_->setChecked(inv->zeroRated);
+  if (inv->hasJob) lookUpJob(inv->clientCoy, inv->jobNo);
   ProjectGroup_->setVisible(jobReceipt_);
 
   // The amount due, from the invoice's debtor row.
-  data::Query debtor(conn_);
-  debtor.setSql({QStringLiteral("SELECT * FROM DEBTORS WHERE INVCLILNK =:sKey LIMIT 1")});
-  debtor.setString(QStringLiteral("sKey"), key);
-  debtor.open();
-  if (debtor.isEmpty()) {
+  const auto found = findDebtorDue(conn_, key);
+  if (!found) {
     AmtDueEdit_->setText(money(0));
     if (editState().browsing() || editState().isFilling()) {
       InvDescLabel_->setText(kNoDebtor);
@@ -495,10 +459,7 @@ void TPaymentsForm::lookUpClientInvoice() {
     return;
   }
   invoiceFound_ = true;
-  const double due =
-      proposedDue(debtor.asFloat(Debtors::AMOUNT), debtor.asFloat(Debtors::TOTDEBIT),
-                  debtor.asFloat(Debtors::AMTPAID), debtor.asFloat(Debtors::TOTCREDIT),
-                  debtor.asFloat(Debtors::WROFF));
+  const double due = *found;
   AmtDueEdit_->setText(money(due));
   if (!asking) return;
   AmountEdit_->setText(money(due));
@@ -513,18 +474,13 @@ void TPaymentsForm::lookUpClientInvoice() {
 }
 
 void TPaymentsForm::lookUpJob(const QString& clientCoy, const QString& jobNo) {
-  data::Query job(conn_);
-  job.setSql({QStringLiteral("SELECT * FROM CLIJOBS"),
-              QStringLiteral("WHERE CLIENTCOY =:sClientCoy AND JOBNO =:sJobNo LIMIT 1")});
-  job.setString(QStringLiteral("sClientCoy"), clientCoy);
-  job.setString(QStringLiteral("sJobNo"), jobNo);
-  job.open();
-  if (job.isEmpty()) return;
+  const auto job = findJob(conn_, clientCoy, jobNo);
+  if (!job) return;
   jobReceipt_ = true;
-  jobNo_ = job.asString(cliJobs::JOBNO).trimmed();
-  jobLink_ = job.asString(cliJobs::CLIJOBLINK).trimmed();
+  jobNo_ = job->jobNo;
+  jobLink_ = job->link;
   JobNoLabel_->setText(jobNo_);
-  JobDescLabel_->setText(job.asString(cliJobs::DESC).trimmed());
+  JobDescLabel_->setText(job->desc);
 }
 
 void TPaymentsForm::lookUpCharge() {
@@ -532,13 +488,9 @@ void TPaymentsForm::lookUpCharge() {
   const bool asking = adding && !editState().isFilling();
   jobReceipt_ = false;
   ProjectGroup_->hide();
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT * FROM CREDITORS WHERE INVSUPCOY =:sKey LIMIT 1")});
-  q.setString(QStringLiteral("sKey"),
-              common::joinKey({InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(),
-                               common::coyText(iCoyCode)}));
-  q.open();
-  if (q.isEmpty()) {
+  const auto charge = findCharge(
+      conn_, receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode));
+  if (!charge) {
     AmtDueEdit_->setText(money(0));
     if (asking) ui::beep();
     InvDescLabel_->setText(adding ? QStringLiteral("Charge does not belong to this supplier.")
@@ -546,12 +498,9 @@ void TPaymentsForm::lookUpCharge() {
     return;
   }
   invoiceFound_ = true;
-  InvDescLabel_->setText(q.asString(Creditors::DESC).trimmed());
-  const double due =
-      proposedChargeDue(q.asFloat(Creditors::AMOUNT), q.asFloat(Creditors::AMTPAID),
-                        q.asFloat(Creditors::TOTCREDIT), q.asFloat(Creditors::TOTDEBIT));
-  AmtDueEdit_->setText(plain(due));
-  if (asking) AmountEdit_->setText(plain(due));
+  InvDescLabel_->setText(charge->desc);
+  AmtDueEdit_->setText(plain(charge->due));
+  if (asking) AmountEdit_->setText(plain(charge->due));
 }
 
 void TPaymentsForm::lookUpAccount() {
@@ -562,21 +511,16 @@ void TPaymentsForm::lookUpAccount() {
   if (code.isEmpty()) {
     AcctDescLabel_->clear();
   } else {
-    data::Query q(conn_);
-    q.setSql({QStringLiteral("SELECT * FROM CBACCDET"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode AND ACCTCODE =:sAcct LIMIT 1")});
-    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-    q.setString(QStringLiteral("sAcct"), code);
-    q.open();
-    accountFound_ = !q.isEmpty();
+    const auto account = findAccount(conn_, iCoyCode, code);
+    accountFound_ = account.has_value();
     if (!accountFound_) {
       AcctDescLabel_->setText(QStringLiteral("Can not find this account!"));
     } else {
-      accountGst_ = q.asInteger(CBAccDet::GSTAPPLIES) == 1;
-      const qint64 domestic = q.asInteger(CBAccDet::DOMESTIC);
-      const qint64 allocPer = q.asInteger(CBAccDet::ALLOCPER);
+      accountGst_ = account->gst;
+      const qint64 domestic = account->domestic;
+      const qint64 allocPer = account->allocPer;
       businessPercent_ = businessPercent(domestic, allocPer);
-      const QString descr = q.asString(CBAccDet::DESCR).trimmed();
+      const QString& descr = account->descr;
       if (domestic == 1 && allocPer != 0 && allocPer != 100)
         AcctDescLabel_->setText(descr + u' ' + QString::number(allocPer) +
                                 QStringLiteral(" percent is domestic."));
