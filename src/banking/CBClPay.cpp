@@ -18,16 +18,10 @@
 #include "common/rounding.h"
 #include "data/company.h"
 #include "data/error.h"
-#include "data/tables/CBAccDet.h"
-#include "data/tables/CBInvoice.h"
-#include "data/tables/CBSupp.h"
-#include "data/tables/Clients.h"
-#include "data/tables/Creditors.h"
-#include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
-#include "data/tables/cliJobs.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/ReceiptBanking.h"
+#include "debtors/ReceiptLookups.h"
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
@@ -42,14 +36,7 @@
 
 namespace banking {
 
-namespace CBAccDet = data::tables::CBAccDet;
-namespace CBInvoice = data::tables::CBInvoice;
-namespace CBSupp = data::tables::CBSupp;
-namespace Clients = data::tables::Clients;
-namespace Creditors = data::tables::Creditors;
-namespace Debtors = data::tables::Debtors;
 namespace Tranjou = data::tables::Tranjou;
-namespace cliJobs = data::tables::cliJobs;
 
 using debtors::Payee;
 using debtors::ReceiptOutcome;
@@ -379,27 +366,14 @@ void TCBClientPaytoDepositForm::payeeChanged() {
     updateButtons();
     return;
   }
-  data::Query q(conn_);
-  if (supplierType()) {
-    q.setSql({QStringLiteral("SELECT BUSNAME FROM CBSUPP"),
-              QStringLiteral("WHERE COYNO =:iCoyCode AND SUPPCODE =:sCode LIMIT 1")});
-    q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  } else {
-    q.setSql({QStringLiteral("SELECT FULLNAME, OPEN FROM CLIENTS"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode AND CLICODE =:sCode LIMIT 1")});
-    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-  }
-  q.setString(QStringLiteral("sCode"), code);
-  q.open();
-  payeeFound_ = !q.isEmpty();
+  const auto payee = debtors::findPayee(conn_, iCoyCode, supplierType(), code);
+  payeeFound_ = payee.has_value();
   if (!payeeFound_) {
     NameLabel_->setText(QStringLiteral("Not found!"));
   } else if (supplierType()) {
-    NameLabel_->setText(q.asString(CBSupp::BUSNAME).trimmed());
+    NameLabel_->setText(payee->name);
   } else {
-    const QString name = q.asString(Clients::FULLNAME).trimmed();
-    NameLabel_->setText(q.asInteger(Clients::OPEN) == 0 ? name + QStringLiteral(" is closed.")
-                                                        : name);
+    NameLabel_->setText(!payee->open ? payee->name + QStringLiteral(" is closed.") : payee->name);
   }
   if (!editState().isFilling() && editState().adding() && !InvoiceEdit_->text().trimmed().isEmpty())
     invoiceChanged();
@@ -429,36 +403,26 @@ void TCBClientPaytoDepositForm::invoiceChanged() {
 
 void TCBClientPaytoDepositForm::lookUpClientInvoice() {
   const bool entering = !editState().browsing() && !editState().isFilling();
-  const QString key = common::joinKey(
-      {InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), common::coyText(iCoyCode)});
-  data::Query inv(conn_);
-  inv.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY =:sKey LIMIT 1")});
-  inv.setString(QStringLiteral("sKey"), key);
-  inv.open();
+  const QString key =
+      debtors::receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode);
+  const auto inv = debtors::findClientInvoice(conn_, key);
   bHasJobs_ = false;
   jobNo_.clear();
-  if (inv.isEmpty()) {
+  if (!inv) {
     ProjectGroup_->hide();
     AmtDueEdit_->setText(money(0));
     InvDescLabel_->setText(QStringLiteral("Cannot find this invoice!"));
     return;
   }
-  InvDescLabel_->setText(inv.asString(CBInvoice::DESC).trimmed());
+  InvDescLabel_->setText(inv->desc);
   if (editState().adding() && !editState().isFilling())
-    NarrativeEdit_->setText(QStringLiteral("Payment for  ") +
-                            inv.asString(CBInvoice::DESC).trimmed());
-  if (!editState().isFilling())
-    ZeroRatedCheckBox_->setChecked(inv.asInteger(CBInvoice::ZERORATED) == 1);
-  if (!inv.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty())
-    lookUpJob(inv.asString(CBInvoice::CLIENTCOY).trimmed(),
-              inv.asString(CBInvoice::CLIJOBNO).trimmed());
+    NarrativeEdit_->setText(QStringLiteral("Payment for  ") + inv->desc);
+  if (!editState().isFilling()) ZeroRatedCheckBox_->setChecked(inv->zeroRated);
+  if (inv->hasJob) lookUpJob(inv->clientCoy, inv->jobNo);
   ProjectGroup_->setVisible(bHasJobs_);
 
-  data::Query debtor(conn_);
-  debtor.setSql({QStringLiteral("SELECT * FROM DEBTORS WHERE INVCLILNK =:sKey LIMIT 1")});
-  debtor.setString(QStringLiteral("sKey"), key);
-  debtor.open();
-  if (debtor.isEmpty()) {
+  const auto found = debtors::findDebtorDue(conn_, key);
+  if (!found) {
     AmtDueEdit_->setText(money(0));
     if (entering) {
       ui::refuse(this, kNoDebtor);
@@ -468,10 +432,7 @@ void TCBClientPaytoDepositForm::lookUpClientInvoice() {
     return;
   }
   invoiceFound_ = true;
-  const double due =
-      debtors::proposedDue(debtor.asFloat(Debtors::AMOUNT), debtor.asFloat(Debtors::TOTDEBIT),
-                           debtor.asFloat(Debtors::AMTPAID), debtor.asFloat(Debtors::TOTCREDIT),
-                           debtor.asFloat(Debtors::WROFF));
+  const double due = *found;
   AmtDueEdit_->setText(money(due));
   if (!entering) return;
   AmountEdit_->setText(money(due));
@@ -498,17 +459,12 @@ void TCBClientPaytoDepositForm::lookUpClientInvoice() {
 }
 
 void TCBClientPaytoDepositForm::lookUpJob(const QString& clientCoy, const QString& jobNo) {
-  data::Query job(conn_);
-  job.setSql({QStringLiteral("SELECT * FROM CLIJOBS"),
-              QStringLiteral("WHERE CLIENTCOY =:sClientCoy AND JOBNO =:sJobNo LIMIT 1")});
-  job.setString(QStringLiteral("sClientCoy"), clientCoy);
-  job.setString(QStringLiteral("sJobNo"), jobNo);
-  job.open();
-  if (job.isEmpty()) return;
+  const auto job = debtors::findJob(conn_, clientCoy, jobNo);
+  if (!job) return;
   bHasJobs_ = true;
-  jobNo_ = job.asString(cliJobs::JOBNO).trimmed();
+  jobNo_ = job->jobNo;
   JobNoLabel_->setText(jobNo_);
-  JobDescLabel_->setText(job.asString(cliJobs::DESC).trimmed());
+  JobDescLabel_->setText(job->desc);
 }
 
 void TCBClientPaytoDepositForm::lookUpCharge() {
@@ -516,13 +472,10 @@ void TCBClientPaytoDepositForm::lookUpCharge() {
   const bool entering = adding && !editState().isFilling();
   bHasJobs_ = false;
   ProjectGroup_->hide();
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT * FROM CREDITORS WHERE INVSUPCOY =:sKey LIMIT 1")});
-  q.setString(QStringLiteral("sKey"),
-              common::joinKey({InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(),
-                               common::coyText(iCoyCode)}));
-  q.open();
-  if (q.isEmpty()) {
+  const auto charge = debtors::findCharge(
+      conn_,
+      debtors::receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode));
+  if (!charge) {
     AmtDueEdit_->setText(money(0));
     if (entering) ui::beep();
     InvDescLabel_->setText(adding ? QStringLiteral("Charge does not belong to this supplier.")
@@ -530,12 +483,9 @@ void TCBClientPaytoDepositForm::lookUpCharge() {
     return;
   }
   invoiceFound_ = true;
-  InvDescLabel_->setText(q.asString(Creditors::DESC).trimmed());
-  const double due =
-      debtors::proposedChargeDue(q.asFloat(Creditors::AMOUNT), q.asFloat(Creditors::AMTPAID),
-                                 q.asFloat(Creditors::TOTCREDIT), q.asFloat(Creditors::TOTDEBIT));
-  AmtDueEdit_->setText(plain(due));
-  if (entering) AmountEdit_->setText(plain(due));
+  InvDescLabel_->setText(charge->desc);
+  AmtDueEdit_->setText(plain(charge->due));
+  if (entering) AmountEdit_->setText(plain(charge->due));
 }
 
 void TCBClientPaytoDepositForm::lookUpAccount() {
@@ -545,18 +495,13 @@ void TCBClientPaytoDepositForm::lookUpAccount() {
   if (code.isEmpty()) {
     AcctDescLabel_->clear();
   } else {
-    data::Query q(conn_);
-    q.setSql({QStringLiteral("SELECT * FROM CBACCDET"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode AND ACCTCODE =:sAcct LIMIT 1")});
-    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-    q.setString(QStringLiteral("sAcct"), code);
-    q.open();
-    accountFound_ = !q.isEmpty();
+    const auto account = debtors::findAccount(conn_, iCoyCode, code);
+    accountFound_ = account.has_value();
     if (!accountFound_) {
       AcctDescLabel_->setText(QStringLiteral("Can not find this account!"));
     } else {
-      accountGst_ = q.asInteger(CBAccDet::GSTAPPLIES) == 1;
-      AcctDescLabel_->setText(q.asString(CBAccDet::DESCR).trimmed());
+      accountGst_ = account->gst;
+      AcctDescLabel_->setText(account->descr);
     }
   }
   if (!editState().isFilling()) proposeTax();
