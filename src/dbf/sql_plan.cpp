@@ -19,6 +19,11 @@ constexpr double kBothBoundsShare = 1.0 / 8;
 constexpr double kOneBoundShare = 1.0 / 3;
 // A row reached through a tag costs a key step plus a record read out of order.
 constexpr double kSeekRowCost = 1.5;
+// SQLite's sort of the rows a walk returns, per row and per doubling of their count: measured, a
+// sort of 60,000 rows costs about as much as walking a tag over 100,000.
+constexpr double kSortRowCost = 0.125;
+
+double sortCost(double rows) { return rows * std::log2(rows + 1) * kSortRowCost; }
 
 struct Candidate {
   int column = -1;
@@ -28,11 +33,22 @@ struct Candidate {
 }  // namespace
 
 Plan choosePlan(const std::vector<PlanConstraint>& constraints,
-                const std::vector<PlanColumn>& columns, int64_t rowCount) {
+                const std::vector<PlanColumn>& columns, int64_t rowCount, int orderColumn) {
   const double n = static_cast<double>(std::max<int64_t>(rowCount, 1));
+  const double sorted = orderColumn >= 0 ? 1 : 0;
   Plan best;
   best.rows = std::max<int64_t>(rowCount, 1);
-  best.cost = n;
+  best.cost = n + sorted * sortCost(n);
+  if (orderColumn >= 0) {
+    // The whole tag walked: every record read out of order, and no sort.
+    Plan p;
+    p.column = orderColumn;
+    p.idxNum = kPlanOrdered | (orderColumn << kPlanColumnShift);
+    p.ordered = true;
+    p.cost = std::log2(n + 1) + n * kSeekRowCost;
+    p.rows = best.rows;
+    if (p.cost < best.cost) best = p;
+  }
 
   for (size_t i = 0; i < constraints.size(); ++i) {
     const PlanConstraint& c = constraints[i];
@@ -96,6 +112,12 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
     const double rows = std::max(1.0, n * share);
     p.rows = static_cast<int64_t>(rows);
     p.cost = std::log2(n + 1) + rows * kSeekRowCost;
+    if (k.column == orderColumn) {
+      p.idxNum |= kPlanOrdered;
+      p.ordered = true;
+    } else if (orderColumn >= 0) {
+      p.cost += sortCost(rows);
+    }
     if (p.cost < best.cost) best = p;
   }
   return best;

@@ -13,6 +13,8 @@
 //     kPlanHigh  argv: the upper bound (< or <=; inclusive);
 //     kPlanLike  argv: a LIKE pattern; its text before the first wildcard is a key prefix when
 //                the pattern is a literal prefix followed by one final '%'.
+//   kPlanOrdered (with a tag walk): the walk gives the statement's ORDER BY, so SQLite does not
+//   sort (orderByConsumed); with no other bit the whole tag is walked.
 //   idxStr: the columns the statement uses, SQLite's colUsed mask in hexadecimal, set by
 //   xBestIndex beside the plan (a record read alone is read only as far as those columns reach).
 // omit is never set: SQLite checks every constraint again, so a key that cannot say exactly
@@ -29,6 +31,7 @@ inline constexpr int kPlanEq = 2;
 inline constexpr int kPlanLow = 4;
 inline constexpr int kPlanHigh = 8;
 inline constexpr int kPlanLike = 16;
+inline constexpr int kPlanOrdered = 32;
 inline constexpr int kPlanColumnShift = 8;
 
 enum class PlanOp { kEq, kLt, kLe, kGt, kGe, kLike, kOther };
@@ -53,10 +56,14 @@ struct Plan {
   std::vector<int> args;
   double cost = 0;
   int64_t rows = 0;
+  bool ordered = false;  // the rows come in the ORDER BY asked for (kPlanOrdered)
 };
 
-// REQUIRES: every constraint's column is -1 or indexes `columns`.
+// `orderColumn`: the tagged column whose tag's order is the statement's ORDER BY, -1 when none
+// is; a plan that does not walk that tag is charged for SQLite's sort.
+// REQUIRES: every constraint's column is -1 or indexes `columns`; orderColumn is -1 or a tagged
+// column.
 Plan choosePlan(const std::vector<PlanConstraint>& constraints,
-                const std::vector<PlanColumn>& columns, int64_t rowCount);
+                const std::vector<PlanColumn>& columns, int64_t rowCount, int orderColumn = -1);
 
 }  // namespace dbf

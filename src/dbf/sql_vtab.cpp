@@ -164,7 +164,7 @@ struct DbfVtab : sqlite3_vtab {
   SqlTable* t = nullptr;
 };
 
-enum class Mode { kScan, kTag, kOne, kNone };
+enum class Mode { kScan, kTag, kList, kOne, kNone };
 
 // A comparison SQLite offered on a column the walk does not seek on, checked on the record's bytes
 // before SQLite sees the row. Only pairings whose outcome is exactly SQLite's are kept: a text
@@ -244,6 +244,12 @@ struct DbfCursor : sqlite3_vtab_cursor {
   // tag cursor already stands on the last of them).
   std::vector<uint32_t> pending;
   size_t pendingAt = 0;
+  // A text tag walked for ORDER BY: the field whose bytes each row's are checked, -1 for none.
+  // Once a row holds a byte whose key order is not SQL's, the walk's other rows are sorted as SQL
+  // would and given from `list` (kList, from `listAt`).
+  int orderField = -1;
+  std::vector<uint32_t> list;
+  size_t listAt = 0;
   std::vector<RowFilter> filters;
   // Columns decoded for the current row (rowSerial, bumped by every load), since SQLite asks for a
   // column again at each mention of it in the statement.
@@ -504,6 +510,41 @@ bool binaryText(const SqlTable& t, sqlite3_index_info* info, int i) {
   return !coll || sqlite3_stricmp(coll, "BINARY") == 0;
 }
 
+// The column whose tag walks the rows in the statement's ORDER BY, -1 when none does. The order
+// is one ascending column (then, if named, the record number), whose tag holds every record in
+// stored key order. Keys order as SQL orders the values: dates and integers always; numbers of
+// up to 15 digits (a double holds them exactly); text (BINARY, as the column is declared) when
+// its bytes are printable, which the walk checks row by row (see orderRest).
+int orderColumn(const SqlTable& t, const sqlite3_index_info* info) {
+  if (info->nOrderBy < 1 || info->nOrderBy > 2) return -1;
+  const auto& first = info->aOrderBy[0];
+  if (first.desc || first.iColumn < 0 || first.iColumn >= static_cast<int>(t.columnField.size()))
+    return -1;
+  if (info->nOrderBy == 2) {
+    const auto& second = info->aOrderBy[1];
+    const bool recno = second.iColumn < 0 || (second.iColumn < static_cast<int>(t.columnField.size()) &&
+                                              t.columnField[second.iColumn] < 0);
+    if (second.desc || !recno) return -1;
+  }
+  const int fi = t.columnField[first.iColumn];
+  const CdxTag* tag = t.columnTag[first.iColumn];
+  if (fi < 0 || !tag || tag->descending()) return -1;
+  const FieldDef& f = t.table->schema().fields[fi];
+  switch (f.type) {
+    case 'D':
+    case 'I':
+    case 'Y':
+      return first.iColumn;
+    case 'N':
+    case 'F':
+      return f.length <= 15 ? first.iColumn : -1;
+    case 'C':
+      return f.binary() ? -1 : first.iColumn;
+    default:
+      return -1;
+  }
+}
+
 int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
   auto* vt = static_cast<DbfVtab*>(p);
   try {
@@ -530,7 +571,8 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
       cols[c].eqShare = std::max(0.0, t.columnEqShare[c]);
       cols[c].likeable = fi >= 0 && s.fields[fi].type == 'C';
     }
-    const Plan plan = choosePlan(cons, cols, t.table->recordCount());
+    const Plan plan = choosePlan(cons, cols, t.table->recordCount(), orderColumn(t, info));
+    info->orderByConsumed = plan.ordered ? 1 : 0;
     for (size_t a = 0; a < plan.args.size(); ++a) {
       info->aConstraintUsage[plan.args[a]].argvIndex = static_cast<int>(a) + 1;
       info->aConstraintUsage[plan.args[a]].omit = 0;  // see sql_plan.h
@@ -877,6 +919,55 @@ Result<bool> nextTagRow(DbfCursor& c, uint32_t* recno) {
   return true;
 }
 
+// Whether the current row's text in the ordered field keys as SQL orders it: NULL, or bytes that
+// map to the same characters in the same order (printable ASCII, and the Latin-1 upper half in
+// Windows-1252) padded with blanks, which sort below every other such byte.
+bool keyOrdersAsText(const DbfCursor& c) {
+  const TableSchema& s = c.vt->t->table->schema();
+  const FieldDef& f = s.fields[static_cast<size_t>(c.orderField)];
+  if (fieldIsNull(s, f, c.row)) return true;
+  const bool latin = c.vt->t->table->codepage().mark() == 0x03;
+  const uint8_t* p = c.row + f.offset;
+  for (uint32_t i = 0; i < f.length; ++i)
+    if (p[i] < 0x20 || (p[i] >= 0x80 && !(latin && p[i] >= 0xA0))) return false;
+  return true;
+}
+
+// The ordered text walk met a row whose key order may not be SQL's. Every row given before keys
+// in SQL's order below it (a printable key is below, in SQL too, every key after it in the tag),
+// so the current row and the rest of the walk are sorted as SQL sorts them (text in UTF-8 byte
+// order, NULL first, equal texts by record number) and given from the list.
+Status orderRest(DbfCursor& c) {
+  const Table& table = *c.vt->t->table;
+  const size_t field = static_cast<size_t>(c.orderField);
+  std::vector<std::pair<SqlValue, uint32_t>> rest;
+  bool skip = false;
+  while (true) {
+    if (!skip) {
+      SqlValue v;
+      DBF_RETURN_IF_ERROR(fieldToSql(table, field, c.row, &v));
+      rest.emplace_back(std::move(v), c.recno);
+    }
+    uint32_t recno = 0;
+    auto more = nextTagRow(c, &recno);
+    if (!more.ok()) return more.status();
+    if (!*more) break;
+    DBF_RETURN_IF_ERROR(load(c, recno, &skip));
+  }
+  std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) {
+    const auto* a = std::get_if<std::string>(&x.first);
+    const auto* b = std::get_if<std::string>(&y.first);
+    if (!a || !b) return !a && b;
+    return *a < *b;
+  });
+  c.list.clear();
+  for (const auto& r : rest) c.list.push_back(r.second);
+  c.listAt = 0;
+  c.mode = Mode::kList;
+  c.orderField = -1;
+  return Status::OK();
+}
+
 // Moves to the next visible row from the current position (`first`: the position itself).
 Status advance(DbfCursor& c, bool first) {
   bool skip = true;
@@ -918,6 +1009,21 @@ Status advance(DbfCursor& c, bool first) {
         }
         first = false;
         DBF_RETURN_IF_ERROR(load(c, recno, &skip));
+        if (!skip && c.orderField >= 0 && !keyOrdersAsText(c)) {
+          DBF_RETURN_IF_ERROR(orderRest(c));
+          first = true;
+          skip = true;
+        }
+        break;
+      }
+      case Mode::kList: {
+        if (!first) ++c.listAt;
+        first = false;
+        if (c.listAt >= c.list.size()) {
+          c.eof = true;
+          return Status::OK();
+        }
+        DBF_RETURN_IF_ERROR(load(c, c.list[c.listAt], &skip));
         break;
       }
     }
@@ -1050,7 +1156,17 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       t.refreshedAt = folder.generation;
     }
     c.eof = true;
-    const uint64_t colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0};
+    uint64_t colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0};
+    // An ordered text walk checks the bytes of its field in every row, used or not.
+    const int orderCol = (idxNum & kPlanRowid) || !(idxNum & kPlanOrdered)
+                             ? -1
+                             : idxNum >> kPlanColumnShift;
+    c.orderField = -1;
+    if (orderCol >= 0 && t.table->schema().fields[t.columnField[orderCol]].type == 'C') {
+      c.orderField = t.columnField[orderCol];
+      colUsed |= uint64_t{1} << std::min(orderCol, 63);
+    }
+    c.list.clear();
     const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
     c.used = used;

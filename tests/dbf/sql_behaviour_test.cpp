@@ -159,6 +159,97 @@ TEST_F(SqlBehaviour, TaggedColumnsAreSoughtAndOthersScanned) {
   EXPECT_EQ(ctx_->counters().scans, before.scans + 1);
 }
 
+// Each column twice, tagged (T*) and not (U*): an ORDER BY the tag's walk gives must list the
+// rows exactly as SQLite's own sort of the untagged copy does, equal values by record number.
+// The text includes what a key orders otherwise than SQL: control bytes, Windows-1252's
+// 0x80-0x9F (the euro sign, curly quotes), trailing blanks, case, Latin-1 letters; and NULLs.
+TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
+  testsupport::TempDir dir;
+  const Value e = Empty{}, null = Null{};
+  std::vector<std::vector<Value>> rows;
+  auto add = [&](Value c, Value d, Value n, Value i, Value y, Value nc) {
+    rows.push_back({c, d, n, i, y, nc, c, d, n, i, y, nc});
+  };
+  add(S("abc"), date(2024, 4, 5), 5.5, int64_t{3}, Currency{12345}, S("b"));
+  add(S("ab"), e, e, int64_t{-7}, Currency{-1}, null);
+  add(S("ab\x01"), date(1999, 12, 31), -2.25, int64_t{0}, Currency{0}, S("a"));
+  add(S("ABC"), date(2024, 4, 5), 0.0, int64_t{3}, Currency{12345}, S("a\x01"));
+  add(S("ab\xE2\x82\xAC"), date(2030, 1, 1), 1e8, int64_t{2147483647}, Currency{5}, null);
+  add(S("abc"), date(2024, 4, 5), 5.5, int64_t{-2147483647}, Currency{12345}, S(""));
+  add(S("ab \xE2\x80\x9Cq"), date(2024, 1, 1), 99.99, int64_t{3}, Currency{-99999}, S("b"));
+  add(S("Z\xC3\xBCrich"), date(2024, 1, 1), -0.5, int64_t{1}, Currency{7}, S("\xC3\xBC"));
+  add(S(""), e, 5.5, int64_t{3}, Currency{12345}, S("b"));
+  add(S("ab\t"), date(2024, 4, 6), 12.0, int64_t{4}, Currency{1}, S("a"));
+  add(S("ab"), date(2024, 4, 5), 5.5, int64_t{3}, Currency{12345}, S("b\xE2\x80\xA6"));
+  // Enough rows that walking the whole tag costs less than a scan and a sort.
+  for (int k = 0; k < 40; ++k)
+    add(S(k % 3 ? "m" + std::to_string(k % 7) : "ab"), date(2020, 1 + k % 12, 1 + k % 5),
+        double(k % 9) / 4, int64_t{k % 6 - 3}, Currency{k % 4}, k % 5 ? Value(S("k")) : null);
+  const std::vector<FieldSpec> half = {{"C", 'C', 8},     {"D", 'D'},
+                                       {"N", 'N', 12, 2}, {"I", 'I', 4},
+                                       {"Y", 'Y', 8},     {"NC", 'C', 4, 0, true}};
+  std::vector<FieldSpec> fields;
+  for (const char* side : {"T", "U"})
+    for (FieldSpec f : half) {
+      f.name = side + f.name;
+      fields.push_back(f);
+    }
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"ORD", fields, {"TC", "TD", "TN", "TI", "TY", "TNC"}, rows, {6}}));
+  auto opened = SqlContext::open(dir.path());
+  ASSERT_TRUE(opened.ok()) << opened.status().toString();
+  SqlContext& ctx = **opened;
+
+  auto run = [&](const std::string& sql) {
+    auto st = ctx.prepare(sql);
+    if (!st.ok()) return st.status().toString();
+    auto got = (*st)->fetchAll();
+    if (!got.ok()) return got.status().toString();
+    std::string out;
+    for (const auto& r : *got) out += sqltest::show(r[0]) + ",";
+    return out;
+  };
+  auto sorts = [&](const std::string& sql) {
+    auto st = ctx.prepare("EXPLAIN QUERY PLAN " + sql);
+    std::string detail;
+    auto got = (*st)->fetchAll();
+    EXPECT_TRUE(got.ok());
+    for (const auto& r : *got) detail += sqltest::show(r.back()) + ";";
+    return detail.find("TEMP B-TREE") != std::string::npos;
+  };
+  struct Case {
+    const char* column;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"C", ""},
+      {"C", "WHERE TC LIKE 'ab%'"},
+      {"C", "WHERE TC >= 'ab' AND UI > 0"},
+      {"D", ""},
+      {"D", "WHERE TD >= '2024-01-01'"},
+      {"N", ""},
+      {"N", "WHERE TN BETWEEN 0 AND 50"},
+      {"I", ""},
+      {"Y", ""},
+      {"NC", ""},
+      {"NC", "WHERE TNC IS NOT NULL"},
+  };
+  for (const Case& c : cases) {
+    const std::string tagged = std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY T" +
+                               c.column;
+    SCOPED_TRACE(tagged);
+    EXPECT_FALSE(sorts(tagged));
+    const std::string own = std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY U" +
+                            c.column + ", RECNO";
+    EXPECT_TRUE(sorts(own));
+    EXPECT_EQ(run(tagged), run(own));
+    EXPECT_EQ(run(tagged + ", rowid"), run(own));
+  }
+  // Orders a tag does not give are left to SQLite's sort.
+  for (const char* order : {"TC DESC", "TC, TD", "TC COLLATE NOCASE", "UC"})
+    EXPECT_TRUE(sorts(std::string("SELECT RECNO FROM ORD ORDER BY ") + order)) << order;
+}
+
 TEST_F(SqlBehaviour, FaultsComeBackAsStatusWithTheStatement) {
   struct Case {
     const char* sql;

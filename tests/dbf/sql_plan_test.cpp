@@ -96,5 +96,37 @@ TEST(SqlPlan, EqualityEstimatesAreTheTagsOwnShares) {
   EXPECT_EQ(choosePlan({{0, PlanOp::kEq}}, cols, 1000000).rows, 333333);
 }
 
+// ORDER BY a tagged column: the tag walked in order (no sort) unless a walk on another tag returns
+// so few rows that sorting them costs less; a walk on the ordered tag itself is always ordered.
+TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
+  auto cols = columns();
+  const int date = 3;
+  struct Case {
+    const char* name;
+    std::vector<PlanConstraint> cons;
+    double coyShare;
+    int idxNum;
+  };
+  const Case cases[] = {
+      {"no constraint: the whole tag", {}, 0, kPlanOrdered | (date << kPlanColumnShift)},
+      {"a range on the ordered tag", {{3, PlanOp::kGe}}, 0,
+       kPlanOrdered | kPlanLow | (date << kPlanColumnShift)},
+      {"a key of most rows on another tag", {{0, PlanOp::kEq}}, 0.5,
+       kPlanOrdered | (date << kPlanColumnShift)},
+      {"a rare key on another tag, then a sort", {{0, PlanOp::kEq}}, 0.001, kPlanEq},
+      {"an untagged column's filter", {{2, PlanOp::kEq}}, 0,
+       kPlanOrdered | (date << kPlanColumnShift)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cols[0].eqShare = c.coyShare;
+    const Plan p = choosePlan(c.cons, cols, 100000, date);
+    EXPECT_EQ(p.idxNum, c.idxNum);
+    EXPECT_EQ(p.ordered, (c.idxNum & kPlanOrdered) != 0);
+  }
+  // A table of a few rows is scanned and sorted.
+  EXPECT_EQ(choosePlan({}, cols, 10, date).idxNum, 0);
+}
+
 }  // namespace
 }  // namespace dbf
