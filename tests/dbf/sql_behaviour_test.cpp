@@ -245,6 +245,14 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
     EXPECT_EQ(run(tagged), run(own));
     EXPECT_EQ(run(tagged + ", rowid"), run(own));
   }
+  // Joins ordered by either side's column: the values come in SQL's order.
+  for (const char* side : {"A", "B"})
+    for (const char* col : {"C", "D", "NC"}) {
+      const std::string from = "FROM ORD A JOIN ORD B ON B.TI = A.TI ORDER BY ";
+      EXPECT_EQ(run(std::string("SELECT ") + side + ".U" + col + " " + from + side + ".T" + col),
+                run(std::string("SELECT ") + side + ".U" + col + " " + from + side + ".U" + col))
+          << side << col;
+    }
   // Orders a tag does not give are left to SQLite's sort.
   for (const char* order : {"TC DESC", "TC, TD", "TC COLLATE NOCASE", "UC"})
     EXPECT_TRUE(sorts(std::string("SELECT RECNO FROM ORD ORDER BY ") + order)) << order;
