@@ -245,6 +245,9 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
     EXPECT_EQ(run(tagged), run(own));
     EXPECT_EQ(run(tagged + ", rowid"), run(own));
   }
+  // An IN list on another column makes SQLite filter once per value: it sorts the rows itself.
+  EXPECT_EQ(run("SELECT UD FROM ORD WHERE TI IN (3, -3, 1) ORDER BY TD"),
+            run("SELECT UD FROM ORD WHERE TI IN (3, -3, 1) ORDER BY UD"));
   // Joins ordered by either side's column: the values come in SQL's order.
   for (const char* side : {"A", "B"})
     for (const char* col : {"C", "D", "NC"}) {
