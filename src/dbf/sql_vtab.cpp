@@ -522,8 +522,9 @@ int orderColumn(const SqlTable& t, const sqlite3_index_info* info) {
     return -1;
   if (info->nOrderBy == 2) {
     const auto& second = info->aOrderBy[1];
-    const bool recno = second.iColumn < 0 || (second.iColumn < static_cast<int>(t.columnField.size()) &&
-                                              t.columnField[second.iColumn] < 0);
+    const bool recno =
+        second.iColumn < 0 || (second.iColumn < static_cast<int>(t.columnField.size()) &&
+                               t.columnField[second.iColumn] < 0);
     if (second.desc || !recno) return -1;
   }
   const int fi = t.columnField[first.iColumn];
@@ -1158,9 +1159,8 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     c.eof = true;
     uint64_t colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0};
     // An ordered text walk checks the bytes of its field in every row, used or not.
-    const int orderCol = (idxNum & kPlanRowid) || !(idxNum & kPlanOrdered)
-                             ? -1
-                             : idxNum >> kPlanColumnShift;
+    const int orderCol =
+        (idxNum & kPlanRowid) || !(idxNum & kPlanOrdered) ? -1 : idxNum >> kPlanColumnShift;
     c.orderField = -1;
     if (orderCol >= 0 && t.table->schema().fields[t.columnField[orderCol]].type == 'C') {
       c.orderField = t.columnField[orderCol];

@@ -185,9 +185,8 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
   for (int k = 0; k < 40; ++k)
     add(S(k % 3 ? "m" + std::to_string(k % 7) : "ab"), date(2020, 1 + k % 12, 1 + k % 5),
         double(k % 9) / 4, int64_t{k % 6 - 3}, Currency{k % 4}, k % 5 ? Value(S("k")) : null);
-  const std::vector<FieldSpec> half = {{"C", 'C', 8},     {"D", 'D'},
-                                       {"N", 'N', 12, 2}, {"I", 'I', 4},
-                                       {"Y", 'Y', 8},     {"NC", 'C', 4, 0, true}};
+  const std::vector<FieldSpec> half = {{"C", 'C', 8}, {"D", 'D'},    {"N", 'N', 12, 2},
+                                       {"I", 'I', 4}, {"Y", 'Y', 8}, {"NC", 'C', 4, 0, true}};
   std::vector<FieldSpec> fields;
   for (const char* side : {"T", "U"})
     for (FieldSpec f : half) {
@@ -235,12 +234,12 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
       {"NC", "WHERE TNC IS NOT NULL"},
   };
   for (const Case& c : cases) {
-    const std::string tagged = std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY T" +
-                               c.column;
+    const std::string tagged =
+        std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY T" + c.column;
     SCOPED_TRACE(tagged);
     EXPECT_FALSE(sorts(tagged));
-    const std::string own = std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY U" +
-                            c.column + ", RECNO";
+    const std::string own =
+        std::string("SELECT RECNO FROM ORD ") + c.where + " ORDER BY U" + c.column + ", RECNO";
     EXPECT_TRUE(sorts(own));
     EXPECT_EQ(run(tagged), run(own));
     EXPECT_EQ(run(tagged + ", rowid"), run(own));

@@ -109,12 +109,18 @@ TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
   };
   const Case cases[] = {
       {"no constraint: the whole tag", {}, 0, kPlanOrdered | (date << kPlanColumnShift)},
-      {"a range on the ordered tag", {{3, PlanOp::kGe}}, 0,
+      {"a range on the ordered tag",
+       {{3, PlanOp::kGe}},
+       0,
        kPlanOrdered | kPlanLow | (date << kPlanColumnShift)},
-      {"a key of most rows on another tag", {{0, PlanOp::kEq}}, 0.5,
+      {"a key of most rows on another tag",
+       {{0, PlanOp::kEq}},
+       0.5,
        kPlanOrdered | (date << kPlanColumnShift)},
       {"a rare key on another tag, then a sort", {{0, PlanOp::kEq}}, 0.001, kPlanEq},
-      {"an untagged column's filter", {{2, PlanOp::kEq}}, 0,
+      {"an untagged column's filter",
+       {{2, PlanOp::kEq}},
+       0,
        kPlanOrdered | (date << kPlanColumnShift)},
   };
   for (const Case& c : cases) {
