@@ -797,13 +797,15 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     bool hidden = false, pass = false, odd = false;
     uint64_t copied = 1;  // a refused row: its flag or a field or two, counted as one byte
     const bool readable = t.map->guard([&] {
-      // Filters first: a row they refuse costs no look at the rest of its record.
+      // A record past a cut within the last page reads as zeros (file_map.h), which a filter
+      // may refuse: the flag first.
+      odd = src[0] != ' ' && src[0] != '*';
+      if (odd) return;
+      // Filters next: a row they refuse costs no look at the rest of its record.
       pass = filtersPass(c, table.schema(), src);
       if (!pass) return;
-      // A record past a cut within the last page reads as zeros (file_map.h).
-      odd = src[0] != ' ' && src[0] != '*';
       hidden = src[0] == '*' && folder.hideDeleted;
-      if (hidden || odd) return;
+      if (hidden) return;
       copied = 0;
       for (const auto& [at, n] : c.runs) std::memcpy(c.rec.data() + at, src + at, n), copied += n;
     });

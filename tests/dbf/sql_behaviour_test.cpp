@@ -429,5 +429,39 @@ TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
   }
 }
 
+// A cut under a walk with a comparison the walk checks on the record: the bytes past the new end
+// within its last page read as zeros, which fail it; the row cut off is still an error, as it is
+// without the comparison, not a row quietly left out.
+TEST(SqlRecordReads, RowsACutTookAreAnErrorUnderAComparisonToo) {
+  testsupport::TempDir dir;
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 2000; ++i)
+    rows.push_back({Value(int64_t{i}), Value(std::string(200, 'p')), Value(double(i))});
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"CUT", {{"ID", 'I', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {}, rows}));
+  auto t = Table::open(dir / "CUT.dbf");
+  ASSERT_TRUE(t.ok()) << t.status().toString();
+  const uint64_t header = (*t)->schema().headerLength, reclen = (*t)->schema().recordLength;
+  t->reset();
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+  auto st = (*ctx)->prepare("SELECT AMT FROM CUT WHERE ID > 0");
+  ASSERT_TRUE(st.ok()) << st.status().toString();
+  auto first = (*st)->step();
+  ASSERT_TRUE(first.ok() && *first);
+  // Where the last record begins, mid-page: the bytes where it was read as zeros.
+  const uint64_t end = header + 1999 * reclen;
+  ASSERT_NE(end % 4096, 0u);
+  ASSERT_LT(end % 4096 + 8, 4096u);
+  std::filesystem::resize_file(dir / "CUT.dbf", end);
+  Result<bool> more = true;
+  int seen = 1;
+  while (more.ok() && *more) {
+    more = (*st)->step();
+    if (more.ok() && *more) ++seen;
+  }
+  EXPECT_FALSE(more.ok()) << seen << " rows and no error";
+}
+
 }  // namespace
 }  // namespace dbf
