@@ -705,7 +705,8 @@ bool fastCell(const TableSchema& s, const FieldDef& f, const uint8_t* rec, Cell*
     case 'D': {
       out->kind = Cell::kText;
       out->text = out->buf;
-      if (std::all_of(p, p + 8, [](uint8_t b) { return b == ' '; })) {
+      // The empty date as the engine reads it: other programs write zeros too.
+      if (std::all_of(p, p + 8, [](uint8_t b) { return b == ' ' || b == '0' || b == 0; })) {
         out->length = 0;
         return true;
       }
@@ -729,7 +730,7 @@ bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
     Cell cell;
     if (flt.rawDate) {
       const uint64_t v = bigEndian8(rec + s.fields[flt.field].offset);
-      if (v == 0x2020202020202020ULL) {
+      if (v == 0x2020202020202020ULL || v == 0x3030303030303030ULL) {
         cmp = -1;  // the empty date reads '', before every date
       } else {
         if (!eightDigits(v)) continue;

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,47 @@ TEST_F(SqlBehaviour, TaggedAndScannedComparisonsAgreeForEveryTypePairing) {
       EXPECT_EQ(tnWhere("TN >= -100 AND " + where, c.p), c.rows);
     }
   }
+}
+
+// A date stored as "00000000" (other programs' empty date) reads as the empty date, in a
+// comparison a walk checks on the record as in SQLite's.
+TEST(SqlDates, ZerosAreTheEmptyDateInEveryComparison) {
+  testsupport::TempDir dir;
+  const Value e = Empty{};
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"ZD",
+                   {{"N", 'N', 4}, {"D", 'D'}},
+                   {"N"},
+                   {{Value(int64_t{1}), e}, {Value(int64_t{2}), e},
+                    {Value(int64_t{3}), date(2024, 4, 5)}}}));
+  {
+    auto t = Table::open(dir / "ZD.dbf");
+    ASSERT_TRUE(t.ok()) << t.status().toString();
+    const TableSchema& s = (*t)->schema();
+    const uint64_t at = s.headerLength + s.recordLength + s.fields[1].offset;  // record 2's D
+    t->reset();
+    std::fstream f(dir / "ZD.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(at));
+    f.write("00000000", 8);
+  }
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+  for (const char* where : {"D = ''", "D <= ''", "D < '2024-04-05'", "N >= -100 AND D = ''"}) {
+    SCOPED_TRACE(where);
+    auto st = (*ctx)->prepare(std::string("SELECT N FROM ZD WHERE ") + where + " ORDER BY RECNO");
+    ASSERT_TRUE(st.ok()) << st.status().toString();
+    auto rows = (*st)->fetchAll();
+    ASSERT_TRUE(rows.ok()) << rows.status().toString();
+    std::string got;
+    for (const auto& r : *rows) got += sqltest::show(r[0]) + ",";
+    EXPECT_EQ(got, "1,2,");
+  }
+  auto st = (*ctx)->prepare("SELECT D FROM ZD ORDER BY RECNO");
+  ASSERT_TRUE(st.ok()) << st.status().toString();
+  auto rows = (*st)->fetchAll();
+  ASSERT_TRUE(rows.ok()) << rows.status().toString();
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[1][0], (*rows)[0][0]) << sqltest::show((*rows)[1][0]);
 }
 
 TEST_F(SqlBehaviour, TaggedColumnsAreSoughtAndOthersScanned) {
