@@ -683,6 +683,7 @@ bool fastCell(const TableSchema& s, const FieldDef& f, const uint8_t* rec, Cell*
         }
       }
       if (digits > 15) return false;
+      if (digits == 0 && (neg || frac >= 0)) return false;  // damage: the engine reports it
       if (neg) m = -m;
       if (f.decimals == 0) {
         if (frac >= 0) return false;

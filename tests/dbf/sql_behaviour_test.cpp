@@ -166,6 +166,35 @@ TEST(SqlDates, ZerosAreTheEmptyDateInEveryComparison) {
   EXPECT_EQ((*rows)[1][0], (*rows)[0][0]) << sqltest::show((*rows)[1][0]);
 }
 
+// A sign or a point without digits in a numeric field is damage the engine reports; a value read
+// straight from the record does not turn it into 0.
+TEST(SqlNumbers, ASignOrPointWithoutDigitsIsAnError) {
+  for (const char* stored : {"   -", "   .", "  -."}) {
+    SCOPED_TRACE(stored);
+    testsupport::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+        dir.path(), {"BAD", {{"K", 'C', 2}, {"N", 'N', 4, 1}}, {}, {{Value(S("a")), Value(1.5)}}}));
+    {
+      auto t = Table::open(dir / "BAD.dbf");
+      ASSERT_TRUE(t.ok()) << t.status().toString();
+      const TableSchema& s = (*t)->schema();
+      const uint64_t at = s.headerLength + s.fields[1].offset;
+      t->reset();
+      std::fstream f(dir / "BAD.dbf", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(std::streamoff(at));
+      f.write(stored, 4);
+    }
+    auto ctx = SqlContext::open(dir.path());
+    ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+    for (const char* sql : {"SELECT N FROM BAD", "SELECT K FROM BAD WHERE N < 1"}) {
+      auto st = (*ctx)->prepare(sql);
+      ASSERT_TRUE(st.ok()) << st.status().toString();
+      auto rows = (*st)->fetchAll();
+      EXPECT_FALSE(rows.ok()) << sql;
+    }
+  }
+}
+
 TEST_F(SqlBehaviour, TaggedColumnsAreSoughtAndOthersScanned) {
   struct Case {
     const char* where;
