@@ -92,7 +92,8 @@ bool PaymentCursor::locateRecno(uint32_t recno) {
 void PaymentCursor::reload(uint32_t recno) {
   if (!headers_.isOpen()) return;
   headers_.refresh();
-  link_.refresh();
+  // With no payment in sight the link was closed; follow() opens it again.
+  if (link_.isOpen()) link_.refresh();
   if (!locateRecno(recno)) last();
   follow();
 }

@@ -383,6 +383,34 @@ TEST(PaymentWindowEmpty, RefusesWhatNeedsAPayment) {
   ui::showModal(form);
 }
 
+// The first payment of a company: nothing was in sight when the window opened.
+TEST(PaymentWindowEmpty, TheFirstPaymentIsSavedAndShown) {
+  testsupport::DataFolder df;
+  df.addRow("CBCntrl", {{"COYCODE", 4}, {"BUSNAME", "Empty Ltd"}});
+  df.addRow("CBBkHdr", {{"BANKCODE", "02"}, {"NAME", "Kiwi Bank"}});
+  df.addRow("CBBnkAct", {{"COYCODE", "4"},
+                         {"BANKCODE", "02"},
+                         {"ACCTNO", "38-9000-0123456-00"},
+                         {"BANKLINK", "4-02-38-9000-0123456-00"},
+                         {"DEFAULT", 1},
+                         {"LASTREFNO", 1000000}});
+  GTestScript script;
+  script.expectWindow<TChqEntryForm>([](TChqEntryForm& w, Driver& d) {
+    d.click("AddBitBtn");
+    d.setText("SupplierEdit", "Warehouse");
+    d.click("SaveBitBtn");
+    EXPECT_FALSE(w.editState().adding());
+    EXPECT_FALSE(w.findChild<QWidget*>("DetailsGroup")->isHidden());
+    EXPECT_EQ(text(w, "ChqNoEdit"), "1000001");
+    d.click("ExitBitBtn");
+  });
+  TChqEntryForm form(nullptr);
+  form.sActCoy = "4";
+  ui::showModal(form);
+  EXPECT_TRUE(form.bHdrSaved);
+  EXPECT_TRUE(findRow("CBChhdr", "TRANNUM", 1000001));
+}
+
 // A refund line names a billed invoice of the client, and its refund note can then be previewed.
 TEST_F(PaymentWindow, RefundLineChecksTheClientInvoice) {
   df.addRow("Debtors", {{"CLICODE", "TOTARA"}, {"COYCODE", "2"}, {"INVOICENO", 5001},
