@@ -39,6 +39,7 @@
 #include "debtors/CBAgeDebt.h"
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
+#include "invoicing/CBCInvLst.h"
 #include "invoicing/CBInvDetails.h"
 #include "invoicing/CBInvTxt.h"
 #include "invoicing/CBQInvPay.h"
@@ -197,6 +198,8 @@ void TBillingForm::buildLayout() {
   DBNavigator3_ = new ui::Navigator(HeaderGroup_);
   DBNavigator3_->setObjectName(QStringLiteral("DBNavigator3"));
   DBNavigator3_->setGeometry(104, 174, 120, 26);
+  InvListBtn_ = ui::makeLookupButton(HeaderGroup_, "InvListBtn", {230, 176, 26, 22});
+  InvListBtn_->setToolTip(QStringLiteral("View/Search/select all invoices"));
   Memo1_ = new QPlainTextEdit(this);
   Memo1_->setObjectName(QStringLiteral("Memo1"));
   Memo1_->setGeometry(640, 76, 248, 90);
@@ -330,6 +333,7 @@ void TBillingForm::wire() {
     ui::showModal(list);
   });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
+  ui::onClicked(InvListBtn_, this, [this] { invoiceListClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
   ui::onClicked(AddDetBtn_, this, [this] { lineWindow(true); });
@@ -838,6 +842,26 @@ void TBillingForm::payClicked() {
   headerButtons_->showRecord();
 }
 
+void TBillingForm::invoiceListClicked() {
+  TInvoiceSrchForm list(this);
+  list.setWindowTitle(QStringLiteral("List/select invoices for: ") + clientText_);
+  list.iCoyCode = iCoyCode;
+  list.sCliCode = cliCode_;
+  list.BitBtn1->setEnabled(editState().browsing());
+  if (ui::showModal(list) != QDialog::Accepted || !list.bSelected ||
+      list.sInvoiceNo.trimmed().isEmpty() || !editState().browsing())
+    return;
+  const QString number = list.sInvoiceNo.trimmed();
+  for (int r = 0; r < InvoicesQu_.rowCount(); ++r) {
+    if (InvoicesQu_.valueAt(r, CBInvoice::INVOICENO).toString().trimmed() == number) {
+      InvoicesQu_.setRow(r);
+      invSource_->reload();
+      headerButtons_->showRecord();
+      return;
+    }
+  }
+}
+
 // --- the header ---------------------------------------------------------------------------------
 
 bool TBillingForm::mayAddHeader() {
@@ -947,6 +971,7 @@ void TBillingForm::applyEnabling() {
     for (ui::RecordAction a : {ui::RecordAction::New, ui::RecordAction::Edit})
       if (QPushButton* b = headerButtons_->button(a)) b->setEnabled(false);
   DBGrid1_->setEnabled(browsing);
+  InvListBtn_->setEnabled(browsing && opened(CBInvoice::kTable) && !cliCode_.isEmpty());
 
   const bool invoice = browsing && hasInvoice_;
   const InvoiceButtons allowed = invoiceButtons(invoice ? &shown_ : nullptr);

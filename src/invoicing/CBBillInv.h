@@ -11,7 +11,7 @@
 // it; read bValuesChanged; destroy it.
 //
 // Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone,
-// printing, e-mail, foreign currency, the invoice picker and the side buttons other than "Clients",
+// printing, e-mail, foreign currency and the side buttons other than "Clients",
 // "Client Ops", "Invoice Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their
 // windows are built.
 //
@@ -119,6 +119,7 @@ class TBillingForm : public ui::Window {
   void contactListClicked();
   void contactEdited();
   void payClicked();
+  void invoiceListClicked();
 
   // The line buttons "Add " and "Edit ": the refusals, then the line window.
   void lineWindow(bool adding);
@@ -196,6 +197,7 @@ class TBillingForm : public ui::Window {
   QLineEdit* TaxEdit_ = nullptr;
   QLineEdit* TotalEdit_ = nullptr;
   ui::Navigator* DBNavigator3_ = nullptr;
+  QPushButton* InvListBtn_ = nullptr;  // the invoice picker
   QPushButton* DeleteBitBtn_ = nullptr;
   QPushButton* CloneBtn_ = nullptr;
   QPushButton* PayBtn_ = nullptr;
