@@ -39,6 +39,7 @@
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
 #include "data/tables/Writeoff.h"
+#include "gst/CBGSTCalc.h"
 #include "gst/CBJouTran.h"
 #include "invoicing/CBBillInv.h"
 #include "reports/CBRpts.h"
@@ -287,6 +288,7 @@ void TCBCoyOpsForm::buildLayout() {
   ui::onClicked(hubButtons_.front(), this, [this] { settingsClick(); });
   for (QPushButton* b : hubButtons_) {
     if (b->objectName() == u"btBanking") ui::onClicked(b, this, [this] { bankingClick(); });
+    if (b->objectName() == u"btGSTReturns") ui::onClicked(b, this, [this] { gstReturnsClick(); });
     if (b->objectName() == u"btCashTrans") ui::onClicked(b, this, [this] { cashTransClick(); });
     if (b->objectName() == u"btClientOps") ui::onClicked(b, this, [this] { clientOpsClick(); });
     if (b->objectName() == u"btBalanceSheet")
@@ -345,7 +347,8 @@ void TCBCoyOpsForm::updateButtons() {
                              QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
                              QStringLiteral("btStock"),     QStringLiteral("btContacts"),
                              QStringLiteral("btInvoices"),  QStringLiteral("btBalanceSheet"),
-                             QStringLiteral("btReports"),   QStringLiteral("btSuppliers")};
+                             QStringLiteral("btReports"),   QStringLiteral("btSuppliers"),
+                             QStringLiteral("btGSTReturns")};
   for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
   refreshButton_->setEnabled(bTablesOpen);
 }
@@ -437,6 +440,22 @@ void TCBCoyOpsForm::bankingClick() {
     hub.sCoyNameString = NameEdit->text();
     ui::showModal(hub);
   }
+  readAgainAfterHub();
+}
+
+void TCBCoyOpsForm::gstReturnsClick() {
+  {
+    gst::TGSTCalcForm gstForm(this);
+    gstForm.setWindowTitle(QStringLiteral("G.S.T. return for  ") + NameEdit->text());
+    gstForm.iCoyCode = iCoyCode;
+    ui::showModal(gstForm);
+  }
+  // Filing locks rows but moves no amount; the figures are read again all the same, as after
+  // 'Banking'.
+  readAgainAfterHub();
+}
+
+void TCBCoyOpsForm::readAgainAfterHub() {
   // The hub's windows wrote bank transactions, balances and cash-journal lines on their own
   // connections: the account tables are read again before the figures are.
   upDateAcctTotals();

@@ -15,7 +15,7 @@
 //
 // The hub buttons (object names below) open the hub windows; each stays disabled until its window
 // exists (so far "System settings", "Banking", "Cash transactions", "Client operations",
-// "Contacts management" and "Stock management"), and all stay disabled while the company's tables
+// "Contacts management", "Stock management" and "G.S.T. returns"), and all stay disabled while the company's tables
 // are not open, so no window is ever handed company 0.
 //
 //   btSettings "System settings"          btBanking "Banking"
@@ -105,6 +105,9 @@ class TCBCoyOpsForm : public QMainWindow {
   void refreshClick();
   void settingsClick();
   void bankingClick();
+  void gstReturnsClick();
+  // Reads the bank accounts, ledger and figures again after a hub that wrote on its own connection.
+  void readAgainAfterHub();
   void cashTransClick();
   void balanceSheetClick();
   void clientOpsClick();

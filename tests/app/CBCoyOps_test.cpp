@@ -27,6 +27,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "dbf/journal_format.h"
+#include "gst/CBGSTCalc.h"
 #include "gst/CBJouTran.h"
 #include "invoicing/CBBillInv.h"
 #include "reports/CBRpts.h"
@@ -726,12 +727,32 @@ TEST_F(CoyOpsTest, BankingOpensTheHubAndReadsBalancesAndCashAgain) {
   form.close();
 }
 
+TEST_F(CoyOpsTest, GstReturnsOpensTheReturnWindowAndReadsTheFiguresAgain) {
+  setUpCompany({{"GSTENABLED", 0}, {"BUSNAME", "Acme Ltd"}});
+  addLedger();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00");
+  script.expectWindow<gst::TGSTCalcForm>([&](gst::TGSTCalcForm& w, ui::Driver& g) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    EXPECT_EQ(w.windowTitle(), "G.S.T. calculation for : Acme Ltd");
+    addJournal("I", 80.00, 0, today);
+    g.click("ExitBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btGSTReturns");
+  script.verify();
+  EXPECT_EQ(text(form, "lbCashIn"), "80.00");
+  form.close();
+}
+
 TEST_F(CoyOpsTest, AWorkingAreaStillToComeSaysSoUnderThePointer) {
   setUpCompany({});
   GTestScript script;
   TCBCoyOpsForm form;
   start(form);
-  auto* banking = form.findChild<QPushButton*>("btGSTReturns");
+  auto* banking = form.findChild<QPushButton*>("btTools");
   ASSERT_FALSE(banking->isEnabled());
   auto* status = form.findChild<ui::StatusBar*>();
   QEvent enter(QEvent::Enter);
