@@ -69,15 +69,15 @@ void TGSTCalcForm::buildLayout() {
   ui::makeLabel(this, QStringLiteral("G.S.T. between : "), {12, 68, 104, 22});
   DateTimePicker1_ = new ui::DatePicker(this);
   DateTimePicker1_->setObjectName(QStringLiteral("DateTimePicker1"));
-  DateTimePicker1_->setGeometry(116, 68, 96, 22);
-  ui::makeLabel(this, QStringLiteral("and "), {220, 68, 30, 22});
+  DateTimePicker1_->setGeometry(116, 68, 112, 22);
+  ui::makeLabel(this, QStringLiteral("and "), {236, 68, 30, 22});
   DateTimePicker2_ = new ui::DatePicker(this);
   DateTimePicker2_->setObjectName(QStringLiteral("DateTimePicker2"));
-  DateTimePicker2_->setGeometry(250, 68, 96, 22);
-  ui::makeLabel(this, QStringLiteral("Date payment due"), {402, 68, 118, 22});
+  DateTimePicker2_->setGeometry(266, 68, 112, 22);
+  ui::makeLabel(this, QStringLiteral("Date payment due"), {384, 68, 118, 22});
   DateTimePicker3_ = new ui::DatePicker(this);
   DateTimePicker3_->setObjectName(QStringLiteral("DateTimePicker3"));
-  DateTimePicker3_->setGeometry(520, 68, 96, 22);
+  DateTimePicker3_->setGeometry(504, 68, 112, 22);
 
   int y = 106;
   for (const BoxRow& row : kBoxes) {
