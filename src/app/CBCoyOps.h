@@ -15,8 +15,8 @@
 //
 // The hub buttons (object names below) open the hub windows; each stays disabled until its window
 // exists (so far "System settings", "Banking", "Cash transactions", "Client operations",
-// "Contacts management", "Stock management" and "G.S.T. returns"), and all stay disabled while the company's tables
-// are not open, so no window is ever handed company 0.
+// "Contacts management", "Stock management" and "G.S.T. returns"), and all stay disabled while the
+// company's tables are not open, so no window is ever handed company 0.
 //
 //   btSettings "System settings"          btBanking "Banking"
 //   btCashTrans "Cash transactions"       btClientOps "Client operations"

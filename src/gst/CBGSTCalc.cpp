@@ -40,8 +40,7 @@ constexpr BoxRow kBoxes[] = {
     {15, "TotPaymentEdit", "Difference between Box 10 and Box 14"},
 };
 
-const QString kEndBeforeStart =
-    QStringLiteral("The end date must not be before the start date.");
+const QString kEndBeforeStart = QStringLiteral("The end date must not be before the start date.");
 const QString kChanged = QStringLiteral(
     "The period or its transactions have changed since the last calculation.  Press 'Recalc' "
     "and check the return.");
@@ -56,9 +55,8 @@ void TGSTCalcForm::buildLayout() {
   setGeometryRecord(QStringLiteral("GSTCalcForm"));
   resize(640, 540);
 
-  auto* title =
-      ui::makeLabel(this, QStringLiteral("Calculate Goods and Services tax return"),
-                    {12, 8, 400, 24}, "TitleLabel");
+  auto* title = ui::makeLabel(this, QStringLiteral("Calculate Goods and Services tax return"),
+                              {12, 8, 400, 24}, "TitleLabel");
   QFont big = title->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.2);
@@ -124,10 +122,10 @@ void TGSTCalcForm::buildLayout() {
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);
 
-  ui::chainTabOrder({DateTimePicker1_, DateTimePicker2_, DateTimePicker3_, boxEdit_[5],
-                     boxEdit_[6], boxEdit_[7], boxEdit_[8], boxEdit_[9], boxEdit_[10],
-                     boxEdit_[11], boxEdit_[12], boxEdit_[13], boxEdit_[14], boxEdit_[15],
-                     ManAdjEdit_, RecalcBtn_, FinaliseBtn_, ExitBtn_});
+  ui::chainTabOrder({DateTimePicker1_, DateTimePicker2_, DateTimePicker3_, boxEdit_[5], boxEdit_[6],
+                     boxEdit_[7], boxEdit_[8], boxEdit_[9], boxEdit_[10], boxEdit_[11],
+                     boxEdit_[12], boxEdit_[13], boxEdit_[14], boxEdit_[15], ManAdjEdit_,
+                     RecalcBtn_, FinaliseBtn_, ExitBtn_});
   ui::on(DateTimePicker1_, &ui::DatePicker::dateChanged, this, [this] { startChanged(); });
   ui::onClicked(RecalcBtn_, this, [this] { recalculate(); });
   ui::onClicked(FinaliseBtn_, this, [this] { finalise(); });
@@ -230,8 +228,11 @@ void TGSTCalcForm::showBoxes(const Boxes& boxes) {
 
 void TGSTCalcForm::finalise() {
   if (!calc_) return;
-  FilingInput in{iCoyCode, {DateTimePicker1_->date(), DateTimePicker2_->date()}, {},
-                 calc_->period, calc_->sources};
+  FilingInput in{iCoyCode,
+                 {DateTimePicker1_->date(), DateTimePicker2_->date()},
+                 {},
+                 calc_->period,
+                 calc_->sources};
   // Every box is read before anything is asked or written.
   for (int box = 5; box <= 15; ++box) {
     const auto n = typedNumber(boxEdit_[box], QStringLiteral("box %1").arg(box));
@@ -275,6 +276,11 @@ void TGSTCalcForm::finalise() {
       text = kEndBeforeStart;
       break;
     case FilingRefusal::kChangedSinceCalculation:
+      // A table that could not be read for the check is named, not taken for a change.
+      if (!out.reason.isEmpty()) {
+        ui::error(this, out.reason);
+        return;
+      }
       text = kChanged;
       break;
     case FilingRefusal::kCashJournal:

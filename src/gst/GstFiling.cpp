@@ -116,9 +116,8 @@ void lockOtherTables(data::Connection& conn, const QString& coy, const GstPeriod
            {QStringLiteral("SELECT AMOUNT, GSTCALC FROM CBCHHDR"),
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
             QStringLiteral("AND (CHQDATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kChequeHeaders, [](const data::Query& q) {
-             return !sameCents(q.asFloat(CBChhdr::AMOUNT), 0);
-           });
+           coy, period, FilingRefusal::kChequeHeaders,
+           [](const data::Query& q) { return !sameCents(q.asFloat(CBChhdr::AMOUNT), 0); });
   lockRows(conn,
            {QStringLiteral("SELECT GSTCALC FROM CBCHQDET"),
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
@@ -147,8 +146,7 @@ void lockOtherTables(data::Connection& conn, const QString& coy, const GstPeriod
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
             QStringLiteral("AND (INVDATE BETWEEN :StartDate AND :EndDate)")},
            coy, period, FilingRefusal::kInvoices, [](const data::Query& q) {
-             return q.asString(CBInvoice::STATUS).trimmed().compare(u"C", Qt::CaseInsensitive) !=
-                    0;
+             return q.asString(CBInvoice::STATUS).trimmed().compare(u"C", Qt::CaseInsensitive) != 0;
            });
   lockRows(conn,
            {QStringLiteral("SELECT GSTCALC FROM TRANJOU"),
@@ -166,9 +164,9 @@ void storeReturn(data::Connection& conn, const FilingInput& in) {
     row.set(CBGst::GSTBEGDATE, in.period.start);
     row.set(CBGst::GSTENDDATE, in.period.end);
     const std::pair<QString, int> boxes[] = {
-        {CBGst::INCOME, 5},     {CBGst::ZERORATED, 6}, {CBGst::TOTSALES, 7},
+        {CBGst::INCOME, 5},     {CBGst::ZERORATED, 6},  {CBGst::TOTSALES, 7},
         {CBGst::INCOMEGST, 8},  {CBGst::SALEADJGST, 9}, {CBGst::GSTCOLLECT, 10},
-        {CBGst::PUREXP, 11},    {CBGst::EXPGST, 12},   {CBGst::CREDADJ, 13},
+        {CBGst::PUREXP, 11},    {CBGst::EXPGST, 12},    {CBGst::CREDADJ, 13},
         {CBGst::GSTCREDIT, 14}, {CBGst::GSTAMOUNT, 15}};
     for (const auto& [field, box] : boxes) row.set(field, common::roundCents(in.boxes[box]));
     row.set(CBGst::REFUND, refundFlag(in.boxes[15]));

@@ -24,9 +24,10 @@ using ui::Answer;
 using ui::Driver;
 using ui::testing::GTestScript;
 
-const char* const kBoxEdits[] = {"TotSalesEdit", "ZeroRatedEdit",  "SubTot1Edit", "SubTot2Edit",
-                                 "AdjustmentsEdit", "TotGSTCollEdit", "TotExpEdit", "SubTot3Edit",
-                                 "CreditAdjEdit", "SubTot4Edit",   "TotPaymentEdit"};
+const char* const kBoxEdits[] = {"TotSalesEdit", "ZeroRatedEdit",   "SubTot1Edit",
+                                 "SubTot2Edit",  "AdjustmentsEdit", "TotGSTCollEdit",
+                                 "TotExpEdit",   "SubTot3Edit",     "CreditAdjEdit",
+                                 "SubTot4Edit",  "TotPaymentEdit"};
 const QString kConfirm =
     QStringLiteral("This will prevent any further changes to transactions.  Continue?");
 const QString kStale = QStringLiteral(
@@ -63,7 +64,7 @@ class GstCalcWindow : public ::testing::Test {
   testsupport::DataFolder df;
 };
 
-const QStringList kPaymentsBoxes = {"1734.00", "400.00", "1334.00", "174.00", "4.00", "178.00",
+const QStringList kPaymentsBoxes = {"1734.00", "400.00", "1334.00", "174.00", "4.00",  "178.00",
                                     "322.00",  "42.00",  "20.78",   "62.78",  "115.22"};
 
 TEST_F(GstCalcWindow, ProposesTheNextPeriodAndShowsItsBoxes) {
@@ -91,8 +92,8 @@ TEST_F(GstCalcWindow, ProposesTheNextPeriodAndShowsItsBoxes) {
     EXPECT_EQ(f.dueDate(), QDate(2026, 7, 28));
     EXPECT_EQ(boxes(d), kPaymentsBoxes);
     recalc(d, "", "7");
-    EXPECT_EQ(boxes(d), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
-                                     "0.00", "7.00", "7.00", "-7.00"}));
+    EXPECT_EQ(boxes(d), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                     "7.00", "7.00", "-7.00"}));
     EXPECT_EQ(d.text("ManAdjEdit"), "7.00");
     d.click("ExitBtn");
   });
@@ -169,8 +170,8 @@ TEST_F(GstCalcWindow, FinaliseFilesTheReturnAsShown) {
               "2026-06-01|2026-06-30|368|47|109.22");
 
     // The same period again: the overlap is asked about first.
-    script.expectMessage({"A G.S.T. return has been filed for part of this period.  File again?",
-                          Answer::No});
+    script.expectMessage(
+        {"A G.S.T. return has been filed for part of this period.  File again?", Answer::No});
     d.click("FinaliseBtn");
     recalc(d, "0", "0");
     EXPECT_EQ(d.text("TotSalesEdit"), "0.00");

@@ -30,8 +30,7 @@ class GstFilingTest : public ::testing::Test {
                           {"HASGST", 1}});
     df.addRow("CBChhdr",
               {{"COYCODE", "3"}, {"CHEQUENO", "501"}, {"CHQDATE", kJuneEnd}, {"AMOUNT", 287.50}});
-    df.addRow("CBChhdr",
-              {{"COYCODE", "3"}, {"CHEQUENO", "502"}, {"CHQDATE", QDate(2026, 6, 26)}});
+    df.addRow("CBChhdr", {{"COYCODE", "3"}, {"CHEQUENO", "502"}, {"CHQDATE", QDate(2026, 6, 26)}});
     for (const char* no : {"501", "502"})
       df.addRow("CBChqDet", {{"COYCODE", 3}, {"CHEQUENO", no}, {"CHQDATE", QDate(2026, 6, 26)}});
     conn.connect();
@@ -63,19 +62,14 @@ TEST_F(GstFilingTest, LocksThePeriodInEveryTableAndStoresTheReturn) {
                         "112.22|0"});
   // Counted rows of GST accounts, whatever their FULLCODE form; not HOME's, not July's, and the
   // row already locked keeps its old date.
-  EXPECT_EQ(rows("CBActTr", {"ACCTCODE", "FULLCODE", "TRANDATE", "GSTCALC", "GSTDATE"}),
-            (QStringList{"SALES|0-SALES|2026-06-01|1|2026-06-30",
-                         "SALES|0-SALES|2026-06-05|1|2026-06-30",
-                         "SALES|0-SALES|2026-06-10|1|2026-06-30",
-                         "SALES|0-SALES|2026-06-20|1|2026-06-30",
-                         "STAT|0-STAT|2026-06-30|1|2026-06-30",
-                         "STAT|0-STAT|2026-06-11|1|2026-06-30",
-                         "VEH|0-VEH|2026-06-03|1|2026-06-30",
-                         "VEH|0-VEH|2026-06-25|1|2026-06-30",
-                         "SALES|0-SALES|2026-06-08|1|",
-                         "STAT|0-STAT|2026-07-01|0|",
-                         "HOME|0-HOME|2026-06-09|0|",
-                         "STAT|3-STAT|2026-06-17|1|2026-06-30"}));
+  EXPECT_EQ(
+      rows("CBActTr", {"ACCTCODE", "FULLCODE", "TRANDATE", "GSTCALC", "GSTDATE"}),
+      (QStringList{"SALES|0-SALES|2026-06-01|1|2026-06-30", "SALES|0-SALES|2026-06-05|1|2026-06-30",
+                   "SALES|0-SALES|2026-06-10|1|2026-06-30", "SALES|0-SALES|2026-06-20|1|2026-06-30",
+                   "STAT|0-STAT|2026-06-30|1|2026-06-30", "STAT|0-STAT|2026-06-11|1|2026-06-30",
+                   "VEH|0-VEH|2026-06-03|1|2026-06-30", "VEH|0-VEH|2026-06-25|1|2026-06-30",
+                   "SALES|0-SALES|2026-06-08|1|", "STAT|0-STAT|2026-07-01|0|",
+                   "HOME|0-HOME|2026-06-09|0|", "STAT|3-STAT|2026-06-17|1|2026-06-30"}));
   EXPECT_EQ(rows("CBInvoice", {"STATUS", "GSTCALC"}), (QStringList{"U|1", "|1", "C|0"}));
   EXPECT_EQ(rows("CBNotes", {"GSTCALC"}), (QStringList{"1", "1", "1", "1", "1"}));
   EXPECT_EQ(rows("Tranjou", {"GSTCALC"}), (QStringList{"1", "1"}));

@@ -61,7 +61,6 @@ TEST(GstPeriod, LastFiledReturnIsTheCompanysLastRow) {
   EXPECT_EQ(lastFiledEnd(conn, 3), QDate(2026, 5, 31));
 }
 
-
 using BoxRow = std::array<double, 11>;  // boxes 5 to 15
 
 void expectBoxes(const Boxes& got, const BoxRow& want) {

@@ -51,8 +51,8 @@ inline void addCash(DataFolder& df, const CashLine& l) {
                         {"GSTCALC", l.gstCalc}});
 }
 
-inline void addCharge(DataFolder& df, const char* key, const char* acct, double amount, double busAmt,
-               double gst, int hasGst = 1) {
+inline void addCharge(DataFolder& df, const char* key, const char* acct, double amount,
+                      double busAmt, double gst, int hasGst = 1) {
   df.addRow("Creditors", {{"COYCODE", "3"},
                           {"INVSUPCOY", key},
                           {"ENTRYDATE", QDate(2026, 6, 12)},
@@ -69,7 +69,7 @@ inline void addCharge(DataFolder& df, const char* key, const char* acct, double 
 }
 
 inline void addNote(DataFolder& df, bool client, const char* crdr, double amount, double gst,
-             int gstCalc = 0) {
+                    int gstCalc = 0) {
   df.addRow("CBNotes", {{"COYCODE", "3"},
                         {client ? "CLICODE" : "SUPPCODE", client ? "C1" : "S1"},
                         {"CRDR", crdr},
