@@ -214,7 +214,8 @@ void BM_FileMonth(benchmark::State& state) {
   setBasis("P");
   data::Connection conn;
   conn.connect();
-  int month = 0;  // months back from June 2026: each round files one not filed yet
+  // Months back from June 2026: each round, of every repetition, files one not filed yet.
+  static int month = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const QDate start = kJune.start.addMonths(-month++);
