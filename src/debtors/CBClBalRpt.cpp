@@ -1,0 +1,189 @@
+#include "debtors/CBClBalRpt.h"
+
+#include "common/format.h"
+#include "common/link_key.h"
+#include "common/rounding.h"
+#include "data/company.h"
+#include "data/tables/CBChhdr.h"
+#include "data/tables/CBNotes.h"
+#include "data/tables/Clients.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/Tranjou.h"
+
+namespace debtors {
+
+namespace CBChhdr = data::tables::CBChhdr;
+namespace CBNotes = data::tables::CBNotes;
+namespace Clients = data::tables::Clients;
+namespace Debtors = data::tables::Debtors;
+namespace Tranjou = data::tables::Tranjou;
+
+namespace {
+constexpr double kW = kClientReportWidth;
+const QString kInvDesc = QStringLiteral("INVDESC");
+const QString kChqDesc = QStringLiteral("CHQDESC");
+}  // namespace
+
+TClientBalancesForm::TClientBalancesForm() {
+  reportTitle = QStringLiteral("Client Balances");
+  page.size = report::PageSetup::kLetter;
+  previewMaximised = true;
+  printIfEmpty = false;
+  setDataSource(&clients_);
+  beforeReport = [this] { openData(); };
+  using report::PrintContext;
+
+  addClientReportHeader(
+      *this, [this] { return QStringLiteral("Tarvex Korvin : ") + busName_; },
+      QStringLiteral("Page : "));
+  report::Band& title = addTitle(16);
+  title.addText({0, 0, kW, 7}, QStringLiteral("Client Balances"), report::boldFont(14),
+                Qt::AlignHCenter | Qt::AlignVCenter);
+  title.addComputed(
+      {0, 8, kW, 6},
+      [this](const PrintContext&) { return periodLine(PeriodWording::kAllClientsBalance, choice); },
+      {}, Qt::AlignHCenter | Qt::AlignVCenter);
+
+  report::Group& client = addGroup(Clients::CLICODE);
+  report::Band& line = client.addHeader(9);
+  line.addField({0, 2, 30, 6}, Clients::CLICODE, {}, report::boldFont(11));
+  line.addField({32, 2, 140, 6}, Clients::FULLNAME, {}, report::boldFont(11));
+  line.beforePrint = [this](PrintContext& c) {
+    openClient(c);
+    return shown_;
+  };
+
+  const auto shown = [this] { return shown_; };
+  addSection(*this, invoices_,
+             {.title = QStringLiteral("Invoices"),
+              .amountHeading = QStringLiteral("Billed"),
+              .dateHeading = QStringLiteral("Due date"),
+              .footer = QStringLiteral("Total billed :"),
+              .codeField = Debtors::INVOICENO,
+              .descField = kInvDesc,
+              .amountField = Debtors::AMOUNT,
+              .dateField = Debtors::DUEDATE},
+             shown);
+  addSection(*this, receipts_,
+             {.title = QStringLiteral("Payments "),
+              .amountHeading = QStringLiteral("Paid"),
+              .dateHeading = QStringLiteral("Pay Date"),
+              .footer = QStringLiteral("Total Paid :"),
+              .codeField = Tranjou::INVOICENO,
+              .descField = kInvDesc,
+              .amountField = Tranjou::AMOUNT,
+              .dateField = Tranjou::PAY_DATE},
+             shown);
+  addSection(*this, credits_,
+             {.title = QStringLiteral("Credits "),
+              .amountHeading = QStringLiteral("Amount"),
+              .dateHeading = QStringLiteral("Date"),
+              .footer = QStringLiteral("Total credits :"),
+              .codeField = CBNotes::INVCODLINE,
+              .descField = CBNotes::DESC,
+              .amountField = CBNotes::CRDRAMOUNT,
+              .dateField = CBNotes::CRDR_DATE},
+             shown);
+  addSection(*this, refunds_,
+             {.title = QStringLiteral("Refunds :"),
+              .amountHeading = QStringLiteral("Amount"),
+              .dateHeading = QStringLiteral("Date"),
+              .footer = QStringLiteral("Total refunds :"),
+              .codeField = CBChhdr::CHEQUENO,
+              .descField = kChqDesc,
+              .amountField = CBChhdr::AMOUNT,
+              .dateField = CBChhdr::CHQDATE},
+             shown);
+
+  report::Band& balance = client.addFooter(10);
+  balance.printWhen = [this](const PrintContext&) { return shown_; };
+  balance.addLine({100, 1}, {kW, 1});
+  balance.addText({60, 3, 64, 5}, QStringLiteral("Client's Balance :"), report::boldFont(),
+                  Qt::AlignRight | Qt::AlignVCenter);
+  balance.addComputed(
+      {128, 3, 30, 5},
+      [this](const PrintContext&) {
+        return common::formatFloat(
+            u"0.00",
+            common::roundCents(invoices_.sum - (receipts_.sum + credits_.sum + refunds_.sum)));
+      },
+      report::boldFont(), Qt::AlignRight | Qt::AlignVCenter);
+  balance.afterPrint = [this](PrintContext&) {
+    dDebt = common::roundCents(dDebt + invoices_.sum - (credits_.sum + refunds_.sum));
+    dPaid = common::roundCents(dPaid + receipts_.sum);
+  };
+
+  report::Band& summary = addSummary(12);
+  summary.addLine({0, 2}, {kW, 2});
+  summary.addText({40, 4, 84, 6}, QStringLiteral("Net amount outstanding :"), report::boldFont(11),
+                  Qt::AlignRight | Qt::AlignVCenter);
+  summary.addComputed(
+      {128, 4, 30, 6},
+      [this](const PrintContext&) {
+        return common::formatFloat(u"0.00", common::roundCents(dDebt - dPaid));
+      },
+      report::boldFont(11), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+TClientBalancesForm::~TClientBalancesForm() = default;
+
+void TClientBalancesForm::openData() {
+  dDebt = dPaid = 0;
+  shown_ = false;
+  conn_.setHideDeleted(true);
+  if (!conn_.isConnected()) conn_.connect();
+  const auto company = data::readCompany(conn_, choice.iCoyCode);
+  busName_ = company ? company->busName.trimmed() : QString();
+  const QString coy = common::coyText(choice.iCoyCode);
+
+  // One table, no sort: the query keeps record numbers and reads a client as a page needs it.
+  ClientsQu_.close();
+  ClientsQu_.setSql({QStringLiteral("SELECT CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
+                     QStringLiteral("WHERE COYCODE = :sCoyCode")});
+  ClientsQu_.setString(QStringLiteral("sCoyCode"), coy);
+  ClientsQu_.open();
+
+  invoices_.query.setSql(
+      {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
+       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
+                      " LIMIT 1) AS INVDESC"),
+       QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
+       QStringLiteral("AND D.ENTRYDATE BETWEEN :dFrom AND :dTo ORDER BY D.ENTRYDATE")});
+  // Supplier refunds share the journal, and a supplier's code may be a client's.
+  receipts_.query.setSql(
+      {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
+       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.CLIENTCOY = T.CLIENTCOY"
+                      " AND I.INVOICENO = T.INVOICENO LIMIT 1) AS INVDESC"),
+       QStringLiteral("FROM TRANJOU T WHERE T.CLIENTCOY = :sClientCoy AND T.PAYEE = 'C'")});
+  credits_.query.setSql(
+      {QStringLiteral("SELECT INVCODLINE, \"DESC\", CRDRAMOUNT, CRDR_DATE FROM CBNOTES"),
+       QStringLiteral("WHERE CLICODE = :sCliCode AND COYCODE = :sCoyCode AND CRDR = 'CR'"),
+       QStringLiteral("AND CRDR_DATE BETWEEN :dFrom AND :dTo ORDER BY CRDR_DATE")});
+  refunds_.query.setSql(
+      {QStringLiteral("SELECT H.CHEQUENO, H.AMOUNT, H.CHQDATE,"),
+       QStringLiteral("  (SELECT Q.NARRATIVE FROM CBCHQDET Q WHERE Q.CHQSUPLNK = H.CHQSUPLNK"
+                      " LIMIT 1) AS CHQDESC"),
+       QStringLiteral("FROM CBCHHDR H WHERE H.CLICODE = :sCliCode AND H.COYCODE = :sCoyCode"),
+       QStringLiteral("AND H.CHQDATE BETWEEN :dFrom AND :dTo ORDER BY H.CHQDATE")});
+  for (ReportSection* s : {&invoices_, &credits_, &refunds_}) {
+    s->query.close();
+    s->query.setString(QStringLiteral("sCoyCode"), coy);
+    s->query.setDate(QStringLiteral("dFrom"), choice.start());
+    s->query.setDate(QStringLiteral("dTo"), choice.dToDate);
+  }
+  receipts_.query.close();
+}
+
+void TClientBalancesForm::openClient(const report::PrintContext& c) {
+  const QString code = c.text(Clients::CLICODE).trimmed();
+  invoices_.query.setString(QStringLiteral("sCliCode"), code);
+  invoices_.open();
+  shown_ = !invoices_.query.isEmpty();
+  if (!shown_) return;
+  receipts_.query.setString(QStringLiteral("sClientCoy"), c.text(Clients::CLIENTCOY).trimmed());
+  for (ReportSection* s : {&credits_, &refunds_})
+    s->query.setString(QStringLiteral("sCliCode"), code);
+  for (ReportSection* s : {&receipts_, &credits_, &refunds_}) s->open();
+}
+
+}  // namespace debtors
