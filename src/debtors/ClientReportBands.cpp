@@ -10,8 +10,10 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 // Code, description, amount, date.
-const QRectF kCode{4, 0, 28, 5}, kDesc{34, 0, 92, 5}, kAmount{128, 0, 30, 5},
-    kDate{162, 0, 33.9, 5};
+const QRectF kCode{4, 0, 26, 5}, kDesc{32, 0, 88, 5}, kAmount{kClientAmountLeft, 0, 30, 5},
+    kDate{158, 0, 37.9, 5};
+// Headings are wider than their columns: the amount's reaches left over the description.
+const QRectF kAmountHead{92, 6, 60, 5}, kDateHead{158, 6, 37.9, 5};
 }  // namespace
 
 void addSection(report::Layout& layout, ReportSection& section, const SectionSpec& spec,
@@ -27,8 +29,8 @@ void addSection(report::Layout& layout, ReportSection& section, const SectionSpe
       5);
   report::Band& head = sub.addHeader(12);
   head.addText({0, 1, 80, 5}, spec.title, report::boldFont(11));
-  head.addText(kAmount.translated(0, 6), spec.amountHeading, report::boldFont(), kRight);
-  head.addText(kDate.translated(0, 6), spec.dateHeading, report::boldFont(), kLeft);
+  head.addText(kAmountHead, spec.amountHeading, report::boldFont(9), kRight);
+  head.addText(kDateHead, spec.dateHeading, report::boldFont(9), kLeft);
 
   sub.band.addField(kCode, spec.codeField, {}, {}, kLeft);
   sub.band.addField(kDesc, spec.descField, {}, {}, kLeft);

@@ -16,6 +16,8 @@ namespace debtors {
 
 // Letter portrait inside 10 mm margins.
 inline constexpr double kClientReportWidth = 195.9;
+// Where amounts stand, 30 mm wide: totals under a section's amounts line up with them.
+inline constexpr double kClientAmountLeft = 122;
 
 struct ReportSection {
   explicit ReportSection(data::Connection& conn) : query(conn) {}

@@ -115,10 +115,10 @@ TDebtorsBalanceForm::TDebtorsBalanceForm() {
   report::Band& balance = client.addFooter(10);
   balance.printWhen = [this](const PrintContext&) { return hasDue_; };
   balance.addLine({100, 1}, {kW, 1});
-  balance.addText({60, 3, 64, 5}, QStringLiteral("Balance :"), report::boldFont(),
+  balance.addText({40, 3, 80, 5}, QStringLiteral("Balance :"), report::boldFont(),
                   Qt::AlignRight | Qt::AlignVCenter);
   balance.addComputed(
-      {128, 3, 30, 5},
+      {kClientAmountLeft, 3, 30, 5},
       [this](const PrintContext&) {
         return common::formatFloat(u"0.00", common::roundCents(invoices_.sum - credits_ + debits_ -
                                                                (receipts_.sum + writeOffs_.sum)));
@@ -127,10 +127,10 @@ TDebtorsBalanceForm::TDebtorsBalanceForm() {
 
   report::Band& summary = addSummary(12);
   summary.addLine({0, 2}, {kW, 2});
-  summary.addText({40, 4, 84, 6}, QStringLiteral("Total Net Debt Balance"), report::boldFont(11),
+  summary.addText({20, 4, 100, 6}, QStringLiteral("Total Net Debt Balance"), report::boldFont(11),
                   Qt::AlignRight | Qt::AlignVCenter);
   summary.addComputed(
-      {128, 4, 30, 6},
+      {kClientAmountLeft, 4, 30, 6},
       [this](const PrintContext&) {
         return common::formatFloat(
             u"0.00", common::roundCents(dBilled + dDebits - (dPaid + dWrittenOff + dCredits)));
