@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include "common/geometry.h"
+#include "common/ini_file.h"
 #include "data/connection.h"
 #include "debtors/CBClBalRpt.h"
 #include "debtors/CBWRRpt.h"
@@ -527,8 +529,11 @@ TEST_F(WriteOffReports, DialogRefusesWhatHasNoWriteOffsAndRunsTheCompanyAfterThe
     script.expectMessage({.text = "No write offs entered.", .beep = false});
     d.click("PreviewBtn");
   });
+  // A record without its position puts the window at the corner.
+  common::programIni(common::kGeometryIni).writeInteger(u"WriteOffDiaForm", u"Width", 500);
+  common::programIni(common::kGeometryIni).writeInteger(u"WriteOffDiaForm", u"Height", 240);
   open(1, [this](TWriteOffDiaForm& w, Driver& d) {
-    EXPECT_EQ(w.geometrySection(), "WriteOffDiaForm");
+    EXPECT_EQ(w.geometry(), QRect(0, 0, 500, 240));
     EXPECT_EQ(d.find<ui::DatePicker>("ToDateTimePicker")->date(), QDate::currentDate());
     EXPECT_EQ(d.find<ui::DatePicker>("FromDateTimePicker")->date(),
               QDate::currentDate().addDays(-364));
