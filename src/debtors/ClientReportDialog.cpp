@@ -131,8 +131,14 @@ void ClientReportDialog::clientToggled(bool on) {
     if (texts_.clearValidOnUntick) bValidClient = false;
     return;
   }
-  if (!ClientsQu_.isEmpty() && ClientsQu_.row() >= 0)
-    ClientCodeEdit_->setText(ClientsQu_.asString(Clients::CLICODE));
+  const QString code = !ClientsQu_.isEmpty() && ClientsQu_.row() >= 0
+                           ? ClientsQu_.asString(Clients::CLICODE)
+                           : ClientCodeEdit_->text();
+  // The same text again changes nothing, yet unticking may have cleared bValidClient.
+  if (ClientCodeEdit_->text() == code)
+    checkClient();
+  else
+    ClientCodeEdit_->setText(code);
 }
 
 void ClientReportDialog::checkClient() {

@@ -399,8 +399,12 @@ TEST_F(ClientReports, BalanceDialogRefusesAnUnknownClientAndKeepsItsChoicesAfter
     EXPECT_EQ(d.find<ui::DatePicker>("FromDatePicker")->date(), kApr1);
     EXPECT_EQ(d.text("ClientCodeEdit"), "TOTARA ");
 
+    d.setText("ClientCodeEdit", "TOTARA");
     d.setChecked("ClientChkBox", false);
     EXPECT_FALSE(w.bValidClient);
+    d.setChecked("ClientChkBox", true);
+    EXPECT_TRUE(w.bValidClient) << "the navigator's client, the same as before";
+    d.setChecked("ClientChkBox", false);
     d.setChecked("FromChkBox", false);
     EXPECT_EQ(d.text("ToLabel"), "Transactions up to :");
     script.expectModeless([&](QWidget& p) {
