@@ -16,11 +16,11 @@ const QRectF kCode{4, 0, 26, 5}, kDesc{32, 0, 88, 5}, kAmount{kClientAmountLeft,
 const QRectF kAmountHead{92, 6, 60, 5}, kDateHead{158, 6, 37.9, 5};
 }  // namespace
 
-void addSection(report::Layout& layout, ReportSection& section, const SectionSpec& spec,
+void addSection(report::Layout& layout, ReportSection& section, const SectionDef& def,
                 std::function<bool()> shown) {
   using report::PrintContext;
-  auto amountOf = [spec](const PrintContext& c) {
-    return common::roundCents(spec.amount ? spec.amount(c) : c.number(spec.amountField));
+  auto amountOf = [def](const PrintContext& c) {
+    return common::roundCents(def.amount ? def.amount(c) : c.number(def.amountField));
   };
   report::SubDetail& sub = layout.addSubDetail(
       [&section, shown = std::move(shown)](const PrintContext&) -> report::DataSource* {
@@ -28,19 +28,19 @@ void addSection(report::Layout& layout, ReportSection& section, const SectionSpe
       },
       5);
   report::Band& head = sub.addHeader(12);
-  head.addText({0, 1, 80, 5}, spec.title, report::boldFont(11));
-  head.addText(kAmountHead, spec.amountHeading, report::boldFont(9), kRight);
-  head.addText(kDateHead, spec.dateHeading, report::boldFont(9), kLeft);
+  head.addText({0, 1, 80, 5}, def.title, report::boldFont(11));
+  head.addText(kAmountHead, def.amountHeading, report::boldFont(9), kRight);
+  head.addText(kDateHead, def.dateHeading, report::boldFont(9), kLeft);
 
-  sub.band.addField(kCode, spec.codeField, {}, {}, kLeft);
-  sub.band.addField(kDesc, spec.descField, {}, {}, kLeft);
+  sub.band.addField(kCode, def.codeField, {}, {}, kLeft);
+  sub.band.addField(kDesc, def.descField, {}, {}, kLeft);
   sub.band.addComputed(
       kAmount,
-      [amountOf, format = spec.amountFormat](const PrintContext& c) {
+      [amountOf, format = def.amountFormat](const PrintContext& c) {
         return common::formatFloat(format, amountOf(c));
       },
       {}, kRight);
-  sub.band.addField(kDate, spec.dateField, spec.dateFormat, {}, kLeft);
+  sub.band.addField(kDate, def.dateField, def.dateFormat, {}, kLeft);
   sub.band.beforePrint = [&section, amountOf](PrintContext& c) {
     section.sum = common::roundCents(section.sum + amountOf(c));
     return true;
@@ -48,7 +48,7 @@ void addSection(report::Layout& layout, ReportSection& section, const SectionSpe
 
   report::Band& foot = sub.addFooter(8);
   foot.addLine({kAmount.left(), 0.5}, {kAmount.right(), 0.5});
-  foot.addText({kDesc.left(), 1.5, kDesc.width(), 5}, spec.footer, report::boldFont(), kRight);
+  foot.addText({kDesc.left(), 1.5, kDesc.width(), 5}, def.footer, report::boldFont(), kRight);
   foot.addComputed(
       kAmount.translated(0, 1.5),
       [&section](const PrintContext&) { return common::formatFloat(u"0.00", section.sum); },

@@ -36,7 +36,7 @@ struct ReportSection {
   double sum = 0;
 };
 
-struct SectionSpec {
+struct SectionDef {
   QString title, amountHeading, dateHeading, footer;
   QString codeField, descField, amountField, dateField;
   QString amountFormat = QStringLiteral("0.00");
@@ -46,7 +46,7 @@ struct SectionSpec {
 };
 
 // Adds `section` as a sub-detail of `layout`: it prints for a client while `shown()` holds.
-void addSection(report::Layout& layout, ReportSection& section, const SectionSpec& spec,
+void addSection(report::Layout& layout, ReportSection& section, const SectionDef& def,
                 std::function<bool()> shown);
 
 // "Printed on :" and the date on the left, `centre()` in the middle, `pagePrefix` and the page
