@@ -7,6 +7,9 @@
 #include "cashbook/CBBkSDia.h"
 #include "data/company.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/CBWroffDia.h"
+#include "debtors/ClPayRDia.h"
+#include "debtors/CliDebRDia.h"
 #include "debtors/SelClStRAO.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
@@ -135,6 +138,24 @@ void TCBReportsForm::buildLayout() {
     } else if (name == u"AgedCreditorsBtn") {
       ui::onClicked(w, this, [this] {
         suppliers::TAgedCreditorsForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"ClientBalancesBtn") {
+      ui::onClicked(w, this, [this] {
+        debtors::TDebtReportDiaForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"ClientPaymentsBtn") {
+      ui::onClicked(w, this, [this] {
+        debtors::TPaymentsReportDiaForm dialog(this);
+        dialog.iCoyCode = iCoyCode;
+        ui::showModal(dialog);
+      });
+    } else if (name == u"WriteOffsBtn") {
+      ui::onClicked(w, this, [this] {
+        debtors::TWriteOffDiaForm dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
       });

@@ -8,6 +8,9 @@
 #include "cashbook/CBBkSDia.h"
 #include "common/geometry.h"
 #include "debtors/CBAgeDebt.h"
+#include "debtors/CBWroffDia.h"
+#include "debtors/ClPayRDia.h"
+#include "debtors/CliDebRDia.h"
 #include "debtors/SelClStRAO.h"
 #include "quarter_fixture.h"
 #include "reports/BalanceSheet.h"
@@ -42,9 +45,10 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
-    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
-                           "BalanceSheetBtn", "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn",
-                           "SuppChargesBtn", "SelStatementsBtn", "BackBtn"})
+    for (const char* on :
+         {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn", "BalanceSheetBtn",
+          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "SuppChargesBtn",
+          "SelStatementsBtn", "ClientBalancesBtn", "ClientPaymentsBtn", "WriteOffsBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
     EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
@@ -111,6 +115,24 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dd.click("ExitBtn");
         });
     d.click("SelStatementsBtn");
+    script.expectWindow<debtors::TDebtReportDiaForm>(
+        [](debtors::TDebtReportDiaForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("ClientBalancesBtn");
+    script.expectWindow<debtors::TPaymentsReportDiaForm>(
+        [](debtors::TPaymentsReportDiaForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("ClientPaymentsBtn");
+    script.expectWindow<debtors::TWriteOffDiaForm>(
+        [](debtors::TWriteOffDiaForm& dialog, Driver& dd) {
+          EXPECT_EQ(dialog.iCoyCode, 1);
+          dd.click("ExitBtn");
+        });
+    d.click("WriteOffsBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
