@@ -209,7 +209,8 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
   if (header.asInteger(CBInvoice::GSTCALC) == 1) return {LineRefusal::kGstLocked};
   const auto company = data::readCompany(conn, v.coyCode);
   if (!company) return {LineRefusal::kNoInvoice};
-  const LinePricing pricing(*company, header.asInteger(CBInvoice::ZERORATED) == 1);
+  LinePricing pricing(*company, header.asInteger(CBInvoice::ZERORATED) == 1);
+  if (v.jobCard) pricing.stockExTax = false;  // (8)
 
   data::Query line(conn);
   line.setLive(true);

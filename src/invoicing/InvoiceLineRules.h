@@ -25,6 +25,8 @@
 //      labour ("E") or plant ("P") line stores the charge and GST as given, the employee or plant
 //      code in `STOCKNO` and no `NETAMT`, moves no stock and counts in the totals as a general
 //      line.
+//  (8) The job-card window adds no tax to a stock price that excludes it, so its stock lines are
+//      stored as if stock prices included tax.
 
 #include <QDate>
 #include <QString>
@@ -93,7 +95,8 @@ enum class LineKind { kGeneralOrStock, kLabour, kPlant };
 
 struct LineValues {
   LineKind kind = LineKind::kGeneralOrStock;
-  QString jobNo;  // a job invoice's job (7)
+  QString jobNo;         // a job invoice's job (7)
+  bool jobCard = false;  // the job-card window: stock prices are taken as they stand (8)
   // Labour: the hourly charge rate; plant: its `CHARGERATE`. None on an edit keeps the stored one.
   std::optional<double> unitChar;
   int coyCode = 0;
