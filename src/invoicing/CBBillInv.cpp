@@ -42,6 +42,7 @@
 #include "invoicing/CBCInvLst.h"
 #include "invoicing/CBInvDetails.h"
 #include "invoicing/CBInvTxt.h"
+#include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
@@ -987,11 +988,9 @@ void TBillingForm::applyEnabling() {
 
 // --- the lines ----------------------------------------------------------------------------------
 
-// The job-card line window of a job invoice under job costing is not built yet: its buttons wait.
 void TBillingForm::enableLineButtons() {
   const bool on = opened(InvDetail::kTable) && opened(CBInvoice::kTable) &&
-                  opened(Debtors::kTable) && editState().browsing() && hasInvoice_ && !coupon_ &&
-                  !(bJCinst && bIsJob);
+                  opened(Debtors::kTable) && editState().browsing() && hasInvoice_ && !coupon_;
   AddDetBtn_->setEnabled(on);
   EditDetBtn_->setEnabled(on);
   // Deleting needs no line window: job invoices' lines go too.
@@ -1024,15 +1023,36 @@ void TBillingForm::lineWindow(bool adding) {
                          "This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
     return;
   }
-  TCBInvoiceDetailsForm form(this);
-  form.iCoyCode = iCoyCode;
-  form.sActType = adding ? QStringLiteral("ADD") : QStringLiteral("ED");
-  form.sCliCode = cliCode_;
-  form.bBilled = !adding && shown_.hasPayments;
-  form.today = today;
-  form.setInvoiceLine(InvNoEdit_->text(),
-                      adding ? 0 : uint32_t(LinesQu_.value(QStringLiteral("RECNO")).toLongLong()));
-  ui::showModal(form);
+  const uint32_t lineRecno = adding || LinesQu_.isEmpty()
+                                 ? 0
+                                 : uint32_t(LinesQu_.value(QStringLiteral("RECNO")).toLongLong());
+  // Either line window: an invoice with payments lets a line's description change only.
+  const bool billed = !adding && shown_.hasPayments;
+  if (bJCinst && bIsJob) {
+    TCBJCInvoiceDetailsForm form(this);
+    form.iCoyCode = iCoyCode;
+    form.sActType = adding ? QStringLiteral("ADD") : QStringLiteral("ED");
+    const QString type =
+        LinesQu_.isEmpty() ? QString() : LinesQu_.asString(InvDetail::DETTYPE).trimmed();
+    form.sDetType = type == u"E"   ? QStringLiteral("EMP")
+                    : type == u"P" ? QStringLiteral("PLT")
+                                   : QStringLiteral("GEN");
+    form.sCliCode = cliCode_;
+    form.sJobNo = Edit2_->text().trimmed();
+    form.bBilled = billed;
+    form.today = today;
+    form.setInvoiceLine(InvNoEdit_->text(), lineRecno);
+    ui::showModal(form);
+  } else {
+    TCBInvoiceDetailsForm form(this);
+    form.iCoyCode = iCoyCode;
+    form.sActType = adding ? QStringLiteral("ADD") : QStringLiteral("ED");
+    form.sCliCode = cliCode_;
+    form.bBilled = billed;
+    form.today = today;
+    form.setInvoiceLine(InvNoEdit_->text(), lineRecno);
+    ui::showModal(form);
+  }
   // The line window saved through its own connection: the header's totals are read again.
   InvoicesQu_.refresh();
   headerButtons_->showRecord();

@@ -19,6 +19,7 @@
 #include "debtors/DebtsMain.h"
 #include "invoicing/CBInvDetails.h"
 #include "invoicing/CBInvTxt.h"
+#include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
@@ -589,7 +590,7 @@ TEST_F(BillingWindow, LineAddAndEditOpenTheLineWindowAndShowTheNewTotalsAfterIt)
   });
 }
 
-TEST_F(BillingWindow, LineButtonsRefuseProjectLedgerAndFiledInvoicesAndWaitOnJobCosting) {
+TEST_F(BillingWindow, LineButtonsRefuseProjectLedgerAndFiledInvoicesAndOpenTheJobCardWindow) {
   struct Case {
     const char* number;
     QVariantMap more;
@@ -627,13 +628,39 @@ TEST_F(BillingWindow, LineButtonsRefuseProjectLedgerAndFiledInvoicesAndWaitOnJob
   }
   EXPECT_EQ(rowCount("InvDetail"), 2);
 
-  // A job invoice of a company with job costing waits for its own line window.
+  // A job invoice of a company with job costing takes its lines through the job-card window,
+  // which the lock refuses as well.
   for (const char* table : {"Timcode", "Tsledger", "Matledg", "PLTLedger"}) df.createTable(table);
   addInvoice("KOWHAI", "4412", {{"CLIJOBNO", "KOWHAI-42"}, {"CLIJOBCOY", "KOWHAI-42-2"}});
-  run("KOWHAI", [](TBillingForm& w, Driver& d) {
+  df.addRow("InvDetail", {{"INVCLICOY", "4412-KOWHAI-2"},
+                          {"DETTYPE", "P"},
+                          {"STOCKNO", "DIG"},
+                          {"LINEDESC", "Digger"},
+                          {"LINEAMT", 345.0}});
+  run("KOWHAI", [this](TBillingForm& w, Driver& d) {
     EXPECT_TRUE(w.bJCinst && w.bIsJob);
-    EXPECT_FALSE(d.isEnabled("AddDetBtn"));
-    EXPECT_FALSE(d.isEnabled("EditDetBtn"));
+    script.expectWindow<TCBJCInvoiceDetailsForm>([](TCBJCInvoiceDetailsForm& f, Driver& l) {
+      EXPECT_EQ(f.sActType + "|" + f.sJobNo + "|" + f.sCliCode, "ADD|KOWHAI-42|KOWHAI");
+      l.click("CancelBtn");
+    });
+    d.click("AddDetBtn");
+    script.expectWindow<TCBJCInvoiceDetailsForm>([](TCBJCInvoiceDetailsForm& f, Driver& l) {
+      EXPECT_EQ(f.sActType + "|" + f.sDetType, "ED|PLT");
+      EXPECT_FALSE(f.bBilled);
+      EXPECT_EQ(l.text("PlantDescEdit"), "Digger");
+      l.click("CancelBtn");
+    });
+    d.click("EditDetBtn");
+    d.click("ExitBitBtn");
+  });
+  testsupport::updateRows("CBInvoice", "INVOICENO", "4412", {{"GSTCALC", 1}});
+  run("KOWHAI", [this](TBillingForm&, Driver& d) {
+    for (const char* button : {"AddDetBtn", "EditDetBtn"}) {
+      script.expectMessage(
+          {.text = "This invoice is in a filed G.S.T. return.  Use a credit or debit note.",
+           .beep = true});
+      d.click(button);
+    }
     d.click("ExitBitBtn");
   });
 }
