@@ -61,6 +61,7 @@ QLineEdit* amountEdit(QWidget* parent, const char* name, int y, bool computed) {
   QLineEdit* e = ui::makeEdit(parent, name, {120, y, 100, 22}, 14);
   e->setAlignment(Qt::AlignRight);
   e->setReadOnly(computed);
+  if (computed) e->setFocusPolicy(Qt::ClickFocus);  // Tab skips what cannot be typed in
   return e;
 }
 
@@ -638,14 +639,14 @@ void TCBJCInvoiceDetailsForm::plantUnitsEdited() {
   jobTaxFollows(PlantChargeEdit_, PlantTaxEdit_);
 }
 
-// Setting the discount back to 0 leaves the charge as it is.
+// Any discount the field holds, 0 included, is charged at once: the charge never shows one
+// discount while the field shows another.
 void TCBJCInvoiceDetailsForm::plantDiscountEdited() {
   const auto d = common::readNumber(PlantDiscEdit_->text());
-  if (!d || *d == 0) return;
+  if (!d) return;
   if (*d > 100) {
     ui::refuse(this, kDiscountTooHigh);
     setMoney(PlantDiscEdit_, 0);
-    return;
   }
   plantUnitsEdited();
 }

@@ -287,9 +287,15 @@ TEST_F(JobLineWindow, PlantIsChargedAtItsRateAndAnEditMovesTheTotals) {
     d.click("SaveBtn");
     d.setText("PlantCodeEdit", "DIG");
     EXPECT_EQ(d.text("PlantNameLabel") + "|" + plantCharge(d), "Digger 3t|40.00|5.22");
+    // Typed key by key, "12" discounts before "120" is refused: the refusal charges 0 again.
+    d.setText("PlantDiscEdit", "12");
+    EXPECT_EQ(plantCharge(d), "35.20|4.59");
     expectRefusal("Discount cannot exceed 100 percent!");
     d.setText("PlantDiscEdit", "120");
     EXPECT_EQ(d.text("PlantDiscEdit") + "|" + plantCharge(d), "0.00|40.00|5.22");
+    d.setText("PlantDiscEdit", "10");
+    d.setText("PlantDiscEdit", "0");
+    EXPECT_EQ(plantCharge(d), "40.00|5.22");
     for (const char* alone : {"-", "."}) {
       d.setText("PlantUnitsEdit", alone);
       d.setText("PlantDiscEdit", alone);
