@@ -1,6 +1,8 @@
 #include "invoicing/CBJCInvDetails.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +215,8 @@ void TCBJCInvoiceDetailsForm::buildPlantPage(QWidget* page) {
 }
 
 void TCBJCInvoiceDetailsForm::wire() {
+  EmpCodeEdit_->installEventFilter(this);
+  PlantCodeEdit_->installEventFilter(this);
   ui::on(StockCodeEdit_, &QLineEdit::textEdited, this, [this] { codeEdited(); });
   ui::onClicked(MatListBtn_, this, [this] { pickItem(); });
   ui::on(QtyEdit_, &QLineEdit::textEdited, this, [this] { quantityEdited(); });
@@ -221,19 +225,44 @@ void TCBJCInvoiceDetailsForm::wire() {
   ui::on(ChargeEdit_, &QLineEdit::textEdited, this, [this] { chargeChanged(); });
 
   ui::on(EmpCodeEdit_, &QLineEdit::textEdited, this, [this] { employeeEdited(false); });
-  ui::on(EmpCodeEdit_, &QLineEdit::editingFinished, this, [this] { employeeEdited(true); });
+  ui::on(EmpCodeEdit_, &QLineEdit::editingFinished, this, [this] {
+    if (movingToAField()) employeeEdited(true);
+  });
   ui::onClicked(EmpListBtn_, this, [this] { pickEmployee(); });
   ui::on(HoursEdit_, &QLineEdit::textEdited, this, [this] { labourEdited(HoursEdit_); });
   ui::on(EmpDiscEdit_, &QLineEdit::textEdited, this, [this] { labourEdited(EmpDiscEdit_); });
 
   ui::on(PlantCodeEdit_, &QLineEdit::textEdited, this, [this] { plantEdited(false); });
-  ui::on(PlantCodeEdit_, &QLineEdit::editingFinished, this, [this] { plantEdited(true); });
+  ui::on(PlantCodeEdit_, &QLineEdit::editingFinished, this, [this] {
+    if (movingToAField()) plantEdited(true);
+  });
   ui::onClicked(PlantListBtn_, this, [this] { pickPlant(); });
   ui::on(PlantUnitsEdit_, &QLineEdit::textEdited, this, [this] { plantUnitsEdited(); });
   ui::on(PlantDiscEdit_, &QLineEdit::textEdited, this, [this] { plantDiscountEdited(); });
 
   ui::onClicked(SaveBtn_, this, [this] { saveClicked(); });
   ui::onClicked(CancelBtn_, this, [this] { reject(); });
+}
+
+// A code is told as not found only when the user moves on to another field: not when leaving it
+// for 'Cancel', a picker or another window.
+bool TCBJCInvoiceDetailsForm::movingToAField() const {
+  switch (codeLeftFor_) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+      return true;
+    case Qt::MouseFocusReason:
+      return QApplication::focusWidget() != CancelBtn_;
+    default:
+      return false;
+  }
+}
+
+// Runs before the field's own handler, which then reports the end of the editing.
+bool TCBJCInvoiceDetailsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && (watched == EmpCodeEdit_ || watched == PlantCodeEdit_))
+    codeLeftFor_ = static_cast<QFocusEvent*>(event)->reason();
+  return ui::Window::eventFilter(watched, event);
 }
 
 void TCBJCInvoiceDetailsForm::onActivate() {

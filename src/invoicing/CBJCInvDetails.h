@@ -57,6 +57,7 @@ class TCBJCInvoiceDetailsForm : public ui::Window {
   enum Page { kGeneralPage = 0, kLabourPage = 1, kPlantPage = 2 };
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void onActivate() override;
   void onClose() override;
 
@@ -93,6 +94,7 @@ class TCBJCInvoiceDetailsForm : public ui::Window {
   // the tax of a labour or plant charge
   void jobTaxFollows(QLineEdit* charge, QLineEdit* tax);
 
+  [[nodiscard]] bool movingToAField() const;
   void saveClicked();
   bool readSaved(LineValues& v);
 
@@ -113,6 +115,7 @@ class TCBJCInvoiceDetailsForm : public ui::Window {
   std::vector<EmpRate> rates_;
   std::optional<double> hourlyRate_;  // worked out by a labour recalculation in this window
   std::optional<JobPlantItem> plant_;
+  Qt::FocusReason codeLeftFor_ = Qt::OtherFocusReason;  // how a code field was last left
   std::optional<double> plantRate_;  // the rate of a plant charge worked out in this window
   QString plantType_;                // an edited plant line's unit, kept when its item is gone
 
