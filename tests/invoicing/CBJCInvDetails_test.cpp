@@ -91,7 +91,8 @@ class JobLineWindow : public ::testing::Test {
   }
   // Shows the window adding a line (recno 0) or editing the line at `recno` of kind `detType`.
   template <class F>
-  int run(F act, uint32_t recno = 0, const char* detType = "", QDate day = kJobDay) {
+  int run(F act, uint32_t recno = 0, const char* detType = "", QDate day = kJobDay,
+          bool billed = false) {
     script.expectWindow<TCBJCInvoiceDetailsForm>(act);
     TCBJCInvoiceDetailsForm form(nullptr);
     form.iCoyCode = 2;
@@ -99,6 +100,7 @@ class JobLineWindow : public ::testing::Test {
     form.sDetType = QString::fromLatin1(detType);
     form.sCliCode = QStringLiteral("KAURI");
     form.sJobNo = QStringLiteral("KAURI-7");
+    form.bBilled = billed;
     form.today = day;
     form.setInvoiceLine(QStringLiteral("4410"), recno);
     return ui::showModal(form);
@@ -271,6 +273,18 @@ TEST_F(JobLineWindow, AnEditedLabourLineKeepsItsRateUnlessItIsChargedAgain) {
       1, "EMP");
   EXPECT_EQ(rows("InvDetail", {"LINEUNITS", "UNITCHAR", "LINEAMT", "LINEGST"}),
             QStringList{"4|90|360|46.96"});
+  EXPECT_EQ(totals(), "360|46.96 / 360|46.96");
+
+  // With payments only the description may change.
+  run(
+      [](TCBJCInvoiceDetailsForm&, Driver& d) {
+        for (const char* name : {"EmpCodeEdit", "HoursEdit", "RateGroup", "EmpDiscEdit"})
+          EXPECT_FALSE(d.isEnabled(name)) << name;
+        d.setText("EmpDescEdit", "Saturday");
+        d.click("SaveBtn");
+      },
+      1, "EMP", kJobDay, true);
+  EXPECT_EQ(rows("InvDetail", {"LINEDESC", "LINEAMT"}), QStringList{"Saturday|360"});
   EXPECT_EQ(totals(), "360|46.96 / 360|46.96");
 }
 
