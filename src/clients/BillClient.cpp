@@ -17,7 +17,9 @@
 #include "data/company.h"
 #include "data/error.h"
 #include "data/tables/InvDetail.h"
+#include "debtors/CBClCrDr.h"
 #include "debtors/CBPay.h"
+#include "debtors/WroLedg.h"
 #include "layouts/CBInvNotes.h"
 #include "layouts/CliInvFm.h"
 #include "report/preview.h"
@@ -163,8 +165,8 @@ void TBillClientForm::buildLayout() {
   const Button buttons[] = {
       {"MaintainBtn", QStringLiteral("Maintain customers"), true},
       {"PaymentsBtn", QStringLiteral("Payments"), true},
-      {"CrDrBtn", QStringLiteral("Credits/debits"), false},
-      {"WriteOffBtn", QStringLiteral("Write offs"), false},
+      {"CrDrBtn", QStringLiteral("Credits/debits"), true},
+      {"WriteOffBtn", QStringLiteral("Write offs"), true},
       {"InvNotesBtn", QStringLiteral("Invoice notes"), true},
       {"PrintInvBtn", QStringLiteral("Print selected invoice"), true},
       {"QuotesBtn", QStringLiteral("Quotes/Estimates"), false},
@@ -196,6 +198,8 @@ void TBillClientForm::buildLayout() {
   ui::onClicked(list, this, [this] { clientListClicked(); });
   ui::onClicked(made[0], this, [this] { maintainClicked(); });
   ui::onClicked(made[1], this, [this] { paymentsClicked(); });
+  ui::onClicked(made[2], this, [this] { creditsDebitsClicked(); });
+  ui::onClicked(made[3], this, [this] { writeOffsClicked(); });
   ui::onClicked(made[4], this, [this] { invoiceNotesClicked(); });
   ui::onClicked(made[5], this, [this] { printInvoiceClicked(); });
   ui::onClicked(made[9], this, [this] { importClicked(); });
@@ -227,6 +231,9 @@ bool TBillClientForm::openTables() {
     conn_.connect();
     if (const auto company = data::readCompany(conn_, iCoyCode)) {
       busName_ = company->busName;
+      bGSTEnabled_ = company->gstEnabled;
+      bGSTInclusive_ = !company->gstExclusive;
+      dGSTPercent_ = company->gstPercent;
       // Only the company's clients are masters of the ranges: a company without clients shows
       // none of another company's rows.
       LinkTable_.setFilter(data::Filter().equal(Clients::COYCODE, common::coyText(iCoyCode)));
@@ -456,6 +463,59 @@ void TBillClientForm::paymentsClicked() {
     ui::showModal(form);
   }
   // Receipts came, changed or went: the client's rows and figures again.
+  showRows();
+}
+
+void TBillClientForm::creditsDebitsClicked() {
+  if (!bValidClient) {
+    ui::refuse(this, QStringLiteral("Please display a valid client's records."));
+    return;
+  }
+  if (!DebtorsTable_.isOpen() || DebtorsTable_.isEmpty()) {
+    ui::refuse(this,
+               QStringLiteral(
+                   "This client has no billed invoices.  A credit/debit note cannot be created."));
+    return;
+  }
+  {
+    // Invoice number and link key come from the one debtor row under the cursor, so the notes
+    // are always those of the invoice the caption names.
+    debtors::TClientCrDrForm form(this);
+    const QString invoiceNo = QString::number(DebtorsTable_.asInteger(Debtors::INVOICENO));
+    form.setWindowTitle(QStringLiteral("Credit and Debit notes of Invoice : ") + invoiceNo +
+                        QStringLiteral(" to ") + FullNameLabel_->text());
+    const QString jobLink = DebtorsTable_.asString(Debtors::CLIJOBLINK).trimmed();
+    if (!jobLink.isEmpty()) {
+      form.sCliJobLnk = jobLink;
+      form.sCliJobNo = DebtorsTable_.asString(Debtors::CLIJOBNO).trimmed();
+    }
+    form.bGSTEnabled = bGSTEnabled_;
+    form.bGSTInclusive = bGSTInclusive_;
+    form.dGSTPercent = dGSTPercent_;
+    form.sInvCliCoy = DebtorsTable_.asString(Debtors::INVCLILNK).trimmed();
+    form.sCliCode = CliCodeEdit_->text();
+    form.iCoyCode = iCoyCode;
+    form.sInvoiceNo = invoiceNo;
+    ui::showModal(form);
+  }
+  // The notes moved the invoice's totals: the client's rows and figures again.
+  showRows();
+}
+
+void TBillClientForm::writeOffsClicked() {
+  if (ClientsQu_.isEmpty()) {
+    ui::refuse(this,
+               QStringLiteral(
+                   "You need to create client records and invoices before making any write offs."));
+    return;
+  }
+  {
+    debtors::TWriteOffLedgerForm form(this);
+    form.iCoyCode = iCoyCode;
+    form.sClientCode = CliCodeEdit_->text();
+    ui::showModal(form);
+  }
+  // Write-offs came, changed or went: the client's rows and figures again.
   showRows();
 }
 

@@ -3,7 +3,8 @@
 // with the client's billed invoices (`Debtors`), all its invoices and credit coupons (`CBInvoice`)
 // with the lines of the one selected (`InvDetail`), its receipts (`Tranjou`) and write-offs
 // (`Writeoff`), and a billing summary, and opens the windows that work on clients: the client
-// window, the receipts window, the client import and the client export, the standard invoice notes
+// window, the receipts window, the write-off window, the credit and debit notes of the invoice
+// under the "Invoices" cursor, the client import and the client export, the standard invoice notes
 // and a preview of the selected invoice. It writes nothing itself.
 //
 // Calling contract: set iCoyCode; ui::showModal it; destroy it. Nothing is read back. A company
@@ -74,6 +75,8 @@ class TBillClientForm : public ui::Window {
   void clientListClicked();
   void maintainClicked();
   void paymentsClicked();
+  void creditsDebitsClicked();
+  void writeOffsClicked();
   void invoiceNotesClicked();
   void printInvoiceClicked();
   void importClicked();
@@ -81,6 +84,9 @@ class TBillClientForm : public ui::Window {
 
   data::Connection conn_;
   QString busName_;
+  bool bGSTEnabled_ = false;
+  bool bGSTInclusive_ = true;
+  double dGSTPercent_ = 0;
   bool bValidClient = false;
   bool bTablesOpen = false;
   QString sInvCliCoy;       // `INVCLICOY` of the invoice under the all-invoices cursor

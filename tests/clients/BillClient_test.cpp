@@ -13,9 +13,11 @@
 #include "clients/Customer.h"
 #include "clients/ExportCustomers.h"
 #include "clients/ImportCustomer.h"
-#include "debtors/CBPay.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "debtors/CBClCrDr.h"
+#include "debtors/CBPay.h"
+#include "debtors/WroLedg.h"
 #include "layouts/CBInvNotes.h"
 #include "report/preview.h"
 #include "support/data_folder.h"
@@ -225,8 +227,7 @@ TEST_F(ClientHub, ATableOrCompanyThatWillNotOpenClosesTheHub) {
 TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
-    for (const char* name :
-         {"CrDrBtn", "WriteOffBtn", "QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
+    for (const char* name : {"QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
       EXPECT_FALSE(d.isEnabled(name)) << name;
 
     script.expectWindow<TClientListForm>([](TClientListForm& w, Driver& list) {
@@ -271,13 +272,77 @@ TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
 
     // The receipts window; afterwards the hub reads the client's receipts and figures again.
     d.click("ClientNavigatorFirst");
-    script.expectWindow<debtors::TPaymentsForm>(QDialog::Rejected, [this](debtors::TPaymentsForm& w) {
-      EXPECT_EQ(w.iCoyCode, 1);
-      df.addRow("Tranjou", {{"CLIENTCOY", "KAURI-1"}, {"AMOUNT", 70.00}, {"PAYMETHOD", "DC"}});
-    });
+    script.expectWindow<debtors::TPaymentsForm>(
+        QDialog::Rejected, [this](debtors::TPaymentsForm& w) {
+          EXPECT_EQ(w.iCoyCode, 1);
+          df.addRow("Tranjou", {{"CLIENTCOY", "KAURI-1"}, {"AMOUNT", 70.00}, {"PAYMETHOD", "DC"}});
+        });
     d.click("PaymentsBtn");
     EXPECT_EQ(column(d, "PaymentsGrid", 2), (QStringList{"50.00", "25.00", "70.00"}));
     EXPECT_EQ(summary(d)[1], "$120.00");
+    d.click("ExitBtn");
+  });
+}
+
+TEST_F(ClientHub, OpensTheNotesOfTheInvoiceUnderTheCursorAndTheWriteOffs) {
+  addKauri();
+  for (const char* no : {"101", "102"})
+    testsupport::updateRows("Debtors", "INVOICENO", no,
+                            {{"INVCLILNK", QString(no) + "-KAURI-1"}, {"COYCODE", "1"}});
+  testsupport::updateRows("CBCntrl", "COYCODE", 1,
+                          {{"GSTENABLED", 1}, {"GSTEXCL", 1}, {"GSTPERCENT", 12.5}});
+  show(1, [this](TBillClientForm&, Driver& d) {
+    // Number and link key come from one debtor row: the last after the sums, then the first.
+    script.expectWindow<debtors::TClientCrDrForm>(
+        QDialog::Rejected, [this](debtors::TClientCrDrForm& w) {
+          EXPECT_EQ(w.windowTitle(), "Credit and Debit notes of Invoice : 102 to Ana M Kauri");
+          EXPECT_EQ(w.iCoyCode, 1);
+          EXPECT_EQ(w.sCliCode, "KAURI");
+          EXPECT_EQ(w.sInvoiceNo, "102");
+          EXPECT_EQ(w.sInvCliCoy, "102-KAURI-1");
+          EXPECT_TRUE(w.bGSTEnabled);
+          EXPECT_FALSE(w.bGSTInclusive);
+          EXPECT_EQ(w.dGSTPercent, 12.5);
+          df.addRow("CBNotes", {{"CLIENTCOY", "KAURI-1"}, {"CRDR", "CR"}, {"CRDRAMOUNT", 10.0}});
+        });
+    d.click("CrDrBtn");
+    EXPECT_EQ(summary(d)[3], "$40.00") << "the figures are read again";
+    d.click("DebtorsNavigatorFirst");
+    script.expectWindow<debtors::TClientCrDrForm>(QDialog::Rejected,
+                                                  [](debtors::TClientCrDrForm& w) {
+                                                    EXPECT_EQ(w.sInvoiceNo, "101");
+                                                    EXPECT_EQ(w.sInvCliCoy, "101-KAURI-1");
+                                                  });
+    d.click("CrDrBtn");
+
+    script.expectWindow<debtors::TWriteOffLedgerForm>(
+        QDialog::Rejected, [](debtors::TWriteOffLedgerForm& w, Driver& wd) {
+          EXPECT_EQ(w.iCoyCode, 1);
+          EXPECT_EQ(w.sClientCode, "KAURI");
+          EXPECT_EQ(wd.text("ClientEdit"), "KAURI");
+          wd.click("CancelBtn");
+        });
+    d.click("WriteOffBtn");
+
+    d.click("ClientNavigatorNext");
+    script.expectMessage(
+        {.text = "This client has no billed invoices.  A credit/debit note cannot be created.",
+         .beep = true});
+    d.click("CrDrBtn");
+    d.setText("CliCodeEdit", "NOPE");
+    script.expectMessage({.text = "Please display a valid client's records.", .beep = true});
+    d.click("CrDrBtn");
+    d.click("ExitBtn");
+  });
+
+  df.addRow("CBCntrl", {{"COYCODE", 3}, {"BUSNAME", "Empty Ltd"}});
+  show(3, [this](TBillClientForm&, Driver& d) {
+    script.expectMessage(
+        {.text = "You need to create client records and invoices before making any write offs.",
+         .beep = true});
+    d.click("WriteOffBtn");
+    script.expectMessage({.text = "Please display a valid client's records.", .beep = true});
+    d.click("CrDrBtn");
     d.click("ExitBtn");
   });
 }
