@@ -75,6 +75,7 @@ void TClientCrDrForm::buildLayout() {
                              {ui::RecordAction::Delete, "DeleteBtn", QStringLiteral("Delete ")},
                              {ui::RecordAction::Exit, "ExitBtn", QStringLiteral("Exit")}},
                             {16, 210, 84, 30}, {88, 0});
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   PrintBtn_ = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {16, 250, 84, 30});
   ui::makeHelpLabel(this, 480, 290);
 

@@ -91,6 +91,7 @@ void TWriteOffLedgerForm::buildLayout() {
                              {ui::RecordAction::Exit, "ExitBtn", QStringLiteral("Exit")}},
                             {16, 186, 100, 30}, {108, 0});
 
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   grid_ = new ui::BandedGrid(this);
   grid_->setObjectName(QStringLiteral("WriteOffGrid"));
   grid_->setRowSelect(true);
