@@ -15,6 +15,7 @@
 #include "data/error.h"
 #include "data/query.h"
 #include "data/tables/Clients.h"
+#include "invoicing/CBCInvLst.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -63,8 +64,6 @@ void TWriteOffLedgerForm::buildLayout() {
   InvoiceEdit_ = ui::makeEdit(this, "InvoiceEdit", {110, 46, 110, 22}, 11);
   InvoiceListBtn_ = ui::makeLookupButton(this, "InvoiceListBtn", {224, 46, 26, 22});
   InvoiceListBtn_->setToolTip(QStringLiteral("Select an invoice"));
-  // The invoice picker is still to come.
-  InvoiceListBtn_->setEnabled(false);
   InvoiceLabel_ = ui::makeLabel(this, QString(), {256, 46, 420, 22}, "InvoiceLabel");
   ui::makeLabel(this, QStringLiteral("Amount :"), {16, 76, 90, 22});
   AmountEdit_ = ui::makeEdit(this, "AmountEdit", {110, 76, 110, 22});
@@ -115,6 +114,7 @@ void TWriteOffLedgerForm::buildLayout() {
   });
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { lookUpInvoice(true); });
   ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
+  ui::onClicked(InvoiceListBtn_, this, [this] { invoiceListClicked(); });
   ui::installFocusHighlight(*this);
 }
 
@@ -415,6 +415,18 @@ void TWriteOffLedgerForm::clientListClicked() {
   list.SelectButton->setVisible(true);
   if (ui::showModal(list) == QDialog::Accepted && editState().adding())
     ClientEdit_->setText(list.CodeHolder);
+}
+
+void TWriteOffLedgerForm::invoiceListClicked() {
+  invoicing::TInvoiceSrchForm list(this);
+  list.iCoyCode = iCoyCode;
+  list.sCliCode = ClientEdit_->text().trimmed();
+  list.setWindowTitle(QStringLiteral("List/select invoices for: ") + ClientNameLabel_->text());
+  // While browsing the list is only looked at.
+  const bool entering = !editState().browsing();
+  list.BitBtn1->setEnabled(entering);
+  if (ui::showModal(list) == QDialog::Accepted && list.bSelected && entering)
+    InvoiceEdit_->setText(list.sInvoiceNo);
 }
 
 }  // namespace debtors

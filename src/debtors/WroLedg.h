@@ -58,6 +58,7 @@ class TWriteOffLedgerForm : public ui::Window, private ui::RecordEditor {
   // Shows what the invoice field names; `proposing` puts its balance into the amount field.
   void lookUpInvoice(bool proposing);
   void clientListClicked();
+  void invoiceListClicked();
   void reloadList(uint32_t recno);
 
   // ui::RecordEditor

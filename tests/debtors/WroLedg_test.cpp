@@ -9,6 +9,7 @@
 #include "data/connection.h"
 #include "data/table.h"
 #include "debtors/writeoff_fixture.h"
+#include "invoicing/CBCInvLst.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
@@ -280,6 +281,35 @@ TEST_F(WriteOffWindow, LockedAndProjectWriteOffsAreLeftAlone) {
     d.click("ExitBtn");
   });
   EXPECT_EQ(amounts(), (QStringList{"8120|30", "8121|20"}));
+}
+
+TEST_F(WriteOffWindow, TheInvoicePickerChoosesOnlyWhileEntering) {
+  addWriteOff(8120);
+  show([this](TWriteOffLedgerForm&, Driver& d) {
+    script.expectWindow<invoicing::TInvoiceSrchForm>(
+        QDialog::Rejected, [](invoicing::TInvoiceSrchForm& w, Driver& p) {
+          EXPECT_EQ(w.iCoyCode, 3);
+          EXPECT_EQ(w.sCliCode, "TOTARA");
+          EXPECT_EQ(w.windowTitle(), "List/select invoices for: Tane Totara");
+          EXPECT_FALSE(p.isEnabled("BitBtn1")) << "browsing: only to look at";
+        });
+    d.click("InvoiceListBtn");
+    d.click("EditBtn");
+    script.expectWindow<invoicing::TInvoiceSrchForm>([](invoicing::TInvoiceSrchForm&, Driver& p) {
+      EXPECT_TRUE(p.isEnabled("BitBtn1"));
+      p.setText("InvNoEdit", "8121");
+      p.click("NumberBtn");
+      p.click("BitBtn1");
+    });
+    d.click("InvoiceListBtn");
+    EXPECT_EQ(d.text("InvoiceEdit"), "8121");
+    EXPECT_EQ(d.text("InvoiceLabel"), "Lawn mowing. Total billed : 250.00");
+    EXPECT_EQ(d.text("AmountEdit"), "30.00") << "editing keeps the amount";
+    d.click("SaveBtn");
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(amounts(), QStringList{"8121|30"});
+  EXPECT_EQ(debtor(8121, "WROFF"), 30.0);
 }
 
 // A write-off whose debtor total could not be written used to stay behind without it.
