@@ -2,8 +2,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <bitset>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "common/business_share.h"
 #include "common/link_key.h"
@@ -63,23 +67,88 @@ void bindPeriod(data::Query& q, const QString& coy, const GstPeriod& p) {
   q.setDate(QStringLiteral("EndDate"), p.end);
 }
 
-// One walk over the company's unlocked cash-journal lines of the period gives the four cash
-// sources, each line at its business share, signed by its direction.
-void cashSources(data::Connection& conn, const QString& coy, const GstPeriod& period,
-                 const QHash<QString, Account>& accounts, Sources& out) {
+using Wanted = std::bitset<kSourceCount>;
+
+bool any(const Wanted& w, std::initializer_list<Source> list) {
+  for (const Source s : list)
+    if (w[size_t(s)]) return true;
+  return false;
+}
+
+// What a walk reads besides the figures: the audits list reference, text, date and record
+// number; the return's own sums skip them, which keeps a walk over a large journal cheap.
+// `textFields` are the reference, text and date columns of the table.
+QString selectList(const QString& figures, bool text, const QString& textFields) {
+  return text ? figures + QStringLiteral(", ") + textFields + QStringLiteral(", RECNO") : figures;
+}
+
+void readText(const data::RowView& r, int from, SourceRow& row) {
+  row.ref = r.asString(from).trimmed();
+  row.desc = r.asString(from + 1).trimmed();
+  row.date = r.asDate(from + 2);
+  row.recNo = r.asInteger(from + 3);
+}
+
+// The cash source a line of account `a` feeds, if any.
+std::optional<Source> cashSourceOf(const Account& a, bool hasGst, bool zeroRated) {
+  if (!a.gstApplies) return std::nullopt;
+  if (a.allocPer == 0) {
+    if (a.income && (hasGst || zeroRated))
+      return zeroRated ? Source::kCashZeroRated : Source::kCashIncome;
+    if (a.expense && hasGst && !zeroRated) return Source::kCashExpenses;
+  } else if (a.expense && a.allocPer != 100 && !zeroRated) {
+    return Source::kCashExpenseAdjustments;
+  }
+  return std::nullopt;
+}
+
+// Whether a line of account `a` can feed a source in `wanted`, its own flags aside.
+bool accountFeeds(const Account& a, const Wanted& w) {
+  using enum Source;
+  if (!a.gstApplies) return false;
+  if (a.allocPer == 0)
+    return (a.income && any(w, {kCashIncome, kCashZeroRated})) ||
+           (a.expense && any(w, {kCashExpenses}));
+  return a.expense && a.allocPer != 100 && any(w, {kCashExpenseAdjustments});
+}
+
+// The company's unlocked cash-journal lines of the period, each at its business share, signed by
+// its direction. Asked for some of the cash sources only, it reads only the lines of the
+// accounts that feed them, so one audit section does not walk the whole journal.
+void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& period,
+              const QHash<QString, Account>& accounts, const Wanted& wanted, bool text,
+              const SourceRowFn& fn) {
+  using enum Source;
+  QStringList sql{
+      QStringLiteral("SELECT ") +
+          selectList(QStringLiteral("ACCTCODE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
+                                    "SPLITSOURC, HASGST, ZERORATED"),
+                     text, QStringLiteral("ACCTCODE, DESC, TRANDATE")) +
+          QStringLiteral(" FROM CBACTTR"),
+      QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
+      QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
+  QStringList codes;
+  const bool every = !any(~wanted, {kCashIncome, kCashZeroRated, kCashExpenses,
+                                    kCashExpenseAdjustments});
+  if (!every) {
+    for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
+      if (accountFeeds(it.value(), wanted)) codes << it.key();
+    if (codes.isEmpty()) return;
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) names << QStringLiteral(":a%1").arg(i);
+    sql << QStringLiteral("AND ACCTCODE IN (") + names.join(QStringLiteral(", ")) +
+               QStringLiteral(")");
+  }
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT ACCTCODE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
-                           "SPLITSOURC, HASGST, ZERORATED FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")});
+  q.setSql(sql);
   bindPeriod(q, coy, period);
+  for (int i = 0; i < codes.size(); ++i) q.setString(QStringLiteral("a%1").arg(i), codes[i]);
   eachRow(q, QStringLiteral("CBActTr"), [&](const data::RowView& r) {
     const auto it = accounts.constFind(r.asString(0).trimmed());
-    if (it == accounts.constEnd() || !it->gstApplies) return;
+    if (it == accounts.constEnd()) return;
     const Account& a = *it;
-    if (!a.income && !a.expense) return;
-    const bool hasGst = r.asInteger(7) != 0;
-    const bool zeroRated = r.asInteger(8) == 1;
+    const auto source = cashSourceOf(a, r.asInteger(7) != 0, r.asInteger(8) == 1);
+    if (!source || !wanted[size_t(*source)]) return;
     const common::CashLineShareInput line{
         .amount = r.asFloat(1),
         .gst = r.asFloat(2),
@@ -87,124 +156,170 @@ void cashSources(data::Connection& conn, const QString& coy, const GstPeriod& pe
         .allocPer = double(a.allocPer),
         .privateRow = !blank(r.asString(6)),
         .against = common::movesAgainstType(a.income, r.asString(4), r.asString(5))};
-    if (a.allocPer == 0) {
-      const common::BusinessShare share = common::businessShare(line);
-      if (a.income && (hasGst || zeroRated)) {
-        add(out[Source::kCashIncome], share.amount, share.gst);
-        if (zeroRated) add(out[Source::kCashZeroRated], share.amount, share.gst);
-      } else if (a.expense && hasGst && !zeroRated) {
-        add(out[Source::kCashExpenses], share.amount, share.gst);
-      }
-    } else if (a.expense && a.allocPer != 100 && !zeroRated) {
-      add(out[Source::kCashExpenseAdjustments], 0, common::businessGst(line));
-    }
+    SourceRow row;
+    const common::BusinessShare share = common::businessShare(line);
+    row.amount = share.amount;
+    row.gst = *source == kCashExpenseAdjustments ? common::businessGst(line) : share.gst;
+    if (text) readText(r, 9, row);
+    fn(*source, row);
   });
 }
 
 // Client invoices of every status but "C" (credit coupons).
-void invoiceSources(data::Connection& conn, const QString& coy, const GstPeriod& period,
-                    Sources& out) {
+void walkInvoices(data::Connection& conn, const QString& coy, const GstPeriod& period, bool text,
+                  const SourceRowFn& fn) {
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT INVAMOUNT, INVGST, STATUS, ZERORATED FROM CBINVOICE"),
+  q.setSql({QStringLiteral("SELECT ") +
+                selectList(QStringLiteral("INVAMOUNT, INVGST, STATUS, ZERORATED"), text,
+                           QStringLiteral("INVOICENO, DESC, INVDATE")) +
+                QStringLiteral(" FROM CBINVOICE"),
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
             QStringLiteral("AND (INVDATE BETWEEN :StartDate AND :EndDate)")});
   bindPeriod(q, coy, period);
   eachRow(q, QStringLiteral("CBInvoice"), [&](const data::RowView& r) {
     if (r.asString(2).trimmed().compare(u"C", Qt::CaseInsensitive) == 0) return;
-    const double amount = roundCents(r.asFloat(0)), gst = roundCents(r.asFloat(1));
-    add(out[Source::kInvoices], amount, gst);
-    if (r.asInteger(3) == 1) add(out[Source::kZeroRatedInvoices], amount, gst);
+    SourceRow row;
+    row.amount = roundCents(r.asFloat(0));
+    row.gst = roundCents(r.asFloat(1));
+    if (text) readText(r, 4, row);
+    fn(r.asInteger(3) == 1 ? Source::kZeroRatedInvoices : Source::kInvoices, row);
   });
 }
 
-void noteSources(data::Connection& conn, const QString& coy, const GstPeriod& period,
-                 Sources& out) {
+void walkNotes(data::Connection& conn, const QString& coy, const GstPeriod& period, bool text,
+               const SourceRowFn& fn) {
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT CRDRAMOUNT, GSTAMT, CRDR, CLICODE, SUPPCODE FROM CBNOTES"),
+  q.setSql({QStringLiteral("SELECT ") +
+                selectList(QStringLiteral("CRDRAMOUNT, GSTAMT, CRDR, CLICODE, SUPPCODE"), text,
+                           QStringLiteral("INVCODLINE, DESC, CRDR_DATE")) +
+                QStringLiteral(" FROM CBNOTES"),
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
             QStringLiteral("AND (CRDR_DATE BETWEEN :StartDate AND :EndDate)")});
   bindPeriod(q, coy, period);
   eachRow(q, QStringLiteral("CBNotes"), [&](const data::RowView& r) {
     const QString crdr = r.asString(2).trimmed();
     const bool credit = crdr == u"CR", debit = crdr == u"DR";
-    const double amount = roundCents(r.asFloat(0)), gst = roundCents(r.asFloat(1));
-    if (!blank(r.asString(3))) {
-      if (debit) add(out[Source::kClientDebits], amount, gst);
-      if (credit) add(out[Source::kClientCredits], amount, gst);
-    }
-    if (!blank(r.asString(4))) {
-      if (debit) add(out[Source::kSupplierDebits], amount, gst);
-      if (credit) add(out[Source::kSupplierCredits], amount, gst);
-    }
+    if (!credit && !debit) return;
+    SourceRow row;
+    row.amount = roundCents(r.asFloat(0));
+    row.gst = roundCents(r.asFloat(1));
+    if (text) readText(r, 5, row);
+    using enum Source;
+    if (!blank(r.asString(3))) fn(debit ? kClientDebits : kClientCredits, row);
+    if (!blank(r.asString(4))) fn(debit ? kSupplierDebits : kSupplierCredits, row);
   });
 }
 
-void refundAndWriteOffSources(data::Connection& conn, const QString& coy, const GstPeriod& period,
-                              Sources& out) {
-  data::Query refunds(conn);
-  refunds.setSql({QStringLiteral("SELECT AMOUNT, GSTAMT, SUPPCOY FROM TRANJOU"),
-                  QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-                  QStringLiteral("AND (PAY_DATE BETWEEN :StartDate AND :EndDate)")});
-  bindPeriod(refunds, coy, period);
-  eachRow(refunds, QStringLiteral("Tranjou"), [&](const data::RowView& r) {
-    if (!blank(r.asString(2)))
-      add(out[Source::kSupplierRefunds], roundCents(r.asFloat(0)), roundCents(r.asFloat(1)));
-  });
-  data::Query writeOffs(conn);
-  writeOffs.setSql({QStringLiteral("SELECT AMOUNT, GSTAMT, INVOICENO FROM WRITEOFF"),
-                    QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-                    QStringLiteral("AND (ENT_DATE BETWEEN :StartDate AND :EndDate)")});
-  bindPeriod(writeOffs, coy, period);
-  eachRow(writeOffs, QStringLiteral("Writeoff"), [&](const data::RowView& r) {
-    if (!blank(r.asString(2)))
-      add(out[Source::kWriteOffs], roundCents(r.asFloat(0)), roundCents(r.asFloat(1)));
-  });
-}
-
-// Supplier charges with GST. A charge stored whole (AMOUNT = BUSAMT) counts at its business
-// share: each line on a partly or wholly private account gives up its private share, amount
-// and GST, so no GST is claimed on the private part. A charge stored split keeps its stored GST
-// as an adjustment.
-void chargeSources(data::Connection& conn, int coyCode, const QString& coy, const GstPeriod& period,
-                   const QHash<QString, Account>& accounts, Sources& out) {
-  struct Charge {
-    double amount = 0, gst = 0;
-  };
-  QHash<QString, Charge> counted;  // by trimmed INVSUPCOY
+void walkRefunds(data::Connection& conn, const QString& coy, const GstPeriod& period, bool text,
+                 const SourceRowFn& fn) {
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT INVSUPCOY, AMOUNT, BUSAMT, GSTAMOUNT, HASGST FROM CREDITORS"),
+  q.setSql({QStringLiteral("SELECT ") +
+                selectList(QStringLiteral("AMOUNT, GSTAMT, SUPPCOY"), text,
+                           QStringLiteral("INVOICENO, NARRATIVE, PAY_DATE")) +
+                QStringLiteral(" FROM TRANJOU"),
+            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
+            QStringLiteral("AND (PAY_DATE BETWEEN :StartDate AND :EndDate)")});
+  bindPeriod(q, coy, period);
+  eachRow(q, QStringLiteral("Tranjou"), [&](const data::RowView& r) {
+    if (blank(r.asString(2))) return;
+    SourceRow row;
+    row.amount = roundCents(r.asFloat(0));
+    row.gst = roundCents(r.asFloat(1));
+    if (text) readText(r, 3, row);
+    fn(Source::kSupplierRefunds, row);
+  });
+}
+
+void walkWriteOffs(data::Connection& conn, const QString& coy, const GstPeriod& period, bool text,
+                   const SourceRowFn& fn) {
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT ") +
+                selectList(QStringLiteral("AMOUNT, GSTAMT, INVOICENO"), text,
+                           QStringLiteral("INVOICENO, NARRATIVE, ENT_DATE")) +
+                QStringLiteral(" FROM WRITEOFF"),
+            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
+            QStringLiteral("AND (ENT_DATE BETWEEN :StartDate AND :EndDate)")});
+  bindPeriod(q, coy, period);
+  eachRow(q, QStringLiteral("Writeoff"), [&](const data::RowView& r) {
+    if (blank(r.asString(2))) return;
+    SourceRow row;
+    row.amount = roundCents(r.asFloat(0));
+    row.gst = roundCents(r.asFloat(1));
+    if (text) readText(r, 3, row);
+    fn(Source::kWriteOffs, row);
+  });
+}
+
+// Supplier charges. A charge stored whole (AMOUNT = BUSAMT) counts at its business share: each
+// line on a partly or wholly private account gives up its private share, amount and GST, so no
+// GST is claimed on the private part (taken off the charge's first header row, one with GST
+// when there is one). A charge stored split keeps its stored GST as an adjustment. Only charges
+// with GST count; those without come for the invoice audit, uncounted.
+void walkCharges(data::Connection& conn, int coyCode, const QString& coy, const GstPeriod& period,
+                 const QHash<QString, Account>& accounts, const Wanted& wanted, bool text,
+                 const SourceRowFn& fn) {
+  using enum Source;
+  std::vector<SourceRow> whole;
+  QHash<QString, size_t> firstOf;  // by trimmed INVSUPCOY
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT ") +
+                selectList(QStringLiteral("INVSUPCOY, AMOUNT, BUSAMT, GSTAMOUNT, HASGST"), text,
+                           QStringLiteral("INVOICENO, DESC, ENTRYDATE")) +
+                QStringLiteral(" FROM CREDITORS"),
             QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
             QStringLiteral("AND (ENTRYDATE BETWEEN :StartDate AND :EndDate)")});
   bindPeriod(q, coy, period);
   eachRow(q, QStringLiteral("Creditors"), [&](const data::RowView& r) {
-    if (r.asInteger(4) != 1) return;
+    const bool hasGst = r.asInteger(4) == 1;
     const double amount = roundCents(r.asFloat(1)), business = roundCents(r.asFloat(2));
-    const double gst = roundCents(r.asFloat(3));
+    SourceRow row;
+    row.amount = business;
+    row.gst = roundCents(r.asFloat(3));
+    row.counted = hasGst;
     if (std::abs(amount - business) < 0.005) {
-      Charge& c = counted[r.asString(0).trimmed()];
-      c.amount = roundCents(c.amount + business);
-      c.gst = roundCents(c.gst + gst);
-    } else if (gst != 0) {
-      add(out[Source::kChargeAdjustments], 0, gst);
+      if (!wanted[size_t(kCharges)]) return;
+      if (text) readText(r, 5, row);
+      const QString key = r.asString(0).trimmed();
+      const auto first = firstOf.constFind(key);
+      if (first == firstOf.constEnd() || (hasGst && !whole[*first].counted))
+        firstOf.insert(key, whole.size());
+      whole.push_back(std::move(row));
+    } else if (hasGst && row.gst != 0 && wanted[size_t(kChargeAdjustments)]) {
+      if (text) readText(r, 5, row);
+      fn(kChargeAdjustments, row);
     }
   });
-  if (!counted.isEmpty()) {
+  if (!firstOf.isEmpty()) {
     data::Query lines(conn);
     lines.setSql({QStringLiteral("SELECT INVSUPCOY, ACCTNO, TOT_AMT, GSTAMT FROM CBCRDET"),
                   QStringLiteral("WHERE COYCODE = :iCoyCode")});
     lines.setInteger(QStringLiteral("iCoyCode"), coyCode);
     eachRow(lines, QStringLiteral("CBCrDet"), [&](const data::RowView& r) {
-      const auto charge = counted.find(r.asString(0).trimmed());
-      if (charge == counted.end()) return;
+      const auto first = firstOf.constFind(r.asString(0).trimmed());
+      if (first == firstOf.constEnd()) return;
       const auto acct = accounts.constFind(r.asString(1).trimmed());
       if (acct == accounts.constEnd() || acct->allocPer <= 0) return;
       const double total = roundCents(r.asFloat(2)), gst = roundCents(r.asFloat(3));
       const double share = 100.0 - std::min(acct->allocPer, 100);
-      charge->amount = roundCents(charge->amount - (total - roundCents(total * share / 100.0)));
-      charge->gst = roundCents(charge->gst - (gst - roundCents(gst * share / 100.0)));
+      SourceRow& charge = whole[*first];
+      charge.amount = roundCents(charge.amount - (total - roundCents(total * share / 100.0)));
+      charge.gst = roundCents(charge.gst - (gst - roundCents(gst * share / 100.0)));
     });
   }
-  for (const Charge& c : std::as_const(counted)) add(out[Source::kCharges], c.amount, c.gst);
+  for (const SourceRow& row : whole) fn(kCharges, row);
+}
+
+// Adds a row to the sums as the boxes take it.
+void count(Sources& out, Source s, const SourceRow& row) {
+  using enum Source;
+  if (!row.counted) return;
+  if (s == kCashExpenseAdjustments || s == kChargeAdjustments) {
+    add(out[s], 0, row.gst);
+    return;
+  }
+  if (s == kCashZeroRated) add(out[kCashIncome], row.amount, row.gst);
+  if (s == kZeroRatedInvoices) add(out[kInvoices], row.amount, row.gst);
+  add(out[s], row.amount, row.gst);
 }
 
 }  // namespace
@@ -293,17 +408,44 @@ ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input) 
   }
   const QString coy = common::coyText(input.coyCode);
   const QHash<QString, Account> accounts = accountsOf(conn, coy);
+  const auto sum = [&out](Source s, const SourceRow& row) { count(out.sources, s, row); };
   // Only the tables the basis sums are read: the cash journal is by far the largest.
   const bool invoiceBasis = out.basis == u'I', hybrid = out.basis == u'H';
-  if (!invoiceBasis) cashSources(conn, coy, input.period, accounts, out.sources);
+  if (!invoiceBasis) walkCash(conn, coy, input.period, accounts, Wanted().set(), false, sum);
   if (invoiceBasis || hybrid) {
-    invoiceSources(conn, coy, input.period, out.sources);
-    noteSources(conn, coy, input.period, out.sources);
-    refundAndWriteOffSources(conn, coy, input.period, out.sources);
+    walkInvoices(conn, coy, input.period, false, sum);
+    walkNotes(conn, coy, input.period, false, sum);
+    walkRefunds(conn, coy, input.period, false, sum);
+    walkWriteOffs(conn, coy, input.period, false, sum);
   }
-  if (invoiceBasis) chargeSources(conn, input.coyCode, coy, input.period, accounts, out.sources);
+  if (invoiceBasis)
+    walkCharges(conn, input.coyCode, coy, input.period, accounts, Wanted().set(), false, sum);
   out.boxes = boxesFrom(out.sources, out.basis, input.box9, input.manualAdjustment);
   return out;
+}
+
+void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period,
+                      std::initializer_list<Source> wanted, const SourceRowFn& fn) {
+  using enum Source;
+  Wanted w;
+  for (const Source s : wanted) w.set(size_t(s));
+  const QString coy = common::coyText(coyCode);
+  const bool cash = any(w, {kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments});
+  const bool charges = any(w, {kCharges, kChargeAdjustments});
+  const QHash<QString, Account> accounts =
+      cash || charges ? accountsOf(conn, coy) : QHash<QString, Account>();
+  if (cash) walkCash(conn, coy, period, accounts, w, true, fn);
+  if (any(w, {kInvoices, kZeroRatedInvoices}))
+    walkInvoices(conn, coy, period, true, [&](Source s, const SourceRow& r) {
+      if (w[size_t(s)]) fn(s, r);
+    });
+  if (any(w, {kClientDebits, kClientCredits, kSupplierDebits, kSupplierCredits}))
+    walkNotes(conn, coy, period, true, [&](Source s, const SourceRow& r) {
+      if (w[size_t(s)]) fn(s, r);
+    });
+  if (w[size_t(kSupplierRefunds)]) walkRefunds(conn, coy, period, true, fn);
+  if (w[size_t(kWriteOffs)]) walkWriteOffs(conn, coy, period, true, fn);
+  if (charges) walkCharges(conn, coyCode, coy, period, accounts, w, true, fn);
 }
 
 }  // namespace gst

@@ -6,7 +6,10 @@
 
 #include <QChar>
 #include <QDate>
+#include <QString>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "data/connection.h"
@@ -85,6 +88,31 @@ struct ReturnFigures {
 // The boxes from the source sums on `basis`.
 [[nodiscard]] Boxes boxesFrom(const Sources& sources, QChar basis, double box9,
                               double manualAdjustment);
+
+// A row a source takes, as the audit reports list it.
+struct SourceRow {
+  qint64 recNo = 0;  // its record number: the order it was stored in
+  QString ref;       // ACCTCODE of a cash line, INVCODLINE of a note, else INVOICENO
+  QString desc;      // DESC; NARRATIVE of a supplier refund or write-off
+  QDate date;
+  // What the return counts of it: a cash line's signed business share and business GST, a charge
+  // stored whole at the business share of its lines. An adjustment row (kCashExpenseAdjustments,
+  // kChargeAdjustments) shows its business amount here though box 13 takes only its GST.
+  double amount = 0;
+  double gst = 0;
+  bool counted = true;  // false: a charge without GST, listed on invoice basis, in no box
+};
+
+using SourceRowFn = std::function<void(Source, const SourceRow&)>;
+
+// Each row that the sources in `wanted` take from the company's rows of the period, with what
+// they count of it: the selections and shares calculateReturn sums, row by row, in no set order.
+// A zero-rated cash line or invoice comes once, as kCashZeroRated or kZeroRatedInvoices (the
+// return counts it in kCashIncome or kInvoices as well). kCharges also brings the charges
+// without GST (counted false). Only the tables the wanted sources read are read. Throws
+// data::Error naming the table that will not open.
+void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period,
+                      std::initializer_list<Source> wanted, const SourceRowFn& fn);
 
 // The sources of the company's rows dated within the period and the boxes on its basis (the
 // company's GSTTYPE; any other than "I" and "H" counts as "P"). Only the sources the basis sums
