@@ -128,8 +128,8 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
       QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
       QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")};
   QStringList codes;
-  const bool every = !any(~wanted, {kCashIncome, kCashZeroRated, kCashExpenses,
-                                    kCashExpenseAdjustments});
+  const bool every =
+      !any(~wanted, {kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments});
   if (!every) {
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
       if (accountFeeds(it.value(), wanted)) codes << it.key();
