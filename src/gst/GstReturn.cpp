@@ -425,7 +425,7 @@ ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input) 
 }
 
 void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period,
-                      std::initializer_list<Source> wanted, const SourceRowFn& fn) {
+                      const std::vector<Source>& wanted, const SourceRowFn& fn) {
   using enum Source;
   Wanted w;
   for (const Source s : wanted) w.set(size_t(s));

@@ -9,8 +9,8 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "data/connection.h"
 
@@ -112,7 +112,7 @@ using SourceRowFn = std::function<void(Source, const SourceRow&)>;
 // without GST (counted false). Only the tables the wanted sources read are read. Throws
 // data::Error naming the table that will not open.
 void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period,
-                      std::initializer_list<Source> wanted, const SourceRowFn& fn);
+                      const std::vector<Source>& wanted, const SourceRowFn& fn);
 
 // The sources of the company's rows dated within the period and the boxes on its basis (the
 // company's GSTTYPE; any other than "I" and "H" counts as "P"). Only the sources the basis sums

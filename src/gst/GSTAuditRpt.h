@@ -1,0 +1,101 @@
+#pragma once
+// The GST audit reports: the transactions behind the boxes of the return for a period, listed by
+// section with their sums and a summary, one layout for each basis. Each section lists exactly
+// the rows a source of the return counts, at what it counts of them (GstReturn.h's
+// forEachSourceRow), so a section's sum is the figure in the boxes. The GST return window sets
+// the company and its period, previews the layout and recalculates when the preview closes.
+//
+// A section reads its rows when the report reaches it, so the first page does not wait for the
+// last section. A section whose rows cannot be read says "Error occurred in " and its name, and
+// the report goes on without it. A section without rows prints neither heading nor footer; the
+// headings and the summary always print. The sums restart at each render.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "data/connection.h"
+#include "gst/GstReturn.h"
+#include "report/layout.h"
+
+namespace gst {
+
+class GstAuditLayout : public report::Layout {
+ public:
+  ~GstAuditLayout() override;
+
+  // Set by the GST return window: the period it shows.
+  QDate StartDate;
+  QDate EndDate;
+
+ protected:
+  struct SectionSpec {
+    QString name{};          // the selection's name, told when its rows cannot be read
+    QStringList headings{};  // bold lines above the rows
+    QStringList captions{};  // the five column captions, or none
+    QString footer{};        // beside the sums; the sums print without it when empty
+    std::vector<Source> sources{};
+    bool byDate = true;   // date order; else the order the rows were stored in
+    bool income = false;  // counts in the summary's income (else expenses)
+  };
+  struct SummaryLabels {
+    QString income, expenses, balance;
+  };
+
+  GstAuditLayout(bool landscape, SummaryLabels labels);
+  [[nodiscard]] virtual int company() const = 0;
+  void addSection(SectionSpec spec);
+  // The report's usable width, mm.
+  [[nodiscard]] double width() const { return page.pageSize().width() - page.left - page.right; }
+  // The x and width of column `n` (0 to 4: reference, text, date, amount, GST).
+  [[nodiscard]] QRectF column(int n, double y, double height) const;
+  // The captions of the payments and hybrid layouts, under their page heading.
+  void addPaymentsHeadings();
+
+  QString busName_;  // of the company, read at the start of each render
+
+ private:
+  struct Section;
+  void start();
+  [[nodiscard]] report::DataSource* openSection(Section& s);
+
+  data::Connection conn_;
+  std::vector<std::unique_ptr<Section>> sections_;
+  double income_[2]{}, expenses_[2]{};  // amount, GST
+};
+
+// Payments basis: the cash journal's income, zero-rated, expense and expense-adjustment lines.
+class TGSTAuditRptForm final : public GstAuditLayout {
+ public:
+  TGSTAuditRptForm();
+  QString iCoyCode;  // set by the GST return window: the company code as decimal text
+
+ private:
+  [[nodiscard]] int company() const override { return iCoyCode.trimmed().toInt(); }
+};
+
+// Invoice basis: supplier charges, credit notes, write-offs, supplier debits and charge
+// adjustments against client invoices, client debits, supplier refunds and supplier credits.
+class TGSTInvoicesForm final : public GstAuditLayout {
+ public:
+  TGSTInvoicesForm();
+  QString sCoycode;  // set by the GST return window: the company code as decimal text
+
+ private:
+  [[nodiscard]] int company() const override { return sCoycode.trimmed().toInt(); }
+};
+
+// Hybrid basis: sales on invoices, purchases from the cash journal, and the client credit notes
+// and write-offs that hybrid boxes 11 and 12 take.
+class TGSTHybridAuditRptForm final : public GstAuditLayout {
+ public:
+  TGSTHybridAuditRptForm();
+  QString iCoyCode;  // set by the GST return window: the company code as decimal text
+
+ private:
+  [[nodiscard]] int company() const override { return iCoyCode.trimmed().toInt(); }
+};
+
+}  // namespace gst
