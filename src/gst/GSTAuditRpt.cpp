@@ -16,25 +16,76 @@ namespace {
 
 const QString kMoney = QStringLiteral("0.00");
 const QString kShortDate = QStringLiteral("d/mm/yyyy");
-const QStringList kRowFields{QStringLiteral("REF"), QStringLiteral("DESC"), QStringLiteral("DATE"),
-                             QStringLiteral("AMOUNT"), QStringLiteral("GST")};
 
 QString money(double v) { return common::formatFloat(kMoney, v); }
 
 }  // namespace
 
-struct GstAuditLayout::Section {
-  SectionSpec spec;
-  report::MemoryDataSource rows{kRowFields, {}};
-  double amount = 0, gst = 0;  // of the rows printed so far
+// The rows of every section, one section after another, each row naming its section. A section
+// is read when the cursor reaches it; sections without rows are passed over.
+class GstAuditLayout::SectionRows final : public report::DataSource {
+ public:
+  explicit SectionRows(GstAuditLayout& layout) : layout_(layout) {}
+
+  void first() override {
+    section_ = 0;
+    load();
+  }
+  void next() override {
+    if (++row_ >= rows_.size()) {
+      ++section_;
+      load();
+    }
+  }
+  [[nodiscard]] bool eof() const override { return section_ >= layout_.sections_.size(); }
+  [[nodiscard]] QVariant value(const QString& field) const override {
+    if (eof()) return {};
+    const SourceRow& r = rows_[row_];
+    switch (report::fieldIndex(kFields, field)) {
+      case 0:
+        return qlonglong(section_);
+      case 1:
+        return r.ref;
+      case 2:
+        return r.desc;
+      case 3:
+        return r.date;
+      case 4:
+        return r.amount;
+      case 5:
+        return r.gst;
+      default:
+        return {};
+    }
+  }
+  [[nodiscard]] QStringList fieldNames() const override { return kFields; }
+
+ private:
+  inline static const QStringList kFields{QStringLiteral("SECTION"), QStringLiteral("REF"),
+                                          QStringLiteral("DESC"),    QStringLiteral("DATE"),
+                                          QStringLiteral("AMOUNT"),  QStringLiteral("GST")};
+
+  // Moves to the first row of section_ or of the next section that has rows.
+  void load() {
+    row_ = 0;
+    rows_.clear();
+    for (; section_ < layout_.sections_.size(); ++section_)
+      if (layout_.readSection(section_, rows_) && !rows_.empty()) return;
+  }
+
+  GstAuditLayout& layout_;
+  size_t section_ = 0;
+  std::vector<SourceRow> rows_;
+  size_t row_ = 0;
 };
 
-GstAuditLayout::GstAuditLayout(bool landscape, SummaryLabels labels) {
+GstAuditLayout::GstAuditLayout(bool landscape, SummaryLabels labels)
+    : rows_(std::make_unique<SectionRows>(*this)) {
   page.landscape = landscape;
   reportTitle = QStringLiteral("G.S.T. Audit Report");
   beforeReport = [this] { start(); };
-  // The sections hang from the one detail print.
-  addDetail(0);
+  setDataSource(rows_.get());
+  addSectionBands();
 
   report::Band& summary = addSummary(24);
   summary.addLine({column(3, 0, 0).left(), 1}, {width(), 1}, 0.3);
@@ -88,54 +139,72 @@ void GstAuditLayout::addPaymentsHeadings() {
   c.addLine({0, 7}, {w, 7}, 0.3);
 }
 
-void GstAuditLayout::addSection(SectionSpec spec) {
-  auto owned = std::make_unique<Section>();
-  Section& s = *owned;
-  s.spec = std::move(spec);
-  sections_.push_back(std::move(owned));
+void GstAuditLayout::addSection(SectionSpec spec) { sections_.push_back(std::move(spec)); }
 
-  report::SubDetail& sub =
-      addSubDetail([this, &s](const report::PrintContext&) { return openSection(s); }, 5);
-  const double headingHeight = 6.0 * double(s.spec.headings.size());
-  report::Band& head = sub.addHeader(3 + headingHeight + (s.spec.captions.isEmpty() ? 0 : 6));
-  double y = 3;
-  for (const QString& heading : s.spec.headings) {
-    head.addText({0, y, width(), 5}, heading, report::boldFont(11));
-    y += 6;
-  }
-  for (int n = 0; n < s.spec.captions.size() && n < 5; ++n)
-    head.addText(column(n, y, 5), s.spec.captions[n], report::boldFont(9),
-                 n >= 3 ? Qt::AlignRight : Qt::AlignLeft);
+// A section is a group of rows: its heading lines and captions above, its sums below, each
+// taken from the section the first or last row names.
+void GstAuditLayout::addSectionBands() {
+  const auto sectionOf = [this](const report::PrintContext& c) -> const SectionSpec& {
+    return sections_[size_t(c.value(QStringLiteral("SECTION")).toLongLong())];
+  };
+  report::Group& group = addGroup(QStringLiteral("SECTION"));
 
-  report::Band& row = sub.band;
+  report::Band& head = group.addHeader(3);
+  std::vector<report::Item*> lines, captions;
+  for (int i = 0; i < 2; ++i)
+    lines.push_back(&head.addText({0, 3.0 + 6 * i, width(), 5}, {}, report::boldFont(11)));
+  for (int n = 0; n < 5; ++n)
+    captions.push_back(&head.addText(column(n, 0, 5), {}, report::boldFont(9),
+                                     n >= 3 ? Qt::AlignRight : Qt::AlignLeft));
+  head.beforePrint = [this, sectionOf, lines, captions](report::PrintContext& c) {
+    const SectionSpec& s = sectionOf(c);
+    amount_ = gst_ = 0;
+    double y = 3;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      lines[i]->visible = i < size_t(s.headings.size());
+      lines[i]->text = s.headings.value(qsizetype(i));
+      if (lines[i]->visible) y += 6;
+    }
+    for (size_t n = 0; n < captions.size(); ++n) {
+      captions[n]->visible = !s.captions.isEmpty();
+      captions[n]->text = s.captions.value(qsizetype(n));
+      captions[n]->rect.moveTop(y);
+    }
+    c.band().height = y + (s.captions.isEmpty() ? 0 : 6);
+    return true;
+  };
+
+  report::Band& row = addDetail(5);
   row.addField(column(0, 0, 5), QStringLiteral("REF"));
   row.addField(column(1, 0, 5), QStringLiteral("DESC"));
   row.addField(column(2, 0, 5), QStringLiteral("DATE"), kShortDate);
   row.addField(column(3, 0, 5), QStringLiteral("AMOUNT"), kMoney, {}, Qt::AlignRight);
   row.addField(column(4, 0, 5), QStringLiteral("GST"), kMoney, {}, Qt::AlignRight);
-  row.afterPrint = [&s](report::PrintContext& c) {
-    s.amount =
-        common::roundCents(s.amount + common::roundCents(c.number(QStringLiteral("AMOUNT"))));
-    s.gst = common::roundCents(s.gst + common::roundCents(c.number(QStringLiteral("GST"))));
+  row.afterPrint = [this](report::PrintContext& c) {
+    amount_ = common::roundCents(amount_ + common::roundCents(c.number(QStringLiteral("AMOUNT"))));
+    gst_ = common::roundCents(gst_ + common::roundCents(c.number(QStringLiteral("GST"))));
   };
 
-  report::Band& foot = sub.addFooter(9);
+  report::Band& foot = group.addFooter(9);
   foot.addLine({column(3, 0, 0).left(), 1}, {width(), 1});
-  if (!s.spec.footer.isEmpty()) foot.addText(column(1, 2, 5), s.spec.footer, report::boldFont());
   foot.addComputed(
-      column(3, 2, 5), [&s](const report::PrintContext&) { return money(s.amount); },
+      column(1, 2, 5), [sectionOf](const report::PrintContext& c) { return sectionOf(c).footer; },
+      report::boldFont());
+  foot.addComputed(
+      column(3, 2, 5), [this](const report::PrintContext&) { return money(amount_); },
       report::boldFont(), Qt::AlignRight);
   foot.addComputed(
-      column(4, 2, 5), [&s](const report::PrintContext&) { return money(s.gst); },
+      column(4, 2, 5), [this](const report::PrintContext&) { return money(gst_); },
       report::boldFont(), Qt::AlignRight);
-  foot.afterPrint = [this, &s](report::PrintContext&) {
-    double* total = s.spec.income ? income_ : expenses_;
-    total[0] = common::roundCents(total[0] + s.amount);
-    total[1] = common::roundCents(total[1] + s.gst);
+  foot.afterPrint = [this, sectionOf](report::PrintContext& c) {
+    double* total = sectionOf(c).income ? income_ : expenses_;
+    total[0] = common::roundCents(total[0] + amount_);
+    total[1] = common::roundCents(total[1] + gst_);
   };
 }
 
 void GstAuditLayout::start() {
+  amount_ = gst_ = 0;
   income_[0] = income_[1] = expenses_[0] = expenses_[1] = 0;
   conn_.setHideDeleted(true);
   conn_.connect();
@@ -143,31 +212,25 @@ void GstAuditLayout::start() {
   busName_ = c ? c->busName : QString();
 }
 
-report::DataSource* GstAuditLayout::openSection(Section& s) {
-  s.amount = s.gst = 0;
-  std::vector<SourceRow> found;
+bool GstAuditLayout::readSection(size_t n, std::vector<SourceRow>& rows) {
+  const SectionSpec& s = sections_[n];
   try {
-    forEachSourceRow(conn_, company(), {StartDate, EndDate}, s.spec.sources,
-                     [&found](Source, const SourceRow& r) { found.push_back(r); });
+    forEachSourceRow(conn_, company(), {StartDate, EndDate}, s.sources,
+                     [&rows](Source, const SourceRow& r) { rows.push_back(r); });
   } catch (const data::Error&) {
     // The rest of the report still tells the user something; this section is named as missing.
-    ui::error(nullptr, QStringLiteral("Error occurred in ") + s.spec.name);
-    return nullptr;
+    rows.clear();
+    ui::error(nullptr, QStringLiteral("Error occurred in ") + s.name);
+    return false;
   }
-  if (found.empty()) return nullptr;
-  if (s.spec.byDate)
-    std::stable_sort(found.begin(), found.end(), [](const SourceRow& a, const SourceRow& b) {
+  if (s.byDate)
+    std::stable_sort(rows.begin(), rows.end(), [](const SourceRow& a, const SourceRow& b) {
       return a.date != b.date ? a.date < b.date : a.recNo < b.recNo;
     });
   else
-    std::stable_sort(found.begin(), found.end(),
+    std::stable_sort(rows.begin(), rows.end(),
                      [](const SourceRow& a, const SourceRow& b) { return a.recNo < b.recNo; });
-  std::vector<QVariantList> rows;
-  rows.reserve(found.size());
-  for (SourceRow& r : found)
-    rows.push_back({std::move(r.ref), std::move(r.desc), r.date, r.amount, r.gst});
-  s.rows.setRows(std::move(rows));
-  return &s.rows;
+  return true;
 }
 
 TGSTAuditRptForm::TGSTAuditRptForm()

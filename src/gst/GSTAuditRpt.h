@@ -5,10 +5,11 @@
 // forEachSourceRow), so a section's sum is the figure in the boxes. The GST return window sets
 // the company and its period, previews the layout and recalculates when the preview closes.
 //
-// A section reads its rows when the report reaches it, so the first page does not wait for the
-// last section. A section whose rows cannot be read says "Error occurred in " and its name, and
-// the report goes on without it. A section without rows prints neither heading nor footer; the
-// headings and the summary always print. The sums restart at each render.
+// The sections' rows are the layout's rows, one section read at a time as the report reaches it,
+// so the first page does not wait for the last section and memory holds one section at most. A
+// section whose rows cannot be read says "Error occurred in " and its name, and the report goes on
+// without it. A section without rows prints neither heading nor footer; the headings and the
+// summary always print. The sums restart at each render.
 
 #include <QDate>
 #include <QString>
@@ -57,12 +58,17 @@ class GstAuditLayout : public report::Layout {
   QString busName_;  // of the company, read at the start of each render
 
  private:
-  struct Section;
+  class SectionRows;
   void start();
-  [[nodiscard]] report::DataSource* openSection(Section& s);
+  // Reads the rows of section `n`, sorted; false, after telling the user, when they cannot be
+  // read.
+  bool readSection(size_t n, std::vector<SourceRow>& rows);
+  void addSectionBands();
 
   data::Connection conn_;
-  std::vector<std::unique_ptr<Section>> sections_;
+  std::vector<SectionSpec> sections_;
+  std::unique_ptr<SectionRows> rows_;
+  double amount_ = 0, gst_ = 0;         // of the current section's rows printed so far
   double income_[2]{}, expenses_[2]{};  // amount, GST
 };
 

@@ -167,7 +167,9 @@ TEST_F(GstReturnPrint, PagesFollowTheFiledRowsOfThePeriod) {
   fileJune(df);  // the period filed again
   const report::Document twice = junePage();
   ASSERT_EQ(twice.pages.size(), 2u);
-  EXPECT_EQ(boxAmount(pageTexts({.pages = {twice.pages[1]}}), "15 >"), "$205.97");
+  report::Document second;
+  second.pages = {twice.pages[1]};
+  EXPECT_EQ(boxAmount(pageTexts(second), "15 >"), "$205.97");
 }
 
 TEST_F(GstReturnPrint, PeriodLabelAndRateLines) {
