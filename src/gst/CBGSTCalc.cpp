@@ -4,17 +4,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
+#include <optional>
 
 #include "common/format.h"
 #include "common/number_text.h"
 #include "data/company.h"
 #include "data/error.h"
+#include "gst/GST101Rpt.h"
+#include "gst/GSTAuditRpt.h"
 #include "gst/GstFiling.h"
+#include "report/preview.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/platform.h"
 
 namespace gst {
 
@@ -115,20 +121,20 @@ void TGSTCalcForm::buildLayout() {
   PrintReturnBtn_->setToolTip(QStringLiteral("Print the current return."));
   ExitBtn_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {516, y, 100, 28});
   resize(640, y + 44);
-  // The printouts and the audit lists come with their own windows.
-  TransAuditBtn_->setEnabled(false);
-  PrintReturnBtn_->setEnabled(false);
   FinaliseBtn_->setEnabled(false);
   setExitButton(ExitBtn_);
   setCancelButton(ExitBtn_);
 
-  ui::chainTabOrder({DateTimePicker1_, DateTimePicker2_, DateTimePicker3_, boxEdit_[5], boxEdit_[6],
-                     boxEdit_[7], boxEdit_[8], boxEdit_[9], boxEdit_[10], boxEdit_[11],
-                     boxEdit_[12], boxEdit_[13], boxEdit_[14], boxEdit_[15], ManAdjEdit_,
-                     RecalcBtn_, FinaliseBtn_, ExitBtn_});
+  ui::chainTabOrder({DateTimePicker1_, DateTimePicker2_, DateTimePicker3_, boxEdit_[5],
+                     boxEdit_[6],      boxEdit_[7],      boxEdit_[8],      boxEdit_[9],
+                     boxEdit_[10],     boxEdit_[11],     boxEdit_[12],     boxEdit_[13],
+                     boxEdit_[14],     boxEdit_[15],     ManAdjEdit_,      RecalcBtn_,
+                     TransAuditBtn_,   FinaliseBtn_,     PrintReturnBtn_,  ExitBtn_});
   ui::on(DateTimePicker1_, &ui::DatePicker::dateChanged, this, [this] { startChanged(); });
   ui::onClicked(RecalcBtn_, this, [this] { recalculate(); });
   ui::onClicked(FinaliseBtn_, this, [this] { finalise(); });
+  ui::onClicked(TransAuditBtn_, this, [this] { transAudit(); });
+  ui::onClicked(PrintReturnBtn_, this, [this] { printReturn(); });
   ui::onClicked(ExitBtn_, this, [this] { accept(); });
   ui::installFocusHighlight(*this);
 }
@@ -311,6 +317,54 @@ void TGSTCalcForm::finalise() {
       break;
   }
   ui::refuse(this, text);
+}
+
+void TGSTCalcForm::transAudit() {
+  std::optional<data::Company> company;
+  try {
+    company = data::readCompany(conn_, iCoyCode);
+  } catch (const data::Error& e) {
+    tableFailed(e.object(), e.reason());
+    return;
+  }
+  const QString basis = company ? company->gstType.trimmed().toUpper() : QString();
+  const QString coy = QString::number(iCoyCode);
+  std::unique_ptr<GstAuditLayout> layout;
+  // Any basis but invoice and hybrid is counted as payments basis, and listed so.
+  if (basis == u"I") {
+    auto r = std::make_unique<TGSTInvoicesForm>();
+    r->sCoycode = coy;
+    layout = std::move(r);
+  } else if (basis == u"H") {
+    auto r = std::make_unique<TGSTHybridAuditRptForm>();
+    r->iCoyCode = coy;
+    layout = std::move(r);
+  } else {
+    auto r = std::make_unique<TGSTAuditRptForm>();
+    r->iCoyCode = coy;
+    layout = std::move(r);
+  }
+  layout->StartDate = DateTimePicker1_->date();
+  layout->EndDate = DateTimePicker2_->date();
+  // Watched before it is shown: rows may change while the list is open.
+  auto* p = new report::PreviewWindow(std::move(layout), this);
+  p->setAttribute(Qt::WA_DeleteOnClose);
+  p->setModal(false);
+  connect(p, &QDialog::finished, this, [this] {
+    ui::guard(this, [this] {
+      if (isShowing()) recalculate();
+    });
+  });
+  ui::showModeless(*p);
+}
+
+void TGSTCalcForm::printReturn() {
+  auto layout = std::make_unique<TGST101Form>();
+  layout->iCoyNo = iCoyCode;
+  layout->StartDate = DateTimePicker1_->date();
+  layout->EndDate = DateTimePicker2_->date();
+  layout->DueDate = DateTimePicker3_->date();
+  report::showPreview(std::move(layout), this);
 }
 
 void TGSTCalcForm::onClose() { conn_.disconnect(); }

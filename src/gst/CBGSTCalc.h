@@ -58,6 +58,11 @@ class TGSTCalcForm : public ui::Window {
   void setInstructions(double gstPercent);
   void startChanged();
   void finalise();
+  // 'Trans Audit': the audit report of the company's basis; the boxes are recalculated when its
+  // preview closes.
+  void transAudit();
+  // 'Print Return': the filed returns of the period shown, as stored.
+  void printReturn();
   void showBoxes(const Boxes& boxes);
   // The number typed in `edit`; empty counts as 0. Refuses naming `what` when it is none.
   std::optional<double> typedNumber(QLineEdit* edit, const QString& what);

@@ -79,8 +79,8 @@ TEST_F(GstCalcWindow, ProposesTheNextPeriodAndShowsItsBoxes) {
               "Multiply Box 11 by three (3) and divide by twenty-three (23).");
     EXPECT_EQ(d.text("ManAdjEdit"), "0.00");
     EXPECT_EQ(d.text("TotSalesEdit"), "1734.00");
-    EXPECT_FALSE(d.isEnabled("TransAuditBtn"));
-    EXPECT_FALSE(d.isEnabled("PrintReturnBtn"));
+    EXPECT_TRUE(d.isEnabled("TransAuditBtn"));
+    EXPECT_TRUE(d.isEnabled("PrintReturnBtn"));
     EXPECT_TRUE(d.isEnabled("FinaliseBtn"));
 
     recalc(d, "4", "2.40");
