@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include "gst/gst_example.h"
 #include "report/renderer.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
@@ -18,145 +19,13 @@ namespace {
 using testsupport::DataFolder;
 using testsupport::pageTexts;
 
-const QDate kAuditStart(2026, 6, 1);
-const QDate kAuditEnd(2026, 6, 30);
+const QDate kAuditStart = example::kJune;
+const QDate kAuditEnd = example::kJuneEnd;
 
-// The worked example of the GST return: company 3 at 15 %, June 2026, each row named by its text.
+// The worked example of the GST return (gst_example.h), listed.
 class GstAuditExample : public ::testing::Test {
  protected:
-  struct Cash {
-    const char* acct;
-    const char* desc;
-    QDate date;
-    double amount, gst, busAmt;
-    const char* reason = "";
-    const char* tranType = nullptr;  // the account's type unless given
-    int hasGst = 1, zeroRated = 0, gstCalc = 0;
-  };
-
-  void build(const char* basis) {
-    df.addRow("CBCntrl", {{"COYCODE", 3},
-                          {"BUSNAME", "Hill Farm"},
-                          {"GSTPERCENT", 15.0},
-                          {"GSTPERIOD", 1},
-                          {"GSTTYPE", basis}});
-    account("SALES", "INC", 0);
-    account("STAT", "EXP", 0);
-    account("VEH", "EXP", 30);
-    account("HOME", "EXP", 100);
-    cash({"SALES", "Cash sale", QDate(2026, 6, 1), 172.50, 22.50, 0, "CSH"});
-    cash({"SALES", "Receipt", QDate(2026, 6, 5), 1035.00, 135.00, 0, "PAY"});
-    cash({"SALES", "Zero-rated receipt", QDate(2026, 6, 20), 400.00, 0, 0, "PAY", nullptr, 0, 1});
-    cash({"SALES", "Imported deposit", QDate(2026, 6, 10), 126.50, 16.50, 0});
-    cash({"STAT", "Paper", kAuditEnd, 287.50, 37.50, 0, "CHQ"});
-    cash({"STAT", "Imported withdrawal", QDate(2026, 6, 11), 34.50, 4.50, 0});
-    cash({"VEH", "Recurring fuel", QDate(2026, 6, 3), 115.00, 10.50, 80.50, "AP"});
-    cash({"VEH", "Tyres", QDate(2026, 6, 25), 86.25, 11.25, 0, "CHQ"});
-    cash({"SALES", "Locked sale", QDate(2026, 6, 8), 230.00, 30.00, 0, "CSH", nullptr, 1, 0, 1});
-    cash({"STAT", "July paper", QDate(2026, 7, 1), 115.00, 15.00, 0});
-    cash({"HOME", "Power", QDate(2026, 6, 9), 50.00, 6.52, 0});
-
-    invoice("501", QDate(2026, 6, 4), 2070.00, 270.00, "U", 0);
-    invoice("502", QDate(2026, 6, 6), 600.00, 0, "", 1);
-    invoice("503", QDate(2026, 6, 7), 115.00, 15.00, "C", 0);
-    note(true, "DR", "CD1", 57.50, 7.50);
-    note(true, "CR", "CC1", 92.00, 12.00);
-    note(false, "DR", "SD1", 23.00, 3.00);
-    note(false, "CR", "SC1", 17.25, 2.25);
-    note(false, "DR", "SD2", 46.00, 6.00, 1);
-    df.addRow("Tranjou", {{"COYCODE", "3"},
-                          {"SUPPCOY", "S1-3"},
-                          {"PAYEE", "S"},
-                          {"INVOICENO", "R1"},
-                          {"NARRATIVE", "Refund"},
-                          {"PAY_DATE", QDate(2026, 6, 16)},
-                          {"AMOUNT", 40.25},
-                          {"GSTAMT", 5.25}});
-    df.addRow("Tranjou", {{"COYCODE", "3"},
-                          {"CLICODE", "C1"},
-                          {"PAYEE", "C"},
-                          {"PAY_DATE", QDate(2026, 6, 16)},
-                          {"AMOUNT", 1035.00},
-                          {"GSTAMT", 135.00}});
-    df.addRow("Writeoff", {{"COYCODE", "3"},
-                           {"INVOICENO", "101"},
-                           {"NARRATIVE", "Bad debt"},
-                           {"ENT_DATE", QDate(2026, 6, 18)},
-                           {"AMOUNT", 63.25},
-                           {"GSTAMT", 8.25}});
-    charge("A1", "STAT", 805.00, 805.00, 105.00);
-    charge("A2", "VEH", 138.00, 138.00, 18.00);
-    charge("A3", "VEH", 690.00, 483.00, 63.00);
-    charge("A4", "STAT", 200.00, 200.00, 0, 0);
-  }
-  void account(const char* code, const char* type, int allocPer) {
-    df.addRow("CBAccDet", {{"COYCODE", "3"},
-                           {"ACCTCODE", code},
-                           {"LINKCODE", "0"},
-                           {"FULLCODE", QStringLiteral("0-") + QLatin1String(code)},
-                           {"TYPECODE", type},
-                           {"DOMESTIC", allocPer > 0 ? 1 : 0},
-                           {"ALLOCPER", allocPer},
-                           {"GSTAPPLIES", 1}});
-  }
-  uint32_t cash(const Cash& l) {
-    const bool income = QLatin1String(l.acct) == u"SALES";
-    return df.addRow("CBActTr", {{"COYCODE", "3"},
-                                 {"ACCTCODE", l.acct},
-                                 {"FULLCODE", QStringLiteral("0-") + QLatin1String(l.acct)},
-                                 {"DESC", l.desc},
-                                 {"TRANDATE", l.date},
-                                 {"AMOUNT", l.amount},
-                                 {"GSTAMT", l.gst},
-                                 {"BUSAMT", l.busAmt},
-                                 {"REASON", l.reason},
-                                 {"TRANTYPE", l.tranType ? l.tranType : (income ? "I" : "E")},
-                                 {"HASGST", l.hasGst},
-                                 {"ZERORATED", l.zeroRated},
-                                 {"GSTCALC", l.gstCalc}});
-  }
-  void invoice(const char* no, QDate date, double amount, double gst, const char* status,
-               int zeroRated) {
-    df.addRow("CBInvoice", {{"COYCODE", "3"},
-                            {"INVOICENO", no},
-                            {"DESC", QStringLiteral("Invoice ") + QLatin1String(no)},
-                            {"INVDATE", date},
-                            {"INVAMOUNT", amount},
-                            {"INVGST", gst},
-                            {"STATUS", status},
-                            {"ZERORATED", zeroRated}});
-  }
-  void note(bool client, const char* crdr, const char* line, double amount, double gst,
-            int gstCalc = 0) {
-    df.addRow("CBNotes", {{"COYCODE", "3"},
-                          {client ? "CLICODE" : "SUPPCODE", client ? "C1" : "S1"},
-                          {"CRDR", crdr},
-                          {"INVCODLINE", line},
-                          {"DESC", QStringLiteral("Note ") + QLatin1String(line)},
-                          {"CRDRAMOUNT", amount},
-                          {"GSTAMT", gst},
-                          {"CRDR_DATE", QDate(2026, 6, 14)},
-                          {"GSTCALC", gstCalc}});
-  }
-  void charge(const char* no, const char* acct, double amount, double busAmt, double gst,
-              int hasGst = 1) {
-    const QString key = QLatin1String(no) + QStringLiteral("-S1-3");
-    df.addRow("Creditors", {{"COYCODE", "3"},
-                            {"INVSUPCOY", key},
-                            {"INVOICENO", no},
-                            {"DESC", QStringLiteral("Charge ") + QLatin1String(no)},
-                            {"ENTRYDATE", QDate(2026, 6, 12)},
-                            {"AMOUNT", amount},
-                            {"BUSAMT", busAmt},
-                            {"GSTAMOUNT", gst},
-                            {"HASGST", hasGst}});
-    df.addRow("CBCrDet", {{"COYCODE", 3},
-                          {"INVSUPCOY", key},
-                          {"ACCTNO", acct},
-                          {"TOT_AMT", amount},
-                          {"BUS_AMT", busAmt},
-                          {"GSTAMT", gst}});
-  }
+  void build(const char* basis) { example::buildExample(df, basis); }
 
   template <class L>
   static QStringList texts(L& layout, QDate from = kAuditStart, QDate to = kAuditEnd) {
@@ -215,12 +84,12 @@ TEST_F(GstAuditExample, PaymentsBasisListsTheCashLinesTheBoxesCount) {
   EXPECT_EQ(sums(t, "Total Income"), "1734.00 / 174.00");
   EXPECT_EQ(sums(t, "Total Expenses"), "462.88 / 60.38");
   EXPECT_EQ(sums(t, "Balances "), "1271.12 / 113.62");
-  for (const char* s : {"Locked sale", "July paper", "Power"})
-    EXPECT_FALSE(t.contains(s)) << s << ": the return does not count it";
+  for (const char* s : {"230.00", "115.00", "50.00", "6.52"})
+    EXPECT_FALSE(t.contains(s)) << s << ": locked, of July or wholly private, not counted";
 
   // Lines stored by the recurring run against their account's type count negative.
-  cash({"STAT", "Recurring deposit", QDate(2026, 6, 21), 103.50, 13.50, 103.50, "AP", "I"});
-  cash({"SALES", "Recurring withdrawal", QDate(2026, 6, 22), 28.75, 3.75, 28.75, "AP", "E"});
+  example::addCash(df, {"STAT", QDate(2026, 6, 21), 103.50, 13.50, 103.50, "AP", "I"});
+  example::addCash(df, {"SALES", QDate(2026, 6, 22), 28.75, 3.75, 28.75, "AP", "E"});
   const QStringList again = texts(r);
   EXPECT_EQ(section(again, "Sales and Income ", "Total - income").mid(6),
             QStringList({"-28.75", "-3.75"}));
@@ -270,8 +139,8 @@ TEST_F(GstAuditExample, InvoiceBasisListsTheNineSectionsAndSumsThePrintedRows) {
   EXPECT_EQ(sums(t, "Total Income :"), "2785.00 / 285.00");
   EXPECT_EQ(sums(t, "Total Expenses :"), "1762.85 / 203.85");
   EXPECT_EQ(sums(t, "Net :"), "1022.15 / 81.15");
-  EXPECT_FALSE(t.contains("SD2"));
-  EXPECT_FALSE(t.contains("503"));
+  EXPECT_FALSE(t.contains("46.00")) << "the locked supplier debit note";
+  EXPECT_FALSE(t.contains("115.00")) << "the credit coupon";
   // The sums start again with each render.
   const QStringList second = texts(r);
   EXPECT_EQ(sums(second, "Net :"), "1022.15 / 81.15");
@@ -299,7 +168,7 @@ TEST_F(GstAuditExample, HybridBasisAddsClientCreditsToTheExpenses) {
   EXPECT_EQ(sums(t, "Total Income"), "2767.75 / 282.75");
   EXPECT_EQ(sums(t, "Total Expenses"), "618.13 / 80.63");
   EXPECT_EQ(sums(t, "Balances "), "2149.62 / 202.12");
-  EXPECT_FALSE(t.contains("Charge A1")) << "hybrid purchases come from the cash journal";
+  EXPECT_FALSE(t.contains("805.00")) << "hybrid purchases come from the cash journal";
 }
 
 TEST_F(GstAuditExample, AnEmptyPeriodPrintsHeadingsAndANilSummary) {
@@ -368,7 +237,11 @@ void damageField(const DataFolder& df, const QString& table, uint32_t recNo, con
 
 TEST_F(GstAuditExample, ASectionThatCannotBeReadIsNamedAndTheRestPrints) {
   build("P");
-  const uint32_t bad = cash({"STAT", "Damaged", QDate(2026, 6, 12), 11.50, 1.50, 0});
+  const uint32_t bad = df.addRow("CBActTr", {{"COYCODE", "3"},
+                                             {"ACCTCODE", "STAT"},
+                                             {"TRANDATE", QDate(2026, 6, 12)},
+                                             {"AMOUNT", 11.50},
+                                             {"HASGST", 1}});
   damageField(df, "CBActTr", bad, "AMOUNT", "-");
   ui::testing::GTestScript script;
   script.expectMessage({.text = "Error occurred in CashExpQu"});

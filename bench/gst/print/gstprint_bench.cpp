@@ -6,7 +6,7 @@
 //   GST101Page:     the GST101 return of June previewed until its page is ready, among 120 filed
 //                   returns of the company.
 // Times are each round's own (manual time); report the median of several rounds:
-//   build/bench/gstprint/gstprint_bench --benchmark_repetitions=5
+//   build/bench/gst/print/gstprint_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only
 // The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
 // at exit; FW_BENCH_OTHER changes the number of lines of other months.
