@@ -11,6 +11,7 @@
 #include "debtors/ClPayRDia.h"
 #include "debtors/CliDebRDia.h"
 #include "debtors/SelClStRAO.h"
+#include "gst/GSTRpt.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
 #include "reports/CBTranDia.h"
@@ -85,6 +86,12 @@ void TCBReportsForm::buildLayout() {
         TTaxAdjJournalEntries dialog(this);
         dialog.iCoyCode = iCoyCode;
         ui::showModal(dialog);
+      });
+    } else if (name == u"GSTBtn") {
+      ui::onClicked(w, this, [this] {
+        gst::TGSTRptForm list(this);
+        list.iCoyCode = iCoyCode;
+        ui::showModal(list);
       });
     } else if (name == u"ActualsBtn") {
       ui::onClicked(w, this, [this] {

@@ -12,6 +12,7 @@
 #include "debtors/ClPayRDia.h"
 #include "debtors/CliDebRDia.h"
 #include "debtors/SelClStRAO.h"
+#include "gst/GSTRpt.h"
 #include "quarter_fixture.h"
 #include "reports/BalanceSheet.h"
 #include "reports/CBActDia.h"
@@ -45,12 +46,11 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
     for (qsizetype i = 1; i < order.size(); ++i)
       EXPECT_EQ(d.find<QWidget>(order[i - 1])->nextInFocusChain(), d.find<QWidget>(order[i]))
           << order[i - 1].toStdString();
-    for (const char* on :
-         {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn", "BalanceSheetBtn",
-          "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn", "SuppChargesBtn",
-          "SelStatementsBtn", "ClientBalancesBtn", "ClientPaymentsBtn", "WriteOffsBtn", "BackBtn"})
+    for (const char* on : {"JournalBtn", "TaxAdjBtn", "BankStatementBtn", "TrialBalanceBtn",
+                           "BalanceSheetBtn", "ProfitLossBtn", "AgedDebtorsBtn", "AgedCreditorsBtn",
+                           "SuppChargesBtn", "SelStatementsBtn", "ClientBalancesBtn",
+                           "ClientPaymentsBtn", "WriteOffsBtn", "GSTBtn", "BackBtn"})
       EXPECT_TRUE(d.find<QPushButton>(QString::fromLatin1(on))->isEnabled()) << on;
-    EXPECT_FALSE(d.find<QPushButton>("GSTBtn")->isEnabled()) << "its dialog is still to come";
     EXPECT_EQ(d.find<QPushButton>("JournalBtn")->text(), "Journal ");
 
     script.expectWindow<TAllJournalEntries>([](TAllJournalEntries& dialog, Driver& dd) {
@@ -133,6 +133,12 @@ TEST(ReportsHub, ShowsTheCompanyAndOpensTheDialogsThatHaveLanded) {
           dd.click("ExitBtn");
         });
     d.click("WriteOffsBtn");
+    script.expectWindow<gst::TGSTRptForm>([](gst::TGSTRptForm& list, Driver& dd) {
+      EXPECT_EQ(list.iCoyCode, 1);
+      EXPECT_EQ(list.windowTitle(), "G.S.T. Reprints for : Acme Ltd");
+      dd.click("ExitBtn");
+    });
+    d.click("GSTBtn");
     d.click("BackBtn");
   });
   TCBReportsForm hub(nullptr);
