@@ -160,7 +160,7 @@ GstReturnPage::GstReturnPage() {
   box(138, QStringLiteral("10"),
       QStringLiteral("Add Boxes 8 and 9.  This is your total GST collected on sales and income"),
       CBGst::GSTCOLLECT);
-  // Box 11's wording is printed in three pieces, as on the form.
+  // Box 11's wording is printed in three runs of text, as on the form.
   p.addText({21, 151, 52, 4}, QStringLiteral("Total purchases and expenses"), report::boldFont(8));
   p.addText({73, 151, 18, 4}, QStringLiteral("(including"), small);
   p.addText({21, 155, 118, 4},

@@ -139,12 +139,12 @@ void GstAuditLayout::addPaymentsHeadings() {
   c.addLine({0, 7}, {w, 7}, 0.3);
 }
 
-void GstAuditLayout::addSection(SectionSpec spec) { sections_.push_back(std::move(spec)); }
+void GstAuditLayout::addSection(Section section) { sections_.push_back(std::move(section)); }
 
 // A section is a group of rows: its heading lines and captions above, its sums below, each
 // taken from the section the first or last row names.
 void GstAuditLayout::addSectionBands() {
-  const auto sectionOf = [this](const report::PrintContext& c) -> const SectionSpec& {
+  const auto sectionOf = [this](const report::PrintContext& c) -> const Section& {
     return sections_[size_t(c.value(QStringLiteral("SECTION")).toLongLong())];
   };
   report::Group& group = addGroup(QStringLiteral("SECTION"));
@@ -157,7 +157,7 @@ void GstAuditLayout::addSectionBands() {
     captions.push_back(&head.addText(column(n, 0, 5), {}, report::boldFont(9),
                                      n >= 3 ? Qt::AlignRight : Qt::AlignLeft));
   head.beforePrint = [this, sectionOf, lines, captions](report::PrintContext& c) {
-    const SectionSpec& s = sectionOf(c);
+    const Section& s = sectionOf(c);
     amount_ = gst_ = 0;
     double y = 3;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -213,7 +213,7 @@ void GstAuditLayout::start() {
 }
 
 bool GstAuditLayout::readSection(size_t n, std::vector<SourceRow>& rows) {
-  const SectionSpec& s = sections_[n];
+  const Section& s = sections_[n];
   try {
     forEachSourceRow(conn_, company(), {StartDate, EndDate}, s.sources,
                      [&rows](Source, const SourceRow& r) { rows.push_back(r); });

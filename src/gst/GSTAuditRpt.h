@@ -32,7 +32,7 @@ class GstAuditLayout : public report::Layout {
   QDate EndDate;
 
  protected:
-  struct SectionSpec {
+  struct Section {
     QString name{};          // the selection's name, told when its rows cannot be read
     QStringList headings{};  // bold lines above the rows
     QStringList captions{};  // the five column captions, or none
@@ -47,7 +47,7 @@ class GstAuditLayout : public report::Layout {
 
   GstAuditLayout(bool landscape, SummaryLabels labels);
   [[nodiscard]] virtual int company() const = 0;
-  void addSection(SectionSpec spec);
+  void addSection(Section section);
   // The report's usable width, mm.
   [[nodiscard]] double width() const { return page.pageSize().width() - page.left - page.right; }
   // The x and width of column `n` (0 to 4: reference, text, date, amount, GST).
@@ -66,7 +66,7 @@ class GstAuditLayout : public report::Layout {
   void addSectionBands();
 
   data::Connection conn_;
-  std::vector<SectionSpec> sections_;
+  std::vector<Section> sections_;
   std::unique_ptr<SectionRows> rows_;
   double amount_ = 0, gst_ = 0;         // of the current section's rows printed so far
   double income_[2]{}, expenses_[2]{};  // amount, GST
