@@ -279,6 +279,22 @@ std::optional<QDate> nextRunDate(const QDate& d, int weekly, int runDay, int run
   return QDate(month.year(), month.month(), std::min(runDay, month.daysInMonth()));
 }
 
+RunEnd endAfterRun(const Schedule& s, int transNo, const QDate& next) {
+  switch (s.kind) {
+    case ScheduleKind::kStopDate:
+      if (next > s.stopDate) return {0, true};
+      return {transNo + 1, false};
+    case ScheduleKind::kFixedNumber:
+      // k runs in all: the k-th ends it.
+      return {transNo + 1, transNo + 1 >= s.numTrans};
+    case ScheduleKind::kContinuous:
+      return {transNo + 1, false};
+    case ScheduleKind::kNone:
+      break;
+  }
+  return {transNo, false};
+}
+
 std::optional<RecurScheduleRow> readRecurSchedule(data::Connection& conn, const QString& tranLink) {
   data::Query q(conn);
   q.setSql({QStringLiteral("SELECT RECNO, DESCR, TYPE, WEEKLY, RUNDAY, RUNMTH, FINDATE, NUMTRANS,"),

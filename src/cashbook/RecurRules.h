@@ -143,6 +143,16 @@ struct Schedule {
 [[nodiscard]] std::optional<QDate> nextRunDate(const QDate& d, int weekly, int runDay,
                                                int runMonths);
 
+// The count of runs (`TRANSNO`) after one more run of `s`, which had counted `transNo`, and
+// whether that run ends the schedule (`TRACTIVE` 0). `next` is the next date the run gives. A
+// fixed number k ends at the k-th run; a stop date ends the run whose next date passes it, the
+// count going back to 0; a schedule of no kind keeps its count and goes on.
+struct RunEnd {
+  int transNo = 0;
+  bool ends = false;
+};
+[[nodiscard]] RunEnd endAfterRun(const Schedule& s, int transNo, const QDate& next);
+
 // The definition `tranLink` as the schedule window shows it; none when it is gone.
 struct RecurScheduleRow {
   uint32_t recno = 0;

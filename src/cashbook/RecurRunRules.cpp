@@ -271,24 +271,7 @@ RecurRunOutcome runRecurring(data::Connection& conn, int coyCode, const QString&
     return refuse(RecurRunRefusal::kJournalRefused);  // rolled back with the save
   }
 
-  const int count = d.count + 1;
-  bool active = true;
-  int runs = count;
-  switch (d.schedule.kind) {
-    case ScheduleKind::kStopDate:
-      if (*next > d.schedule.stopDate) {
-        active = false;
-        runs = 0;
-      }
-      break;
-    case ScheduleKind::kFixedNumber:
-      // k runs in all: the k-th ends it.
-      active = count < d.schedule.numTrans;
-      break;
-    case ScheduleKind::kContinuous:
-    case ScheduleKind::kNone:
-      break;
-  }
+  const RunEnd end = endAfterRun(d.schedule, d.count, *next);
   defs.seek(key);
   auto row = data::editRow(defs);
   if (newAmount) {
@@ -298,8 +281,8 @@ RecurRunOutcome runRecurring(data::Connection& conn, int coyCode, const QString&
     row.set(CBRecTr::DOMAMT, d.domestic);
     row.set(CBRecTr::GSTAMT, d.gst);
   }
-  row.set(CBRecTr::TRANSNO, runs);
-  if (!active) row.set(CBRecTr::TRACTIVE, 0);
+  row.set(CBRecTr::TRANSNO, end.transNo);
+  if (end.ends) row.set(CBRecTr::TRACTIVE, 0);
   row.set(CBRecTr::RUNDATE, d.nextRun);
   row.set(CBRecTr::NEXTRUN, *next);
   row.post();
