@@ -1,0 +1,98 @@
+#pragma once
+// The data of the recurring-invoice tests: company 2 "Totara Hire" (registered, last invoice 77),
+// client TOTARA with invoice 60 of three lines (one of 5 x PX10, an item with 3 in stock; one of a
+// stock code with no item), a job invoice 61, and one schedule of invoice 60, due on 6 May 2026:
+// every two weeks, two runs in all, one of them made.
+
+#include <QDate>
+
+#include "support/data_folder.h"
+
+namespace invoicing::testing {
+
+inline constexpr int kRecCoy = 2;
+inline const QDate kRecRunDay{2026, 5, 6};
+
+// Returns the record number of the schedule.
+inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
+  df.createTable(QStringLiteral("CBInvRecTr"));
+  df.addRow("CBCntrl", {{"COYCODE", kRecCoy},
+                        {"BUSNAME", "Totara Hire"},
+                        {"GSTENABLED", 1},
+                        {"GSTPERCENT", 15.0},
+                        {"LASTINV", 77}});
+  df.addRow("Clients", {{"CLICODE", "TOTARA"},
+                        {"COYCODE", "2"},
+                        {"CLIENTCOY", "TOTARA-2"},
+                        {"FNAME", "Tui"},
+                        {"FULLNAME", "Totara Farms Ltd"}});
+  df.addRow("Cliledg", {{"CLICODE", "TOTARA"},
+                        {"COYCODE", "2"},
+                        {"CLIENTCOY", "TOTARA-2"},
+                        {"YTDBILLED", 120.0},
+                        {"CURRDUE", 20.0}});
+  df.addRow("CBInvoice", {{"INVOICENO", "60"},
+                          {"CLICODE", "TOTARA"},
+                          {"COYCODE", "2"},
+                          {"CLIENTCOY", "TOTARA-2"},
+                          {"INVCLICOY", "60-TOTARA-2"},
+                          {"CLIJOBNO", "PO-9"},
+                          {"DESC", "Monthly hire"},
+                          {"INVAMOUNT", 345.0},
+                          {"INVGST", 45.0},
+                          {"HASDETAILS", 1}});
+  df.addRow("CBInvoice", {{"INVOICENO", "61"},
+                          {"CLICODE", "TOTARA"},
+                          {"COYCODE", "2"},
+                          {"CLIENTCOY", "TOTARA-2"},
+                          {"INVCLICOY", "61-TOTARA-2"},
+                          {"CLIJOBNO", "J7"},
+                          {"CLIJOBCOY", "J7-2"},
+                          {"DESC", "Fencing job"},
+                          {"INVAMOUNT", 115.0},
+                          {"INVGST", 15.0}});
+  struct Line {
+    const char* desc;
+    double units;
+    const char* stockNo;
+    double amount;
+  };
+  int n = 0;
+  for (const Line& l : {Line{"Digger hire", 1, "", 200.0}, Line{"Post rammer", 5, "PX10", 50.0},
+                        Line{"Fuel", 2, "NOSUCH", 50.0}})
+    df.addRow("InvDetail", {{"INVLINENUM", ++n},
+                            {"INVNUM", "60"},
+                            {"CLICODE", "TOTARA"},
+                            {"INVCLICOY", "60-TOTARA-2"},
+                            {"COYCODE", kRecCoy},
+                            {"LINEDESC", l.desc},
+                            {"LINEUNITS", l.units},
+                            {"LINEITEM", "ea"},
+                            {"NETAMT", l.amount / 1.15},
+                            {"LINEAMT", l.amount},
+                            {"UNITCHAR", l.amount / l.units},
+                            {"LINEGST", l.amount * 3 / 23},
+                            {"STOCKNO", l.stockNo}});
+  df.addRow(
+      "Materials",
+      {{"COYCODE", kRecCoy}, {"MATCODE", "PX10"}, {"MATCODECOY", "PX10-2"}, {"NOITEMS", 3.0}});
+  return df.addRow("CBInvRecTr", {{"TRANCODE", "60"},
+                                  {"COYNO", kRecCoy},
+                                  {"WHO", "TOTARA"},
+                                  {"CLIENTCOY", "TOTARA-2"},
+                                  {"LASTINVNO", "60"},
+                                  {"DESCR", "Monthly hire"},
+                                  {"AMOUNT", 345.0},
+                                  {"GSTAMT", 45.0},
+                                  {"TRANLINK", "PO-9"},
+                                  {"NEXTRUN", kRecRunDay},
+                                  {"RUNDATE", QDate(2026, 5, 15)},
+                                  {"TYPE", "FXNUM"},
+                                  {"NUMTRANS", 2},
+                                  {"TRANSNO", 1},
+                                  {"WEEKLY", 2},
+                                  {"TRACTIVE", 1},
+                                  {"AUTORUN", 0}});
+}
+
+}  // namespace invoicing::testing
