@@ -44,6 +44,7 @@
 #include "invoicing/CBInvTxt.h"
 #include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
+#include "invoicing/CBRInv.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceDeletion.h"
@@ -332,6 +333,12 @@ void TBillingForm::wire() {
     debtors::TAgedDebtorsListForm list(this);
     list.iCoyCode = iCoyCode;
     ui::showModal(list);
+  });
+  headerEditor_->browseControls({RecurringBtn_});
+  ui::onClicked(RecurringBtn_, this, [this] {
+    TRecInvoiceForm run(this);
+    run.sCoyCode = QString::number(iCoyCode);
+    ui::showModal(run);
   });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(InvListBtn_, this, [this] { invoiceListClicked(); });
