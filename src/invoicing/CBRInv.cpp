@@ -59,15 +59,15 @@ void TRecInvoiceForm::buildLayout() {
   RecInvNavigator_->setGeometry(12, 314, 120, 26);
 
   auto* print =
-      ui::makeGroup(this, "PrintGroup", QStringLiteral("  Print controls  "), {400, 318, 288, 84});
+      ui::makeGroup(this, "PrintGroup", QStringLiteral("  Print controls  "), {300, 318, 388, 84});
   NotesCheckBox_ =
-      ui::makeCheckBox(print, "NotesCheckBox", QStringLiteral("Include notes "), {10, 22, 130, 22});
+      ui::makeCheckBox(print, "NotesCheckBox", QStringLiteral("Include notes "), {10, 22, 190, 22});
   LetterheadCheckBox_ = ui::makeCheckBox(
-      print, "LetterheadCheckBox", QStringLiteral("Use preprinted  letterhead"), {10, 50, 180, 22});
+      print, "LetterheadCheckBox", QStringLiteral("Use preprinted  letterhead"), {10, 50, 200, 22});
   PaySlipCheckBox_ = ui::makeCheckBox(print, "PaySlipCheckBox",
-                                      QStringLiteral("Include payment slip"), {144, 22, 140, 22});
+                                      QStringLiteral("Include payment slip"), {214, 22, 168, 22});
   PreviewCheckBox_ = ui::makeCheckBox(print, "PreviewCheckBox", QStringLiteral("Preview invoice"),
-                                      {194, 50, 90, 22});
+                                      {214, 50, 168, 22});
 
   RunBitBtn_ =
       ui::makeButton(this, "RunBitBtn", QStringLiteral("Run selected"), {12, 420, 110, 30});
@@ -165,6 +165,8 @@ void TRecInvoiceForm::runClicked() {
     RunBitBtn_->setEnabled(true);
     checkClient();
   }
+  // Disabling the button moved the focus on; the next run is the likely next press.
+  if (RunBitBtn_->isEnabled()) RunBitBtn_->setFocus();
 }
 
 void TRecInvoiceForm::tellFailure(const RecurRunResult& r) {

@@ -98,6 +98,7 @@ void TRecInvDetForm::buildLayout() {
       ui::makeButton(this, "CancelBitBtn", QStringLiteral("Cancel"), {220, 284, 96, 30});
   buttons_->button(ui::RecordAction::Save)->setGeometry(324, 284, 96, 30);
   setCancelButton(CancelBitBtn_);
+  setExitButton(buttons_->button(ui::RecordAction::Exit));
   ui::makeHelpLabel(this, 380, 234);
 
   entryFields({TypeRadioGroup_, FreqRadioGroup_, DayMonthGroup_, NumTransSpinEdit_, StopDatePicker_,

@@ -96,6 +96,8 @@ void TCBRecInvoiceForm::buildLayout() {
                              {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
                              {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")}},
                             {12, 510, 88, 30}, {94, 0});
+  setCancelButton(buttons_->button(ui::RecordAction::Cancel));
+  setExitButton(buttons_->button(ui::RecordAction::Exit));
   CreateSchedBtn_ = ui::makeButton(this, "CreateSchedBtn", QStringLiteral("Create schedule"),
                                    {576, 510, 112, 30});
   ui::makeHelpLabel(this, 600, 458);

@@ -90,6 +90,7 @@ TEST_F(RecurringRunWindow, RunSelectedMakesTheInvoiceAndPrintsItAsTicked) {
   EXPECT_TRUE(slip.join(u'\n').contains("Hire terms: 20th of the month."));
   EXPECT_TRUE(slip.contains("Totara Hire"));
   EXPECT_TRUE(slip.contains("78")) << slip.join(u'|').toStdString();
+  EXPECT_TRUE(slip.contains("12 Mill Road")) << "addressed to the schedule's client";
   EXPECT_FALSE(plain.contains("PAYMENT SLIP"));
   EXPECT_FALSE(plain.join(u'\n').contains("Hire terms"));
   EXPECT_FALSE(plain.contains("Totara Hire")) << "pre-printed letterhead";

@@ -1,8 +1,8 @@
 #pragma once
 // The data of the recurring-invoice tests: company 2 "Totara Hire" (registered, last invoice 77),
-// client TOTARA with invoice 60 of three lines (one of 5 x PX10, an item with 3 in stock; one of a
-// stock code with no item), a job invoice 61, and one schedule of invoice 60, due on 6 May 2026:
-// every two weeks, two runs in all, one of them made.
+// client TOTARA with its address and invoice 60 of three lines (one of 5 x PX10, an item with 3 in
+// stock; one of a stock code with no item), a job invoice 61, and one schedule of invoice 60, due
+// on 6 May 2026: every two weeks, two runs in all, one of them made.
 
 #include <QDate>
 
@@ -26,6 +26,10 @@ inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
                         {"CLIENTCOY", "TOTARA-2"},
                         {"FNAME", "Tui"},
                         {"FULLNAME", "Totara Farms Ltd"}});
+  df.addRow("Cliwip", {{"CLICODE", "TOTARA"},
+                       {"COYCODE", "2"},
+                       {"CLIENTCOY", "TOTARA-2"},
+                       {"POSTADDR1", "12 Mill Road"}});
   df.addRow("Cliledg", {{"CLICODE", "TOTARA"},
                         {"COYCODE", "2"},
                         {"CLIENTCOY", "TOTARA-2"},
