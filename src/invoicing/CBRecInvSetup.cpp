@@ -14,6 +14,7 @@
 #include "data/tables/CBInvRecTr.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Clients.h"
+#include "invoicing/CBCInvLst.h"
 #include "invoicing/CBRecInvDet.h"
 #include "invoicing/RecurInvoiceRules.h"
 #include "ui/banded_grid.h"
@@ -117,6 +118,7 @@ void TCBRecInvoiceForm::buildLayout() {
     if (editState().adding() && !editState().isFilling()) getInvoiceNo();
   });
   ui::onClicked(ClientListBtn_, this, [this] { clientListClicked(); });
+  ui::onClicked(InvoiceListBtn_, this, [this] { invoiceListClicked(); });
   ui::onClicked(CreateSchedBtn_, this, [this] { createScheduleClicked(); });
   ui::installFocusHighlight(*this);
 }
@@ -202,8 +204,6 @@ void TCBRecInvoiceForm::controlsChanged(ui::EditMode mode) {
   const bool adding = mode == ui::EditMode::Adding;
   ClientListBtn_->setVisible(adding);
   InvoiceListBtn_->setVisible(adding);
-  // The invoice picker is not part of this build yet.
-  InvoiceListBtn_->setEnabled(false);
 }
 
 void TCBRecInvoiceForm::findClient() {
@@ -257,6 +257,21 @@ void TCBRecInvoiceForm::clientListClicked() {
   list.SelectButton->setVisible(true);
   if (ui::showModal(list) == QDialog::Accepted && list.bSelected)
     ClientCodeEdit_->setText(list.CodeHolder);
+}
+
+void TCBRecInvoiceForm::invoiceListClicked() {
+  TInvoiceSrchForm list(this);
+  list.setWindowTitle(QStringLiteral("List/select invoices for: ") + foundCliName_);
+  list.iCoyCode = iCoyCode;
+  list.sCliCode = foundCliCode_;
+  if (ui::showModal(list) != QDialog::Accepted || !list.bSelected) return;
+  const QString number = list.sInvoiceNo.trimmed();
+  if (number.isEmpty()) return;
+  // The same number again changes no text, and the template is looked up all the same.
+  if (LastInvEdit_->text() == number)
+    getInvoiceNo();
+  else
+    LastInvEdit_->setText(number);
 }
 
 bool TCBRecInvoiceForm::saveRecord(bool adding) {

@@ -49,6 +49,7 @@ class TCBRecInvoiceForm : public ui::Window, private ui::RecordEditor {
   void findClient();
   void getInvoiceNo();
   void clientListClicked();
+  void invoiceListClicked();
   void createScheduleClicked();
   void modifySchedule(uint32_t recno, bool newSched);
   void goToRow(uint32_t recno);

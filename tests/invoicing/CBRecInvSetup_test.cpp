@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "invoicing/CBCInvLst.h"
 #include "invoicing/CBRecInvDet.h"
 #include "recurring_invoice_fixture.h"
 #include "support/data_folder.h"
@@ -74,7 +75,15 @@ TEST_F(RecurringSetupWindow, AddFindsClientAndTemplateAndASaveOpensTheScheduleAt
     EXPECT_EQ(d.text("DescEdit"), "Fencing job");
     EXPECT_EQ(d.text("AmountEdit"), "115.00");
     EXPECT_EQ(d.text("PurchOrderEdit"), "");
-    d.setText("LastInvEdit", "60");
+    script.expectWindow<TInvoiceSrchForm>([](TInvoiceSrchForm& l, Driver& ld) {
+      EXPECT_EQ(l.windowTitle(), "List/select invoices for: Totara Farms Ltd");
+      EXPECT_EQ(l.sCliCode, "TOTARA");
+      ld.setText("InvNoEdit", "60");
+      ld.click("NumberBtn");
+      ld.click("BitBtn1");
+    });
+    d.click("InvoiceListBtn");
+    EXPECT_EQ(d.text("LastInvEdit"), "60");
     EXPECT_EQ(d.text("DescEdit"), "Monthly hire");
     EXPECT_EQ(d.text("AmountEdit"), "345.00");
     EXPECT_EQ(d.text("TaxEdit"), "45.00");
