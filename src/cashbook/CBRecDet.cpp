@@ -1,220 +1,24 @@
 #include "cashbook/CBRecDet.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <algorithm>
-
 #include "cashbook/RecurRules.h"
-#include "ui/date_picker.h"
-#include "ui/factories.h"
-#include "ui/focus_highlight.h"
-#include "ui/guard.h"
-#include "ui/messages.h"
-#include "ui/widgets.h"
 
 namespace cashbook {
 
-TRecTransDetForm::TRecTransDetForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
+TRecTransDetForm::TRecTransDetForm(QWidget* owner)
+    : ScheduleWindow(owner,
+                     {.geometry = QStringLiteral("RecTransDetForm"),
+                      .caption = QStringLiteral("Maintain recurring transaction details"),
+                      .numTransText = QStringLiteral("Number of Transactions :"),
+                      .notFound = QStringLiteral("Could not find transaction information.")}) {}
 
-TRecTransDetForm::~TRecTransDetForm() = default;
-
-void TRecTransDetForm::buildLayout() {
-  setGeometryRecord(QStringLiteral("RecTransDetForm"));
-  setWindowTitle(QStringLiteral("Maintain recurring transaction details"));
-  resize(470, 330);
-
-  TypeRadioGroup_ = ui::makeGroup(this, "TypeRadioGroup", QStringLiteral(" Transaction Type "),
-                                  {12, 8, 216, 112});
-  ContRadio_ =
-      ui::makeRadio(TypeRadioGroup_, "ContRadio", QStringLiteral("No set end"), {10, 24, 200, 20});
-  StopDateRadio_ = ui::makeRadio(TypeRadioGroup_, "StopDateRadio", QStringLiteral("Set stop Date"),
-                                 {10, 50, 200, 20});
-  FixedNumRadio_ = ui::makeRadio(TypeRadioGroup_, "FixedNumRadio",
-                                 QStringLiteral("Fixed number of transactions"), {10, 76, 200, 20});
-  FreqRadioGroup_ =
-      ui::makeGroup(this, "FreqRadioGroup", QStringLiteral(" Run Frequency "), {240, 8, 218, 112});
-  MonthDayRadio_ = ui::makeRadio(FreqRadioGroup_, "MonthDayRadio",
-                                 QStringLiteral("Specify which date of month"), {10, 20, 204, 20});
-  WeeklyRadio_ =
-      ui::makeRadio(FreqRadioGroup_, "WeeklyRadio", QStringLiteral("Weekly"), {10, 42, 200, 20});
-  TwoWeeksRadio_ = ui::makeRadio(FreqRadioGroup_, "TwoWeeksRadio",
-                                 QStringLiteral("Every two weeks"), {10, 64, 200, 20});
-  ThreeWeeksRadio_ = ui::makeRadio(FreqRadioGroup_, "ThreeWeeksRadio",
-                                   QStringLiteral("Every three weeks"), {10, 86, 200, 20});
-
-  DayMonthGroup_ = ui::makeGroup(this, "DayMonthGroup",
-                                 QStringLiteral(" Which day of which month "), {12, 128, 446, 56});
-  ui::makeLabel(DayMonthGroup_, QStringLiteral("Every  "), {10, 24, 46, 22});
-  DaySpinEdit_ = new ui::SpinEdit(DayMonthGroup_, 1, 31, 1);
-  DaySpinEdit_->setObjectName(QStringLiteral("DaySpinEdit"));
-  DaySpinEdit_->setGeometry(58, 24, 56, 22);
-  ui::makeLabel(DayMonthGroup_, QStringLiteral("day of each "), {122, 24, 84, 22});
-  MonthSpinEdit_ = new ui::SpinEdit(DayMonthGroup_, 1, 12, 1);
-  MonthSpinEdit_->setObjectName(QStringLiteral("MonthSpinEdit"));
-  MonthSpinEdit_->setGeometry(208, 24, 56, 22);
-  ui::makeLabel(DayMonthGroup_, QStringLiteral("Month(s)"), {272, 24, 80, 22});
-
-  NumTransLabel_ = ui::makeLabel(this, QStringLiteral("Number of Transactions :"),
-                                 {12, 196, 160, 22}, "NumTransLabel");
-  NumTransSpinEdit_ = new ui::SpinEdit(this, 1, kMaxRuns, 1);
-  NumTransSpinEdit_->setObjectName(QStringLiteral("NumTransSpinEdit"));
-  NumTransSpinEdit_->setGeometry(176, 196, 80, 22);
-  StopDateLabel_ =
-      ui::makeLabel(this, QStringLiteral("Stop Date :"), {12, 196, 160, 22}, "StopDateLabel");
-  StopDatePicker_ = new ui::DatePicker(this);
-  StopDatePicker_->setObjectName(QStringLiteral("StopDatePicker"));
-  StopDatePicker_->setGeometry(176, 196, 110, 22);
-  ActiveCheckBox_ =
-      ui::makeCheckBox(this, "ActiveCheckBox", QStringLiteral("Active "), {12, 230, 120, 22});
-
-  buttons_ = new ui::RecordButtons(*this,
-                                   {{ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")},
-                                    {ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit")},
-                                    {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save")}},
-                                   {12, 284, 96, 30}, {104, 0});
-  // Cancel of a new schedule has its own notice first, so it is this window's button.
-  CancelBitBtn_ =
-      ui::makeButton(this, "CancelBitBtn", QStringLiteral("Cancel"), {220, 284, 96, 30});
-  buttons_->button(ui::RecordAction::Save)->setGeometry(324, 284, 96, 30);
-  setCancelButton(CancelBitBtn_);
-  ui::makeHelpLabel(this, 380, 234);
-
-  entryFields({TypeRadioGroup_, FreqRadioGroup_, DayMonthGroup_, NumTransSpinEdit_, StopDatePicker_,
-               ActiveCheckBox_});
-  ui::chainTabOrder({ContRadio_, StopDateRadio_, FixedNumRadio_, MonthDayRadio_, WeeklyRadio_,
-                     TwoWeeksRadio_, ThreeWeeksRadio_, DaySpinEdit_, MonthSpinEdit_,
-                     NumTransSpinEdit_, StopDatePicker_, ActiveCheckBox_});
-  for (QRadioButton* r : {ContRadio_, StopDateRadio_, FixedNumRadio_})
-    ui::on(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) kindChosen();
-    });
-  for (QRadioButton* r : {MonthDayRadio_, WeeklyRadio_, TwoWeeksRadio_, ThreeWeeksRadio_})
-    ui::on(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) frequencyChosen();
-    });
-  ui::onClicked(CancelBitBtn_, this, [this] { cancelClicked(); });
-  buttons_->setEditor(this);
-  kindChosen();
-  frequencyChosen();
-  ui::installFocusHighlight(*this);
+std::optional<Schedule> TRecTransDetForm::storedSchedule() {
+  const auto row = readRecurSchedule(connection(), sTranLinkCode);
+  if (!row) return std::nullopt;
+  return row->schedule;
 }
 
-void TRecTransDetForm::onActivate() {
-  conn_.setHideDeleted(true);
-  conn_.connect();
-  bSchedChanged = false;
-  if (bNewSched) {
-    {
-      const auto filling = editState().filling();
-      ContRadio_->setChecked(true);
-    }
-    editState().startEdit();
-  }
-  buttons_->showRecord();
+ScheduleRefusal TRecTransDetForm::storeSchedule(const Schedule& s, bool newSchedule) {
+  return cashbook::storeSchedule(connection(), sTranLinkCode, s, newSchedule);
 }
-
-void TRecTransDetForm::kindChosen() {
-  const bool stop = StopDateRadio_->isChecked();
-  const bool fixed = FixedNumRadio_->isChecked();
-  if (stop && !editState().isFilling()) StopDatePicker_->setDate(QDate::currentDate());
-  StopDateLabel_->setVisible(stop);
-  StopDatePicker_->setVisible(stop);
-  NumTransLabel_->setVisible(fixed);
-  NumTransSpinEdit_->setVisible(fixed);
-}
-
-void TRecTransDetForm::frequencyChosen() {
-  DayMonthGroup_->setVisible(MonthDayRadio_->isChecked());
-}
-
-void TRecTransDetForm::showRecord() {
-  const auto row = readRecurSchedule(conn_, sTranLinkCode);
-  if (row) showSchedule(row->schedule);
-}
-
-void TRecTransDetForm::showSchedule(const Schedule& s) {
-  switch (s.kind) {
-    case ScheduleKind::kContinuous:
-      ContRadio_->setChecked(true);
-      break;
-    case ScheduleKind::kStopDate:
-      StopDateRadio_->setChecked(true);
-      break;
-    case ScheduleKind::kFixedNumber:
-      FixedNumRadio_->setChecked(true);
-      break;
-    case ScheduleKind::kNone:
-      break;  // a schedule never completed leaves the choice as it is
-  }
-  QRadioButton* const frequency[] = {MonthDayRadio_, WeeklyRadio_, TwoWeeksRadio_,
-                                     ThreeWeeksRadio_};
-  if (s.weekly >= 0 && s.weekly <= 3) frequency[s.weekly]->setChecked(true);
-  StopDatePicker_->setDate(s.stopDate.isValid() ? s.stopDate : QDate::currentDate());
-  NumTransSpinEdit_->setValue(std::max(s.numTrans, 1));
-  if (s.weekly == 0) {
-    DaySpinEdit_->setValue(std::max(s.runDay, 1));
-    MonthSpinEdit_->setValue(std::max(s.runMonths, 1));
-  }
-  ActiveCheckBox_->setChecked(s.active);
-  kindChosen();
-  frequencyChosen();
-}
-
-Schedule TRecTransDetForm::enteredSchedule() const {
-  Schedule s;
-  s.kind = ContRadio_->isChecked()       ? ScheduleKind::kContinuous
-           : StopDateRadio_->isChecked() ? ScheduleKind::kStopDate
-           : FixedNumRadio_->isChecked() ? ScheduleKind::kFixedNumber
-                                         : ScheduleKind::kNone;
-  s.weekly = WeeklyRadio_->isChecked()       ? 1
-             : TwoWeeksRadio_->isChecked()   ? 2
-             : ThreeWeeksRadio_->isChecked() ? 3
-             : MonthDayRadio_->isChecked()   ? 0
-                                             : -1;
-  s.runDay = DaySpinEdit_->value();
-  s.runMonths = MonthSpinEdit_->value();
-  s.stopDate = StopDatePicker_->date();
-  s.numTrans = NumTransSpinEdit_->value();
-  s.active = ActiveCheckBox_->isChecked();
-  return s;
-}
-
-bool TRecTransDetForm::saveRecord(bool) {
-  switch (storeSchedule(conn_, sTranLinkCode, enteredSchedule(), bNewSched)) {
-    case ScheduleRefusal::kNone:
-      break;
-    case ScheduleRefusal::kIncomplete:
-      ui::refuse(this, QStringLiteral("Must enter valid values to save!"), ui::MessageKind::Error);
-      return false;
-    case ScheduleRefusal::kNotFound:
-      ui::refuse(this, QStringLiteral("Could not find transaction information."));
-      return false;
-  }
-  bSchedChanged = true;
-  bNewSched = false;
-  return true;
-}
-
-void TRecTransDetForm::cancelClicked() {
-  if (editState().browsing()) return;
-  if (bNewSched) ui::refuse(this, QStringLiteral("Must complete the schedule, or delete entry!"));
-  editState().cancel();
-  buttons_->showRecord();
-}
-
-void TRecTransDetForm::controlsChanged(ui::EditMode mode) {
-  CancelBitBtn_->setEnabled(mode != ui::EditMode::Browsing);
-}
-
-bool TRecTransDetForm::canClose() {
-  if (editState().browsing()) return true;
-  ui::refuse(this, QStringLiteral("Save or cancel before exiting!"), ui::MessageKind::Error);
-  return false;
-}
-
-void TRecTransDetForm::onClose() { conn_.disconnect(); }
 
 }  // namespace cashbook
