@@ -545,11 +545,11 @@ void TCBJCInvoiceDetailsForm::employeeEdited(bool leaving) {
     ui::refuse(this, QStringLiteral("Could not find the selected employee!"));
   }
   if (filling_) return;
-  // The charge always belongs to the employee shown: worked out again, or gone with no employee.
-  if (employee_) return labourEdited(nullptr);
+  // The charge always belongs to the employee shown: worked out again, or gone when it cannot be.
   hourlyRate_.reset();
   setMoney(EmpChargeEdit_, 0);
   EmpTaxEdit_->setText(pricing_.registered ? money(0) : QStringLiteral("0"));
+  if (employee_) labourEdited(nullptr);
 }
 
 void TCBJCInvoiceDetailsForm::pickEmployee() {
@@ -639,10 +639,11 @@ void TCBJCInvoiceDetailsForm::plantEdited(bool leaving) {
     ui::refuse(this, QStringLiteral("Could not find the selected plant item!"));
   }
   if (filling_) return;
-  if (plant_) return plantUnitsEdited();
+  // As on the labour page: the charge is the item's shown, or none.
   plantRate_.reset();
   setMoney(PlantChargeEdit_, 0);
   PlantTaxEdit_->setText(pricing_.registered ? money(0) : QStringLiteral("0"));
+  if (plant_) plantUnitsEdited();
 }
 
 void TCBJCInvoiceDetailsForm::pickPlant() {

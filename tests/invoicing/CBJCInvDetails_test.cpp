@@ -233,6 +233,46 @@ TEST_F(JobLineWindow, LabourRefusesWhatCannotBeCharged) {
   });
 }
 
+// Another employee or plant item whose charge cannot be worked out leaves no charge behind: the
+// line would otherwise be stored under the new code at the old one's amount and rate.
+TEST_F(JobLineWindow, AnotherCodeThatCannotBeChargedTakesTheOldChargeAway) {
+  employee("NEW", "New Starter", 1);
+  df.addRow("EmpRates", {{"EMPCOY", "NEW-2"},
+                         {"STARTDATE", QDate(2026, 12, 1)},
+                         {"CHRATE", 20.0},
+                         {"COSTRATE", 12.0}});
+  df.addRow("QNVPLANT", {{"COYCODE", 2},
+                         {"PLTCODE", "LOAN"},
+                         {"PLTDESC", "Loan mixer"},
+                         {"STATUS", "A"},
+                         {"TYPE", "Day"},
+                         {"CHARGERATE", 0.0}});
+  run([this](TCBJCInvoiceDetailsForm&, Driver& d) {
+    d.choosePage("PageControl1", TCBJCInvoiceDetailsForm::kLabourPage);
+    d.setText("EmpCodeEdit", "JOE");
+    d.setText("HoursEdit", "2");
+    EXPECT_EQ(labour(d), "180.00|23.48");
+    expectRefusal("Employee has not started work!");
+    d.setText("EmpCodeEdit", "NEW");
+    EXPECT_EQ(d.text("EmpNameLabel"), "New Starter");
+    EXPECT_EQ(labour(d), "0.00|0.00");
+    expectRefusal("There must be a charge amount. Please enter employee hours.");
+    d.click("SaveBtn");
+
+    d.choosePage("PageControl1", TCBJCInvoiceDetailsForm::kPlantPage);
+    d.setText("PlantCodeEdit", "DIG");
+    d.setText("PlantUnitsEdit", "2");
+    EXPECT_EQ(plantCharge(d), "80.00|10.43");
+    d.setText("PlantCodeEdit", "LOAN");
+    EXPECT_EQ(d.text("PlantNameLabel"), "Loan mixer");
+    EXPECT_EQ(plantCharge(d), "0.00|0.00");
+    expectRefusal("There must be a charge amount. Please enter plant charge units");
+    d.click("SaveBtn");
+    d.click("CancelBtn");
+  });
+  EXPECT_EQ(rowCount("InvDetail"), 0);
+}
+
 TEST_F(JobLineWindow, AnEditedLabourLineKeepsItsRateUnlessItIsChargedAgain) {
   df.addRow("InvDetail", {{"INVCLICOY", "4410-KAURI-2"},
                           {"INVLINENUM", 1},
