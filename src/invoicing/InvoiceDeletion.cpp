@@ -19,6 +19,7 @@
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoicePosting.h"
 #include "invoicing/InvoiceTexts.h"
 #include "invoicing/LinePricing.h"
 
@@ -160,7 +161,8 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
 }
 
 DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode, const QString& cliCode,
-                                const QString& invoiceNo, uint32_t lineRecno) {
+                                const QString& invoiceNo, uint32_t lineRecno,
+                                const QDate& today) {
   DeleteOutcome out;
   data::Transaction txn(conn);
   data::Query header(conn);
@@ -203,6 +205,21 @@ DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode, const QStri
     row.set(CBInvoice::INVGST, out.gst);
     row.post();
   }
+  // Left unposted, the debtor row would keep the old total until the next save of the invoice.
+  PostingValues p;
+  p.coyCode = coyCode;
+  p.cliCode = cliCode;
+  p.invoiceNo = invoiceNo;
+  p.orderNo = header.asString(CBInvoice::CLIJOBNO);
+  p.jobInvoice = !header.asString(CBInvoice::CLIJOBCOY).trimmed().isEmpty();
+  p.projectLedger = header.asString(CBInvoice::LINKCODE).trimmed() == u"JC";
+  p.billingDate = header.asDate(CBInvoice::INVDATE);
+  p.dueDate = header.asDate(CBInvoice::DUEDATE);
+  p.today = today;
+  p.total = out.total;
+  p.gst = out.gst;
+  if (postInvoice(conn, p).refusal != PostingRefusal::kNone)
+    throw data::Error(QStringLiteral("Debtors"), QStringLiteral("the invoice could not be posted"));
   const qint64 lineNo = line.asInteger(InvDetail::INVLINENUM);
   line.remove();
   txn.commit();

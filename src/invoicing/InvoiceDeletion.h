@@ -18,6 +18,7 @@
 //  (5) Line texts and the retained comment leave their files after the commit; a file that could
 //      not be written is named in `fileError` and the tables stay deleted.
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -57,9 +58,11 @@ struct DeleteOutcome {
 
 [[nodiscard]] DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode,
                                           const QString& cliCode, const QString& invoiceNo);
-// Deletes the line at `lineRecno` of the invoice (3).
+// Deletes the line at `lineRecno` of the invoice (3) and posts the lowered total to the debtor
+// row, client ledger and job in the same save, as a line save does.
 [[nodiscard]] DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode,
                                               const QString& cliCode, const QString& invoiceNo,
-                                              uint32_t lineRecno);
+                                              uint32_t lineRecno,
+                                              const QDate& today = QDate::currentDate());
 
 }  // namespace invoicing

@@ -100,13 +100,17 @@ class InvoiceDeletionTest : public ::testing::Test {
   testsupport::DataFolder df;
 };
 
-TEST_F(InvoiceDeletionTest, ALineGivesBackItsStockTotalsAndTextButNotTheDebtorRow) {
+TEST_F(InvoiceDeletionTest, ALineGivesBackItsStockTotalsAndTextAndPostsTheLowerTotal) {
   const DeleteOutcome out = removeLine(lineRecno(3));
   EXPECT_EQ(out.refusal, DeleteRefusal::kNone);
   EXPECT_EQ(out.total, 100.0);
   EXPECT_EQ(out.gst, 13.04);
   EXPECT_TRUE(out.itemsCode.isEmpty());
-  EXPECT_EQ(state(), "100|13.04 / 4 / 10|0 / 169");
+  EXPECT_EQ(state(), "100|13.04 / 4 / 10|0 / 100");
+  // The client and the job owe the invoice as it now stands.
+  EXPECT_EQ(rows("Debtors", {"GSTAMOUNT", "MINUSGST"}), QStringList{"13.04|86.96"});
+  EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE"}), QStringList{"431|100"});
+  EXPECT_EQ(rows("cliJobs", {"YTDBILLED", "TOTALBILL", "CURRDUE"}), QStringList{"231|331|100"});
   EXPECT_FALSE(ini("InvTxt2.ini").hasKey(u"4410", u"3"));
   EXPECT_EQ(ini("InvTxt2.ini").readString(u"4410", u"4"), "Back door");
 
