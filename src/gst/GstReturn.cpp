@@ -344,8 +344,10 @@ std::optional<QDate> lastFiledEnd(data::Connection& conn, int coyCode) {
             QStringLiteral("ORDER BY RECNO")});
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   std::optional<QDate> last;
-  eachRow(q, QStringLiteral("CBGst"), [&](const data::RowView& r) { last = r.asDate(0); });
-  if (last && !last->isValid()) last.reset();
+  // A row without its end date (written elsewhere) says nothing of the period filed.
+  eachRow(q, QStringLiteral("CBGst"), [&](const data::RowView& r) {
+    if (const QDate end = r.asDate(0); end.isValid()) last = end;
+  });
   return last;
 }
 

@@ -59,6 +59,9 @@ TEST(GstPeriod, LastFiledReturnIsTheCompanysLastRow) {
   df.addRow("CBGst",
             {{"COYNO", 4}, {"GSTBEGDATE", QDate(2026, 6, 1)}, {"GSTENDDATE", QDate(2026, 6, 30)}});
   EXPECT_EQ(lastFiledEnd(conn, 3), QDate(2026, 5, 31));
+  // A last row without its end date does not hide the returns filed before it.
+  df.addRow("CBGst", {{"COYNO", 3}, {"GSTBEGDATE", QDate(2026, 6, 1)}});
+  EXPECT_EQ(lastFiledEnd(conn, 3), QDate(2026, 5, 31));
 }
 
 using BoxRow = std::array<double, 11>;  // boxes 5 to 15
