@@ -233,7 +233,9 @@ void InvoiceLayout::buildLines() {
     const Qt::Alignment headingAlign =
         col.headingAlign.value_or(number ? Qt::AlignRight : Qt::AlignLeft);
     report::Item* heading = nullptr;
-    if (!col.heading.isEmpty()) {
+    if (col.headingValue) {
+      heading = &headings.addComputed(headingRect, col.headingValue, bold, headingAlign);
+    } else if (!col.heading.isEmpty()) {
       heading = &headings.addText(headingRect, col.heading, bold, headingAlign);
     } else {
       const bool rate = col.content == LineContent::kUnitRate;
@@ -287,6 +289,9 @@ void InvoiceLayout::buildLines() {
         break;
       case LineContent::kLineAmt:
         value = [](const Ctx& c) { return money(c.number(InvDetail::LINEAMT)); };
+        break;
+      case LineContent::kComputed:
+        value = col.value;
         break;
     }
     report::Item& item = line.addComputed(rect, value, report::plainFont(10), col.align);
@@ -429,7 +434,7 @@ void InvoiceLayout::openInvoice() {
       {QStringLiteral("SELECT I.INVOICENO, I.INVDATE, I.DUEDATE, I.CLIJOBNO, I.\"DESC\","),
        QStringLiteral("I.INVAMOUNT, I.INVGST, I.ZERORATED, I.CLIENTCOY, D.INVLINENUM, D.STOCKNO,"),
        QStringLiteral("D.LINEDESC, D.LINEUNITS, D.LINEITEM, D.LINEDISC, D.UNITCHAR, D.NETAMT,"),
-       QStringLiteral("D.LINEAMT, D.DETTYPE, C.FULLNAME"),
+       QStringLiteral("D.LINEAMT, D.DETTYPE, C.FULLNAME, I.FORCURR, I.FCEXRATE"),
        QStringLiteral("FROM CBINVOICE I, CLIENTS C, INVDETAIL D"),
        QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
        QStringLiteral("AND I.CLICODE = C.CLICODE AND I.CLIENTCOY = C.CLIENTCOY"),
@@ -475,11 +480,13 @@ QString InvoiceLayout::lineText(const Ctx& c) const {
   return lineTexts_->readString(c.text(CBInvoice::INVOICENO), QString::number(n.toLongLong()));
 }
 
-QString InvoiceLayout::lineAmount(const Ctx& c) const {
+QString InvoiceLayout::lineAmount(const Ctx& c) const { return money(lineValue(c)); }
+
+double InvoiceLayout::lineValue(const Ctx& c) const {
   const QString kind = c.text(InvDetail::DETTYPE).trimmed();
   // Labour and plant lines store no NETAMT: their amount is LINEAMT whatever the company.
   const bool net = !registered() && kind != u"E" && kind != u"P";
-  return money(c.number(net ? InvDetail::NETAMT : InvDetail::LINEAMT));
+  return c.number(net ? InvDetail::NETAMT : InvDetail::LINEAMT);
 }
 
 bool InvoiceLayout::zeroRated(const Ctx& c) { return c.number(CBInvoice::ZERORATED) == 1; }

@@ -54,8 +54,9 @@ enum class LineContent {
   kUnit,
   kDiscount,
   kUnitRate,
-  kTotal,    // the line amount of the family: LINEAMT when registered, else NETAMT
-  kLineAmt,  // LINEAMT as stored, whatever the company
+  kTotal,     // the line amount of the family: LINEAMT when registered, else NETAMT
+  kLineAmt,   // LINEAMT as stored, whatever the company
+  kComputed,  // the column's own `value`
 };
 
 struct LineColumn {
@@ -68,6 +69,8 @@ struct LineColumn {
   double headingRight = 0;              // where a right-aligned heading ends; 0: at `right`
   std::optional<Qt::Alignment> headingAlign = std::nullopt;  // none: right for numbers, else left
   double headingLeft = -1;                                   // below 0: from the column
+  report::ComputeFn value = {};                              // what a kComputed column prints
+  report::ComputeFn headingValue = {};  // a heading worked out from the invoice; over `heading`
 };
 
 struct LineDesign {
@@ -175,7 +178,8 @@ class InvoiceLayout : public report::Layout {
   [[nodiscard]] QString contactBlock(bool useContact) const;
   [[nodiscard]] QString contactPhone() const;  // "Contact Phone: " + phone with bIncPhNo
   [[nodiscard]] QString lineAmount(const Ctx& c) const;
-  [[nodiscard]] QString stamp() const;  // "PAID" when bPaid
+  [[nodiscard]] double lineValue(const Ctx& c) const;  // the amount lineAmount prints
+  [[nodiscard]] QString stamp() const;                 // "PAID" when bPaid
 
   [[nodiscard]] static QString dateText(const QVariant& v);  // "d mmmm yyyy"; empty when none
   [[nodiscard]] static QString money(double v);              // "0.00"

@@ -1,0 +1,7 @@
+#include "layouts/FCInvFm.h"
+
+namespace layouts {
+
+TFCInvoiceForm::TFCInvoiceForm(QWidget* owner) : ForeignCurrencyInvoice(owner, true) {}
+
+}  // namespace layouts

@@ -1,0 +1,7 @@
+#include "layouts/FCInvNDFm.h"
+
+namespace layouts {
+
+TFCInvoiceNoDiscount::TFCInvoiceNoDiscount(QWidget* owner) : ForeignCurrencyInvoice(owner, false) {}
+
+}  // namespace layouts
