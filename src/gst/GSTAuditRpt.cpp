@@ -358,6 +358,12 @@ TGSTHybridAuditRptForm::TGSTHybridAuditRptForm()
               .sources = {kSupplierRefunds},
               .byDate = false,
               .income = true});
+  // Hybrid boxes 5 and 8 take supplier credit notes as invoice basis does.
+  addSection({.name = QStringLiteral("SuppCreditsQu"),
+              .headings = {QStringLiteral("Supplier credit adjustments:")},
+              .footer = QStringLiteral("Total credit adjustments :"),
+              .sources = {kSupplierCredits},
+              .income = true});
   addSection({.name = QStringLiteral("CashExpQu"),
               .headings = {QStringLiteral("Cash Expenses")},
               .footer = QStringLiteral("Total cash expenses"),

@@ -93,8 +93,8 @@ class TGSTInvoicesForm final : public GstAuditLayout {
   [[nodiscard]] int company() const override { return sCoycode.trimmed().toInt(); }
 };
 
-// Hybrid basis: sales on invoices, purchases from the cash journal, and the client credit notes
-// and write-offs that hybrid boxes 11 and 12 take.
+// Hybrid basis: sales on invoices with the supplier credit notes, purchases from the cash
+// journal, and the client credit notes and write-offs that hybrid boxes 11 and 12 take.
 class TGSTHybridAuditRptForm final : public GstAuditLayout {
  public:
   TGSTHybridAuditRptForm();

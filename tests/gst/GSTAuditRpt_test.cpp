@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include "data/connection.h"
+#include "gst/GstReturn.h"
 #include "gst/gst_example.h"
 #include "report/renderer.h"
 #include "support/data_folder.h"
@@ -155,7 +157,8 @@ TEST_F(GstAuditExample, HybridBasisAddsClientCreditsToTheExpenses) {
   expectInOrder(
       t, {"G.S.T. Audit Report", "Sales and Income (Client Invoices)",
           "Total income - client invoices", "Client Debits", "Total client debits",
-          "Zero-rated supplies", "Total zero-rated supplies", "Supplier refunds:", "Cash Expenses",
+          "Zero-rated supplies", "Total zero-rated supplies", "Supplier refunds:",
+          "Supplier credit adjustments:", "Total credit adjustments :", "Cash Expenses",
           "Total cash expenses", "Adjustments - business use of private goods and services",
           "Total - expense adjustments", "Credit Notes", "Credit Notes Totals :", "Write Offs",
           "Write offs totals :", "Total Income", "Total Expenses", "Balances "});
@@ -165,10 +168,44 @@ TEST_F(GstAuditExample, HybridBasisAddsClientCreditsToTheExpenses) {
   EXPECT_EQ(sums(t, "Total cash expenses"), "322.00 / 42.00");
   EXPECT_EQ(sums(t, "Credit Notes Totals :"), "92.00 / 12.00");
   EXPECT_EQ(sums(t, "Write offs totals :"), "63.25 / 8.25");
-  EXPECT_EQ(sums(t, "Total Income"), "2767.75 / 282.75");
+  EXPECT_EQ(sums(t, "Total credit adjustments :"), "17.25 / 2.25");
+  EXPECT_EQ(sums(t, "Total Income"), "2785.00 / 285.00");
   EXPECT_EQ(sums(t, "Total Expenses"), "618.13 / 80.63");
-  EXPECT_EQ(sums(t, "Balances "), "2149.62 / 202.12");
+  EXPECT_EQ(sums(t, "Balances "), "2166.87 / 204.37");
   EXPECT_FALSE(t.contains("805.00")) << "hybrid purchases come from the cash journal";
+}
+
+// Whatever each layout adds beside them, its income is what boxes 5 and 8 count and its expense
+// GST what boxes 12 and 13 claim, so a user can tick the return off against the listing.
+TEST_F(GstAuditExample, TheSummaryAgreesWithTheBoxesOnEveryBasis) {
+  const auto money = [](double v) { return QString::number(v, 'f', 2); };
+  for (const char* basis : {"P", "I", "H"}) {
+    SCOPED_TRACE(basis);
+    DataFolder folder;
+    example::buildExample(folder, basis);
+    data::Connection conn;
+    conn.connect();
+    const Boxes b = calculateReturn(conn, {3, {kAuditStart, kAuditEnd}, 0, 0}).boxes;
+    QStringList t;
+    if (*basis == 'I') {
+      TGSTInvoicesForm r;
+      r.sCoycode = QStringLiteral("3");
+      t = texts(r);
+    } else if (*basis == 'H') {
+      TGSTHybridAuditRptForm r;
+      r.iCoyCode = QStringLiteral("3");
+      t = texts(r);
+    } else {
+      TGSTAuditRptForm r;
+      r.iCoyCode = QStringLiteral("3");
+      t = texts(r);
+    }
+    const QString colon = *basis == 'I' ? QStringLiteral(" :") : QString();
+    EXPECT_EQ(sums(t, QStringLiteral("Total Income") + colon).toStdString(),
+              (money(b[5]) + " / " + money(b[8])).toStdString());
+    EXPECT_EQ(sums(t, QStringLiteral("Total Expenses") + colon).section(" / ", 1).toStdString(),
+              money(b[12] + b[13]).toStdString());
+  }
 }
 
 TEST_F(GstAuditExample, AnEmptyPeriodPrintsHeadingsAndANilSummary) {
