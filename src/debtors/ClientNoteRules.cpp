@@ -85,7 +85,7 @@ NoteOutcome saveClientNote(data::Connection& conn, const ClientNote& note, uint3
     const double old = cents(stored, CBNotes::CRDRAMOUNT);
     if (oldCredit == note.credit) {
       const data::Field& f = totalOf(note.credit);
-      setTotal(debtor, f, cents(debtor, f) - old + amount);
+      setTotal(debtor, f, std::max(0.0, roundCents(cents(debtor, f) - old + amount)));
     } else {
       lower(debtor, totalOf(oldCredit), old);
     }

@@ -93,8 +93,10 @@ TEST_F(ClientNoteRulesTest, TotalsFollowEverySaveAndDeletion) {
   EXPECT_EQ(totals(), "0/15");
   EXPECT_EQ(testsupport::rows("CBNotes", {"CRDR", "CRDRAMOUNT"}), QStringList{"DR|15"});
 
-  // A total lowered elsewhere is not taken below zero.
+  // A total lowered elsewhere is not taken below zero, by a smaller amount nor by a deletion.
   testsupport::updateRows("Debtors", "INVOICENO", 8120, {{"TOTDEBIT", 10.0}});
+  saved(false, 3.0, debit);
+  EXPECT_EQ(totals(), "0/0");
   EXPECT_EQ(deleteClientNote(conn, key, debit), NoteRefusal::kNone);
   EXPECT_EQ(totals(), "0/0");
 }
