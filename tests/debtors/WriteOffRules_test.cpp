@@ -155,9 +155,12 @@ TEST_F(WriteOffRulesTest, ChangingMovesTheDifferenceOrTheWholeAmount) {
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 2);
 }
 
-TEST_F(WriteOffRulesTest, DeletingTakesTheAmountBackNeverBelowZero) {
+TEST_F(WriteOffRulesTest, TakingAmountsBackNeverGoesBelowZero) {
   const uint32_t row = saved(100.0);
   testsupport::updateRows("Debtors", "INVOICENO", 8120, {{"WROFF", 70.0}});
+  saved(20.0, row);
+  EXPECT_EQ(debtor(8120, "WROFF"), 0.0) << "a smaller amount, on a total lowered elsewhere";
+  testsupport::updateRows("Debtors", "INVOICENO", 8120, {{"WROFF", 10.0}});
   EXPECT_EQ(deleteWriteOff(conn, 3, row), WriteOffRefusal::kNone);
   EXPECT_EQ(debtor(8120, "WROFF"), 0.0);
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
