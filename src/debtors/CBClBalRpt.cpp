@@ -1,9 +1,7 @@
 #include "debtors/CBClBalRpt.h"
 
-#include "common/format.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "data/company.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBNotes.h"
 #include "data/tables/Clients.h"
@@ -19,39 +17,25 @@ namespace Debtors = data::tables::Debtors;
 namespace Tranjou = data::tables::Tranjou;
 
 namespace {
-constexpr double kW = kClientReportWidth;
 const QString kInvDesc = QStringLiteral("INVDESC");
 const QString kChqDesc = QStringLiteral("CHQDESC");
 }  // namespace
 
 TClientBalancesForm::TClientBalancesForm() {
-  reportTitle = QStringLiteral("Client Balances");
-  page.size = report::PageSetup::kLetter;
-  previewMaximised = true;
-  printIfEmpty = false;
-  setDataSource(&clients_);
+  setUpClientReport(*this, QStringLiteral("Client Balances"), clients_);
   beforeReport = [this] { openData(); };
   using report::PrintContext;
 
   addClientReportHeader(
       *this, [this] { return QStringLiteral("Tarvex Korvin : ") + busName_; },
       QStringLiteral("Page : "));
-  report::Band& title = addTitle(16);
-  title.addText({0, 0, kW, 7}, QStringLiteral("Client Balances"), report::boldFont(14),
-                Qt::AlignHCenter | Qt::AlignVCenter);
-  title.addComputed(
-      {0, 8, kW, 6},
-      [this](const PrintContext&) { return periodLine(PeriodWording::kAllClientsBalance, choice); },
-      {}, Qt::AlignHCenter | Qt::AlignVCenter);
-
-  report::Group& client = addGroup(Clients::CLICODE);
-  report::Band& line = client.addHeader(9);
-  line.addField({0, 2, 30, 6}, Clients::CLICODE, {}, report::boldFont(11));
-  line.addField({32, 2, 140, 6}, Clients::FULLNAME, {}, report::boldFont(11));
-  line.beforePrint = [this](PrintContext& c) {
+  addClientReportTitle(*this, QStringLiteral("Client Balances"), [this] {
+    return periodLine(PeriodWording::kAllClientsBalance, choice);
+  });
+  report::Group& client = addClientLine(*this, [this](PrintContext& c) {
     openClient(c);
     return shown_;
-  };
+  });
 
   const auto shown = [this] { return shown_; };
   addSection(*this, invoices_,
@@ -95,34 +79,17 @@ TClientBalancesForm::TClientBalancesForm() {
               .dateField = CBChhdr::CHQDATE},
              shown);
 
-  report::Band& balance = client.addFooter(10);
-  balance.printWhen = [this](const PrintContext&) { return shown_; };
-  balance.addLine({100, 1}, {kW, 1});
-  balance.addText({40, 3, 80, 5}, QStringLiteral("Client's Balance :"), report::boldFont(),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  balance.addComputed(
-      {kClientAmountLeft, 3, 30, 5},
-      [this](const PrintContext&) {
-        return common::formatFloat(
-            u"0.00",
-            common::roundCents(invoices_.sum - (receipts_.sum + credits_.sum + refunds_.sum)));
-      },
-      report::boldFont(), Qt::AlignRight | Qt::AlignVCenter);
+  report::Band& balance =
+      addClientBalance(client, QStringLiteral("Client's Balance :"), shown, [this] {
+        return invoices_.sum - (receipts_.sum + credits_.sum + refunds_.sum);
+      });
   balance.afterPrint = [this](PrintContext&) {
     dDebt = common::roundCents(dDebt + invoices_.sum - (credits_.sum + refunds_.sum));
     dPaid = common::roundCents(dPaid + receipts_.sum);
   };
 
-  report::Band& summary = addSummary(12);
-  summary.addLine({0, 2}, {kW, 2});
-  summary.addText({20, 4, 100, 6}, QStringLiteral("Net amount outstanding :"), report::boldFont(11),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  summary.addComputed(
-      {kClientAmountLeft, 4, 30, 6},
-      [this](const PrintContext&) {
-        return common::formatFloat(u"0.00", common::roundCents(dDebt - dPaid));
-      },
-      report::boldFont(11), Qt::AlignRight | Qt::AlignVCenter);
+  addClientReportTotal(*this, QStringLiteral("Net amount outstanding :"),
+                       [this] { return dDebt - dPaid; });
 }
 
 TClientBalancesForm::~TClientBalancesForm() = default;
@@ -130,10 +97,7 @@ TClientBalancesForm::~TClientBalancesForm() = default;
 void TClientBalancesForm::openData() {
   dDebt = dPaid = 0;
   shown_ = false;
-  conn_.setHideDeleted(true);
-  if (!conn_.isConnected()) conn_.connect();
-  const auto company = data::readCompany(conn_, choice.iCoyCode);
-  busName_ = company ? company->busName.trimmed() : QString();
+  busName_ = openClientReport(conn_, choice.iCoyCode);
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.
@@ -143,12 +107,7 @@ void TClientBalancesForm::openData() {
   ClientsQu_.setString(QStringLiteral("sCoyCode"), coy);
   ClientsQu_.open();
 
-  invoices_.query.setSql(
-      {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
-                      " LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
-       QStringLiteral("AND D.ENTRYDATE BETWEEN :dFrom AND :dTo ORDER BY D.ENTRYDATE")});
+  invoices_.query.setSql(clientInvoicesSql(QStringLiteral("ENTRYDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
   receipts_.query.setSql(
       {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),

@@ -1,9 +1,7 @@
 #include "debtors/ClPayRpt.h"
 
-#include "common/format.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "data/company.h"
 #include "data/tables/Clients.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/Tranjou.h"
@@ -15,37 +13,22 @@ namespace Debtors = data::tables::Debtors;
 namespace Tranjou = data::tables::Tranjou;
 
 namespace {
-constexpr double kW = kClientReportWidth;
 const QString kInvDesc = QStringLiteral("INVDESC");
 }  // namespace
 
 TClientPaymentsForm::TClientPaymentsForm() {
-  reportTitle = QStringLiteral("Client Invoices and Payments");
-  page.size = report::PageSetup::kLetter;
-  previewMaximised = true;
-  printIfEmpty = false;
-  setDataSource(&clients_);
+  setUpClientReport(*this, QStringLiteral("Client Invoices and Payments"), clients_);
   beforeReport = [this] { openData(); };
   using report::PrintContext;
 
   addClientReportHeader(
       *this, [this] { return busName_; }, QStringLiteral("Page No. : "));
-  report::Band& title = addTitle(16);
-  title.addText({0, 0, kW, 7}, QStringLiteral("Client Invoices and Payments"), report::boldFont(14),
-                Qt::AlignHCenter | Qt::AlignVCenter);
-  title.addComputed(
-      {0, 8, kW, 6},
-      [this](const PrintContext&) { return periodLine(PeriodWording::kPayments, choice); }, {},
-      Qt::AlignHCenter | Qt::AlignVCenter);
-
-  report::Group& client = addGroup(Clients::CLICODE);
-  report::Band& line = client.addHeader(9);
-  line.addField({0, 2, 30, 6}, Clients::CLICODE, {}, report::boldFont(11));
-  line.addField({32, 2, 140, 6}, Clients::FULLNAME, {}, report::boldFont(11));
-  line.beforePrint = [this](PrintContext& c) {
+  addClientReportTitle(*this, QStringLiteral("Client Invoices and Payments"),
+                       [this] { return periodLine(PeriodWording::kPayments, choice); });
+  report::Group& client = addClientLine(*this, [this](PrintContext& c) {
     openClient(c);
     return shown_;
-  };
+  });
 
   const auto shown = [this] { return shown_; };
   addSection(*this, invoices_,
@@ -69,32 +52,15 @@ TClientPaymentsForm::TClientPaymentsForm() {
               .dateField = Tranjou::PAY_DATE},
              shown);
 
-  report::Band& balance = client.addFooter(10);
-  balance.printWhen = [this](const PrintContext&) { return shown_; };
-  balance.addLine({100, 1}, {kW, 1});
-  balance.addText({40, 3, 80, 5}, QStringLiteral("Client's Balance :"), report::boldFont(),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  balance.addComputed(
-      {kClientAmountLeft, 3, 30, 5},
-      [this](const PrintContext&) {
-        return common::formatFloat(u"0.00", common::roundCents(invoices_.sum - receipts_.sum));
-      },
-      report::boldFont(), Qt::AlignRight | Qt::AlignVCenter);
+  report::Band& balance = addClientBalance(client, QStringLiteral("Client's Balance :"), shown,
+                                          [this] { return invoices_.sum - receipts_.sum; });
   balance.afterPrint = [this](PrintContext&) {
     dDebt = common::roundCents(dDebt + invoices_.sum);
     dPaid = common::roundCents(dPaid + receipts_.sum);
   };
 
-  report::Band& summary = addSummary(12);
-  summary.addLine({0, 2}, {kW, 2});
-  summary.addText({20, 4, 100, 6}, QStringLiteral("Net amount owed :"), report::boldFont(11),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  summary.addComputed(
-      {kClientAmountLeft, 4, 30, 6},
-      [this](const PrintContext&) {
-        return common::formatFloat(u"0.00", common::roundCents(dDebt - dPaid));
-      },
-      report::boldFont(11), Qt::AlignRight | Qt::AlignVCenter);
+  addClientReportTotal(*this, QStringLiteral("Net amount owed :"),
+                       [this] { return dDebt - dPaid; });
 }
 
 TClientPaymentsForm::~TClientPaymentsForm() = default;
@@ -102,10 +68,7 @@ TClientPaymentsForm::~TClientPaymentsForm() = default;
 void TClientPaymentsForm::openData() {
   dDebt = dPaid = 0;
   shown_ = false;
-  conn_.setHideDeleted(true);
-  if (!conn_.isConnected()) conn_.connect();
-  const auto company = data::readCompany(conn_, choice.iCoyCode);
-  busName_ = company ? company->busName.trimmed() : QString();
+  busName_ = openClientReport(conn_, choice.iCoyCode);
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.
@@ -120,12 +83,7 @@ void TClientPaymentsForm::openData() {
     ClientsQu_.setString(QStringLiteral("sCliCode"), choice.sCliCode.trimmed());
   ClientsQu_.open();
 
-  invoices_.query.setSql(
-      {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
-                      " LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
-       QStringLiteral("AND D.DUEDATE BETWEEN :dFrom AND :dTo ORDER BY D.DUEDATE")});
+  invoices_.query.setSql(clientInvoicesSql(QStringLiteral("DUEDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
   receipts_.query.setSql(
       {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),

@@ -2,6 +2,8 @@
 
 #include "common/format.h"
 #include "common/rounding.h"
+#include "data/company.h"
+#include "data/tables/Clients.h"
 
 namespace debtors {
 
@@ -66,6 +68,79 @@ void addClientReportHeader(report::Layout& layout, std::function<QString()> cent
       report::boldFont(), kCentre);
   header.addPageNumber({kClientReportWidth - 40, 0, 40, 5}, pagePrefix, {}, kRight);
   header.addLine({0, 6.5}, {kClientReportWidth, 6.5});
+}
+
+void setUpClientReport(report::Layout& layout, const QString& reportTitle,
+                       report::DataSource& clients) {
+  layout.reportTitle = reportTitle;
+  layout.page.size = report::PageSetup::kLetter;
+  layout.previewMaximised = true;
+  layout.printIfEmpty = false;
+  layout.setDataSource(&clients);
+}
+
+QString openClientReport(data::Connection& conn, int coyCode) {
+  conn.setHideDeleted(true);
+  if (!conn.isConnected()) conn.connect();
+  const auto company = data::readCompany(conn, coyCode);
+  return company ? company->busName.trimmed() : QString();
+}
+
+QStringList clientInvoicesSql(const QString& dateField) {
+  return {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
+          QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
+                         " LIMIT 1) AS INVDESC"),
+          QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
+          QStringLiteral("AND D.%1 BETWEEN :dFrom AND :dTo ORDER BY D.%1").arg(dateField)};
+}
+
+void addClientReportTitle(report::Layout& layout, const QString& title,
+                          std::function<QString()> period) {
+  report::Band& band = layout.addTitle(16);
+  band.addText({0, 0, kClientReportWidth, 7}, title, report::boldFont(14), kCentre);
+  band.addComputed(
+      {0, 8, kClientReportWidth, 6},
+      [period = std::move(period)](const report::PrintContext&) { return period(); }, {},
+      kCentre);
+}
+
+report::Group& addClientLine(report::Layout& layout,
+                             std::function<bool(report::PrintContext&)> open) {
+  namespace Clients = data::tables::Clients;
+  report::Group& client = layout.addGroup(Clients::CLICODE);
+  report::Band& line = client.addHeader(9);
+  line.addField({0, 2, 30, 6}, Clients::CLICODE, {}, report::boldFont(11));
+  line.addField({32, 2, 140, 6}, Clients::FULLNAME, {}, report::boldFont(11));
+  line.beforePrint = std::move(open);
+  return client;
+}
+
+report::Band& addClientBalance(report::Group& client, const QString& label,
+                               std::function<bool()> shown, std::function<double()> balance) {
+  report::Band& band = client.addFooter(10);
+  band.printWhen = [shown = std::move(shown)](const report::PrintContext&) { return shown(); };
+  band.addLine({100, 1}, {kClientReportWidth, 1});
+  band.addText({40, 3, 80, 5}, label, report::boldFont(), kRight);
+  band.addComputed(
+      {kClientAmountLeft, 3, 30, 5},
+      [balance = std::move(balance)](const report::PrintContext&) {
+        return common::formatFloat(u"0.00", common::roundCents(balance()));
+      },
+      report::boldFont(), kRight);
+  return band;
+}
+
+void addClientReportTotal(report::Layout& layout, const QString& label,
+                          std::function<double()> total) {
+  report::Band& band = layout.addSummary(12);
+  band.addLine({0, 2}, {kClientReportWidth, 2});
+  band.addText({20, 4, 100, 6}, label, report::boldFont(11), kRight);
+  band.addComputed(
+      {kClientAmountLeft, 4, 30, 6},
+      [total = std::move(total)](const report::PrintContext&) {
+        return common::formatFloat(u"0.00", common::roundCents(total()));
+      },
+      report::boldFont(11), kRight);
 }
 
 }  // namespace debtors

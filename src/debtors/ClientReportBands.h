@@ -1,13 +1,15 @@
 #pragma once
 // The pieces the client balance and payments layouts are built of: a section of one client's
-// rows (a title with its two headings, one line per row, a footer with the sum), its query, and
-// the page header. A section's query is opened for each client by the layout, before the
+// rows (a title with its two headings, one line per row, a footer with the sum), its query, the
+// page header, the title, the client's line and balance, and the closing total. A section's query is opened for each client by the layout, before the
 // section's rows are read; its sum is of the amounts as printed, rounded to cents, and restarts
 // when the query is opened again.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+#include "data/connection.h"
 #include "data/query.h"
 #include "report/data_sources.h"
 #include "report/layout.h"
@@ -48,6 +50,36 @@ struct SectionDef {
 // Adds `section` as a sub-detail of `layout`: it prints for a client while `shown()` holds.
 void addSection(report::Layout& layout, ReportSection& section, const SectionDef& def,
                 std::function<bool()> shown);
+
+// The settings every client report starts from: Letter, previewed maximised, nothing printed
+// for no clients, the clients read from `clients`.
+void setUpClientReport(report::Layout& layout, const QString& reportTitle,
+                       report::DataSource& clients);
+
+// Connects `conn` (deleted rows hidden) if it is not, and returns the company's trimmed BUSNAME
+// (empty without the company).
+[[nodiscard]] QString openClientReport(data::Connection& conn, int coyCode);
+
+// The client's invoices (INVOICENO, AMOUNT, DUEDATE and the invoice's INVDESC) of the company by
+// :sCliCode and :sCoyCode, with `dateField` between :dFrom and :dTo, in that order.
+[[nodiscard]] QStringList clientInvoicesSql(const QString& dateField);
+
+// `title` in large bold across the page, the period line under it.
+void addClientReportTitle(report::Layout& layout, const QString& title,
+                          std::function<QString()> period);
+
+// A group by CLICODE whose header shows the client's code and name; `open` runs before it and
+// says whether the client prints.
+report::Group& addClientLine(report::Layout& layout,
+                             std::function<bool(report::PrintContext&)> open);
+
+// The client's balance under its sections, printed while `shown()` holds.
+report::Band& addClientBalance(report::Group& client, const QString& label,
+                               std::function<bool()> shown, std::function<double()> balance);
+
+// The closing line and total of the report.
+void addClientReportTotal(report::Layout& layout, const QString& label,
+                          std::function<double()> total);
 
 // "Printed on :" and the date on the left, `centre()` in the middle, `pagePrefix` and the page
 // number on the right.

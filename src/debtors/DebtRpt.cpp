@@ -1,9 +1,7 @@
 #include "debtors/DebtRpt.h"
 
-#include "common/format.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "data/company.h"
 #include "data/tables/CBNotes.h"
 #include "data/tables/Clients.h"
 #include "data/tables/Debtors.h"
@@ -19,7 +17,6 @@ namespace Tranjou = data::tables::Tranjou;
 namespace Writeoff = data::tables::Writeoff;
 
 namespace {
-constexpr double kW = kClientReportWidth;
 const QString kInvDesc = QStringLiteral("INVDESC");
 
 bool isDebit(const QVariant& crdr) { return crdr.toString().trimmed() == QStringLiteral("DR"); }
@@ -32,33 +29,20 @@ double sumOf(const data::Query& q, const QString& field) {
 }  // namespace
 
 TDebtorsBalanceForm::TDebtorsBalanceForm() {
-  reportTitle = QStringLiteral("Client Balances/Work-in-progress");
-  page.size = report::PageSetup::kLetter;
-  previewMaximised = true;
-  printIfEmpty = false;
-  setDataSource(&clients_);
+  setUpClientReport(*this, QStringLiteral("Client Balances/Work-in-progress"), clients_);
   beforeReport = [this] { openData(); };
   using report::PrintContext;
 
   addClientReportHeader(
       *this, [this] { return QStringLiteral("Tarvex Korvin : ") + busName_; },
       QStringLiteral("Page : "));
-  report::Band& title = addTitle(16);
-  title.addText({0, 0, kW, 7}, QStringLiteral("Client Balances/Work-in-progress"),
-                report::boldFont(14), Qt::AlignHCenter | Qt::AlignVCenter);
-  title.addComputed(
-      {0, 8, kW, 6},
-      [this](const PrintContext&) { return periodLine(PeriodWording::kOneClientBalance, choice); },
-      {}, Qt::AlignHCenter | Qt::AlignVCenter);
-
-  report::Group& client = addGroup(Clients::CLICODE);
-  report::Band& line = client.addHeader(9);
-  line.addField({0, 2, 30, 6}, Clients::CLICODE, {}, report::boldFont(11));
-  line.addField({32, 2, 140, 6}, Clients::FULLNAME, {}, report::boldFont(11));
-  line.beforePrint = [this](PrintContext& c) {
+  addClientReportTitle(*this, QStringLiteral("Client Balances/Work-in-progress"), [this] {
+    return periodLine(PeriodWording::kOneClientBalance, choice);
+  });
+  report::Group& client = addClientLine(*this, [this](PrintContext& c) {
     openClient(c);
     return hasDue_;
-  };
+  });
 
   const auto always = [] { return true; };
   addSection(*this, invoices_,
@@ -112,30 +96,12 @@ TDebtorsBalanceForm::TDebtorsBalanceForm() {
                   }},
              always);
 
-  report::Band& balance = client.addFooter(10);
-  balance.printWhen = [this](const PrintContext&) { return hasDue_; };
-  balance.addLine({100, 1}, {kW, 1});
-  balance.addText({40, 3, 80, 5}, QStringLiteral("Balance :"), report::boldFont(),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  balance.addComputed(
-      {kClientAmountLeft, 3, 30, 5},
-      [this](const PrintContext&) {
-        return common::formatFloat(u"0.00", common::roundCents(invoices_.sum - credits_ + debits_ -
-                                                               (receipts_.sum + writeOffs_.sum)));
-      },
-      report::boldFont(), Qt::AlignRight | Qt::AlignVCenter);
-
-  report::Band& summary = addSummary(12);
-  summary.addLine({0, 2}, {kW, 2});
-  summary.addText({20, 4, 100, 6}, QStringLiteral("Total Net Debt Balance"), report::boldFont(11),
-                  Qt::AlignRight | Qt::AlignVCenter);
-  summary.addComputed(
-      {kClientAmountLeft, 4, 30, 6},
-      [this](const PrintContext&) {
-        return common::formatFloat(
-            u"0.00", common::roundCents(dBilled + dDebits - (dPaid + dWrittenOff + dCredits)));
-      },
-      report::boldFont(11), Qt::AlignRight | Qt::AlignVCenter);
+  addClientBalance(
+      client, QStringLiteral("Balance :"), [this] { return hasDue_; },
+      [this] { return invoices_.sum - credits_ + debits_ - (receipts_.sum + writeOffs_.sum); });
+  addClientReportTotal(*this, QStringLiteral("Total Net Debt Balance"), [this] {
+    return dBilled + dDebits - (dPaid + dWrittenOff + dCredits);
+  });
 }
 
 TDebtorsBalanceForm::~TDebtorsBalanceForm() = default;
@@ -144,10 +110,7 @@ void TDebtorsBalanceForm::openData() {
   dBilled = dPaid = dWrittenOff = dCredits = dDebits = 0;
   credits_ = debits_ = 0;
   hasDue_ = false;
-  conn_.setHideDeleted(true);
-  if (!conn_.isConnected()) conn_.connect();
-  const auto company = data::readCompany(conn_, choice.iCoyCode);
-  busName_ = company ? company->busName.trimmed() : QString();
+  busName_ = openClientReport(conn_, choice.iCoyCode);
   const QString coy = common::coyText(choice.iCoyCode);
 
   ClientsQu_.close();
@@ -162,12 +125,7 @@ void TDebtorsBalanceForm::openData() {
     ClientsQu_.setString(QStringLiteral("sCliCode"), choice.sCliCode.trimmed());
   ClientsQu_.open();
 
-  invoices_.query.setSql(
-      {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
-                      " LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
-       QStringLiteral("AND D.DUEDATE BETWEEN :dFrom AND :dTo ORDER BY D.DUEDATE")});
+  invoices_.query.setSql(clientInvoicesSql(QStringLiteral("DUEDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
   receipts_.query.setSql(
       {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
