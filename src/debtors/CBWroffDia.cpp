@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <memory>
 
-#include "clients/ClientList.h"
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/Clients.h"
 #include "debtors/CBWRRpt.h"
+#include "debtors/ClientPanel.h"
+#include "debtors/ReceiptLookups.h"
 #include "debtors/ClientReports.h"
 #include "report/preview.h"
 #include "report/print_layout.h"
@@ -47,14 +48,12 @@ void TWriteOffDiaForm::buildLayout() {
 
   ClientChkBox_ =
       ui::makeCheckBox(this, "ClientChkBox", QStringLiteral("Selected Client"), {12, 48, 200, 22});
-  ClientPanel_ = ui::makeGroup(this, "ClientPanel", QString(), {12, 72, 446, 64});
-  ui::makeLabel(ClientPanel_, QStringLiteral("Client Code :"), {8, 8, 86, 22});
-  ClientCodeEdit_ = ui::makeEdit(ClientPanel_, "ClientCodeEdit", {96, 8, 110, 22}, 11);
-  auto* list = ui::makeLookupButton(ClientPanel_, "ClientListBtn", {210, 8, 26, 22});
-  ClientNameLabel_ = ui::makeLabel(ClientPanel_, QString(), {242, 8, 196, 22}, "ClientNameLabel");
-  DBNavigator1_ = new ui::Navigator(ClientPanel_);
-  DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1_->setGeometry(96, 34, 120, 26);
+  const ClientPanel panel = addClientPanel(this, 72);
+  ClientPanel_ = panel.panel;
+  ClientCodeEdit_ = panel.codeEdit;
+  auto* list = panel.listButton;
+  ClientNameLabel_ = panel.nameLabel;
+  DBNavigator1_ = panel.navigator;
 
   auto* print = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {12, 152, 96, 30});
   auto* preview = ui::makeButton(this, "PreviewBtn", QStringLiteral("Preview"), {116, 152, 96, 30});
@@ -67,7 +66,7 @@ void TWriteOffDiaForm::buildLayout() {
   ui::on(DBNavigator1_, &ui::Navigator::clicked, this, [this] { showCurrentClient(); });
   ui::on(ClientChkBox_, &QCheckBox::toggled, this, [this](bool on) { clientToggled(on); });
   ui::on(ClientCodeEdit_, &QLineEdit::textChanged, this, [this] { checkClient(); });
-  ui::onClicked(list, this, [this] { pickClient(); });
+  ui::onClicked(list, this, [this] { pickClientInto(this, iCoyCode, ClientCodeEdit_); });
   ui::onClicked(print, this, [this] { run(false); });
   ui::onClicked(preview, this, [this] { run(true); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -125,21 +124,8 @@ void TWriteOffDiaForm::showCurrentClient() {
 void TWriteOffDiaForm::checkClient() {
   const QString code = ClientCodeEdit_->text().trimmed();
   if (!started_ || code.isEmpty()) return;
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT FULLNAME FROM CLIENTS"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND CLICODE = :sCliCode LIMIT 1")});
-  q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-  q.setString(QStringLiteral("sCliCode"), code);
-  q.open();
-  ClientNameLabel_->setText(q.isEmpty() ? QStringLiteral("Client code not found.")
-                                        : q.asString(Clients::FULLNAME).trimmed());
-}
-
-void TWriteOffDiaForm::pickClient() {
-  clients::TClientListForm picker(this);
-  picker.iCoyCode = iCoyCode;
-  if (ui::showModal(picker) == QDialog::Accepted && picker.bSelected)
-    ClientCodeEdit_->setText(picker.CodeHolder);
+  const auto client = findPayee(conn_, iCoyCode, false, code);
+  ClientNameLabel_->setText(client ? client->name : QStringLiteral("Client code not found."));
 }
 
 void TWriteOffDiaForm::run(bool preview) {

@@ -48,7 +48,6 @@ class TWriteOffDiaForm : public ui::Window {
   void clientToggled(bool on);
   void showCurrentClient();
   void checkClient();
-  void pickClient();
   void run(bool preview);
 
   bool started_ = false;  // this showing

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "clients/ClientList.h"
 #include "common/link_key.h"
 #include "data/company.h"
 #include "data/tables/Clients.h"
+#include "debtors/ClientPanel.h"
 #include "report/layout.h"
 #include "report/preview.h"
 #include "report/print_layout.h"
@@ -54,14 +54,12 @@ void ClientReportDialog::buildLayout() {
 
   ClientChkBox_ =
       ui::makeCheckBox(this, "ClientChkBox", QStringLiteral("&Select Client"), {12, 102, 200, 22});
-  ClientPanel_ = ui::makeGroup(this, "ClientPanel", QString(), {12, 126, 446, 64});
-  ui::makeLabel(ClientPanel_, QStringLiteral("Client Code :"), {8, 8, 86, 22});
-  ClientCodeEdit_ = ui::makeEdit(ClientPanel_, "ClientCodeEdit", {96, 8, 110, 22}, 11);
-  auto* list = ui::makeLookupButton(ClientPanel_, "ClientListBtn", {210, 8, 26, 22});
-  ClientNameLabel_ = ui::makeLabel(ClientPanel_, QString(), {242, 8, 196, 22}, "ClientNameLabel");
-  DBNavigator1_ = new ui::Navigator(ClientPanel_);
-  DBNavigator1_->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1_->setGeometry(96, 34, 120, 26);
+  const ClientPanel panel = addClientPanel(this, 126);
+  ClientPanel_ = panel.panel;
+  ClientCodeEdit_ = panel.codeEdit;
+  auto* list = panel.listButton;
+  ClientNameLabel_ = panel.nameLabel;
+  DBNavigator1_ = panel.navigator;
 
   auto* print = ui::makeButton(this, "PrintBtn", QStringLiteral("&Print"), {12, 204, 96, 30});
   auto* preview =
@@ -78,7 +76,7 @@ void ClientReportDialog::buildLayout() {
   ui::on(FromChkBox_, &QCheckBox::toggled, this, [this](bool on) { fromToggled(on); });
   ui::on(ClientChkBox_, &QCheckBox::toggled, this, [this](bool on) { clientToggled(on); });
   ui::on(ClientCodeEdit_, &QLineEdit::textChanged, this, [this] { checkClient(); });
-  ui::onClicked(list, this, [this] { pickClient(); });
+  ui::onClicked(list, this, [this] { pickClientInto(this, iCoyCode, ClientCodeEdit_); });
   ui::onClicked(print, this, [this] { run(false); });
   ui::onClicked(preview, this, [this] { run(true); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -158,13 +156,6 @@ void ClientReportDialog::checkClient() {
   if (texts_.showClosed && q.asInteger(Clients::OPEN) == 0) name += QStringLiteral(" is closed.");
   ClientNameLabel_->setText(name);
   bValidClient = true;
-}
-
-void ClientReportDialog::pickClient() {
-  clients::TClientListForm picker(this);
-  picker.iCoyCode = iCoyCode;
-  if (ui::showModal(picker) == QDialog::Accepted && picker.bSelected)
-    ClientCodeEdit_->setText(picker.CodeHolder);
 }
 
 ClientReportChoice ClientReportDialog::choice() const {

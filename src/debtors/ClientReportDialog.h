@@ -64,7 +64,6 @@ class ClientReportDialog : public ui::Window {
   void fromToggled(bool on);
   void clientToggled(bool on);
   void checkClient();
-  void pickClient();
   void run(bool preview);
   [[nodiscard]] ClientReportChoice choice() const;
 

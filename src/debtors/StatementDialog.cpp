@@ -8,7 +8,6 @@
 #include <QRadioButton>
 
 #include "cashbook/Emailer.h"
-#include "clients/ClientList.h"
 #include "clients/WarrantyRules.h"
 #include "common/folders.h"
 #include "common/link_key.h"
@@ -16,6 +15,7 @@
 #include "data/error.h"
 #include "data/tables/Clients.h"
 #include "data/tables/Cliwip.h"
+#include "debtors/ClientPanel.h"
 #include "report/layout.h"
 #include "report/painter.h"
 #include "report/preview.h"
@@ -111,7 +111,7 @@ void StatementDialog::buildLayout(const Texts& texts) {
     if (!following_ && row >= 0) CliCodeEdit_->setText(ClientsQu_.asString(Clients::CLICODE));
   });
   ui::on(CliCodeEdit_, &QLineEdit::textChanged, this, [this] { checkClient(); });
-  ui::onClicked(list, this, [this] { pickClient(); });
+  ui::onClicked(list, this, [this] { pickClientInto(this, iCoyCode, CliCodeEdit_); });
   if (SinceCheck_) {
     const QString to = texts.dateLabel;
     ui::on(SinceCheck_, &QCheckBox::toggled, this, [this, to](bool on) {
@@ -178,13 +178,6 @@ void StatementDialog::checkClient() {
     return;
   }
   CliNameLabel_->setText(notFound_);
-}
-
-void StatementDialog::pickClient() {
-  clients::TClientListForm picker(this);
-  picker.iCoyCode = iCoyCode;
-  if (ui::showModal(picker) == QDialog::Accepted && picker.bSelected)
-    CliCodeEdit_->setText(picker.CodeHolder);
 }
 
 QString StatementDialog::clientText() const { return CliCodeEdit_->text(); }

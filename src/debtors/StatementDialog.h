@@ -92,7 +92,6 @@ class StatementDialog : public ui::Window {
   void buildLayout(const Texts& texts);
   void output(Output o);
   void email(report::Layout& layout);
-  void pickClient();
   // Looks the client in the field up and whether it has something to state.
   void checkClient();
 

@@ -15,6 +15,7 @@
 #include "data/error.h"
 #include "data/query.h"
 #include "data/tables/Clients.h"
+#include "debtors/ReceiptLookups.h"
 #include "invoicing/CBCInvLst.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -207,14 +208,8 @@ void TWriteOffLedgerForm::lookUpClient() {
     ClientNameLabel_->clear();
     return;
   }
-  data::Query q(conn_);
-  q.setSql({QStringLiteral("SELECT FULLNAME FROM CLIENTS"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode AND CLICODE =:sCliCode LIMIT 1")});
-  q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-  q.setString(QStringLiteral("sCliCode"), code);
-  q.open();
-  ClientNameLabel_->setText(q.isEmpty() ? QStringLiteral("Client code not found.")
-                                        : q.asString(Clients::FULLNAME).trimmed());
+  const auto client = findPayee(conn_, iCoyCode, false, code);
+  ClientNameLabel_->setText(client ? client->name : QStringLiteral("Client code not found."));
 }
 
 void TWriteOffLedgerForm::lookUpInvoice(bool proposing) {
