@@ -6,18 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/format.h"
 #include "common/number_text.h"
-#include "common/rounding.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/query.h"
-#include "data/tables/CBInvoice.h"
 #include "data/tables/InvDetail.h"
-#include "invoicing/CBVRBarCode.h"
-#include "invoicing/InvoiceKeys.h"
-#include "stock/AllMatList.h"
-#include "stock/DisList.h"
 #include "stock/ItemsPrompt.h"
 #include "stock/StockKeys.h"
 #include "ui/factories.h"
@@ -27,35 +20,7 @@
 
 namespace invoicing {
 
-namespace CBInvoice = data::tables::CBInvoice;
 namespace InvDetail = data::tables::InvDetail;
-
-namespace {
-
-const QString kNotSaved = QStringLiteral("Save not successful, try again.");
-
-QString money(double v) { return common::formatFloat(u"0.00", v); }
-
-// A quantity with more than two decimals keeps them.
-QString quantityText(double q) {
-  return common::roundCents(q) == q ? money(q) : QString::number(q, 'f', 3);
-}
-
-// The number a field holds when it holds one that is not 0: the test every recalculation makes
-// before it runs ("", "-" and "." alone change nothing).
-std::optional<double> nonZero(const QLineEdit* e) {
-  const auto v = common::readNumber(e->text());
-  if (!v || *v == 0) return std::nullopt;
-  return v;
-}
-
-QLabel* priceCaption(QWidget* parent, const char* name, int y) {
-  QLabel* l = ui::makeLabel(parent, QStringLiteral("0.00"), {110, y, 70, 20}, name);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
-}  // namespace
 
 TCBInvoiceDetailsForm::TCBInvoiceDetailsForm(QWidget* owner) : ui::Window(owner) {
   buildLayout();
@@ -102,25 +67,7 @@ void TCBInvoiceDetailsForm::buildLayout() {
   for (QLineEdit* e : {UnitPriceEdit_, DiscountEdit_, QtyEdit_, ChargeEdit_, GSTEdit_})
     e->setAlignment(Qt::AlignRight);
 
-  PricesGroup_ = ui::makeGroup(ContentGroup_, "PricesGroup", QString(), {226, 50, 190, 120});
-  ui::makeLabel(PricesGroup_, QStringLiteral("Retail price :"), {8, 6, 100, 20});
-  RetailLabel_ = priceCaption(PricesGroup_, "RetailLabel", 6);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Buy price :"), {8, 34, 100, 20});
-  BuyLabel_ = priceCaption(PricesGroup_, "BuyLabel", 34);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Trade price :"), {8, 62, 100, 20});
-  TradeLabel_ = priceCaption(PricesGroup_, "TradeLabel", 62);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Dist. price :"), {8, 90, 100, 20});
-  DistLabel_ = priceCaption(PricesGroup_, "DistLabel", 90);
-  PricesGroup_->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
-
-  VolumeGroup_ = ui::makeGroup(ContentGroup_, "VolumeGroup", QStringLiteral("  Volume discounts  "),
-                               {226, 50, 190, 130});
-  Break1Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 24, 160, 20}, "Break1Label");
-  Break2Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 48, 160, 20}, "Break2Label");
-  Break3Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 72, 160, 20}, "Break3Label");
-  OverRideCheck_ = ui::makeCheckBox(VolumeGroup_, "OverRideCheck", QStringLiteral("Over ride"),
-                                    {12, 100, 120, 22});
-  VolumeGroup_->setVisible(false);
+  prices_ = addPriceBoxes(ContentGroup_, 226, 50);
 
   BackOrderCheck_ =
       ui::makeCheckBox(DetailsGroup_, "BackOrderCheck",
@@ -130,7 +77,8 @@ void TCBInvoiceDetailsForm::buildLayout() {
   setCancelButton(CancelBtn_);
   setExitButton(CancelBtn_);
   ui::chainTabOrder({DescEdit_, StockCodeEdit_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_, QtyEdit_,
-                     ChargeEdit_, GSTEdit_, OverRideCheck_, BackOrderCheck_, SaveBtn_, CancelBtn_});
+                     ChargeEdit_, GSTEdit_, prices_.overRide, BackOrderCheck_, SaveBtn_,
+                     CancelBtn_});
   ui::installFocusHighlight(*this);
   resize(620, 386);
 }
@@ -151,15 +99,8 @@ void TCBInvoiceDetailsForm::onActivate() {
     conn_.setHideDeleted(true);
     conn_.connect();
     const auto company = data::readCompany(conn_, iCoyCode);
-    if (company)
-      setWindowTitle(QStringLiteral("Invoice details maintenance for : ") + company->busCode +
-                     u' ' + company->busName);
-    data::Query header(conn_);
-    header.setSql({QStringLiteral("SELECT ZERORATED FROM CBINVOICE WHERE INVCLICOY = :sKey"),
-                   QStringLiteral("ORDER BY RECNO LIMIT 1")});
-    header.setString(QStringLiteral("sKey"), invoiceLinkKey(invoiceNo_, sCliCode, iCoyCode));
-    header.open();
-    const bool zeroRated = !header.isEmpty() && header.asInteger(CBInvoice::ZERORATED) == 1;
+    if (company) setWindowTitle(lineWindowTitle(*company));
+    const bool zeroRated = invoiceZeroRated(conn_, invoiceNo_, sCliCode, iCoyCode);
     pricing_ = company ? LinePricing(*company, zeroRated) : LinePricing();
     breaksInUse_ = priceBreaksInUse(conn_);
     clothing_ = stock::readStockMode(conn_, iCoyCode) == stock::StockMode::kClothing;
@@ -193,7 +134,7 @@ void TCBInvoiceDetailsForm::clearFields() {
     e->setText(QStringLiteral("0.00"));
   if (!pricing_.registered) GSTEdit_->setText(QStringLiteral("0"));
   showBreaks(false);
-  OverRideCheck_->setChecked(false);
+  prices_.overRide->setChecked(false);
   filling_ = false;
 }
 
@@ -211,12 +152,12 @@ void TCBInvoiceDetailsForm::showLine() {
                                     line.asFloat(InvDetail::UNITCHAR));
   DescEdit_->setText(line.asString(InvDetail::LINEDESC));
   StockCodeEdit_->setText(code);
-  DiscountEdit_->setText(money(line.asFloat(InvDetail::LINEDISC)));
+  DiscountEdit_->setText(lineMoney(line.asFloat(InvDetail::LINEDISC)));
   UnitsEdit_->setText(line.asString(InvDetail::LINEITEM));
-  QtyEdit_->setText(quantityText(line.asFloat(InvDetail::LINEUNITS)));
-  UnitPriceEdit_->setText(money(shown.unitPrice));
-  ChargeEdit_->setText(money(shown.charge));
-  GSTEdit_->setText(pricing_.registered ? money(gst) : QStringLiteral("0"));
+  QtyEdit_->setText(lineQuantityText(line.asFloat(InvDetail::LINEUNITS)));
+  UnitPriceEdit_->setText(lineMoney(shown.unitPrice));
+  ChargeEdit_->setText(lineMoney(shown.charge));
+  GSTEdit_->setText(pricing_.registered ? lineMoney(gst) : QStringLiteral("0"));
   showBreaks(false);
   filling_ = false;
 }
@@ -234,43 +175,23 @@ void TCBInvoiceDetailsForm::codeEdited() {
 
 void TCBInvoiceDetailsForm::showBreaks(bool on) {
   if (!on) breaks_.reset();
-  VolumeGroup_->setVisible(on);
-  PricesGroup_->setVisible(!on);
-  Break1Label_->setText(on ? breaks_->caption(0) : QString());
-  Break2Label_->setText(on ? breaks_->caption(1) : QString());
-  Break3Label_->setText(on ? breaks_->caption(2) : QString());
+  showPriceBreaks(prices_, breaks_ ? &*breaks_ : nullptr);
 }
 
 void TCBInvoiceDetailsForm::lookUp() {
-  item_ = findLineItem(conn_, iCoyCode, StockCodeEdit_->text());
+  item_ = showLineItem(conn_, iCoyCode, StockCodeEdit_->text(), prices_, MessageLabel_,
+                       BackOrderCheck_);
   stock_ = item_.has_value();
   if (!item_) {
-    MessageLabel_->setText(QStringLiteral("Non-stock item!"));
-    for (QLabel* l : {RetailLabel_, BuyLabel_, TradeLabel_, DistLabel_})
-      l->setText(QStringLiteral("0.00"));
-    showBreaks(false);
+    breaks_.reset();
     return;
   }
-  MessageLabel_->clear();
-  BackOrderCheck_->setChecked(item_->backOrder);
-  BackOrderCheck_->setVisible(item_->backOrder);
-  RetailLabel_->setText(money(item_->retail));
-  BuyLabel_->setText(money(item_->buy));
-  TradeLabel_->setText(money(item_->trade));
-  DistLabel_->setText(money(item_->distributor));
   filling_ = true;
   UnitsEdit_->setText(item_->units);
   if (adding()) DescEdit_->setText(item_->desc);
   filling_ = false;
 
-  if (breaksInUse_) breaks_ = findPriceBreaks(conn_, iCoyCode, item_->matCode);
-  showBreaks(breaks_.has_value());
-  if (breaks_ && item_->barCode.isEmpty()) {
-    TVoltarosBarCodeForm dialog(this);
-    if (ui::showModal(dialog) == QDialog::Accepted && !dialog.sBarCode.isEmpty() &&
-        storeItemBarCode(conn_, item_->recno, dialog.sBarCode))
-      item_->barCode = dialog.sBarCode;
-  }
+  breaks_ = showItemBreaks(this, conn_, iCoyCode, breaksInUse_, *item_, prices_);
 
   if (item_->active && adding() && clothing_ && item_->hasItems) {
     const stock::PieceChosen piece = stock::promptForPiece(this, iCoyCode, StockCodeEdit_->text(),
@@ -278,32 +199,21 @@ void TCBInvoiceDetailsForm::lookUp() {
     if (piece.noItems != 0) {
       filling_ = true;
       DescEdit_->setText(piece.itemDesc);
-      QtyEdit_->setText(money(piece.noItems));
+      QtyEdit_->setText(lineMoney(piece.noItems));
       filling_ = false;
     }
   }
 
-  UnitPriceEdit_->setText(money(item_->retail));
+  UnitPriceEdit_->setText(lineMoney(item_->retail));
   unitPriceChanged(false);
-
-  if (!item_->active) {
-    ui::refuse(this, QStringLiteral("This item has been discontinued!"));
-  } else if (!item_->subGroup.isEmpty() && componentCount(conn_, iCoyCode, *item_) == 0) {
-    ui::refuse(this, QStringLiteral("Stock item set as a package but has no components."));
-  }
+  warnUnsellableItem(this, conn_, iCoyCode, *item_);
 }
 
 void TCBInvoiceDetailsForm::pickClicked() {
-  std::unique_ptr<stock::ItemPicker> picker;
-  if (hasStockLines(conn_, iCoyCode))
-    picker = std::make_unique<stock::TListDisCodesForm>(this);
-  else
-    picker = std::make_unique<stock::TListMatCodesForm>(this);
-  picker->iCoyCode = iCoyCode;
-  picker->SelectButton->setEnabled(true);
-  if (ui::showModal(*picker) != QDialog::Accepted || !picker->bSelected) return;
+  const auto code = pickStockCode(this, conn_, iCoyCode);
+  if (!code) return;
   StockCodeEdit_->setFocus();
-  StockCodeEdit_->setText(picker->CodeHolder);
+  StockCodeEdit_->setText(*code);
   codeEdited();
 }
 
@@ -311,10 +221,10 @@ void TCBInvoiceDetailsForm::pickClicked() {
 
 void TCBInvoiceDetailsForm::quantityEdited() {
   bChanged = true;
-  const auto q = nonZero(QtyEdit_);
+  const auto q = nonZeroIn(QtyEdit_);
   if (!q) return;
-  if (breaks_ && !OverRideCheck_->isChecked()) {
-    UnitPriceEdit_->setText(money(breaks_->unitRate(*q, item_->retail)));
+  if (breaks_ && !prices_.overRide->isChecked()) {
+    UnitPriceEdit_->setText(lineMoney(breaks_->unitRate(*q, item_->retail)));
     return unitPriceChanged(true);
   }
   recalcCharge(true);
@@ -339,8 +249,8 @@ void TCBInvoiceDetailsForm::discountEdited() {
 }
 
 void TCBInvoiceDetailsForm::recalcCharge(bool byQuantity) {
-  const auto q = nonZero(QtyEdit_);
-  const auto u = nonZero(UnitPriceEdit_);
+  const auto q = nonZeroIn(QtyEdit_);
+  const auto u = nonZeroIn(UnitPriceEdit_);
   if (!u) {
     if (byQuantity && adding() && q)
       ui::refuse(this, QStringLiteral("Please make sure you enter a unit price."));
@@ -350,45 +260,23 @@ void TCBInvoiceDetailsForm::recalcCharge(bool byQuantity) {
   const double d = common::readNumber(DiscountEdit_->text()).value_or(0);
   const double charge =
       breaks_ ? LinePricing::calcVoltarosCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d);
-  ChargeEdit_->setText(money(charge));
+  ChargeEdit_->setText(lineMoney(charge));
   chargeChanged();
 }
 
 void TCBInvoiceDetailsForm::chargeChanged() {
-  if (pricing_.zeroRated) return;
-  const auto charge = nonZero(ChargeEdit_);
-  if (!charge) return;
-  GSTEdit_->setText(pricing_.registered ? money(pricing_.lineGst(stock_, *charge))
-                                        : QStringLiteral("0"));
+  taxFollowsCharge(pricing_, stock_, ChargeEdit_, GSTEdit_);
 }
 
 // --- saving -------------------------------------------------------------------------------------
 
 void TCBInvoiceDetailsForm::saveClicked() {
+  const QString noCharge = QStringLiteral("You must enter a line amount.");
   LineValues v;
-  const std::pair<QLineEdit*, const char*> numbers[] = {{QtyEdit_, "No of units"},
-                                                        {UnitPriceEdit_, "Unit price"},
-                                                        {DiscountEdit_, "Discount (%)"},
-                                                        {ChargeEdit_, "Charge"},
-                                                        {GSTEdit_, "Tax"}};
-  double values[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    const QString text = numbers[i].first->text().trimmed();
-    const auto n = text.isEmpty() ? std::optional<double>(0) : common::readNumber(text);
-    if (!n) {
-      ui::refuse(this, QStringLiteral("'%1' is not a valid number: %2")
-                           .arg(text, QString::fromLatin1(numbers[i].second)));
-      return;
-    }
-    values[i] = *n;
-  }
-  v.quantity = values[0];
-  v.unitPrice = values[1];
-  v.discount = values[2];
-  v.charge = common::roundCents(values[3]);
-  v.gst = common::roundCents(values[4]);
+  if (!readLineNumbers(this, {QtyEdit_, UnitPriceEdit_, DiscountEdit_, ChargeEdit_, GSTEdit_}, v))
+    return;
   if (v.charge == 0) {
-    ui::refuse(this, QStringLiteral("You must enter a line amount."));
+    ui::refuse(this, noCharge);
     return;
   }
   v.coyCode = iCoyCode;
@@ -402,33 +290,7 @@ void TCBInvoiceDetailsForm::saveClicked() {
   v.stockLine = stock_;
   v.unitOfMeasure = UnitsEdit_->text();
   v.today = today;
-  LineOutcome out;
-  try {
-    out = saveInvoiceLine(conn_, v);
-  } catch (const data::Error&) {
-    ui::refuse(this, kNotSaved);
-    return;
-  }
-  switch (out.refusal) {
-    case LineRefusal::kNone:
-      break;
-    case LineRefusal::kNoCharge:
-      ui::refuse(this, QStringLiteral("You must enter a line amount."));
-      return;
-    case LineRefusal::kGstLocked:
-      ui::refuse(
-          this,
-          QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
-      return;
-    case LineRefusal::kNoInvoice:
-    case LineRefusal::kNoLine:
-    case LineRefusal::kNotPosted:
-      ui::refuse(this, kNotSaved);
-      return;
-  }
-  if (!out.inventoryUpdated)
-    ui::refuse(this, QStringLiteral("Inventory not updated with new stock level for this item."));
-  accept();
+  if (saveLineTold(this, conn_, v, noCharge)) accept();
 }
 
 }  // namespace invoicing

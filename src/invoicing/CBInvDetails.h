@@ -15,6 +15,7 @@
 #include "data/connection.h"
 #include "invoicing/InvoiceLineRules.h"
 #include "invoicing/LinePricing.h"
+#include "invoicing/StockLineFields.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -89,16 +90,7 @@ class TCBInvoiceDetailsForm : public ui::Window {
   QLineEdit* ChargeEdit_ = nullptr;
   QLabel* GSTLabel_ = nullptr;
   QLineEdit* GSTEdit_ = nullptr;
-  QGroupBox* PricesGroup_ = nullptr;
-  QLabel* RetailLabel_ = nullptr;
-  QLabel* BuyLabel_ = nullptr;
-  QLabel* TradeLabel_ = nullptr;
-  QLabel* DistLabel_ = nullptr;
-  QGroupBox* VolumeGroup_ = nullptr;
-  QLabel* Break1Label_ = nullptr;
-  QLabel* Break2Label_ = nullptr;
-  QLabel* Break3Label_ = nullptr;
-  QCheckBox* OverRideCheck_ = nullptr;
+  PriceBoxes prices_;
   QCheckBox* BackOrderCheck_ = nullptr;
   QPushButton* SaveBtn_ = nullptr;
   QPushButton* CancelBtn_ = nullptr;

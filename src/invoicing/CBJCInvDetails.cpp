@@ -11,18 +11,12 @@
 
 #include "clients/EmpList.h"
 #include "clients/PltList.h"
-#include "common/format.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "data/query.h"
-#include "data/tables/CBInvoice.h"
 #include "data/tables/InvDetail.h"
-#include "invoicing/CBVRBarCode.h"
-#include "invoicing/InvoiceKeys.h"
-#include "stock/AllMatList.h"
-#include "stock/DisList.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -31,33 +25,11 @@
 
 namespace invoicing {
 
-namespace CBInvoice = data::tables::CBInvoice;
 namespace InvDetail = data::tables::InvDetail;
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("Save not successful, try again.");
 const QString kDiscountTooHigh = QStringLiteral("Discount cannot exceed 100 percent!");
-
-QString money(double v) { return common::formatFloat(u"0.00", v); }
-
-QString quantityText(double q) {
-  return common::roundCents(q) == q ? money(q) : QString::number(q, 'f', 3);
-}
-
-// The number a field holds when it holds one that is not 0 ("", "-" and "." alone change
-// nothing).
-std::optional<double> nonZero(const QLineEdit* e) {
-  const auto v = common::readNumber(e->text());
-  if (!v || *v == 0) return std::nullopt;
-  return v;
-}
-
-QLabel* priceCaption(QWidget* parent, const char* name, int y) {
-  QLabel* l = ui::makeLabel(parent, QStringLiteral("0.00"), {110, y, 70, 20}, name);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
 
 QLineEdit* amountEdit(QWidget* parent, const char* name, int y, bool computed) {
   QLineEdit* e = ui::makeEdit(parent, name, {120, y, 100, 22}, 14);
@@ -133,30 +105,12 @@ void TCBJCInvoiceDetailsForm::buildGeneralPage(QWidget* page) {
   GSTLabel_ = ui::makeLabel(page, QStringLiteral("Tax :"), {10, 226, 100, 22}, "GSTLabel");
   GSTEdit_ = amountEdit(page, "GSTEdit", 226, false);
 
-  PricesGroup_ = ui::makeGroup(page, "PricesGroup", QString(), {250, 72, 190, 120});
-  ui::makeLabel(PricesGroup_, QStringLiteral("Retail price :"), {8, 6, 100, 20});
-  RetailLabel_ = priceCaption(PricesGroup_, "RetailLabel", 6);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Buy price :"), {8, 34, 100, 20});
-  BuyLabel_ = priceCaption(PricesGroup_, "BuyLabel", 34);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Trade price :"), {8, 62, 100, 20});
-  TradeLabel_ = priceCaption(PricesGroup_, "TradeLabel", 62);
-  ui::makeLabel(PricesGroup_, QStringLiteral("Dist. price :"), {8, 90, 100, 20});
-  DistLabel_ = priceCaption(PricesGroup_, "DistLabel", 90);
-  PricesGroup_->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
-
-  VolumeGroup_ = ui::makeGroup(page, "VolumeGroup", QStringLiteral("  Volume discounts  "),
-                               {250, 72, 190, 130});
-  Break1Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 24, 160, 20}, "Break1Label");
-  Break2Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 48, 160, 20}, "Break2Label");
-  Break3Label_ = ui::makeLabel(VolumeGroup_, QString(), {12, 72, 160, 20}, "Break3Label");
-  OverRideCheck_ = ui::makeCheckBox(VolumeGroup_, "OverRideCheck", QStringLiteral("Over ride"),
-                                    {12, 100, 120, 22});
-  VolumeGroup_->setVisible(false);
+  prices_ = addPriceBoxes(page, 250, 72);
 
   BackOrderCheck_ = ui::makeCheckBox(
       page, "BackOrderCheck", QStringLiteral("Include 'on back order'"), {120, 262, 220, 22});
   ui::chainTabOrder({DescEdit_, StockCodeEdit_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_, QtyEdit_,
-                     ChargeEdit_, GSTEdit_, OverRideCheck_, BackOrderCheck_});
+                     ChargeEdit_, GSTEdit_, prices_.overRide, BackOrderCheck_});
 }
 
 void TCBJCInvoiceDetailsForm::buildLabourPage(QWidget* page) {
@@ -271,15 +225,8 @@ void TCBJCInvoiceDetailsForm::onActivate() {
     conn_.setHideDeleted(true);
     conn_.connect();
     const auto company = data::readCompany(conn_, iCoyCode);
-    if (company)
-      setWindowTitle(QStringLiteral("Invoice details maintenance for : ") + company->busCode +
-                     u' ' + company->busName);
-    data::Query header(conn_);
-    header.setSql({QStringLiteral("SELECT ZERORATED FROM CBINVOICE WHERE INVCLICOY = :sKey"),
-                   QStringLiteral("ORDER BY RECNO LIMIT 1")});
-    header.setString(QStringLiteral("sKey"), invoiceLinkKey(invoiceNo_, sCliCode, iCoyCode));
-    header.open();
-    const bool zeroRated = !header.isEmpty() && header.asInteger(CBInvoice::ZERORATED) == 1;
+    if (company) setWindowTitle(lineWindowTitle(*company));
+    const bool zeroRated = invoiceZeroRated(conn_, invoiceNo_, sCliCode, iCoyCode);
     pricing_ = company ? LinePricing(*company, zeroRated) : LinePricing();
     // Job lines take stock prices as they stand: no tax is added on top of them.
     pricing_.stockExTax = false;
@@ -316,7 +263,7 @@ void TCBJCInvoiceDetailsForm::onActivate() {
   // A billed line keeps its amounts: only its description may change.
   for (QWidget* w : std::initializer_list<QWidget*>{
            StockCodeEdit_, MatListBtn_, UnitPriceEdit_, DiscountEdit_, UnitsEdit_, QtyEdit_,
-           ChargeEdit_, GSTEdit_, VolumeGroup_, EmpCodeEdit_, EmpListBtn_, HoursEdit_, RateGroup_,
+           ChargeEdit_, GSTEdit_, prices_.volume, EmpCodeEdit_, EmpListBtn_, HoursEdit_, RateGroup_,
            EmpDiscEdit_, PlantCodeEdit_, PlantListBtn_, PlantUnitsEdit_, PlantDiscEdit_})
     w->setEnabled(!bBilled);
   if (page == kLabourPage)
@@ -327,7 +274,7 @@ void TCBJCInvoiceDetailsForm::onActivate() {
 
 void TCBJCInvoiceDetailsForm::onClose() { conn_.disconnect(); }
 
-void TCBJCInvoiceDetailsForm::setMoney(QLineEdit* e, double v) { e->setText(money(v)); }
+void TCBJCInvoiceDetailsForm::setMoney(QLineEdit* e, double v) { e->setText(lineMoney(v)); }
 
 void TCBJCInvoiceDetailsForm::clearFields() {
   filling_ = true;
@@ -344,7 +291,7 @@ void TCBJCInvoiceDetailsForm::clearFields() {
   PlantNameLabel_->clear();
   NormalRadio_->setChecked(true);
   showBreaks(false);
-  OverRideCheck_->setChecked(false);
+  prices_.overRide->setChecked(false);
   filling_ = false;
 }
 
@@ -359,10 +306,10 @@ void TCBJCInvoiceDetailsForm::showLine() {
   const QString code = line.asString(InvDetail::STOCKNO);
   const double amount = line.asFloat(InvDetail::LINEAMT);
   const double gst = line.asFloat(InvDetail::LINEGST);
-  const QString gstText = pricing_.registered ? money(gst) : QStringLiteral("0");
+  const QString gstText = pricing_.registered ? lineMoney(gst) : QStringLiteral("0");
   const QString desc = line.asString(InvDetail::LINEDESC);
-  const QString units = quantityText(line.asFloat(InvDetail::LINEUNITS));
-  const QString discount = money(line.asFloat(InvDetail::LINEDISC));
+  const QString units = lineQuantityText(line.asFloat(InvDetail::LINEUNITS));
+  const QString discount = lineMoney(line.asFloat(InvDetail::LINEDISC));
   switch (PageControl1_->currentIndex()) {
     case kLabourPage:
       EmpCodeEdit_->setText(code.trimmed());
@@ -370,7 +317,7 @@ void TCBJCInvoiceDetailsForm::showLine() {
       EmpDescEdit_->setText(desc);
       HoursEdit_->setText(units);
       EmpDiscEdit_->setText(discount);
-      EmpChargeEdit_->setText(money(amount));
+      EmpChargeEdit_->setText(lineMoney(amount));
       EmpTaxEdit_->setText(gstText);
       break;
     case kPlantPage:
@@ -380,7 +327,7 @@ void TCBJCInvoiceDetailsForm::showLine() {
       PlantDescEdit_->setText(desc);
       PlantUnitsEdit_->setText(units);
       PlantDiscEdit_->setText(discount);
-      PlantChargeEdit_->setText(money(amount));
+      PlantChargeEdit_->setText(lineMoney(amount));
       PlantTaxEdit_->setText(gstText);
       break;
     default: {
@@ -391,8 +338,8 @@ void TCBJCInvoiceDetailsForm::showLine() {
       DiscountEdit_->setText(discount);
       UnitsEdit_->setText(line.asString(InvDetail::LINEITEM));
       QtyEdit_->setText(units);
-      UnitPriceEdit_->setText(money(shown.unitPrice));
-      ChargeEdit_->setText(money(shown.charge));
+      UnitPriceEdit_->setText(lineMoney(shown.unitPrice));
+      ChargeEdit_->setText(lineMoney(shown.charge));
       GSTEdit_->setText(gstText);
       break;
     }
@@ -413,73 +360,41 @@ void TCBJCInvoiceDetailsForm::codeEdited() {
 
 void TCBJCInvoiceDetailsForm::showBreaks(bool on) {
   if (!on) breaks_.reset();
-  VolumeGroup_->setVisible(on);
-  PricesGroup_->setVisible(!on);
-  Break1Label_->setText(on ? breaks_->caption(0) : QString());
-  Break2Label_->setText(on ? breaks_->caption(1) : QString());
-  Break3Label_->setText(on ? breaks_->caption(2) : QString());
+  showPriceBreaks(prices_, breaks_ ? &*breaks_ : nullptr);
 }
 
 void TCBJCInvoiceDetailsForm::lookUpItem() {
-  item_ = findLineItem(conn_, iCoyCode, StockCodeEdit_->text());
+  item_ = showLineItem(conn_, iCoyCode, StockCodeEdit_->text(), prices_, MessageLabel_,
+                       BackOrderCheck_);
   stock_ = item_.has_value();
   if (!item_) {
-    MessageLabel_->setText(QStringLiteral("Non-stock item!"));
-    for (QLabel* l : {RetailLabel_, BuyLabel_, TradeLabel_, DistLabel_})
-      l->setText(QStringLiteral("0.00"));
-    showBreaks(false);
+    breaks_.reset();
     return;
   }
-  MessageLabel_->clear();
-  BackOrderCheck_->setChecked(item_->backOrder);
-  BackOrderCheck_->setVisible(item_->backOrder);
-  RetailLabel_->setText(money(item_->retail));
-  BuyLabel_->setText(money(item_->buy));
-  TradeLabel_->setText(money(item_->trade));
-  DistLabel_->setText(money(item_->distributor));
   filling_ = true;
   UnitsEdit_->setText(item_->units);
   if (adding()) DescEdit_->setText(item_->desc);
   filling_ = false;
 
-  if (breaksInUse_) breaks_ = findPriceBreaks(conn_, iCoyCode, item_->matCode);
-  showBreaks(breaks_.has_value());
-  if (breaks_ && item_->barCode.isEmpty()) {
-    TVoltarosBarCodeForm dialog(this);
-    if (ui::showModal(dialog) == QDialog::Accepted && !dialog.sBarCode.isEmpty() &&
-        storeItemBarCode(conn_, item_->recno, dialog.sBarCode))
-      item_->barCode = dialog.sBarCode;
-  }
-
-  UnitPriceEdit_->setText(money(item_->retail));
+  breaks_ = showItemBreaks(this, conn_, iCoyCode, breaksInUse_, *item_, prices_);
+  UnitPriceEdit_->setText(lineMoney(item_->retail));
   unitPriceEdited();
-
-  if (!item_->active) {
-    ui::refuse(this, QStringLiteral("This item has been discontinued!"));
-  } else if (!item_->subGroup.isEmpty() && componentCount(conn_, iCoyCode, *item_) == 0) {
-    ui::refuse(this, QStringLiteral("Stock item set as a package but has no components."));
-  }
+  warnUnsellableItem(this, conn_, iCoyCode, *item_);
 }
 
 void TCBJCInvoiceDetailsForm::pickItem() {
-  std::unique_ptr<stock::ItemPicker> picker;
-  if (hasStockLines(conn_, iCoyCode))
-    picker = std::make_unique<stock::TListDisCodesForm>(this);
-  else
-    picker = std::make_unique<stock::TListMatCodesForm>(this);
-  picker->iCoyCode = iCoyCode;
-  picker->SelectButton->setEnabled(true);
-  if (ui::showModal(*picker) != QDialog::Accepted || !picker->bSelected) return;
+  const auto code = pickStockCode(this, conn_, iCoyCode);
+  if (!code) return;
   StockCodeEdit_->setFocus();
-  StockCodeEdit_->setText(picker->CodeHolder);
+  StockCodeEdit_->setText(*code);
   codeEdited();
 }
 
 void TCBJCInvoiceDetailsForm::quantityEdited() {
-  const auto q = nonZero(QtyEdit_);
+  const auto q = nonZeroIn(QtyEdit_);
   if (!q) return;
-  if (breaks_ && !OverRideCheck_->isChecked())
-    UnitPriceEdit_->setText(money(breaks_->unitRate(*q, item_->retail)));
+  if (breaks_ && !prices_.overRide->isChecked())
+    UnitPriceEdit_->setText(lineMoney(breaks_->unitRate(*q, item_->retail)));
   recalcCharge();
 }
 
@@ -501,7 +416,7 @@ void TCBJCInvoiceDetailsForm::discountEdited() {
 
 // Stock and general lines alike: quantity x unit price less the discount, with no tax added.
 void TCBJCInvoiceDetailsForm::recalcCharge() {
-  const auto q = nonZero(QtyEdit_);
+  const auto q = nonZeroIn(QtyEdit_);
   if (!q) return;
   const auto u = common::readNumber(UnitPriceEdit_->text());
   if (!u || *u <= 0) {
@@ -514,11 +429,7 @@ void TCBJCInvoiceDetailsForm::recalcCharge() {
 }
 
 void TCBJCInvoiceDetailsForm::chargeChanged() {
-  if (pricing_.zeroRated) return;
-  const auto charge = nonZero(ChargeEdit_);
-  if (!charge) return;
-  GSTEdit_->setText(pricing_.registered ? money(pricing_.lineGst(stock_, *charge))
-                                        : QStringLiteral("0"));
+  taxFollowsCharge(pricing_, stock_, ChargeEdit_, GSTEdit_);
 }
 
 // --- the labour page ----------------------------------------------------------------------------
@@ -548,7 +459,7 @@ void TCBJCInvoiceDetailsForm::employeeEdited(bool leaving) {
   // The charge always belongs to the employee shown: worked out again, or gone when it cannot be.
   hourlyRate_.reset();
   setMoney(EmpChargeEdit_, 0);
-  EmpTaxEdit_->setText(pricing_.registered ? money(0) : QStringLiteral("0"));
+  EmpTaxEdit_->setText(pricing_.registered ? lineMoney(0) : QStringLiteral("0"));
   if (employee_) labourEdited(nullptr);
 }
 
@@ -580,7 +491,7 @@ void TCBJCInvoiceDetailsForm::labourEdited(QLineEdit* changed) {
       setMoney(EmpDiscEdit_, 0);
     }
   }
-  const auto hours = nonZero(HoursEdit_);
+  const auto hours = nonZeroIn(HoursEdit_);
   if (!hours || !employee_) return;
   const double d = common::readNumber(EmpDiscEdit_->text()).value_or(0);
   const LabourCharge c = labourCharge(rates_, timeKind(), perHour_, *hours, d, today);
@@ -610,14 +521,7 @@ void TCBJCInvoiceDetailsForm::labourEdited(QLineEdit* changed) {
   if (c.charge == 0) return;
   hourlyRate_ = c.hourlyRate;
   setMoney(EmpChargeEdit_, c.charge);
-  jobTaxFollows(EmpChargeEdit_, EmpTaxEdit_);
-}
-
-void TCBJCInvoiceDetailsForm::jobTaxFollows(QLineEdit* charge, QLineEdit* tax) {
-  if (pricing_.zeroRated) return;
-  const auto c = nonZero(charge);
-  if (!c) return;
-  tax->setText(pricing_.registered ? money(pricing_.lineGst(false, *c)) : QStringLiteral("0"));
+  taxFollowsCharge(pricing_, false, EmpChargeEdit_, EmpTaxEdit_);
 }
 
 // --- the plant page -----------------------------------------------------------------------------
@@ -642,7 +546,7 @@ void TCBJCInvoiceDetailsForm::plantEdited(bool leaving) {
   // As on the labour page: the charge is the item's shown, or none.
   plantRate_.reset();
   setMoney(PlantChargeEdit_, 0);
-  PlantTaxEdit_->setText(pricing_.registered ? money(0) : QStringLiteral("0"));
+  PlantTaxEdit_->setText(pricing_.registered ? lineMoney(0) : QStringLiteral("0"));
   if (plant_) plantUnitsEdited();
 }
 
@@ -659,14 +563,14 @@ void TCBJCInvoiceDetailsForm::pickPlant() {
 
 void TCBJCInvoiceDetailsForm::plantUnitsEdited() {
   if (filling_ || !plant_) return;
-  const auto units = nonZero(PlantUnitsEdit_);
+  const auto units = nonZeroIn(PlantUnitsEdit_);
   if (!units) return;
   const PlantCharge c = plantCharge(*units, plant_->chargeRate,
                                     common::readNumber(PlantDiscEdit_->text()).value_or(0));
   if (c.refusal != ChargeRefusal::kNone || c.charge == 0) return;
   plantRate_ = plant_->chargeRate;
   setMoney(PlantChargeEdit_, c.charge);
-  jobTaxFollows(PlantChargeEdit_, PlantTaxEdit_);
+  taxFollowsCharge(pricing_, false, PlantChargeEdit_, PlantTaxEdit_);
 }
 
 // Any discount the field holds, 0 included, is charged at once: the charge never shows one
@@ -685,27 +589,8 @@ void TCBJCInvoiceDetailsForm::plantDiscountEdited() {
 
 // The general page's typed numbers; false (and told) when one is not a number.
 bool TCBJCInvoiceDetailsForm::readSaved(LineValues& v) {
-  const std::pair<QLineEdit*, const char*> numbers[] = {{QtyEdit_, "No of units"},
-                                                        {UnitPriceEdit_, "Unit price"},
-                                                        {DiscountEdit_, "Discount (%)"},
-                                                        {ChargeEdit_, "Charge"},
-                                                        {GSTEdit_, "Tax"}};
-  double values[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    const QString text = numbers[i].first->text().trimmed();
-    const auto n = text.isEmpty() ? std::optional<double>(0) : common::readNumber(text);
-    if (!n) {
-      ui::refuse(this, QStringLiteral("'%1' is not a valid number: %2")
-                           .arg(text, QString::fromLatin1(numbers[i].second)));
-      return false;
-    }
-    values[i] = *n;
-  }
-  v.quantity = values[0];
-  v.unitPrice = values[1];
-  v.discount = values[2];
-  v.charge = common::roundCents(values[3]);
-  v.gst = common::roundCents(values[4]);
+  if (!readLineNumbers(this, {QtyEdit_, UnitPriceEdit_, DiscountEdit_, ChargeEdit_, GSTEdit_}, v))
+    return false;
   v.desc = DescEdit_->text();
   v.backOrder = !BackOrderCheck_->isHidden() && BackOrderCheck_->isChecked();
   v.stockNo = StockCodeEdit_->text();
@@ -763,33 +648,7 @@ void TCBJCInvoiceDetailsForm::saveClicked() {
   v.lineRecno = adding() ? 0 : lineRecno_;
   v.billed = bBilled;
   v.today = today;
-  LineOutcome out;
-  try {
-    out = saveInvoiceLine(conn_, v);
-  } catch (const data::Error&) {
-    ui::refuse(this, kNotSaved);
-    return;
-  }
-  switch (out.refusal) {
-    case LineRefusal::kNone:
-      break;
-    case LineRefusal::kNoCharge:
-      ui::refuse(this, noCharge);
-      return;
-    case LineRefusal::kGstLocked:
-      ui::refuse(
-          this,
-          QStringLiteral("This invoice is in a filed G.S.T. return.  Use a credit or debit note."));
-      return;
-    case LineRefusal::kNoInvoice:
-    case LineRefusal::kNoLine:
-    case LineRefusal::kNotPosted:
-      ui::refuse(this, kNotSaved);
-      return;
-  }
-  if (!out.inventoryUpdated)
-    ui::refuse(this, QStringLiteral("Inventory not updated with new stock level for this item."));
-  accept();
+  if (saveLineTold(this, conn_, v, noCharge)) accept();
 }
 
 }  // namespace invoicing

@@ -22,6 +22,7 @@
 #include "invoicing/JobLineCharges.h"
 #include "invoicing/JobLineLookups.h"
 #include "invoicing/LinePricing.h"
+#include "invoicing/StockLineFields.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -91,8 +92,6 @@ class TCBJCInvoiceDetailsForm : public ui::Window {
   void pickPlant();
   void plantUnitsEdited();
   void plantDiscountEdited();
-  // the tax of a labour or plant charge
-  void jobTaxFollows(QLineEdit* charge, QLineEdit* tax);
 
   [[nodiscard]] bool movingToAField() const;
   void saveClicked();
@@ -133,16 +132,7 @@ class TCBJCInvoiceDetailsForm : public ui::Window {
   QLineEdit* ChargeEdit_ = nullptr;
   QLabel* GSTLabel_ = nullptr;
   QLineEdit* GSTEdit_ = nullptr;
-  QGroupBox* PricesGroup_ = nullptr;
-  QLabel* RetailLabel_ = nullptr;
-  QLabel* BuyLabel_ = nullptr;
-  QLabel* TradeLabel_ = nullptr;
-  QLabel* DistLabel_ = nullptr;
-  QGroupBox* VolumeGroup_ = nullptr;
-  QLabel* Break1Label_ = nullptr;
-  QLabel* Break2Label_ = nullptr;
-  QLabel* Break3Label_ = nullptr;
-  QCheckBox* OverRideCheck_ = nullptr;
+  PriceBoxes prices_;
   QCheckBox* BackOrderCheck_ = nullptr;
   // labour
   QLineEdit* EmpCodeEdit_ = nullptr;
