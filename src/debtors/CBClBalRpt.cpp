@@ -21,9 +21,7 @@ const QString kInvDesc = QStringLiteral("INVDESC");
 const QString kChqDesc = QStringLiteral("CHQDESC");
 }  // namespace
 
-TClientBalancesForm::TClientBalancesForm() {
-  setUpClientReport(*this, QStringLiteral("Client Balances"), clients_);
-  beforeReport = [this] { openData(); };
+TClientBalancesForm::TClientBalancesForm() : ClientReportLayout(QStringLiteral("Client Balances")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -97,7 +95,7 @@ TClientBalancesForm::~TClientBalancesForm() = default;
 void TClientBalancesForm::openData() {
   dDebt = dPaid = 0;
   shown_ = false;
-  busName_ = openClientReport(conn_, choice.iCoyCode);
+  openCompany();
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.

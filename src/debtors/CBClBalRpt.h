@@ -11,34 +11,23 @@
 
 #include <QString>
 
-#include "data/connection.h"
-#include "data/query.h"
 #include "debtors/ClientReportBands.h"
-#include "debtors/ClientReports.h"
-#include "report/data_sources.h"
-#include "report/layout.h"
 
 namespace debtors {
 
-class TClientBalancesForm : public report::Layout {
+class TClientBalancesForm : public ClientReportLayout {
  public:
   TClientBalancesForm();
   ~TClientBalancesForm() override;
-
-  ClientReportChoice choice;  // set by the caller
 
   // Running totals of the last render: billed less credits and refunds, and paid.
   double dDebt = 0, dPaid = 0;
 
  private:
-  void openData();
+  void openData() override;
   void openClient(const report::PrintContext& c);
 
-  data::Connection conn_;
-  data::Query ClientsQu_{conn_};
-  report::QueryDataSource clients_{ClientsQu_};
   ReportSection invoices_{conn_}, receipts_{conn_}, credits_{conn_}, refunds_{conn_};
-  QString busName_;
   bool shown_ = false;  // the client has an invoice entered in the period
 };
 

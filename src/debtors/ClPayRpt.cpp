@@ -16,9 +16,7 @@ namespace {
 const QString kInvDesc = QStringLiteral("INVDESC");
 }  // namespace
 
-TClientPaymentsForm::TClientPaymentsForm() {
-  setUpClientReport(*this, QStringLiteral("Client Invoices and Payments"), clients_);
-  beforeReport = [this] { openData(); };
+TClientPaymentsForm::TClientPaymentsForm() : ClientReportLayout(QStringLiteral("Client Invoices and Payments")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -68,7 +66,7 @@ TClientPaymentsForm::~TClientPaymentsForm() = default;
 void TClientPaymentsForm::openData() {
   dDebt = dPaid = 0;
   shown_ = false;
-  busName_ = openClientReport(conn_, choice.iCoyCode);
+  openCompany();
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.

@@ -70,20 +70,20 @@ void addClientReportHeader(report::Layout& layout, std::function<QString()> cent
   header.addLine({0, 6.5}, {kClientReportWidth, 6.5});
 }
 
-void setUpClientReport(report::Layout& layout, const QString& reportTitle,
-                       report::DataSource& clients) {
-  layout.reportTitle = reportTitle;
-  layout.page.size = report::PageSetup::kLetter;
-  layout.previewMaximised = true;
-  layout.printIfEmpty = false;
-  layout.setDataSource(&clients);
+ClientReportLayout::ClientReportLayout(const QString& title) {
+  reportTitle = title;
+  page.size = report::PageSetup::kLetter;
+  previewMaximised = true;
+  printIfEmpty = false;
+  setDataSource(&clients_);
+  beforeReport = [this] { openData(); };
 }
 
-QString openClientReport(data::Connection& conn, int coyCode) {
-  conn.setHideDeleted(true);
-  if (!conn.isConnected()) conn.connect();
-  const auto company = data::readCompany(conn, coyCode);
-  return company ? company->busName.trimmed() : QString();
+void ClientReportLayout::openCompany() {
+  conn_.setHideDeleted(true);
+  if (!conn_.isConnected()) conn_.connect();
+  const auto company = data::readCompany(conn_, choice.iCoyCode);
+  busName_ = company ? company->busName.trimmed() : QString();
 }
 
 QStringList clientInvoicesSql(const QString& dateField) {

@@ -1,7 +1,7 @@
 #pragma once
-// The pieces the client balance and payments layouts are built of: a section of one client's
-// rows (a title with its two headings, one line per row, a footer with the sum), its query, the
-// page header, the title, the client's line and balance, and the closing total. A section's query is opened for each client by the layout, before the
+// The pieces the client balance and payments layouts are built of: their common frame, a section
+// of one client's rows (a title with its two headings, one line per row, a footer with the sum),
+// its query, the page header, the title, the client's line and balance, and the closing total. A section's query is opened for each client by the layout, before the
 // section's rows are read; its sum is of the amounts as printed, rounded to cents, and restarts
 // when the query is opened again.
 
@@ -11,6 +11,7 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "debtors/ClientReports.h"
 #include "report/data_sources.h"
 #include "report/layout.h"
 
@@ -51,14 +52,27 @@ struct SectionDef {
 void addSection(report::Layout& layout, ReportSection& section, const SectionDef& def,
                 std::function<bool()> shown);
 
-// The settings every client report starts from: Letter, previewed maximised, nothing printed
-// for no clients, the clients read from `clients`.
-void setUpClientReport(report::Layout& layout, const QString& reportTitle,
-                       report::DataSource& clients);
+// A client report: Letter, previewed maximised, nothing printed for no clients, one group per
+// row of ClientsQu_. It keeps its own connection, so a preview may outlive the dialog that opened
+// it; each render connects and reads again through openData().
+class ClientReportLayout : public report::Layout {
+ public:
+  ClientReportChoice choice;  // set by the caller
 
-// Connects `conn` (deleted rows hidden) if it is not, and returns the company's trimmed BUSNAME
-// (empty without the company).
-[[nodiscard]] QString openClientReport(data::Connection& conn, int coyCode);
+ protected:
+  explicit ClientReportLayout(const QString& title);
+
+  // Sets ClientsQu_ and the sections' statements for `choice`.
+  virtual void openData() = 0;
+  // Connects (deleted rows hidden) if not connected, and reads the company's trimmed BUSNAME
+  // into busName_ (empty without the company).
+  void openCompany();
+
+  data::Connection conn_;
+  data::Query ClientsQu_{conn_};
+  report::QueryDataSource clients_{ClientsQu_};
+  QString busName_;
+};
 
 // The client's invoices (INVOICENO, AMOUNT, DUEDATE and the invoice's INVDESC) of the company by
 // :sCliCode and :sCoyCode, with `dateField` between :dFrom and :dTo, in that order.

@@ -28,9 +28,7 @@ double sumOf(const data::Query& q, const QString& field) {
 }
 }  // namespace
 
-TDebtorsBalanceForm::TDebtorsBalanceForm() {
-  setUpClientReport(*this, QStringLiteral("Client Balances/Work-in-progress"), clients_);
-  beforeReport = [this] { openData(); };
+TDebtorsBalanceForm::TDebtorsBalanceForm() : ClientReportLayout(QStringLiteral("Client Balances/Work-in-progress")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -110,7 +108,7 @@ void TDebtorsBalanceForm::openData() {
   dBilled = dPaid = dWrittenOff = dCredits = dDebits = 0;
   credits_ = debits_ = 0;
   hasDue_ = false;
-  busName_ = openClientReport(conn_, choice.iCoyCode);
+  openCompany();
   const QString coy = common::coyText(choice.iCoyCode);
 
   ClientsQu_.close();

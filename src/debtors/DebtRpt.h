@@ -13,34 +13,23 @@
 
 #include <QString>
 
-#include "data/connection.h"
-#include "data/query.h"
 #include "debtors/ClientReportBands.h"
-#include "debtors/ClientReports.h"
-#include "report/data_sources.h"
-#include "report/layout.h"
 
 namespace debtors {
 
-class TDebtorsBalanceForm : public report::Layout {
+class TDebtorsBalanceForm : public ClientReportLayout {
  public:
   TDebtorsBalanceForm();
   ~TDebtorsBalanceForm() override;
-
-  ClientReportChoice choice;  // set by the caller
 
   // Running totals of the last render.
   double dBilled = 0, dPaid = 0, dWrittenOff = 0, dCredits = 0, dDebits = 0;
 
  private:
-  void openData();
+  void openData() override;
   void openClient(const report::PrintContext& c);
 
-  data::Connection conn_;
-  data::Query ClientsQu_{conn_};
-  report::QueryDataSource clients_{ClientsQu_};
   ReportSection invoices_{conn_}, receipts_{conn_}, writeOffs_{conn_}, notes_{conn_};
-  QString busName_;
   bool hasDue_ = false;              // the client has an invoice due in the period
   double credits_ = 0, debits_ = 0;  // of the client
 };
