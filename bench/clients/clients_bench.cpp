@@ -15,7 +15,6 @@
 // at exit; FW_BENCH_CLIENTS changes the number of clients.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDate>
@@ -43,7 +42,7 @@
 #include "dbf/find_file.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/script.h"
 
@@ -293,19 +292,5 @@ BENCHMARK(BM_LoyaltyCardList)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* base = std::getenv("FW_BENCH_DIR");
-  const fs::path root = fs::path(base ? base : fs::temp_directory_path().string()) /
-                        ("clients_bench." + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "clients_bench", makeFolder);
 }

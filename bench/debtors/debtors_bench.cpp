@@ -10,7 +10,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +23,7 @@
 #include "data/template_folder.h"
 #include "dbf/date.h"
 #include "debtors/CBPay.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -76,31 +75,22 @@ void makeFolder(const fs::path& dir) {
   Filler deb(dir, "Debtors");
   for (int k = 1; k <= kClients; ++k) {
     const std::string key = client(k) + "-3";
-    clients.set("CLICODE", client(k));
-    clients.set("COYCODE", "3");
-    clients.set("CLIENTCOY", key);
-    clients.set("FULLNAME", "Client number " + std::to_string(k));
+    bench::setClient(clients, client(k), "3", k);
     clients.set("CANBILL", dbf::Value(int64_t(1)));
     clients.set("PAYREF", dbf::Value(int64_t(kReceipts / kClients + 1)));
     clients.append();
-    ledger.set("CLICODE", client(k));
-    ledger.set("COYCODE", "3");
-    ledger.set("CLIENTCOY", key);
+    bench::setClientKeys(ledger, client(k), "3");
     ledger.append();
     for (int i = 0; i < kInvoicesPerClient; ++i) {
       const std::string no = std::to_string(invoiceOf(k, i));
       inv.set("INVOICENO", no);
-      inv.set("CLICODE", client(k));
-      inv.set("COYCODE", "3");
-      inv.set("CLIENTCOY", key);
+      bench::setClientKeys(inv, client(k), "3");
       inv.set("INVCLICOY", no + "-" + key);
       inv.set("DESC", "Drainage, invoice " + no);
       inv.set("INVAMOUNT", 5000.0);
       inv.append();
       deb.set("INVOICENO", dbf::Value(int64_t(invoiceOf(k, i))));
-      deb.set("CLICODE", client(k));
-      deb.set("CLIENTCOY", key);
-      deb.set("COYCODE", "3");
+      bench::setClientKeys(deb, client(k), "3");
       deb.set("INVCLILNK", no + "-" + key);
       deb.set("AMOUNT", 5000.0);
       deb.append();
@@ -121,19 +111,14 @@ void makeFolder(const fs::path& dir) {
     const std::string ref = client(k) + "-" + acct + "-" + no + "-" + std::to_string(n);
     const double amount = double(1000 + rng() % 50000) / 100.0;
     const dbf::Date day{day0 + int32_t(rng() % 1000)};
-    rec.set("CLICODE", client(k));
-    rec.set("COYCODE", coy);
+    bench::setReceipt(rec, client(k), coy, "C", day, amount);
     rec.set("LINKCODE", "0");
-    rec.set("CLIENTCOY", client(k) + "-" + coy);
     rec.set("INVOICENO", no);
-    rec.set("PAYEE", "C");
     rec.set("REF", ref);
     rec.set("BANKLINK", "0-0-0");
     rec.set("BNKTRNLNK", "0-0-0");
     rec.set("ACCTCODE", acct);
     rec.set("NARRATIVE", "Payment for  Drainage, invoice " + no);
-    rec.set("PAY_DATE", day);
-    rec.set("AMOUNT", amount);
     rec.set("GSTAMT", double(int64_t(amount * 100) * 3 / 23) / 100.0);
     rec.set("PAYMETHOD", "DC");
     rec.append();
@@ -239,19 +224,5 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_debtors_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "debtors_bench", makeFolder);
 }

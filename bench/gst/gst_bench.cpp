@@ -16,7 +16,6 @@
 // at exit; FW_BENCH_POSTED changes the number of posted entries.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDate>
@@ -45,7 +44,7 @@
 #include "gst/DepMaint.h"
 #include "gst/JournalRules.h"
 #include "report/preview.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -304,19 +303,5 @@ BENCHMARK(BM_SchedulePage)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* base = std::getenv("FW_BENCH_DIR");
-  const fs::path root = fs::path(base ? base : fs::temp_directory_path().string()) /
-                        ("gst_bench." + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "gst_bench", makeFolder);
 }

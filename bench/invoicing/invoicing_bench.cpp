@@ -11,7 +11,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,7 +25,7 @@
 #include "data/template_folder.h"
 #include "dbf/date.h"
 #include "invoicing/InvMain.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -157,19 +156,5 @@ BENCHMARK(BM_ListView)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_invoicing_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "invoicing_bench", makeFolder);
 }

@@ -16,7 +16,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -43,7 +42,7 @@
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupCha.h"
 #include "suppliers/CBSupVu.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -275,19 +274,5 @@ BENCHMARK(BM_SupChargesNext)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_suppliers_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "suppliers_bench", makeFolder);
 }

@@ -10,7 +10,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +24,7 @@
 #include "banking/CBClPay.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -72,10 +71,7 @@ void makeFolder(const fs::path& dir) {
   {
     Filler clients(dir, "Clients");
     for (int k = 1; k <= kClients; ++k) {
-      clients.set("CLICODE", client(k));
-      clients.set("COYCODE", "2");
-      clients.set("CLIENTCOY", client(k) + "-2");
-      clients.set("FULLNAME", "Client number " + std::to_string(k));
+      bench::setClient(clients, client(k), "2", k);
       clients.set("OPEN", dbf::Value(int64_t(1)));
       clients.append();
     }
@@ -189,19 +185,5 @@ BENCHMARK(BM_Bank)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_deposit_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "deposit_bench", makeFolder);
 }

@@ -12,7 +12,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <filesystem>
@@ -26,7 +25,7 @@
 #include "debtors/TACDebt.h"
 #include "report/renderer.h"
 #include "suppliers/TACCred.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 
 namespace {
 
@@ -60,10 +59,7 @@ void makeFolder(const fs::path& dir) {
   {
     Filler c(dir, "Clients");
     for (int n = 0; n < kClients; ++n) {
-      c.set("CLICODE", code("C", n));
-      c.set("COYCODE", "1");
-      c.set("CLIENTCOY", code("C", n) + "-1");
-      c.set("FULLNAME", "Client number " + std::to_string(n));
+      bench::setClient(c, code("C", n), "1", n);
       c.append();
     }
     c.finish();
@@ -75,9 +71,7 @@ void makeFolder(const fs::path& dir) {
       const std::string cli = code("C", int(rng() % kClients));
       const double amount = money();
       d.set("INVOICENO", int64_t(1000 + i));
-      d.set("CLICODE", cli);
-      d.set("COYCODE", std::to_string(coy));
-      d.set("CLIENTCOY", cli + "-" + std::to_string(coy));
+      bench::setClientKeys(d, cli, std::to_string(coy));
       d.set("DUEDATE", day());
       d.set("AMOUNT", amount);
       d.set("AMTPAID", i % 3 ? amount : 0.0);
@@ -91,12 +85,8 @@ void makeFolder(const fs::path& dir) {
     Filler t(dir, "Tranjou");
     for (int i = 0; i < kReceipts; ++i) {
       const std::string cli = code("C", int(rng() % kClients));
-      t.set("CLICODE", cli);
-      t.set("COYCODE", "1");
-      t.set("CLIENTCOY", cli + "-1");
-      t.set("PAYEE", i % 40 ? "C" : "S");
-      t.set("PAY_DATE", day());
-      t.set("AMOUNT", money());
+      const dbf::Date paid = day();
+      bench::setReceipt(t, cli, "1", i % 40 ? "C" : "S", paid, money());
       t.set("REF", cli + "-410-" + std::to_string(i));
       t.append();
     }
@@ -215,19 +205,5 @@ BENCHMARK(BM_AgedCleanUp)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char tmp[] = "/tmp/fw_debtors_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "aged_bench", makeFolder);
 }

@@ -10,8 +10,6 @@
 //       --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDate>
 #include <filesystem>
@@ -24,7 +22,7 @@
 #include "debtors/ClPayRpt.h"
 #include "debtors/DebtRpt.h"
 #include "report/renderer.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 
 namespace {
 
@@ -35,11 +33,7 @@ constexpr int kInvoices = 100000;
 constexpr int kReceipts = 100000;
 constexpr int kOtherInvoices = 10000;  // of company 2
 
-std::string code(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "C%05d", n);
-  return buf;
-}
+using bench::clientCode;
 
 void makeFolder(const fs::path& dir) {
   data::createTemplateFolder(dir);
@@ -50,10 +44,7 @@ void makeFolder(const fs::path& dir) {
   {
     bench::TableLoader c(dir, "Clients");
     for (int n = 0; n < kClients; ++n) {
-      c.set("CLICODE", code(n));
-      c.set("COYCODE", "1");
-      c.set("CLIENTCOY", code(n) + "-1");
-      c.set("FULLNAME", "Client number " + std::to_string(n));
+      bench::setClient(c, clientCode(n), "1", n);
       c.set("OPEN", dbf::Value(int64_t(1)));
       c.append();
     }
@@ -64,23 +55,19 @@ void makeFolder(const fs::path& dir) {
     bench::TableLoader h(dir, "CBInvoice");
     for (int i = 0; i < kInvoices + kOtherInvoices; ++i) {
       const std::string coy = i < kInvoices ? "1" : "2";
-      const std::string cli = code(int(rng() % kClients));
+      const std::string cli = clientCode(int(rng() % kClients));
       const std::string no = std::to_string(1000 + i);
       const std::string link = no + "-" + cli + "-" + coy;
       const dbf::Date entered = day();
       d.set("INVOICENO", int64_t(1000 + i));
-      d.set("CLICODE", cli);
-      d.set("COYCODE", coy);
-      d.set("CLIENTCOY", cli + "-" + coy);
+      bench::setClientKeys(d, cli, coy);
       d.set("INVCLILNK", link);
       d.set("ENTRYDATE", entered);
       d.set("DUEDATE", dbf::Date{entered.jd + 20});
       d.set("AMOUNT", money());
       d.append();
       h.set("INVOICENO", no);
-      h.set("CLICODE", cli);
-      h.set("COYCODE", coy);
-      h.set("CLIENTCOY", cli + "-" + coy);
+      bench::setClientKeys(h, cli, coy);
       h.set("INVCLICOY", link);
       h.set("DESC", "Invoice " + no);
       h.append();
@@ -91,14 +78,11 @@ void makeFolder(const fs::path& dir) {
   {
     bench::TableLoader t(dir, "Tranjou");
     for (int i = 0; i < kReceipts; ++i) {
-      const std::string cli = code(int(rng() % kClients));
-      t.set("CLICODE", cli);
-      t.set("COYCODE", "1");
-      t.set("CLIENTCOY", cli + "-1");
-      t.set("INVOICENO", std::to_string(1000 + rng() % kInvoices));
-      t.set("PAYEE", i % 40 ? "C" : "S");
-      t.set("PAY_DATE", day());
-      t.set("AMOUNT", money());
+      const std::string cli = clientCode(int(rng() % kClients));
+      const std::string invoice = std::to_string(1000 + rng() % kInvoices);
+      const dbf::Date paid = day();
+      bench::setReceipt(t, cli, "1", i % 40 ? "C" : "S", paid, money());
+      t.set("INVOICENO", invoice);
       t.append();
     }
     t.finish();
@@ -108,10 +92,8 @@ void makeFolder(const fs::path& dir) {
     bench::TableLoader c(dir, "CBChhdr");
     bench::TableLoader q(dir, "CBChqDet");
     for (int i = 0; i < kClients; i += 10) {
-      const std::string cli = code(i);
-      n.set("CLICODE", cli);
-      n.set("COYCODE", "1");
-      n.set("CLIENTCOY", cli + "-1");
+      const std::string cli = clientCode(i);
+      bench::setClientKeys(n, cli, "1");
       n.set("CRDR", i % 20 ? "CR" : "DR");
       n.set("CRDRAMOUNT", money());
       n.set("CRDR_DATE", day());
@@ -169,7 +151,7 @@ BENCHMARK(BM_PaymentsFirstPage)->Unit(benchmark::kMillisecond);
 void BM_OneClientBalance(benchmark::State& state) {
   debtors::ClientReportChoice c = lastYear();
   c.bOneClient = true;
-  c.sCliCode = QString::fromStdString(code(4321));
+  c.sCliCode = QString::fromStdString(clientCode(4321));
   size_t pages = 0;
   for (auto _ : state) {
     debtors::TDebtorsBalanceForm report;
@@ -194,19 +176,5 @@ BENCHMARK(BM_AllClientsBalanceAllPages)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char tmp[] = "/tmp/fw_debtors_balances_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "debtors_balances_bench", makeFolder);
 }

@@ -10,7 +10,6 @@
 //       --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +24,7 @@
 #include "debtors/CBOutInv.h"
 #include "debtors/DebtsMain.h"
 #include "report/renderer.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -37,11 +36,7 @@ constexpr int kInvoices = 100000;
 constexpr int kReceipts = 100000;
 constexpr int kOtherInvoices = 10000;  // of company 2
 
-std::string code(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "C%05d", n);
-  return buf;
-}
+using bench::clientCode;
 
 void makeFolder(const fs::path& dir) {
   data::createTemplateFolder(dir);
@@ -53,12 +48,8 @@ void makeFolder(const fs::path& dir) {
     bench::TableLoader c(dir, "Clients");
     bench::TableLoader w(dir, "Cliwip");
     for (int n = 0; n < kClients; ++n) {
-      for (bench::TableLoader* t : {&c, &w}) {
-        t->set("CLICODE", code(n));
-        t->set("COYCODE", "1");
-        t->set("CLIENTCOY", code(n) + "-1");
-      }
-      c.set("FULLNAME", "Client number " + std::to_string(n));
+      bench::setClient(c, clientCode(n), "1", n);
+      bench::setClientKeys(w, clientCode(n), "1");
       c.append();
       w.append();
     }
@@ -69,13 +60,11 @@ void makeFolder(const fs::path& dir) {
     bench::TableLoader d(dir, "Debtors");
     for (int i = 0; i < kInvoices + kOtherInvoices; ++i) {
       const int coy = i < kInvoices ? 1 : 2;
-      const std::string cli = code(int(rng() % kClients));
+      const std::string cli = clientCode(int(rng() % kClients));
       const double amount = money();
       const dbf::Date due = day();
       d.set("INVOICENO", int64_t(1000 + i));
-      d.set("CLICODE", cli);
-      d.set("COYCODE", std::to_string(coy));
-      d.set("CLIENTCOY", cli + "-" + std::to_string(coy));
+      bench::setClientKeys(d, cli, std::to_string(coy));
       d.set("ENTRYDATE", due);
       d.set("DUEDATE", due);
       d.set("AMOUNT", amount);
@@ -90,13 +79,9 @@ void makeFolder(const fs::path& dir) {
   {
     bench::TableLoader t(dir, "Tranjou");
     for (int i = 0; i < kReceipts; ++i) {
-      const std::string cli = code(int(rng() % kClients));
-      t.set("CLICODE", cli);
-      t.set("COYCODE", "1");
-      t.set("CLIENTCOY", cli + "-1");
-      t.set("PAYEE", i % 40 ? "C" : "S");
-      t.set("PAY_DATE", day());
-      t.set("AMOUNT", money());
+      const std::string cli = clientCode(int(rng() % kClients));
+      const dbf::Date paid = day();
+      bench::setReceipt(t, cli, "1", i % 40 ? "C" : "S", paid, money());
       t.set("REF", cli + "-410-" + std::to_string(i));
       t.append();
     }
@@ -155,19 +140,5 @@ BENCHMARK(BM_StatementsByAgeOpen)->UseManualTime()->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char tmp[] = "/tmp/fw_debtors_hub_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "debtors_hub_bench", makeFolder);
 }

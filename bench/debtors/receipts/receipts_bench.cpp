@@ -15,7 +15,6 @@
 // The data folder is made afresh in the temporary folder at each run (a few seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,7 +31,7 @@
 #include "debtors/CBCliPayments.h"
 #include "debtors/CBPay.h"
 #include "debtors/CBUpInv.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -90,11 +89,8 @@ void makeFolder(const fs::path& dir) {
   const int32_t day0 = dbf::julianFromYmd(2024, 4, 1);
   for (int k = 1; k <= kClients; ++k) {
     const std::string key = client(k) + "-3";
-    clients.set("CLICODE", client(k));
-    clients.set("COYCODE", "3");
-    clients.set("CLIENTCOY", key);
+    bench::setClient(clients, client(k), "3", k);
     clients.set("LNAME", lastName(k));
-    clients.set("FULLNAME", "Client number " + std::to_string(k));
     clients.set("CANBILL", dbf::Value(int64_t(1)));
     clients.append();
     for (int i = 0; i < kInvoicesPerClient; ++i) {
@@ -260,19 +256,5 @@ BENCHMARK(BM_Bank)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_receipts_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "receipts_bench", makeFolder);
 }

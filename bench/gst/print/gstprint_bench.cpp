@@ -8,12 +8,10 @@
 // Times are each round's own (manual time); report the median of several rounds:
 //   build/bench/gst/print/gstprint_bench --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only
-// The data folder is made at start in FW_BENCH_DIR (default the system temp folder) and removed
+// The data folder is made at start in FW_BENCH_DIR (default /tmp) and removed
 // at exit; FW_BENCH_OTHER changes the number of lines of other months.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -29,7 +27,7 @@
 #include "gst/GSTAuditRpt.h"
 #include "report/preview.h"
 #include "report/renderer.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 
 namespace {
 
@@ -53,12 +51,8 @@ const QDate kEnd(2026, 6, 30);
 void makeFolder(const fs::path& dir) {
   data::createTemplateFolder(dir);
   bench::TableLoader control(dir, "CBCntrl");
-  control.put("COYCODE", int64_t{1});
-  control.set("BUSNAME", "Bench Farm");
+  bench::setCompany(control, 1, "Bench Farm", "P", 1);
   control.set("GSTNUMBER", "123-456-789");
-  control.set("GSTTYPE", "P");
-  control.put("GSTPERIOD", int64_t{1});
-  control.put("GSTPERCENT", 15.0);
   control.append();
   control.finish();
 
@@ -170,19 +164,5 @@ BENCHMARK(BM_GST101Page)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const char* base = std::getenv("FW_BENCH_DIR");
-  const fs::path root = fs::path(base ? base : fs::temp_directory_path().string()) /
-                        ("gstprint_bench." + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "gstprint_bench", makeFolder);
 }

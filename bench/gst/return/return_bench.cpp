@@ -10,11 +10,9 @@
 //                         its own (the calculation it needs is made beforehand, not timed).
 //   build/bench/gst/return/gst_return_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
-// The data folder is made afresh in the temporary folder at each run (some seconds).
+// The data folder is made afresh in FW_BENCH_DIR (default /tmp) at each run (some seconds).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDate>
 #include <algorithm>
@@ -30,7 +28,7 @@
 #include "dbf/date.h"
 #include "gst/GstFiling.h"
 #include "gst/GstReturn.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 
 namespace {
 
@@ -65,11 +63,7 @@ void makeFolder(const fs::path& dir) {
   auto money = [&] { return double(rng() % 200000) / 100.0; };
   {
     Filler c(dir, "CBCntrl");
-    c.set("COYCODE", int64_t(1));
-    c.set("BUSNAME", "Bench Ltd");
-    c.set("GSTPERCENT", 15.0);
-    c.set("GSTPERIOD", int64_t(1));
-    c.set("GSTTYPE", "P");
+    bench::setCompany(c, 1, "Bench Ltd", "P", 1);
     c.append();
     c.finish();
   }
@@ -232,19 +226,5 @@ BENCHMARK(BM_FileMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char tmp[] = "/tmp/fw_gst_return_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "gst_return_bench", makeFolder);
 }

@@ -12,7 +12,6 @@
 // whole file at each keystroke (about 60 ms here).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +24,7 @@
 
 #include "data/template_folder.h"
 #include "invoicing/CBInvDetails.h"
-#include "support/table_loader.h"
+#include "support/data_folder.h"
 #include "ui/script.h"
 
 namespace {
@@ -189,19 +188,5 @@ BENCHMARK(BM_CodeKeystroke)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmp[] = "/tmp/fw_invoice_lines_bench_XXXXXX";
-  if (!mkdtemp(tmp)) return 1;
-  const fs::path root(tmp);
-  // Geometry and settings files go to the run's own folder, never the user's.
-  setenv("FIELDWISE_HOME", (root / "home").c_str(), 1);
-  setenv("FIELDWISE_DATA", (root / "data").c_str(), 1);
-  makeFolder(root / "data");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(root);
-  return 0;
+  return bench::runOverDataFolder(argc, argv, "invoice_lines_bench", makeFolder);
 }
