@@ -5,23 +5,19 @@
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBNotes.h"
 #include "data/tables/Clients.h"
-#include "data/tables/Debtors.h"
-#include "data/tables/Tranjou.h"
 
 namespace debtors {
 
 namespace CBChhdr = data::tables::CBChhdr;
 namespace CBNotes = data::tables::CBNotes;
 namespace Clients = data::tables::Clients;
-namespace Debtors = data::tables::Debtors;
-namespace Tranjou = data::tables::Tranjou;
 
 namespace {
-const QString kInvDesc = QStringLiteral("INVDESC");
 const QString kChqDesc = QStringLiteral("CHQDESC");
 }  // namespace
 
-TClientBalancesForm::TClientBalancesForm() : ClientReportLayout(QStringLiteral("Client Balances")) {
+TClientBalancesForm::TClientBalancesForm()
+    : ClientReportLayout(QStringLiteral("Client Balances")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -37,25 +33,8 @@ TClientBalancesForm::TClientBalancesForm() : ClientReportLayout(QStringLiteral("
 
   const auto shown = [this] { return shown_; };
   addSection(*this, invoices_,
-             {.title = QStringLiteral("Invoices"),
-              .amountHeading = QStringLiteral("Billed"),
-              .dateHeading = QStringLiteral("Due date"),
-              .footer = QStringLiteral("Total billed :"),
-              .codeField = Debtors::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Debtors::AMOUNT,
-              .dateField = Debtors::DUEDATE},
-             shown);
-  addSection(*this, receipts_,
-             {.title = QStringLiteral("Payments "),
-              .amountHeading = QStringLiteral("Paid"),
-              .dateHeading = QStringLiteral("Pay Date"),
-              .footer = QStringLiteral("Total Paid :"),
-              .codeField = Tranjou::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Tranjou::AMOUNT,
-              .dateField = Tranjou::PAY_DATE},
-             shown);
+             invoicesSection(QStringLiteral("Invoices"), QStringLiteral("Total billed :")), shown);
+  addSection(*this, receipts_, receiptsSection(), shown);
   addSection(*this, credits_,
              {.title = QStringLiteral("Credits "),
               .amountHeading = QStringLiteral("Amount"),
@@ -99,19 +78,12 @@ void TClientBalancesForm::openData() {
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.
-  ClientsQu_.close();
-  ClientsQu_.setSql({QStringLiteral("SELECT CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
-                     QStringLiteral("WHERE COYCODE = :sCoyCode")});
-  ClientsQu_.setString(QStringLiteral("sCoyCode"), coy);
-  ClientsQu_.open();
+  openClients(QStringLiteral("CLICODE, CLIENTCOY, FULLNAME"), false);
 
   invoices_.query.setSql(clientInvoicesSql(QStringLiteral("ENTRYDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
-  receipts_.query.setSql(
-      {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.CLIENTCOY = T.CLIENTCOY"
-                      " AND I.INVOICENO = T.INVOICENO LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM TRANJOU T WHERE T.CLIENTCOY = :sClientCoy AND T.PAYEE = 'C'")});
+  receipts_.query.setSql(clientReceiptsSql(
+      {QStringLiteral("FROM TRANJOU T WHERE T.CLIENTCOY = :sClientCoy AND T.PAYEE = 'C'")}));
   credits_.query.setSql(
       {QStringLiteral("SELECT INVCODLINE, \"DESC\", CRDRAMOUNT, CRDR_DATE FROM CBNOTES"),
        QStringLiteral("WHERE CLICODE = :sCliCode AND COYCODE = :sCoyCode AND CRDR = 'CR'"),

@@ -3,20 +3,13 @@
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/tables/Clients.h"
-#include "data/tables/Debtors.h"
-#include "data/tables/Tranjou.h"
 
 namespace debtors {
 
 namespace Clients = data::tables::Clients;
-namespace Debtors = data::tables::Debtors;
-namespace Tranjou = data::tables::Tranjou;
 
-namespace {
-const QString kInvDesc = QStringLiteral("INVDESC");
-}  // namespace
-
-TClientPaymentsForm::TClientPaymentsForm() : ClientReportLayout(QStringLiteral("Client Invoices and Payments")) {
+TClientPaymentsForm::TClientPaymentsForm()
+    : ClientReportLayout(QStringLiteral("Client Invoices and Payments")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -30,25 +23,9 @@ TClientPaymentsForm::TClientPaymentsForm() : ClientReportLayout(QStringLiteral("
 
   const auto shown = [this] { return shown_; };
   addSection(*this, invoices_,
-             {.title = QStringLiteral("Invoice Details"),
-              .amountHeading = QStringLiteral("Billed"),
-              .dateHeading = QStringLiteral("Due date"),
-              .footer = QStringLiteral("Total owing :"),
-              .codeField = Debtors::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Debtors::AMOUNT,
-              .dateField = Debtors::DUEDATE},
+             invoicesSection(QStringLiteral("Invoice Details"), QStringLiteral("Total owing :")),
              shown);
-  addSection(*this, receipts_,
-             {.title = QStringLiteral("Payments "),
-              .amountHeading = QStringLiteral("Paid"),
-              .dateHeading = QStringLiteral("Pay Date"),
-              .footer = QStringLiteral("Total Paid :"),
-              .codeField = Tranjou::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Tranjou::AMOUNT,
-              .dateField = Tranjou::PAY_DATE},
-             shown);
+  addSection(*this, receipts_, receiptsSection(), shown);
 
   report::Band& balance = addClientBalance(client, QStringLiteral("Client's Balance :"), shown,
                                           [this] { return invoices_.sum - receipts_.sum; });
@@ -70,25 +47,13 @@ void TClientPaymentsForm::openData() {
   const QString coy = common::coyText(choice.iCoyCode);
 
   // One table, no sort: the query keeps record numbers and reads a client as a page needs it.
-  ClientsQu_.close();
-  ClientsQu_.setSql({QStringLiteral("SELECT CLICODE, CLIENTCOY, FULLNAME FROM CLIENTS"),
-                     QStringLiteral("WHERE COYCODE = :sCoyCode"),
-                     choice.bOneClient
-                         ? QStringLiteral("AND CLICODE = :sCliCode AND :sCliCode <> ''")
-                         : QString()});
-  ClientsQu_.setString(QStringLiteral("sCoyCode"), coy);
-  if (choice.bOneClient)
-    ClientsQu_.setString(QStringLiteral("sCliCode"), choice.sCliCode.trimmed());
-  ClientsQu_.open();
+  openClients(QStringLiteral("CLICODE, CLIENTCOY, FULLNAME"), choice.bOneClient);
 
   invoices_.query.setSql(clientInvoicesSql(QStringLiteral("DUEDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
-  receipts_.query.setSql(
-      {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.CLIENTCOY = T.CLIENTCOY"
-                      " AND I.INVOICENO = T.INVOICENO LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM TRANJOU T WHERE T.CLIENTCOY = :sClientCoy AND T.PAYEE = 'C'"),
-       QStringLiteral("AND T.PAY_DATE BETWEEN :dFrom AND :dTo")});
+  receipts_.query.setSql(clientReceiptsSql(
+      {QStringLiteral("FROM TRANJOU T WHERE T.CLIENTCOY = :sClientCoy AND T.PAYEE = 'C'"),
+       QStringLiteral("AND T.PAY_DATE BETWEEN :dFrom AND :dTo")}));
   invoices_.query.close();
   invoices_.query.setString(QStringLiteral("sCoyCode"), coy);
   for (ReportSection* s : {&invoices_, &receipts_}) {

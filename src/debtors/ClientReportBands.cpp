@@ -3,7 +3,10 @@
 #include "common/format.h"
 #include "common/rounding.h"
 #include "data/company.h"
+#include "common/link_key.h"
 #include "data/tables/Clients.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/Tranjou.h"
 
 namespace debtors {
 
@@ -16,6 +19,7 @@ const QRectF kCode{4, 0, 26, 5}, kDesc{32, 0, 88, 5}, kAmount{kClientAmountLeft,
     kDate{158, 0, 37.9, 5};
 // Headings are wider than their columns: the amount's reaches left over the description.
 const QRectF kAmountHead{92, 6, 60, 5}, kDateHead{158, 6, 37.9, 5};
+const QString kInvDesc = QStringLiteral("INVDESC");
 }  // namespace
 
 void addSection(report::Layout& layout, ReportSection& section, const SectionDef& def,
@@ -86,12 +90,57 @@ void ClientReportLayout::openCompany() {
   busName_ = company ? company->busName.trimmed() : QString();
 }
 
+void ClientReportLayout::openClients(const QString& columns, bool oneClient,
+                                     const QString& orderBy) {
+  ClientsQu_.close();
+  ClientsQu_.setSql(
+      {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM CLIENTS"),
+       QStringLiteral("WHERE COYCODE = :sCoyCode"),
+       oneClient ? QStringLiteral("AND CLICODE = :sCliCode AND :sCliCode <> ''") : QString(),
+       orderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + orderBy});
+  ClientsQu_.setString(QStringLiteral("sCoyCode"), common::coyText(choice.iCoyCode));
+  if (oneClient) ClientsQu_.setString(QStringLiteral("sCliCode"), choice.sCliCode.trimmed());
+  ClientsQu_.open();
+}
+
 QStringList clientInvoicesSql(const QString& dateField) {
   return {QStringLiteral("SELECT D.INVOICENO, D.AMOUNT, D.DUEDATE,"),
           QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.INVCLICOY = D.INVCLILNK"
                          " LIMIT 1) AS INVDESC"),
           QStringLiteral("FROM DEBTORS D WHERE D.CLICODE = :sCliCode AND D.COYCODE = :sCoyCode"),
           QStringLiteral("AND D.%1 BETWEEN :dFrom AND :dTo ORDER BY D.%1").arg(dateField)};
+}
+
+QStringList clientReceiptsSql(const QStringList& from) {
+  QStringList sql{QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
+                  QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE"
+                                 " I.CLIENTCOY = T.CLIENTCOY AND I.INVOICENO = T.INVOICENO"
+                                 " LIMIT 1) AS INVDESC")};
+  return sql + from;
+}
+
+SectionDef invoicesSection(const QString& title, const QString& footer) {
+  namespace Debtors = data::tables::Debtors;
+  return {.title = title,
+          .amountHeading = QStringLiteral("Billed"),
+          .dateHeading = QStringLiteral("Due date"),
+          .footer = footer,
+          .codeField = Debtors::INVOICENO,
+          .descField = kInvDesc,
+          .amountField = Debtors::AMOUNT,
+          .dateField = Debtors::DUEDATE};
+}
+
+SectionDef receiptsSection() {
+  namespace Tranjou = data::tables::Tranjou;
+  return {.title = QStringLiteral("Payments "),
+          .amountHeading = QStringLiteral("Paid"),
+          .dateHeading = QStringLiteral("Pay Date"),
+          .footer = QStringLiteral("Total Paid :"),
+          .codeField = Tranjou::INVOICENO,
+          .descField = kInvDesc,
+          .amountField = Tranjou::AMOUNT,
+          .dateField = Tranjou::PAY_DATE};
 }
 
 void addClientReportTitle(report::Layout& layout, const QString& title,

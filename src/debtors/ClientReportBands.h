@@ -1,9 +1,10 @@
 #pragma once
 // The pieces the client balance and payments layouts are built of: their common frame, a section
 // of one client's rows (a title with its two headings, one line per row, a footer with the sum),
-// its query, the page header, the title, the client's line and balance, and the closing total. A section's query is opened for each client by the layout, before the
-// section's rows are read; its sum is of the amounts as printed, rounded to cents, and restarts
-// when the query is opened again.
+// its query, the page header, the title, the client's line and balance, and the closing total.
+// A section's query is opened for each client by the layout, before the section's rows are read;
+// its sum is of the amounts as printed, rounded to cents, and restarts when the query is opened
+// again.
 
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ class ClientReportLayout : public report::Layout {
   // Connects (deleted rows hidden) if not connected, and reads the company's trimmed BUSNAME
   // into busName_ (empty without the company).
   void openCompany();
+  // Opens ClientsQu_ on `columns` of the company's clients (only the one chosen when
+  // `oneClient`), in the order `orderBy` names, or in record order without one.
+  void openClients(const QString& columns, bool oneClient, const QString& orderBy = {});
 
   data::Connection conn_;
   data::Query ClientsQu_{conn_};
@@ -77,6 +81,13 @@ class ClientReportLayout : public report::Layout {
 // The client's invoices (INVOICENO, AMOUNT, DUEDATE and the invoice's INVDESC) of the company by
 // :sCliCode and :sCoyCode, with `dateField` between :dFrom and :dTo, in that order.
 [[nodiscard]] QStringList clientInvoicesSql(const QString& dateField);
+// Receipts (INVOICENO, AMOUNT, PAY_DATE and the invoice's INVDESC) of the payments journal T as
+// `from` ("FROM TRANJOU T WHERE ...") chooses them.
+[[nodiscard]] QStringList clientReceiptsSql(const QStringList& from);
+
+// The sections of those rows: invoices billed by due date, and receipts "Payments ".
+[[nodiscard]] SectionDef invoicesSection(const QString& title, const QString& footer);
+[[nodiscard]] SectionDef receiptsSection();
 
 // `title` in large bold across the page, the period line under it.
 void addClientReportTitle(report::Layout& layout, const QString& title,

@@ -17,7 +17,6 @@ namespace Tranjou = data::tables::Tranjou;
 namespace Writeoff = data::tables::Writeoff;
 
 namespace {
-const QString kInvDesc = QStringLiteral("INVDESC");
 
 bool isDebit(const QVariant& crdr) { return crdr.toString().trimmed() == QStringLiteral("DR"); }
 
@@ -28,7 +27,8 @@ double sumOf(const data::Query& q, const QString& field) {
 }
 }  // namespace
 
-TDebtorsBalanceForm::TDebtorsBalanceForm() : ClientReportLayout(QStringLiteral("Client Balances/Work-in-progress")) {
+TDebtorsBalanceForm::TDebtorsBalanceForm()
+    : ClientReportLayout(QStringLiteral("Client Balances/Work-in-progress")) {
   using report::PrintContext;
 
   addClientReportHeader(
@@ -43,28 +43,16 @@ TDebtorsBalanceForm::TDebtorsBalanceForm() : ClientReportLayout(QStringLiteral("
   });
 
   const auto always = [] { return true; };
-  addSection(*this, invoices_,
-             {.title = QStringLiteral("Invoices"),
-              .amountHeading = QStringLiteral("Invoice Amount"),
-              .dateHeading = QStringLiteral("Invoice date"),
-              .footer = QStringLiteral("Total billed :"),
-              .codeField = Debtors::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Debtors::AMOUNT,
-              .dateField = Debtors::DUEDATE,
-              .dateFormat = QStringLiteral("dd mmmm yyyy")},
-             always);
-  addSection(*this, receipts_,
-             {.title = QStringLiteral("Payments "),
-              .amountHeading = QStringLiteral("Amount paid"),
-              .dateHeading = QStringLiteral("Pay Date"),
-              .footer = QStringLiteral("Total Paid :"),
-              .codeField = Tranjou::INVOICENO,
-              .descField = kInvDesc,
-              .amountField = Tranjou::AMOUNT,
-              .dateField = Tranjou::PAY_DATE,
-              .dateFormat = QStringLiteral("dd mmmm yyyy")},
-             always);
+  SectionDef invoices =
+      invoicesSection(QStringLiteral("Invoices"), QStringLiteral("Total billed :"));
+  invoices.amountHeading = QStringLiteral("Invoice Amount");
+  invoices.dateHeading = QStringLiteral("Invoice date");
+  invoices.dateFormat = QStringLiteral("dd mmmm yyyy");
+  addSection(*this, invoices_, invoices, always);
+  SectionDef receipts = receiptsSection();
+  receipts.amountHeading = QStringLiteral("Amount paid");
+  receipts.dateFormat = QStringLiteral("dd mmmm yyyy");
+  addSection(*this, receipts_, receipts, always);
   addSection(*this, writeOffs_,
              {.title = QStringLiteral("Write Offs "),
               .amountHeading = QStringLiteral("Amount Written Off"),
@@ -111,27 +99,14 @@ void TDebtorsBalanceForm::openData() {
   openCompany();
   const QString coy = common::coyText(choice.iCoyCode);
 
-  ClientsQu_.close();
-  ClientsQu_.setSql({QStringLiteral("SELECT CLICODE, FULLNAME FROM CLIENTS"),
-                     QStringLiteral("WHERE COYCODE = :sCoyCode"),
-                     choice.bOneClient
-                         ? QStringLiteral("AND CLICODE = :sCliCode AND :sCliCode <> ''")
-                         : QString(),
-                     QStringLiteral("ORDER BY FULLNAME")});
-  ClientsQu_.setString(QStringLiteral("sCoyCode"), coy);
-  if (choice.bOneClient)
-    ClientsQu_.setString(QStringLiteral("sCliCode"), choice.sCliCode.trimmed());
-  ClientsQu_.open();
+  openClients(QStringLiteral("CLICODE, FULLNAME"), choice.bOneClient, QStringLiteral("FULLNAME"));
 
   invoices_.query.setSql(clientInvoicesSql(QStringLiteral("DUEDATE")));
   // Supplier refunds share the journal, and a supplier's code may be a client's.
-  receipts_.query.setSql(
-      {QStringLiteral("SELECT T.INVOICENO, T.AMOUNT, T.PAY_DATE,"),
-       QStringLiteral("  (SELECT I.\"DESC\" FROM CBINVOICE I WHERE I.CLIENTCOY = T.CLIENTCOY"
-                      " AND I.INVOICENO = T.INVOICENO LIMIT 1) AS INVDESC"),
-       QStringLiteral("FROM TRANJOU T WHERE T.CLICODE = :sCliCode AND T.COYCODE = :sCoyCode"),
+  receipts_.query.setSql(clientReceiptsSql(
+      {QStringLiteral("FROM TRANJOU T WHERE T.CLICODE = :sCliCode AND T.COYCODE = :sCoyCode"),
        QStringLiteral("AND T.PAYEE = 'C' AND T.PAY_DATE BETWEEN :dFrom AND :dTo"),
-       QStringLiteral("ORDER BY T.PAY_DATE")});
+       QStringLiteral("ORDER BY T.PAY_DATE")}));
   writeOffs_.query.setSql(
       {QStringLiteral("SELECT INVOICENO, NARRATIVE, AMOUNT, ENT_DATE FROM WRITEOFF"),
        QStringLiteral("WHERE CLICODE = :sCliCode AND COYCODE = :sCoyCode"),
