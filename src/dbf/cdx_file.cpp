@@ -516,8 +516,10 @@ Status CdxFile::flush() {
     if (n->keyLen == 0) continue;
     if (exclusive_) {
       if (!n->onFile.empty()) std::vector<uint8_t>().swap(n->onFile);
+      n->patchable = false;
     } else {
       n->onFile.assign(pages.data() + i * kPageSize, pages.data() + (i + 1) * kPageSize);
+      n->wroteOnFile();
     }
     if (n->cacheCost != costOf(*n)) recost(n);
   }

@@ -66,6 +66,15 @@ void CdxNode::insert(size_t i, const uint8_t* k, uint32_t recno, uint32_t child)
     if (i + 1 < count()) tails += tailOf(i + 1);
     maxRecno = std::max(maxRecno, recno);
   }
+  if (patchable) {
+    // Indexes at and after `at` moved up one. The entry after the window is packed afresh too,
+    // so an empty window still marks one entry; only an unedited node's can be moved.
+    const uint32_t at = static_cast<uint32_t>(i);
+    if (!edited) editFrom = editTo = at;
+    edited = true;
+    editTo = std::max(editTo > at ? editTo + 1 : editTo, at + 1);
+    editFrom = std::min(editFrom, at);
+  }
 }
 
 void CdxNode::erase(size_t i) {
@@ -82,6 +91,19 @@ void CdxNode::erase(size_t i) {
     if (gone == maxRecno)
       maxRecno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
   }
+  if (patchable) {
+    const uint32_t at = static_cast<uint32_t>(i);
+    if (!edited) editFrom = editTo = at;
+    edited = true;
+    editTo = std::max(editTo > at ? editTo - 1 : editTo, at);
+    editFrom = std::min(editFrom, at);
+  }
+}
+
+void CdxNode::wroteOnFile() {
+  patchable = leaf() && onFile.size() == kPageSize;
+  edited = false;
+  onFileCount = editFrom = editTo = static_cast<uint32_t>(count());
 }
 
 void CdxNode::moveTail(size_t from, CdxNode& to) {
@@ -153,7 +175,93 @@ size_t encodedSize(const CdxNode& n, uint8_t pad) {
   return total;
 }
 
+namespace {
+
+// Running sums of the tail bytes of an encoded leaf's entries, read from their entry words alone:
+// sums[k] covers the entries before marks[k], marks ascending and at most `count`.
+template <size_t N>
+void tailSums(const uint8_t* page, size_t count, const Widths& w, uint32_t keyLen,
+              const size_t (&marks)[N], size_t (&sums)[N]) {
+  const uint32_t dupMask = (1u << w.dupBits) - 1, trailMask = (1u << w.trailBits) - 1;
+  const uint64_t wordMask = w.bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * w.bytes)) - 1;
+  const unsigned trailShift = w.recBits + w.dupBits;
+  const uint8_t* e = page + kLeafHeader;
+  // Eight-byte loads while they stay inside the page.
+  const size_t fast = std::min<size_t>(count, (kPageSize - kLeafHeader - 8) / w.bytes + 1);
+  size_t total = 0, k = 0;
+  for (size_t i = 0; i < count; ++i, e += w.bytes) {
+    while (k < N && marks[k] == i) sums[k++] = total;
+    uint64_t v = 0;
+    if (i < fast) {
+      std::memcpy(&v, e, 8);
+      v &= wordMask;
+    } else {
+      for (unsigned b = 0; b < w.bytes; ++b) v |= uint64_t(e[b]) << (8 * b);
+    }
+    total += keyLen - ((v >> w.recBits) & dupMask) - ((v >> trailShift) & trailMask);
+  }
+  while (k < N) sums[k++] = total;
+}
+
+void putEntry(uint8_t* entry, const Widths& w, uint32_t recno, size_t dup, size_t trail) {
+  const uint64_t v =
+      recno | (uint64_t(dup) << w.recBits) | (uint64_t(trail) << (w.recBits + w.dupBits));
+  for (unsigned b = 0; b < w.bytes; ++b) entry[b] = static_cast<uint8_t>(v >> (8 * b));
+}
+
+// Builds a patchable leaf's page from its last page: entries before the edited window and their
+// tails as they were, the window and the entry after it (whose prefix may now be shared with
+// another key) packed afresh, and the rest moved as a block. False when the widths changed.
+bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
+  const uint8_t* old = n.onFile.data();
+  const size_t count = n.count(), oldCount = n.onFileCount;
+  if (old[20] != w.recBits || old[21] != w.dupBits || old[22] != w.trailBits ||
+      old[23] != w.bytes || getLE16(old + 2) != oldCount || n.editFrom > n.editTo ||
+      n.editTo > count)
+    return false;
+  const size_t from = n.editFrom, fresh = std::min<size_t>(n.editTo + 1, count);
+  // Entries from `fresh` on are old entries from `oldFresh` on.
+  const size_t oldFresh = fresh + oldCount - count;
+  if (fresh + oldCount < count || oldFresh > oldCount || oldFresh < from) return false;
+  const size_t marks[] = {from, oldFresh};
+  size_t sums[2];
+  tailSums(old, oldCount, w, n.keyLen, marks, sums);
+  const size_t prefixTails = sums[0], movedFrom = sums[1];
+  // The rest of the tails run down to the free space the page records.
+  const size_t allTails = kPageSize - kLeafHeader - oldCount * w.bytes - getLE16(old + 12);
+  if (allTails < movedFrom) return false;
+  std::memset(page, 0, kPageSize);
+  std::memcpy(page + 12, old + 12, kLeafHeader - 12);  // the masks and widths, checked equal
+  std::memcpy(page + kLeafHeader, old + kLeafHeader, from * w.bytes);
+  size_t tailEnd = kPageSize - prefixTails;
+  std::memcpy(page + tailEnd, old + tailEnd, prefixTails);
+  for (size_t i = from; i < fresh; ++i) {
+    size_t dup, trail;
+    compress(n, i, pad, &dup, &trail);
+    putEntry(page + kLeafHeader + i * w.bytes, w, n.recnos[i], dup, trail);
+    const size_t tail = n.keyLen - dup - trail;
+    tailEnd -= tail;
+    std::memcpy(page + tailEnd, n.key(i) + dup, tail);
+  }
+  std::memcpy(page + kLeafHeader + fresh * w.bytes, old + kLeafHeader + oldFresh * w.bytes,
+              (count - fresh) * w.bytes);
+  const size_t moved = allTails - movedFrom;
+  tailEnd -= moved;
+  std::memcpy(page + tailEnd, old + kPageSize - allTails, moved);
+  putLE16(page, n.attr);
+  putLE16(page + 2, static_cast<uint16_t>(count));
+  putLE32(page + 4, n.left);
+  putLE32(page + 8, n.right);
+  putLE16(page + 12, static_cast<uint16_t>(tailEnd - (kLeafHeader + count * w.bytes)));  // (3)
+  return true;
+}
+
+}  // namespace
+
 void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
+  if (n.patchable && n.leaf() && pad == n.pad && n.onFile.size() == kPageSize &&
+      patchLeaf(n, pad, n.sizeKnown ? widthsFor(n.maxRecno, n.keyLen) : leafWidths(n), page))
+    return;
   std::memset(page, 0, kPageSize);
   putLE16(page, n.attr);
   putLE16(page + 2, static_cast<uint16_t>(n.count()));

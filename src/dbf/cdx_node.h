@@ -39,6 +39,16 @@ struct CdxNode {
   bool sizeKnown = false;
   uint32_t tails = 0;
   uint32_t maxRecno = 0;
+  // Leaf, while patchable: `onFile` is encodeNode()'s own page of this node when it held
+  // onFileCount entries, and only entries [editFrom, editTo) have changed since; those after the
+  // window are the same entries moved by count() - onFileCount. encodeNode() then copies the rest
+  // from `onFile` instead of packing every entry again, which a one-row save of many tags repeats
+  // for each leaf it touches.
+  bool patchable = false;
+  bool edited = false;
+  uint32_t onFileCount = 0;
+  uint32_t editFrom = 0;
+  uint32_t editTo = 0;
 
   bool leaf() const { return attr & cdx::kAttrLeaf; }
   bool root() const { return attr & cdx::kAttrRoot; }
@@ -51,7 +61,12 @@ struct CdxNode {
   void moveTail(size_t from, CdxNode& to);
   // Leaf: computes the packed size once, for insert() and erase() to keep current.
   void knowSize();
-  void forgetSize() { sizeKnown = false; }
+  void forgetSize() {
+    sizeKnown = false;
+    patchable = false;
+  }
+  // Leaf: `onFile` now holds encodeNode()'s page of the node as it stands.
+  void wroteOnFile();
   // Leaf: the bytes entries [from, to) would need as a node of their own.
   size_t packedSize(size_t from, size_t to) const;
 
@@ -63,7 +78,8 @@ struct CdxNode {
 // Bytes the node needs on its page; a node fits when this is <= 512. Cheap for a leaf whose size
 // is known (CdxNode::knowSize) and packed with its own pad.
 size_t encodedSize(const CdxNode& node, uint8_t pad);
-// REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero.
+// REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero. The
+// bytes are the same whether a patchable leaf is patched or packed afresh.
 void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);
 Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t pad, CdxNode* out,
                   const std::string& where);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -50,6 +52,69 @@ TEST(CdxNode, KnownSizeFollowsInsertsAndErases) {
       fresh.forgetSize();
       ASSERT_EQ(encodedSize(n, c.pad), encodedSize(fresh, c.pad)) << "after step " << step;
       ASSERT_EQ(n.packedSize(0, n.count()), encodedSize(fresh, c.pad));
+    }
+  }
+}
+
+// A leaf written before is re-encoded from its last page where its entries did not change; the
+// page must be exactly the one packing every entry again gives, or the file differs from what other
+// programs write and read back.
+TEST(CdxNode, APatchedLeafIsTheSamePageAsOnePackedAfresh) {
+  struct Case {
+    const char* name;
+    uint32_t keyLen;
+    uint8_t pad;
+    int alphabet;
+    uint32_t maxRecno;  // above 1023 some flushes change the entry widths
+  };
+  const Case cases[] = {{"binary keys", 8, 0, 3, 900},
+                        {"character keys", 30, ' ', 2, 1u << 20},
+                        {"long blank-heavy keys", 120, ' ', 4, 5000},
+                        {"one-byte keys", 1, ' ', 3, 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(c.keyLen + 7);
+    CdxNode n;
+    n.attr = cdx::kAttrLeaf;
+    n.keyLen = c.keyLen;
+    n.pad = c.pad;
+    n.left = 1024;
+    std::vector<std::string> model;
+    uint8_t page[cdx::kPageSize], fresh[cdx::kPageSize];
+    for (int flushes = 0; flushes < 1500; ++flushes) {
+      // One to four changes between writes: the one-row save's single insert, and runs that
+      // leave gaps of unchanged entries between them.
+      const int changes = 1 + static_cast<int>(rng() % 4);
+      for (int step = 0; step < changes; ++step) {
+        if (!n.sizeKnown && rng() % 2) n.knowSize();
+        const bool grow = n.count() < 2 || (n.count() < 40 && rng() % 3 != 0);
+        if (grow) {
+          std::string k(c.keyLen, static_cast<char>(c.pad));
+          const size_t used = rng() % (c.keyLen + 1);
+          for (size_t i = 0; i < used; ++i)
+            k[i] = static_cast<char>('A' + rng() % static_cast<uint32_t>(c.alphabet));
+          const auto at = std::upper_bound(model.begin(), model.end(), k);
+          const size_t i = static_cast<size_t>(at - model.begin());
+          model.insert(at, k);
+          n.insert(i, reinterpret_cast<const uint8_t*>(k.data()), 1 + rng() % c.maxRecno);
+          if (encodedSize(n, c.pad) > cdx::kPageSize) {  // a split's business, not this test's
+            model.erase(model.begin() + static_cast<long>(i));
+            n.erase(i);
+          }
+        } else {
+          const size_t i = rng() % n.count();
+          model.erase(model.begin() + static_cast<long>(i));
+          n.erase(i);
+        }
+      }
+      if (rng() % 8 == 0) n.right = n.right == cdx::kNone ? 4096 : cdx::kNone;
+      CdxNode whole = n;
+      whole.patchable = false;
+      encodeNode(whole, c.pad, fresh);
+      encodeNode(n, c.pad, page);
+      ASSERT_EQ(0, std::memcmp(page, fresh, cdx::kPageSize)) << "after write " << flushes;
+      n.onFile.assign(page, page + cdx::kPageSize);
+      n.wroteOnFile();
     }
   }
 }
