@@ -62,6 +62,9 @@ inline constexpr uint8_t kEofMarker = 0x1A;
 inline constexpr uint8_t kLiveFlag = ' ';
 inline constexpr uint8_t kDeletedFlag = '*';
 
+// The date of the last update (3 bytes) and the record count: what every append rewrites.
+inline constexpr uint32_t kOffStamp = 1;
+inline constexpr uint32_t kStampSize = 7;
 inline constexpr uint32_t kOffRecordCount = 4;
 inline constexpr uint32_t kOffHeaderLength = 8;
 inline constexpr uint32_t kOffRecordLength = 10;

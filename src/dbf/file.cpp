@@ -2,15 +2,19 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
 namespace dbf {
 namespace {
+
+std::atomic<pid_t> g_pid{0};
 
 // One GUI thread runs saves; the pointer is only read and written on it.
 TransactionHook* g_active = nullptr;
@@ -60,6 +64,17 @@ Result<std::unique_ptr<File>> File::create(const std::filesystem::path& path) {
   return std::unique_ptr<File>(new File(path, fd, true));
 }
 
+pid_t processId() {
+  pid_t pid = g_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    [[maybe_unused]] static const int forget =
+        ::pthread_atfork(nullptr, nullptr, [] { g_pid.store(0, std::memory_order_relaxed); });
+    pid = ::getpid();
+    g_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
 Status File::read(uint64_t offset, void* buf, size_t n, size_t* got) const {
   size_t done = 0;
   auto* p = static_cast<char*>(buf);
@@ -95,6 +110,12 @@ Status File::write(uint64_t offset, const void* buf, size_t n) {
 }
 
 Status File::writeRuns(const std::vector<Run>& runs) {
+  DBF_RETURN_IF_ERROR(announceWrites(runs));
+  for (const Run& r : runs) DBF_RETURN_IF_ERROR(writeBytes(r.offset, r.data, r.size));
+  return Status::OK();
+}
+
+Status File::announceWrites(const std::vector<Run>& runs) {
   if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
   if (WriteHook* h = hook_ ? hook_ : g_active) {
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
@@ -108,7 +129,6 @@ Status File::writeRuns(const std::vector<Run>& runs) {
     DBF_RETURN_IF_ERROR(known ? h->beforeWritesOver(*this, ranges, befores)
                               : h->beforeWrites(*this, ranges));
   }
-  for (const Run& r : runs) DBF_RETURN_IF_ERROR(writeBytes(r.offset, r.data, r.size));
   return Status::OK();
 }
 

@@ -33,6 +33,10 @@ namespace dbf {
 
 class File;
 
+// This process's id: asked of the kernel once, and again in a forked child. Every save asks for it
+// several times.
+pid_t processId();
+
 // Called before any byte of `file` in [offset, offset+length) is overwritten, and before a truncate
 // (length = bytes past the new size, which may be 0 for a grow). A failing hook stops the write.
 class WriteHook {
@@ -142,6 +146,9 @@ class File {
     const void* before = nullptr;
   };
   Status writeRuns(const std::vector<Run>& runs);
+  // Tells the hook now of writes to be made later at the runs (their data unused), so that one
+  // journal write covers writes the caller makes apart; those find their bytes saved already.
+  Status announceWrites(const std::vector<Run>& runs);
   // As write, over n bytes the caller has just read into `before` under a lock that keeps anyone
   // else from changing them: the hook takes them rather than reading them again.
   Status overwrite(uint64_t offset, const void* buf, const void* before, size_t n);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dbf/file.h"
 #include "dbf/journal_format.h"
 
 namespace dbf {
@@ -62,12 +63,12 @@ void FolderWatch::close() {
 
 bool FolderWatch::sameFolder(const std::filesystem::path& folder) const {
   struct stat st;
-  return fd_ >= 0 && pid_ == ::getpid() && folder_ == folder && ::stat(folder.c_str(), &st) == 0 &&
+  return fd_ >= 0 && pid_ == processId() && folder_ == folder && ::stat(folder.c_str(), &st) == 0 &&
          st.st_dev == device_ && st.st_ino == inode_;
 }
 
 void FolderWatch::beforeListing(const std::filesystem::path& folder) {
-  const pid_t pid = ::getpid();
+  const pid_t pid = processId();
   if (sameFolder(folder)) {
     (void)eventsSinceListing();  // the listing about to run covers them
     listed_ = false;

@@ -46,7 +46,7 @@ struct SpareJournal {
   // its copy of the descriptor: the lock and the file are its parent's.
   void drop() {
     if (fd < 0) return;
-    if (pid == ::getpid()) ::unlink(path.c_str());
+    if (pid == processId()) ::unlink(path.c_str());
     ::close(fd);
     fd = -1;
   }
@@ -487,8 +487,8 @@ std::string journalHeader(pid_t pid) {
 }  // namespace
 
 Status Journal::openFile() {
-  // Not cached across calls: a forked child must not take its parent's journal names.
-  const pid_t pid = ::getpid();
+  // A forked child has its own id: it must not take its parent's journal names.
+  const pid_t pid = processId();
   if (g_spare.fd >= 0 && !options_.sync && g_spare.pid == pid && g_spare.folder == normalFolder_) {
     struct stat byPath;
     if (::lstat(g_spare.path.c_str(), &byPath) != 0 || byPath.st_ino != g_spare.inode ||
@@ -653,7 +653,7 @@ Status Journal::append(const std::string& records) {
   const std::string* bytes = &records;
   std::string withHeader;
   if (end_ == 0) {  // a kept journal: header and first records in one write
-    withHeader = journalHeader(::getpid()) + records;
+    withHeader = journalHeader(processId()) + records;
     bytes = &withHeader;
   }
   size_t done = 0;
@@ -921,7 +921,7 @@ void Journal::finish() {
     g_spare.folder = normalFolder_;
     g_spare.path = path_;
     g_spare.fd = fd_;
-    g_spare.pid = ::getpid();
+    g_spare.pid = processId();
     g_spare.device = device_;
     g_spare.inode = inode_;
   } else if (fd_ >= 0) {

@@ -267,9 +267,11 @@ Status Table::checkRecno(uint32_t recno) {
   return Status::OK();
 }
 
-Status Table::readCount(uint32_t* count) {
-  uint8_t b[4];
-  DBF_RETURN_IF_ERROR(file_->readExact(kOffRecordCount, b, 4));
+Status Table::readCount(uint32_t* count, uint8_t* stamp) {
+  uint8_t own[kStampSize];
+  uint8_t* h = stamp ? stamp : own;
+  DBF_RETURN_IF_ERROR(file_->readExact(kOffStamp, h, kStampSize));
+  const uint8_t* b = h + (kOffRecordCount - kOffStamp);
   auto size = file_->size();
   if (!size.ok()) return size.status();
   const uint64_t body = *size > schema_.headerLength ? *size - schema_.headerLength : 0;
@@ -410,7 +412,7 @@ Status Table::loadAutoinc() {
 }
 
 Status Table::writeHeaderState() {
-  uint8_t h[7];
+  uint8_t h[kStampSize];
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -418,7 +420,7 @@ Status Table::writeHeaderState() {
   h[1] = static_cast<uint8_t>(tm.tm_mon + 1);
   h[2] = static_cast<uint8_t>(tm.tm_mday);
   putLe32(h + 3, diskCount_);
-  DBF_RETURN_IF_ERROR(file_->write(1, h, sizeof h));
+  DBF_RETURN_IF_ERROR(file_->write(kOffStamp, h, sizeof h));
   for (size_t i = 0; i < schema_.fields.size(); ++i) {
     const FieldDef& f = schema_.fields[i];
     if (!f.autoinc()) continue;
@@ -469,10 +471,11 @@ Result<uint32_t> Table::append(const RecordBuilder& rec) {
 
 Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   const bool single = !batch_;
+  uint8_t stamp[kStampSize];  // as on file while the header lock is held
   if (single) {
     DBF_RETURN_IF_ERROR(lockHeader());
     uint32_t n = 0;
-    Status st = readCount(&n);
+    Status st = readCount(&n, stamp);
     if (st.ok()) st = loadAutoinc();
     if (!st.ok()) {
       (void)unlockHeader();
@@ -527,7 +530,11 @@ Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
     return recno;
   }
   image[len] = kEofMarker;
-  st = file_->write(recordOffset(recno), image.data(), len + 1);
+  // The header's new stamp is saved with the record's place in one journal write; the bytes it
+  // replaces were read under the header lock, so need no second read.
+  st = file_->announceWrites({{recordOffset(recno), image.data(), len + 1},
+                              {kOffStamp, stamp, kStampSize, stamp}});
+  if (st.ok()) st = file_->write(recordOffset(recno), image.data(), len + 1);
   if (st.ok() && index_) st = index_->recordAppended(recno, image.data());
   if (st.ok()) {
     count_ = diskCount_ = recno;

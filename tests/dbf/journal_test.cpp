@@ -389,6 +389,51 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
 }
 
+// The process id is remembered between saves: a child forked after its parent saved must still
+// name its journal for itself, or the parent's recovery takes the child's live save for its own.
+TEST(JournalRecovery, AChildForkedAfterItsParentSavedKeepsAJournalOfItsOwn) {
+  testsupport::TempDir dir;
+  makeBooks(dir.path());
+  {
+    Books b;
+    ASSERT_OK(b.open(dir.path()));
+    auto j = Journal::begin(dir.path());
+    ASSERT_OK(j.status());
+    ASSERT_OK(post(b));
+    ASSERT_OK((*j)->commit());
+  }
+  const auto before = snapshot(dir.path());
+  int ready[2], hold[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  const pid_t kid = fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) {
+    Books b;
+    auto j = Journal::begin(dir.path());
+    if (!b.open(dir.path()).ok() || !j.ok() || !post(b).ok()) _exit(2);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(3);
+    (void)!read(hold[0], &c, 1);
+    _exit(4);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const std::string kidsPrefix = "~txn-" + std::to_string(kid) + "-";
+  bool named = false;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    named = named || e.path().filename().string().rfind(kidsPrefix, 0) == 0;
+  EXPECT_TRUE(named);
+  ASSERT_OK(recoverJournals(dir.path()));
+  EXPECT_NE(snapshot(dir.path()), before);
+  kill(kid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(kid, &status, 0), kid);
+  ASSERT_OK(recoverJournals(dir.path()));
+  EXPECT_EQ(snapshot(dir.path()), before);
+  for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
+}
+
 // Two saves beginning at once: the recovery run by each begin must never take the other's fresh,
 // not yet locked journal for an abandoned one (it did, failing about one begin in 340). Synced
 // saves make a journal each; unsynced ones keep theirs, which each process's recovery must pass
