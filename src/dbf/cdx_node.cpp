@@ -258,6 +258,31 @@ bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
 
 }  // namespace
 
+size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad) {
+  if (!a.leaf()) return kInteriorHeader + (a.count() + b.count()) * (a.keyLen + 8);
+  if (a.count() == 0) return encodedSize(b, pad);
+  if (b.count() == 0) return encodedSize(a, pad);
+  if (pad != a.pad || pad != b.pad) {
+    CdxNode both = a;
+    both.forgetSize();
+    both.keys.insert(both.keys.end(), b.keys.begin(), b.keys.end());
+    both.recnos.insert(both.recnos.end(), b.recnos.begin(), b.recnos.end());
+    return encodedSize(both, pad);
+  }
+  if (!a.sizeKnown) a.knowSize();
+  if (!b.sizeKnown) b.knowSize();
+  // Only b's first entry packs differently: against a's last key instead of on its own (2).
+  const size_t len = a.keyLen;
+  const uint8_t* first = b.key(0);
+  const size_t trail = trailing(first, len, pad);
+  const size_t alone = len - std::min(trail, len);
+  const size_t dup = commonPrefix(a.key(a.count() - 1), first, len);
+  const size_t joined = len - dup - std::min(trail, len - dup);
+  return kLeafHeader +
+         (a.count() + b.count()) * widthsFor(std::max(a.maxRecno, b.maxRecno), len).bytes +
+         a.tails + b.tails - alone + joined;
+}
+
 void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
   if (n.patchable && n.leaf() && pad == n.pad && n.onFile.size() == kPageSize &&
       patchLeaf(n, pad, n.sizeKnown ? widthsFor(n.maxRecno, n.keyLen) : leafWidths(n), page))

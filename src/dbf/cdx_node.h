@@ -78,6 +78,9 @@ struct CdxNode {
 // Bytes the node needs on its page; a node fits when this is <= 512. Cheap for a leaf whose size
 // is known (CdxNode::knowSize) and packed with its own pad.
 size_t encodedSize(const CdxNode& node, uint8_t pad);
+// Bytes `a` then `b` (nodes of one tag and kind) would need as one node: encodedSize of the two
+// joined, worked out from their known sizes (a leaf's is made known) rather than by packing.
+size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad);
 // REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero. The
 // bytes are the same whether a patchable leaf is patched or packed afresh.
 void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);

@@ -348,12 +348,7 @@ Status CdxTag::fixUp(std::vector<PathStep>& path, size_t depth) {
         if (!s.ok()) return s.status();
         CdxNode* a = right ? n : *s;  // a absorbs b
         CdxNode* b = right ? *s : n;
-        CdxNode both = *a;
-        both.forgetSize();
-        both.keys.insert(both.keys.end(), b->keys.begin(), b->keys.end());
-        both.recnos.insert(both.recnos.end(), b->recnos.begin(), b->recnos.end());
-        both.children.insert(both.children.end(), b->children.begin(), b->children.end());
-        if (a->leaf() == b->leaf() && encodedSize(both, pad_) <= kPageSize) {
+        if (a->leaf() == b->leaf() && mergedSize(*a, *b, pad_) <= kPageSize) {
           DBF_RETURN_IF_ERROR(unlink(b));
           b->moveTail(0, *a);
           file_.markDirty(a);

@@ -119,5 +119,53 @@ TEST(CdxNode, APatchedLeafIsTheSamePageAsOnePackedAfresh) {
   }
 }
 
+// Whether two siblings merge is decided from their sizes; a merged size that differed from the
+// joined node's packed size would overfill a page or shape the tree unlike before.
+TEST(CdxNode, MergedSizeIsThePackedSizeOfTheJoinedNode) {
+  struct Case {
+    const char* name;
+    uint32_t keyLen;
+    uint8_t pad;
+    int alphabet;
+    bool leaf;
+  };
+  const Case cases[] = {{"binary keys", 8, 0, 2, true},
+                        {"character keys", 30, ' ', 2, true},
+                        {"long blank-heavy keys", 120, ' ', 3, true},
+                        {"interior entries", 10, ' ', 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(c.keyLen * 3 + 1);
+    for (int round = 0; round < 400; ++round) {
+      std::vector<std::string> keys(rng() % 40);
+      for (std::string& k : keys) {
+        k.assign(c.keyLen, static_cast<char>(c.pad));
+        const size_t used = rng() % (c.keyLen + 1);
+        for (size_t i = 0; i < used; ++i)
+          k[i] = static_cast<char>('A' + rng() % static_cast<uint32_t>(c.alphabet));
+      }
+      std::sort(keys.begin(), keys.end());
+      const size_t cut = keys.empty() ? 0 : rng() % (keys.size() + 1);
+      CdxNode a, b, joined;
+      for (CdxNode* n : {&a, &b, &joined}) {
+        n->attr = c.leaf ? cdx::kAttrLeaf : 0;
+        n->keyLen = c.keyLen;
+        n->pad = c.pad;
+      }
+      for (size_t i = 0; i < keys.size(); ++i) {
+        const auto* k = reinterpret_cast<const uint8_t*>(keys[i].data());
+        const uint32_t recno = 1 + rng() % (rng() % 2 ? 1000 : 200000);
+        CdxNode& half = i < cut ? a : b;
+        half.insert(half.count(), k, recno, 4096);
+        joined.insert(joined.count(), k, recno, 4096);
+      }
+      if (rng() % 2) a.knowSize();
+      if (rng() % 2) b.knowSize();
+      ASSERT_EQ(mergedSize(a, b, c.pad), encodedSize(joined, c.pad))
+          << "round " << round << ", " << a.count() << " + " << b.count() << " entries";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbf
