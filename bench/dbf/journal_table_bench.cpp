@@ -9,6 +9,9 @@
 //   Append/shared:  FW_BENCH_SHARED_ROWS (default 20,000) lines, each a save of its own with the
 //                   locks taken / an autocommit INSERT with SQLite's rollback journal, neither
 //                   synced;
+//   Append/into_1M: FW_BENCH_INTO_ROWS (default 100,000) lines appended in one batch / one
+//                   transaction to a copy of the folder's full CBActTr / native database, so
+//                   every tag takes keys among a million others;
 //   Rebuild:        every tag of the folder's CBActTr / REINDEX;
 //   Join:           one company's expense accounts (CBAccDet) joined to their journal lines;
 //   SumCompany:     one company's amounts over a year (walks COYCODE, a third of the rows);
@@ -147,6 +150,76 @@ void appendSqlite(benchmark::State& state, bool exclusive) {
   state.counters["peak_MB"] = peakRssMb();
 }
 
+// A copy of the folder's CBActTr and CDX, or of its native database, made outside the timed part.
+fs::path copyOfFolder(const char* what, std::initializer_list<const char*> files) {
+  const fs::path dir = scratch(what);
+  for (const char* f : files) fs::copy_file(sharedFolder() / f, dir / f);
+  return dir;
+}
+
+void appendInto1MDbf(benchmark::State& state) {
+  const uint64_t rows = envRows("FW_BENCH_INTO_ROWS", 100000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = copyOfFolder("into_dbf", {"CBActTr.dbf", "CBActTr.cdx"});
+    LineMaker maker(7);
+    resetPeak();
+    state.ResumeTiming();
+    auto t = dbf::Table::open(dir / "CBActTr.dbf", {.exclusive = true});
+    check(t.status());
+    auto idx = dbf::attachCdx(**t);
+    check(idx.status());
+    check((*idx)->setExclusive(true));
+    dbf::Table& tb = **t;
+    check(tb.beginBatch());
+    dbf::RecordBuilder b(tb);
+    for (uint64_t i = 0; i < rows; ++i) {
+      b.clear();
+      check(setRow(b, maker.next()));
+      check(tb.append(b).status());
+    }
+    check(tb.endBatch());
+    check(tb.close());
+    state.PauseTiming();
+    t->reset();
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["peak_MB"] = peakRssMb();
+}
+
+void appendInto1MSqlite(benchmark::State& state) {
+  const uint64_t rows = envRows("FW_BENCH_INTO_ROWS", 100000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = copyOfFolder("into_sqlite", {"native.db"});
+    LineMaker maker(7);
+    resetPeak();
+    state.ResumeTiming();
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "native.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqliteHoldInCache(db, fs::file_size(dir / "native.db") + rows * 2048);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (uint64_t i = 0; i < rows; ++i) {
+      bindRow(ins, maker.next());
+      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_reset(ins);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    state.PauseTiming();
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["peak_MB"] = peakRssMb();
+}
+
 // The folder's CBActTr opened exclusively, its tags rebuilt by sorting.
 void rebuildDbf(benchmark::State& state) {
   const fs::path& dir = sharedFolder();
@@ -256,6 +329,12 @@ const bool registered = [] {
       ->Unit(kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("Append/shared/sqlite", appendSqlite, false)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/into_1M/dbf", appendInto1MDbf)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/into_1M/sqlite", appendInto1MSqlite)
       ->Unit(kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("Rebuild/CBActTr/dbf", rebuildDbf)
