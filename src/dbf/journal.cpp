@@ -929,6 +929,11 @@ void Journal::finish() {
   }
   keep_ = false;
   fd_ = -1;
+  // Lowest offset first: the kernel keeps a descriptor's locks in offset order and walks them from
+  // the lowest to the one released, so releasing a save's scattered record locks in any other
+  // order costs steps growing with the square of their number (~0.7 s for 10,000).
+  std::sort(kept_.begin(), kept_.end(),
+            [](const Kept& a, const Kept& b) { return a.offset < b.offset; });
   struct flock fl;
   for (const Kept& k : kept_) {
     std::memset(&fl, 0, sizeof fl);

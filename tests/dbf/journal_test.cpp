@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_index.h"
@@ -724,6 +726,39 @@ TEST(JournalLocks, OtherProcessesCannotWriteWhatTheSaveHoldsUntilItEnds) {
   EXPECT_EQ(prober.run(), 4);
   ASSERT_OK((*j)->commit());
   EXPECT_EQ(prober.run(), 3);
+}
+
+// Record locks a save takes all over a table, in no order, are each held to its end and then all
+// let go (they are released in another order than taken).
+TEST(JournalLocks, ScatteredRecordLocksAreHeldToTheEndAndThenAllReleased) {
+  testsupport::TempDir dir;
+  makeBooks(dir.path());
+  std::vector<uint32_t> recnos;
+  for (uint32_t r = 3; r <= 400; r += 7) recnos.push_back(r);
+  std::shuffle(recnos.begin(), recnos.end(), std::mt19937(5));
+  Prober prober([&] {
+    auto f = File::open(dir.path() / "line.dbf", OpenMode::kReadWrite);
+    if (!f.ok()) return 255;
+    int free = 0;
+    for (uint32_t r : recnos)
+      if ((*f)->tryLock(recordLockOffset(r), 1, LockKind::kExclusive).ok()) ++free;
+    return free;
+  });
+  EXPECT_EQ(prober.run(), static_cast<int>(recnos.size()));
+  Books b;
+  ASSERT_OK(b.open(dir.path()));
+  auto j = Journal::begin(dir.path());
+  ASSERT_OK(j.status());
+  for (uint32_t r : recnos) {
+    ASSERT_OK(b.line->lockRecord(r));
+    RecordBuilder q(*b.line);
+    ASSERT_OK(q.set("QTY", int64_t(9)));
+    ASSERT_OK(b.line->update(r, q));
+    ASSERT_OK(b.line->unlockRecord(r));
+  }
+  EXPECT_EQ(prober.run(), 0);
+  ASSERT_OK((*j)->commit());
+  EXPECT_EQ(prober.run(), static_cast<int>(recnos.size()));
 }
 
 // A table closed before its save ends: the save keeps the locks taken through it (another process
