@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kCacheBytes = 64 * 1024;
 // A batch hands its records to file and index this many bytes at a time: the index sorts each
 // hand-over's keys tag by tag, and the more keys, the more of them land in a leaf already in hand.
-constexpr size_t kBatchBytes = 4 * 1024 * 1024;
+constexpr size_t kBatchBytes = 32 * 1024 * 1024;
 
 uint32_t le32(const uint8_t* p) {
   return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -586,6 +586,9 @@ Status Table::beginBatch() {
   }
   count_ = diskCount_ = n;
   batch_ = true;
+  // Room for a whole hand-over and its end marker, so the buffer is never copied to grow. Pages
+  // are only taken as records fill them.
+  batchBuf_.reserve(kBatchBytes + 2 * size_t{schema_.recordLength});
   return Status::OK();
 }
 
@@ -616,6 +619,7 @@ Status Table::endBatch() {
     (void)refresh();
   }
   batch_ = false;
+  std::vector<uint8_t>().swap(batchBuf_);
   Status un = unlockHeader();
   return st.ok() ? un : st;
 }
