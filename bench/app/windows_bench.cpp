@@ -1,8 +1,9 @@
 // Opening windows on a data folder of realistic size (bench_folder.h), offscreen, warm cache:
 //   MainWindowOpen:  the main window made, formShow(), shown, formActivate(), first paint, at
 //                    100,000 and 1,000,000 cash-journal lines;
-//   BankListOpen:    the bank transaction list of the busy account (60,000 rows shown): made,
-//                    activated, first paint; heap_MB is what it holds meanwhile;
+//   BankListOpen:    the bank transaction list of the busy account (60,000 rows): made,
+//                    activated, first paint; heap_MB is what it holds meanwhile, rows the
+//                    list's count (read after the paint: the grid shows the rows read so far);
 //   BankListLast:    in that window, the navigator's last-row button and the grid's repaint;
 //   GridOverTable:   a banded grid over a data::Table of 100,000 bank transactions
 //   (ui::TableSource),
@@ -111,7 +112,7 @@ void BM_BankListOpen(benchmark::State& state) {
           state.SetIterationTime(seconds(t));
           benchmark::DoNotOptimize(painted);
           heap = heapMB() - before;
-          rows = d.find<ui::BandedGrid>("DBGrid1")->model()->rowCount();
+          rows = d.find<ui::BandedGrid>("DBGrid1")->source()->rowCount();
         });
     cashbook::TCBBnkTranListForm list(nullptr);
     list.iCoyCode = QStringLiteral("1");

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/error.h"
@@ -25,7 +26,47 @@ struct Query::Impl {
   detail::QueryRows rows;
   // The values set on the row being edited or added, by result column, converted to the field.
   std::vector<std::pair<int, dbf::Value>> pending;
+  // Keyed rows: the statement giving their record numbers, while it has more to give.
+  std::unique_ptr<dbf::SqlStatement> keys;
+  // The records it gave: another program's write between two parts of the walk can move a record
+  // given already ahead of it, and a row is shown once.
+  std::vector<bool> given;
+  std::optional<Error> walkFailed;
+
+  // QueryRows::Walk over `keys`.
+  bool walk(std::vector<uint32_t>& recnos, size_t rows, const QString& text);
 };
+
+bool Query::Impl::walk(std::vector<uint32_t>& recnos, size_t rows, const QString& text) {
+  if (walkFailed) throw *walkFailed;
+  dbf::SqlStatement& k = *keys;
+  auto more = k.stepWhile([&] {
+    const dbf::SqlValue v = k.column(0);
+    if (const auto* r = std::get_if<int64_t>(&v); r && *r > 0) {
+      const auto recno = size_t(*r);
+      if (recno >= given.size()) given.resize(std::max(recno + 1, given.size() * 2));
+      if (!given[recno]) {
+        given[recno] = true;
+        recnos.push_back(uint32_t(recno));
+      }
+    }
+    return recnos.size() < rows;
+  });
+  if (!more.ok()) {
+    keys.reset();
+    try {
+      throwIfError(more.status(), text);
+    } catch (const Error& e) {
+      walkFailed = e;
+    }
+    throw *walkFailed;
+  }
+  if (!*more) {
+    keys.reset();
+    given = {};
+  }
+  return *more;
+}
 
 namespace {
 
@@ -177,7 +218,29 @@ void Query::setDate(const QString& name, const QDate& value) {
 
 bool Query::isOpen() const { return impl_ != nullptr; }
 
+namespace {
+// Reached at open: the first screen of a grid and a margin, which costs well under a millisecond.
+constexpr int kFirstRows = 256;
+}  // namespace
+
 int Query::rowCount() const { return impl_ ? impl_->rows.size() : 0; }
+int Query::rowsRead() const { return impl_ ? impl_->rows.rowsRead() : 0; }
+bool Query::allRowsRead() const { return !impl_ || impl_->rows.allRead(); }
+bool Query::hasRow(int row) const { return impl_ && impl_->rows.has(row); }
+
+void Query::watchRowsRead(const void* owner, std::function<void()> onRowsRead) {
+  dropRowsRead(owner);
+  rowsReadWatchers_.emplace_back(owner, std::move(onRowsRead));
+}
+
+void Query::dropRowsRead(const void* owner) {
+  std::erase_if(rowsReadWatchers_, [owner](const auto& w) { return w.first == owner; });
+}
+
+void Query::rowsReadGrew() const {
+  const auto watchers = rowsReadWatchers_;  // a watcher may drop itself
+  for (const auto& w : watchers) w.second();
+}
 
 void Query::bindTo(dbf::SqlStatement& stmt, const QString& text) const {
   for (const auto& [name, value] : params_) {
@@ -212,25 +275,28 @@ bool Query::runKeyed(const QString& text) {
   auto keys = ctx.prepare(keysStatement(sqlText));
   if (!keys.ok()) return false;
   bindTo(**keys, text);
-  std::vector<uint32_t> recnos;
-  dbf::SqlStatement& k = **keys;
-  const dbf::Status read = k.stepEach([&] {
-    const dbf::SqlValue v = k.column(0);
-    if (const auto* recno = std::get_if<int64_t>(&v)) recnos.push_back(uint32_t(*recno));
-  });
-  throwIfError(read, text);
   auto impl = std::make_unique<Impl>();
+  impl->keys = std::move(*keys);
   QStringList columns;
   for (int c = 0; c < stmt->columnCount(); ++c) {
     columns << QString::fromStdString(stmt->columnName(c));
     impl->kinds.push_back(stmt->columnKind(c));
   }
   const QString tableName = QString::fromStdString(table->name());
-  impl->rows = detail::QueryRows::keyed(std::move(recnos), [table, tableName](uint32_t recno) {
-    auto row = table->row(recno);
-    throwIfError(row.status(), tableName, QStringLiteral("cannot read record %1").arg(recno));
-    return std::move(*row);
-  });
+  Impl* in = impl.get();
+  impl->rows = detail::QueryRows::keyed(
+      {},
+      [table, tableName](uint32_t recno) {
+        auto row = table->row(recno);
+        throwIfError(row.status(), tableName, QStringLiteral("cannot read record %1").arg(recno));
+        return std::move(*row);
+      },
+      [in, text](std::vector<uint32_t>& recnos, size_t rows) {
+        return in->walk(recnos, rows, text);
+      });
+  // A fault at the walk's start is the open's, as for a result read whole.
+  (void)impl->rows.has(kFirstRows - 1);
+  impl->rows.setOnRowsRead([this] { rowsReadGrew(); });
   impl->stmt = std::move(stmt);
   impl->writable = live_;
   impl_ = std::move(impl);
@@ -273,9 +339,14 @@ void Query::run() {
 }
 
 void Query::land(int row) {
-  const int n = rowCount();
-  row_ = n == 0 ? -1 : std::clamp(row, 0, n - 1);
-  eof_ = bof_ = n == 0;
+  int at = -1;
+  if (impl_ && impl_->rows.has(0)) {
+    at = std::max(row, 0);
+    // Not there: the walk went to its end, and the last row is the nearest.
+    if (!impl_->rows.has(at)) at = impl_->rows.rowsRead() - 1;
+  }
+  row_ = at;
+  eof_ = bof_ = at < 0;
 }
 
 void Query::open() {
@@ -321,7 +392,7 @@ void Query::first() {
 void Query::last() { land(rowCount() - 1); }
 
 void Query::next() {
-  if (row_ + 1 >= rowCount()) {
+  if (!hasRow(row_ + 1)) {
     eof_ = true;
     return;
   }
@@ -357,8 +428,7 @@ int Query::column(const QString& field) const {
 
 QVariant Query::valueAt(int row, const QString& field) const {
   const int c = column(field);
-  if (row < 0 || row >= rowCount())
-    throw Error(sql_.text(), QStringLiteral("there is no row %1").arg(row));
+  if (!hasRow(row)) throw Error(sql_.text(), QStringLiteral("there is no row %1").arg(row));
   return fromSql(impl_->rows.row(row)[size_t(c)], impl_->kinds[size_t(c)]);
 }
 
@@ -460,6 +530,11 @@ bool Query::asBool(const QString& field) const {
 
 // --- live ---
 
+void Query::reachAllBeforeWriting() {
+  // The walk stands inside the table's tags, which this query's write would change under it.
+  (void)rowCount();
+}
+
 dbf::LiveTable& Query::liveTable() const {
   dbf::LiveTable* live = impl_ && impl_->writable ? impl_->stmt->liveTable() : nullptr;
   if (!live) throw Error(sql_.text(), QStringLiteral("the query is not an open live result set"));
@@ -471,6 +546,7 @@ void Query::edit() {
   if (state_ != EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no row to edit"));
+  reachAllBeforeWriting();
   dbf::Status st = live.table().lockRecord(recno());
   if (st.isLocked()) throw Error(QString::fromStdString(live.name()), kLockedReason, st);
   throwIfError(st, QString::fromStdString(live.name()));
@@ -482,6 +558,7 @@ void Query::append() {
   (void)liveTable();
   if (state_ != EditState::kBrowse)
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
+  reachAllBeforeWriting();
   impl_->pending.clear();
   state_ = EditState::kInsert;
 }
@@ -546,6 +623,7 @@ void Query::remove() {
   dbf::LiveTable& live = liveTable();
   if (state_ == EditState::kInsert) return cancel();
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no row to delete"));
+  reachAllBeforeWriting();
   const uint32_t recno = this->recno();
   const QString table = QString::fromStdString(live.name());
   dbf::Status st = live.remove(recno);

@@ -5,9 +5,9 @@
 // one table; its rows can then be edited, added and deleted in place, each change written at once
 // to that table by record number, keeping every tag current.
 //
-// Reading. Which rows there are, in what order, is fixed at open() and at each refresh(): the row
-// count, last() and every row's position hold in between, but for rows this query adds or
-// deletes. How values are read depends on the statement:
+// Reading. Which rows there are, in what order, is fixed as the statement reaches them, from
+// open() or refresh() on: the row count, last() and every row's position hold in between, but for
+// rows this query adds or deletes. How values are read depends on the statement:
 //  - One row per record of one table, each column a field of it (SELECT * or named fields, any
 //    WHERE, ORDER BY by names and LIMIT; no DISTINCT, GROUP BY, computed column or ORDER BY by
 //    position): read lazily. open() keeps the record number of each row (4 bytes); a row's values
@@ -15,6 +15,11 @@
 //    last few hundred rows asked for are kept. A list of 60,000 rows costs the rows on screen.
 //    A row another connection or program changes after open() shows its values as stored when
 //    they are read, which may be after the change; a row deleted since still shows, as stored.
+//    Where the statement gives its rows in order without sorting them first (a tag in that
+//    order), open() reaches the first few hundred and the rest are reached as they are asked for
+//    (rowsRead(), hasRow()); rowCount(), last(), refresh() and every change of a live row reach
+//    them all first. Another program's change in between shows in the rows not yet reached, as
+//    it would in a longer walk; a record is never given twice.
 //  - Any other statement (a join, an aggregate, DISTINCT): read whole at open(), its values those
 //    of that moment.
 // A caller that writes a table while it walks a lazy result over it, and needs each row as it
@@ -140,8 +145,18 @@ class Query {
   void prior();
   [[nodiscard]] bool eof() const { return eof_; }
   [[nodiscard]] bool bof() const { return bof_; }
-  [[nodiscard]] bool isEmpty() const { return rowCount() == 0; }
+  [[nodiscard]] bool isEmpty() const { return !hasRow(0); }
+  // Reaches every row first (see Reading).
   [[nodiscard]] int rowCount() const;
+  // The rows reached so far; rowCount() once allRowsRead().
+  [[nodiscard]] int rowsRead() const;
+  [[nodiscard]] bool allRowsRead() const;
+  // Whether there is a row `row` (0-based), reaching no further than it.
+  [[nodiscard]] bool hasRow(int row) const;
+  // `onRowsRead` is called whenever rowsRead() grew, once the rows are known, until the same
+  // `owner` drops it or the query is destroyed; for a grid showing the rows reached so far.
+  void watchRowsRead(const void* owner, std::function<void()> onRowsRead);
+  void dropRowsRead(const void* owner);
   // 0-based; -1 when there are no rows. setRow clamps into range.
   [[nodiscard]] int row() const { return row_; }
   void setRow(int row);
@@ -186,6 +201,8 @@ class Query {
   // The live statement's table; Error unless open live.
   dbf::LiveTable& liveTable() const;
   void land(int row);
+  void rowsReadGrew() const;
+  void reachAllBeforeWriting();
 
   Connection* conn_;
   SqlText sql_;
@@ -197,6 +214,7 @@ class Query {
   bool eof_ = true;
   bool bof_ = true;
   EditState state_ = EditState::kBrowse;
+  std::vector<std::pair<const void*, std::function<void()>>> rowsReadWatchers_;
 };
 
 }  // namespace data

@@ -1,6 +1,7 @@
 #include "data/query_rows.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace data::detail {
 
@@ -20,12 +21,31 @@ QueryRows QueryRows::eager(std::vector<SqlRow> rows, std::vector<uint32_t> recno
   return r;
 }
 
-QueryRows QueryRows::keyed(std::vector<uint32_t> recnos, Reader read) {
+QueryRows QueryRows::keyed(std::vector<uint32_t> recnos, Reader read, Walk walk) {
   QueryRows r;
   r.keyed_ = true;
   r.recnos_ = std::move(recnos);
   r.read_ = std::move(read);
+  r.walk_ = std::move(walk);
   return r;
+}
+
+void QueryRows::walkTo(size_t rows) const {
+  if (!walk_ || recnos_.size() >= rows) return;
+  const size_t before = recnos_.size();
+  if (!walk_(recnos_, rows)) walk_ = nullptr;
+  if (recnos_.size() != before && onRowsRead_) onRowsRead_();
+}
+
+int QueryRows::size() const {
+  walkTo(SIZE_MAX);
+  return rowsRead();
+}
+
+bool QueryRows::has(int row) const {
+  if (row < 0) return false;
+  walkTo(size_t(row) + 1);
+  return row < rowsRead();
 }
 
 uint32_t QueryRows::recno(int row) const {
@@ -47,7 +67,8 @@ const QueryRows::Block& QueryRows::block(int row) const {
     }
   Block b;
   b.first = first;
-  const int end = std::min(first + kBlockRows, size());
+  walkTo(size_t(first) + kBlockRows);
+  const int end = std::min(first + kBlockRows, rowsRead());
   b.rows.reserve(size_t(end - first));
   for (int r = first; r < end; ++r) b.rows.push_back(read_(recnos_[size_t(r)]));
   b.used = ++tick_;
@@ -62,6 +83,7 @@ const QueryRows::Block& QueryRows::block(int row) const {
 }
 
 int QueryRows::find(uint32_t recno) const {
+  walkTo(SIZE_MAX);
   auto it = std::find(recnos_.begin(), recnos_.end(), recno);
   return it == recnos_.end() ? -1 : int(it - recnos_.begin());
 }
@@ -83,6 +105,7 @@ void QueryRows::append(uint32_t recno, SqlRow values) {
     recnos_.push_back(recno);  // only live result sets add rows, and they know every record number
     return;
   }
+  walkTo(SIZE_MAX);
   recnos_.push_back(recno);
   // A block that ended short at the old last row takes the new one; any other reads it when asked.
   for (Block& b : blocks_)
@@ -96,6 +119,7 @@ void QueryRows::erase(int row) {
     if (size_t(row) < recnos_.size()) recnos_.erase(recnos_.begin() + row);
     return;
   }
+  walkTo(SIZE_MAX);
   recnos_.erase(recnos_.begin() + row);
   // Rows from here on moved up one place: the blocks holding them are read again when asked for.
   std::erase_if(blocks_, [row](const Block& b) { return b.first + int(b.rows.size()) > row; });

@@ -239,22 +239,30 @@ Result<bool> SqlStatement::step() {
 }
 
 Status SqlStatement::stepEach(const std::function<void()>& onRow) {
+  auto ended = stepWhile([&] {
+    onRow();
+    return true;
+  });
+  return ended.status();
+}
+
+Result<bool> SqlStatement::stepWhile(const std::function<bool()>& onRow) {
   // The first row comes through step(), which checks the bindings and begins the statement.
   auto more = step();
   if (!more.ok()) return more.status();
-  if (!*more) return Status::OK();
+  if (!*more) return false;
   struct Release {
     SqlFolder* folder;
     ~Release() { folder->releaseReads(); }
   } release{folder_};
-  onRow();
+  if (!onRow()) return true;
   for (;;) {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
-      onRow();
+      if (!onRow()) return true;
       continue;
     }
-    if (rc == SQLITE_DONE) return Status::OK();
+    if (rc == SQLITE_DONE) return false;
     std::string why = sqlite3_errmsg(sqlite3_db_handle(stmt_));
     sqlite3_reset(stmt_);
     started_ = false;

@@ -145,6 +145,10 @@ class SqlStatement {
   // result at once. `onRow` must not step, reset or bind this statement; when it throws, the
   // reads are let go and the statement is left where it was (reset() before stepping again).
   Status stepEach(const std::function<void()>& onRow);
+  // As stepEach, stopping after the row at which `onRow` returns false: true then (the next call
+  // or step() goes on from the row after it), false at the end. For a result read a screen at a
+  // time; the reads are let go when it returns.
+  Result<bool> stepWhile(const std::function<bool()>& onRow);
   // Back to before the first row; bindings stay.
   Status reset();
   // Every remaining row.

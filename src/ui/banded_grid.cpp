@@ -18,8 +18,50 @@ class GridModel : public QAbstractTableModel {
   std::function<bool(const GridSource&, int)> inactive;
   QColor window;
 
+  // A source still reading its rows shows those read, `shown`, and reads more as the view
+  // scrolls to them; once it has read them all the grid counts them as it asks, like any other.
+  bool reading = false;
+  int shown = 0;
+  bool growing = false;
+
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() || !source ? 0 : source->rowCount();
+    if (parent.isValid() || !source) return 0;
+    return reading ? shown : source->rowCount();
+  }
+
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && reading;
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (parent.isValid() || !reading) return;
+    // A few thousand rows cost a few milliseconds, and spare a drag of the scroll bar to the
+    // bottom a fetch at every screen.
+    constexpr int kFetchRows = 4096;
+    (void)source->hasRow(shown + kFetchRows - 1);
+    grow();
+  }
+  // Tells the view of the rows the source read since; Qt's order (the view told before the
+  // count changes) holds since `shown` is what rowCount() gives until then.
+  void grow() {
+    if (!reading || growing) return;
+    growing = true;
+    const int n = source->rowsRead();
+    if (n > shown) {
+      beginInsertRows({}, shown, n - 1);
+      shown = n;
+      endInsertRows();
+    }
+    if (source->allRowsRead()) {
+      // Rows posted or deleted from now on show as the source counts them.
+      if (source->rowsRead() != shown) {
+        beginResetModel();
+        reading = false;
+        endResetModel();
+      } else {
+        reading = false;
+      }
+    }
+    growing = false;
   }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(columns.size());
@@ -82,11 +124,17 @@ class GridModel : public QAbstractTableModel {
     beginResetModel();
     source = s;
     columns = std::move(c);
+    countRows();
     endResetModel();
   }
   void reset() {
     beginResetModel();
+    countRows();
     endResetModel();
+  }
+  void countRows() {
+    reading = source && !source->allRowsRead();
+    shown = reading ? source->rowsRead() : 0;
   }
 };
 
@@ -136,6 +184,10 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
     followSource(model_->source->currentRow());
   });
   connect(source, &GridSource::currentRowChanged, this, &BandedGrid::followSource);
+  // Rows may be read in the middle of a paint (a row asked for reads its neighbours): the view
+  // hears of them after it.
+  connect(source, &GridSource::moreRowsRead, this, [this] { model_->grow(); },
+          Qt::QueuedConnection);
   // A window's source is a member, destroyed before the window's child widgets: the grid lets
   // go of it then instead of keeping a dangling pointer to paint from.
   connect(source, &QObject::destroyed, this, [this] {
@@ -169,6 +221,8 @@ void BandedGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 void BandedGrid::followSource(int row) {
   if (row < 0) return;
+  // The source may have read up to the row just now (the last row, a row found).
+  model_->grow();
   syncing_ = true;
   const int col = std::max(currentIndex().column(), 0);
   if (col < model_->columnCount()) {

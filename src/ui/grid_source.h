@@ -11,6 +11,10 @@
 //    when it moved;
 //  - rowsChanged is emitted after rows were added, removed, reordered or changed (a query run
 //    again, a row posted or deleted); currentRowChanged follows it when the cursor moved.
+//  - a source that reads its rows as they are asked for (a query's walk under way) tells how many
+//    it has read (rowsRead), reads on as far as hasRow asks, and emits moreRowsRead when that
+//    number grew; rowCount() reads them all. A grid shows the rows read and asks for more as it
+//    scrolls, so a long list opens at the cost of its first screen.
 // Values: text as QString (trailing blanks removed), numbers as double or int, dates as QDate
 // (invalid for an empty date), logicals as bool.
 
@@ -29,6 +33,10 @@ class GridSource : public QObject {
   // The field names, in their table order; a grid without columns shows them all.
   [[nodiscard]] virtual QStringList fields() const = 0;
   [[nodiscard]] virtual int rowCount() const = 0;
+  [[nodiscard]] virtual int rowsRead() const { return rowCount(); }
+  [[nodiscard]] virtual bool allRowsRead() const { return true; }
+  // Whether there is a row `row`, reading no further than it.
+  [[nodiscard]] virtual bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
   // Case-blind field name; an invalid QVariant for an unknown field.
   [[nodiscard]] virtual QVariant value(int row, const QString& field) const = 0;
   [[nodiscard]] virtual int currentRow() const = 0;
@@ -37,6 +45,7 @@ class GridSource : public QObject {
  signals:
   void rowsChanged();
   void currentRowChanged(int row);
+  void moreRowsRead();
 };
 
 // Rows held in memory.

@@ -94,7 +94,7 @@ QAbstractButton* Navigator::button(NavButton b) const {
 void Navigator::press(NavButton b) {
   // A press is a slot: a table fault stops here, and the window does not hear of a failed move.
   const bool moved = guard(window(), [this, b] {
-    if (!source_ || source_->rowCount() == 0) return;
+    if (!source_ || !source_->hasRow(0)) return;
     const int row = source_->currentRow();
     switch (b) {
       case NavButton::First:
@@ -117,23 +117,25 @@ void Navigator::press(NavButton b) {
 }
 
 void Navigator::updateButtons() {
-  const int rows = source_ ? source_->rowCount() : 0;
+  // Rows a source has not read yet are not read for this: only whether the next one is there.
+  const bool any = source_ && source_->hasRow(0);
   const int row = source_ ? source_->currentRow() : -1;
+  const bool after = source_ && source_->hasRow(row + 1);
   const bool browsing = !state_ || state_->browsing();
   for (auto [b, w] : buttons_) {
     bool on = true;
     switch (b) {
       case NavButton::First:
       case NavButton::Prior:
-        on = browsing && rows > 0 && row > 0;
+        on = browsing && any && row > 0;
         break;
       case NavButton::Next:
       case NavButton::Last:
-        on = browsing && rows > 0 && row < rows - 1;
+        on = browsing && any && after;
         break;
       case NavButton::Delete:
       case NavButton::Edit:
-        on = browsing && rows > 0;
+        on = browsing && any;
         break;
       case NavButton::Insert:
       case NavButton::Refresh:

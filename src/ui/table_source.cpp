@@ -1,5 +1,6 @@
 #include "ui/table_source.h"
 
+#include <QPointer>
 #include <algorithm>
 
 #include "data/error.h"
@@ -62,15 +63,30 @@ void TableSource::setCurrentRow(int row) {
   emit currentRowChanged(row);
 }
 
-QuerySource::QuerySource(data::Query& query, QObject* parent) : query_(query) { setParent(parent); }
+QuerySource::QuerySource(data::Query& query, QObject* parent) : query_(query) {
+  setParent(parent);
+  // The query may outlive this source: the watch stays behind, doing nothing once it is gone.
+  query_.watchRowsRead(this, [self = QPointer<QuerySource>(this)] {
+    if (self) emit self->moreRowsRead();
+  });
+}
 
 QVariant QuerySource::value(int row, const QString& field) const {
-  if (row < 0 || row >= rowCount() || !query_.hasField(field)) return {};
+  if (!query_.hasField(field)) return {};
   try {
+    if (!query_.hasRow(row)) return {};
     return query_.valueAt(row, field);
   } catch (const data::Error&) {
     // As TableSource::value: no message while a grid paints.
     return {};
+  }
+}
+
+bool QuerySource::hasRow(int row) const {
+  try {
+    return query_.hasRow(row);
+  } catch (const data::Error&) {
+    return false;
   }
 }
 

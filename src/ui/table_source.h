@@ -60,6 +60,10 @@ class QuerySource : public GridSource {
 
   QStringList fields() const override { return query_.fieldNames(); }
   int rowCount() const override { return query_.rowCount(); }
+  int rowsRead() const override { return query_.rowsRead(); }
+  bool allRowsRead() const override { return query_.allRowsRead(); }
+  // False where the query cannot read on (a damaged table): rowCount() and value() say why.
+  bool hasRow(int row) const override;
   QVariant value(int row, const QString& field) const override;
   int currentRow() const override { return query_.row(); }
   void setCurrentRow(int row) override;

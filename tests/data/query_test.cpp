@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
@@ -431,6 +435,173 @@ TEST_F(LazyQueryTest, LiveRowsAnywhereInALongResultAreWrittenAndShownAsStored) {
   q.refresh();
   EXPECT_EQ(q.rowCount(), kLines);
   EXPECT_EQ(q.asString(S("ACCTCODE")), S("NEW")) << "refresh stays on the same record";
+}
+
+// More lines than an open reaches, walked in the TRANNUM tag's order, which is not their record
+// order: the first 300 records hold TRANNUM 0-299 shuffled, the rest TRANNUM = their line.
+class WalkedQueryTest : public testing::Test {
+ protected:
+  static constexpr int kLines = 700;
+  static inline const QString kWalk = QStringLiteral("SELECT * FROM CBActTr ORDER BY TRANNUM");
+
+  WalkedQueryTest() {
+    for (int i = 0; i < kLines; ++i)
+      folder.addRow(S("CBActTr"), {{S("COYCODE"), S("1")},
+                                   {S("TRANNUM"), i < 300 ? (i * 37) % 300 : i},
+                                   {S("LINENO"), i},
+                                   {S("AMOUNT"), i * 0.5}});
+    connection.connect();
+  }
+
+  static QString S(const char* s) { return QString::fromUtf8(s); }
+
+  static std::vector<qint64> trannums(Query& q) {
+    std::vector<qint64> out;
+    for (q.first(); !q.eof(); q.next()) out.push_back(q.asInteger(S("TRANNUM")));
+    return out;
+  }
+
+  testsupport::DataFolder folder;
+  Connection connection;
+};
+
+// Rows reached as they are asked for are those of a whole read, however they are reached: row by
+// row, by position past the end, by last(), and counting stays exact.
+TEST_F(WalkedQueryTest, RowsReachedAsAskedForAreThoseOfAWholeRead) {
+  Query whole(connection);
+  whole.setSql({S("SELECT *, 0 AS WHOLE FROM CBActTr ORDER BY TRANNUM")});  // read at open
+  whole.open();
+  ASSERT_EQ(whole.rowCount(), kLines);
+  ASSERT_TRUE(whole.allRowsRead());
+
+  Query q(connection);
+  q.setSql({kWalk});
+  q.open();
+  EXPECT_FALSE(q.allRowsRead()) << "an ordered walk is not read to its end at open";
+  EXPECT_GT(q.rowsRead(), 0);
+  EXPECT_LT(q.rowsRead(), kLines);
+  EXPECT_FALSE(q.isEmpty());
+  {
+    // The first statement over another table, while the walk waits.
+    Query accounts(connection);
+    accounts.setSql({S("SELECT * FROM CBAccDet")});
+    EXPECT_NO_THROW(accounts.open());
+  }
+  EXPECT_TRUE(q.hasRow(kLines - 1));
+  EXPECT_FALSE(q.hasRow(kLines));
+  EXPECT_TRUE(q.allRowsRead());
+
+  q.reopen();
+  const int reached = q.rowsRead();
+  EXPECT_EQ(trannums(q), trannums(whole));
+  for (int r : {0, reached - 1, reached, reached + 100, kLines - 1}) {
+    SCOPED_TRACE(r);
+    for (const QString& f : q.fieldNames()) EXPECT_EQ(q.valueAt(r, f), whole.valueAt(r, f));
+  }
+
+  struct Move {
+    const char* name;
+    std::function<void(Query&)> move;
+    int row;
+  };
+  const Move moves[] = {
+      {"past the end", [](Query& x) { x.setRow(kLines + 50); }, kLines - 1},
+      {"last", [](Query& x) { x.last(); }, kLines - 1},
+      {"beyond the first reach", [reached](Query& x) { x.setRow(reached + 10); }, reached + 10},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    q.reopen();
+    m.move(q);
+    EXPECT_EQ(q.row(), m.row);
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(q.value(S("LINENO")), whole.valueAt(m.row, S("LINENO")));
+  }
+  q.reopen();
+  EXPECT_EQ(q.rowCount(), kLines);
+}
+
+// Between two parts of a walk another program moved a reached record ahead of it and deleted one
+// not reached: the rows reached keep their places, the moved record is not given again and the
+// deleted one is left out.
+TEST_F(WalkedQueryTest, AnotherWritersChangesBetweenPartsOfTheWalkNeverGiveARowTwice) {
+  Query q(connection);
+  q.setSql({kWalk});
+  q.open();
+  ASSERT_LT(q.rowsRead(), kLines - 1);
+  ASSERT_EQ(q.valueAt(0, S("TRANNUM")), QVariant(0.0));
+  {
+    Connection other;
+    other.connect();
+    Table t(other, S("CBActTr"));
+    t.open();
+    ASSERT_TRUE(t.locate(S("TRANNUM"), 0));
+    t.edit();
+    t.setValue(S("TRANNUM"), 5000);
+    t.post();
+    ASSERT_TRUE(t.locate(S("TRANNUM"), kLines - 1));
+    t.remove();
+  }
+  std::vector<qint64> expected;
+  for (int n = 0; n < kLines - 1; ++n) expected.push_back(n);  // the first row as read at open
+  EXPECT_EQ(q.rowCount(), kLines - 1);
+  EXPECT_EQ(trannums(q), expected);
+}
+
+// A live change finishes the walk first: the walk stands inside the tags the change rewrites.
+TEST_F(WalkedQueryTest, ALiveChangeReachesEveryRowFirstAndKeepsEachOnce) {
+  Query q(connection);
+  q.setLive(true);
+  q.setSql({kWalk});
+  q.open();
+  ASSERT_FALSE(q.allRowsRead());
+  q.setRow(3);
+  const qint64 line = q.asInteger(S("LINENO"));
+  q.edit();
+  EXPECT_TRUE(q.allRowsRead());
+  q.setValue(S("TRANNUM"), 9999);
+  q.post();
+  EXPECT_EQ(q.rowCount(), kLines);
+  EXPECT_EQ(q.asInteger(S("LINENO")), line);
+  EXPECT_EQ(q.asInteger(S("TRANNUM")), 9999);
+  q.last();
+  EXPECT_NE(q.asInteger(S("LINENO")), line) << "not given again at its new place";
+}
+
+// A walk that fails after open (the table cut short under it) fails every call that needs it to
+// go on, naming the statement, and never starts again from the top; the rows reached stay.
+TEST_F(WalkedQueryTest, AWalkThatFailsLaterThrowsAtEveryCallThatGoesOn) {
+  Query q(connection);
+  q.setSql({kWalk});
+  q.open();
+  const int reached = q.rowsRead();
+  ASSERT_LT(reached, 600);
+  std::filesystem::path dbf;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    if (e.path().filename().string().size() == 11 &&
+        QString::fromStdString(e.path().filename().string()).compare(S("CBActTr.dbf"),
+                                                                   Qt::CaseInsensitive) == 0)
+      dbf = e.path();
+  ASSERT_FALSE(dbf.empty());
+  uint8_t head[12] = {};
+  {
+    std::ifstream in(dbf, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+  }
+  const uint64_t header = head[8] | head[9] << 8, reclen = head[10] | head[11] << 8;
+  std::filesystem::resize_file(dbf, header + 600 * reclen);  // the last 100 records gone
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      (void)q.rowCount();
+      ADD_FAILURE() << "no error at attempt " << attempt;
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.object().contains(S("TRANNUM"))) << e.message().toStdString();
+    }
+  }
+  EXPECT_GE(q.rowsRead(), reached);
+  EXPECT_LE(q.rowsRead(), 600) << "nothing given twice from a walk begun again";
+  EXPECT_EQ(q.valueAt(0, S("TRANNUM")), QVariant(0.0));
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QAbstractButton>
+#include <QCoreApplication>
+
 #include "data/connection.h"
+#include "ui/banded_grid.h"
+#include "ui/navigator.h"
 #include "support/data_folder.h"
 
 namespace ui {
@@ -101,6 +107,52 @@ TEST_F(TableSourceTest, HandsAQuerysDateFieldAsQDate) {
   const QVariant empty = source.value(1, S("TRANDATE"));
   EXPECT_EQ(empty.metaType().id(), QMetaType::QDate);
   EXPECT_FALSE(empty.toDate().isValid());
+}
+
+// A grid over a query still walking its rows shows those read, reads on as it scrolls to them and
+// hears of rows read elsewhere; the navigator's Last reads them all and lands on the true last row.
+TEST_F(TableSourceTest, AGridOverAWalkShowsItsRowsAsTheyAreRead) {
+  constexpr int kLines = 700;
+  for (int i = 0; i < kLines; ++i)
+    folder.addRow(S("CBActTr"), {{S("TRANNUM"), kLines - 1 - i}, {S("LINENO"), i}});
+  data::Query query(connection);
+  query.sql().add(S("SELECT TRANNUM, LINENO FROM CBActTr ORDER BY TRANNUM"));
+  query.open();
+  ASSERT_FALSE(query.allRowsRead());
+  QuerySource source(query);
+  BandedGrid grid;
+  grid.resize(400, 300);
+  grid.setSource(&source, {});
+  Navigator nav(nullptr);
+  nav.setSource(&source);
+  QAbstractItemModel& model = *grid.model();
+  const int shown = model.rowCount();
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, kLines);
+
+  source.setCurrentRow(shown - 1);
+  EXPECT_TRUE(nav.button(NavButton::Next)->isEnabled()) << "rows beyond those read";
+  nav.button(NavButton::Last)->click();
+  EXPECT_EQ(model.rowCount(), kLines);
+  EXPECT_EQ(grid.currentIndex().row(), kLines - 1);
+  EXPECT_EQ(model.data(model.index(kLines - 1, 1)).toString(), S("0"));
+  EXPECT_FALSE(nav.button(NavButton::Next)->isEnabled());
+
+  query.reopen();
+  source.reload();
+  ASSERT_EQ(model.rowCount(), shown);
+  ASSERT_TRUE(model.canFetchMore({}));
+  model.fetchMore({});
+  EXPECT_EQ(model.rowCount(), kLines);
+  EXPECT_EQ(model.data(model.index(shown, 0)).toString(), QString::number(shown));
+  EXPECT_FALSE(model.canFetchMore({}));
+
+  query.reopen();
+  source.reload();
+  ASSERT_EQ(model.rowCount(), shown);
+  EXPECT_EQ(query.rowCount(), kLines);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.rowCount(), kLines) << "rows read by the window's own call";
 }
 
 }  // namespace
