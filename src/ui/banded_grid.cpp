@@ -43,10 +43,16 @@ class GridModel : public QAbstractTableModel {
   // Tells the view of the rows the source read since; Qt's order (the view told before the
   // count changes) holds since `shown` is what rowCount() gives until then.
   void grow() {
+    constexpr int kInsertRows = 4096;
     if (!reading || growing) return;
     growing = true;
     const int n = source->rowsRead();
-    if (n > shown) {
+    if (n - shown > kInsertRows) {
+      // Told as inserted, many rows cost the view far more than being counted afresh.
+      beginResetModel();
+      shown = n;
+      endResetModel();
+    } else if (n > shown) {
       beginInsertRows({}, shown, n - 1);
       shown = n;
       endInsertRows();
