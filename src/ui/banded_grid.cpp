@@ -23,6 +23,11 @@ class GridModel : public QAbstractTableModel {
   bool reading = false;
   int shown = 0;
   bool growing = false;
+  // A few thousand rows cost a few milliseconds, and spare a drag of the scroll bar to the bottom
+  // a fetch at every screen. Many more at once (the last row asked for) cost the view far more
+  // told as inserted than counted afresh.
+  static constexpr int kFetchRows = 4096;
+  static constexpr int kInsertRows = 4 * kFetchRows;
 
   int rowCount(const QModelIndex& parent = {}) const override {
     if (parent.isValid() || !source) return 0;
@@ -34,24 +39,22 @@ class GridModel : public QAbstractTableModel {
   }
   void fetchMore(const QModelIndex& parent) override {
     if (parent.isValid() || !reading) return;
-    // A few thousand rows cost a few milliseconds, and spare a drag of the scroll bar to the
-    // bottom a fetch at every screen.
-    constexpr int kFetchRows = 4096;
     (void)source->hasRow(shown + kFetchRows - 1);
     grow();
   }
   // Tells the view of the rows the source read since; Qt's order (the view told before the
-  // count changes) holds since `shown` is what rowCount() gives until then.
-  void grow() {
-    constexpr int kInsertRows = 4096;
-    if (!reading || growing) return;
+  // count changes) holds since `shown` is what rowCount() gives until then. True when the view
+  // was reset, losing its current row.
+  bool grow() {
+    if (!reading || growing) return false;
     growing = true;
+    bool wasReset = false;
     const int n = source->rowsRead();
     if (n - shown > kInsertRows) {
-      // Told as inserted, many rows cost the view far more than being counted afresh.
       beginResetModel();
       shown = n;
       endResetModel();
+      wasReset = true;
     } else if (n > shown) {
       beginInsertRows({}, shown, n - 1);
       shown = n;
@@ -63,11 +66,13 @@ class GridModel : public QAbstractTableModel {
         beginResetModel();
         reading = false;
         endResetModel();
+        wasReset = true;
       } else {
         reading = false;
       }
     }
     growing = false;
+    return wasReset;
   }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(columns.size());
@@ -192,8 +197,12 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
   connect(source, &GridSource::currentRowChanged, this, &BandedGrid::followSource);
   // Rows may be read in the middle of a paint (a row asked for reads its neighbours): the view
   // hears of them after it.
-  connect(source, &GridSource::moreRowsRead, this, [this] { model_->grow(); },
-          Qt::QueuedConnection);
+  connect(
+      source, &GridSource::moreRowsRead, this,
+      [this] {
+        if (model_->source && model_->grow()) followSource(model_->source->currentRow());
+      },
+      Qt::QueuedConnection);
   // A window's source is a member, destroyed before the window's child widgets: the grid lets
   // go of it then instead of keeping a dangling pointer to paint from.
   connect(source, &QObject::destroyed, this, [this] {
@@ -228,7 +237,7 @@ void BandedGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 void BandedGrid::followSource(int row) {
   if (row < 0) return;
   // The source may have read up to the row just now (the last row, a row found).
-  model_->grow();
+  (void)model_->grow();
   syncing_ = true;
   const int col = std::max(currentIndex().column(), 0);
   if (col < model_->columnCount()) {
