@@ -15,11 +15,12 @@
 //    last few hundred rows asked for are kept. A list of 60,000 rows costs the rows on screen.
 //    A row another connection or program changes after open() shows its values as stored when
 //    they are read, which may be after the change; a row deleted since still shows, as stored.
-//    Where the statement gives its rows in order without sorting them first (a tag in that
-//    order), open() reaches the first few hundred and the rest are reached as they are asked for
+//    open() reaches the first few hundred rows and the rest are reached as they are asked for
 //    (rowsRead(), hasRow()); rowCount(), last(), refresh() and every change of a live row reach
-//    them all first. Another program's change in between shows in the rows not yet reached, as
-//    it would in a longer walk; a record is never given twice.
+//    them all first. That saves most where a tag gives the rows in the statement's order: a
+//    statement SQLite sorts has read every record by its first row. Another program's change in
+//    between shows in the rows not reached yet, as it would in a longer walk; a record is never
+//    given twice.
 //  - Any other statement (a join, an aggregate, DISTINCT): read whole at open(), its values those
 //    of that moment.
 // A caller that writes a table while it walks a lazy result over it, and needs each row as it
