@@ -101,8 +101,9 @@ GstReturnPage::GstReturnPage() {
   p.addText({140, 36, 8, 5}, QStringLiteral("2 >"), bold);
   p.addText({148, 36, 6, 5}, QStringLiteral("to "), plain);
   p.addComputed({154, 36, 36, 5}, date(&Dates::toText), bold);
-  p.addText({97, 43, 62, 5}, QStringLiteral("This return and any payment are due"), plain);
-  p.addComputed({160, 43, 30, 5}, date(&Dates::due), bold);
+  // The due date is written out in full: it takes the right edge, with room for September.
+  p.addText({97, 43, 53, 5}, QStringLiteral("This return and any payment are due"), small);
+  p.addComputed({150, 43, 40, 5}, date(&Dates::due), bold, Qt::AlignRight);
 
   p.addText({0, 53, 120, 5},
             QStringLiteral("If your correct postal address for GST is not shown above, print it "

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <algorithm>
 
 #include "gst/GSTRpt.h"
 #include "report/export.h"
 #include "report/renderer.h"
+#include "report/text_metrics.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
@@ -61,12 +63,12 @@ class GstReturnPrint : public ::testing::Test {
                           {"GSTPERIOD", period},
                           {"GSTPERCENT", percent}});
   }
-  static report::Document junePage(int coy = 3) {
+  static report::Document junePage(int coy = 3, QDate due = QDate(2026, 7, 28)) {
     TGST101Form form;
     form.iCoyNo = coy;
     form.StartDate = kJuneStart;
     form.EndDate = kJuneLast;
-    form.DueDate = QDate(2026, 7, 28);
+    form.DueDate = due;
     return report::render(form);
   }
   // The amount printed in the box labelled `label`: the third text from it (label, wording,
@@ -151,6 +153,20 @@ TEST_F(GstReturnPrint, TheFiledReturnOnOneA4PageInTheFormsOrder) {
   for (const char* s : {"GST 101A", "Hybrid Basis", "ONE MONTH", "1 06 2026", "28 July 2026",
                         "28 Jul 2026", "$2785.00", "$477.25", "$20.78", "$205.97"})
     EXPECT_TRUE(text.contains(s)) << s;
+}
+
+TEST_F(GstReturnPrint, EveryTextFitsItsBox) {
+  fileJune(df);
+  // September is the longest month name: the due date is at its widest.
+  const report::Document doc = junePage(3, QDate(2026, 9, 28));
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_TRUE(pageTexts(doc).contains("28 September 2026"));
+  for (const report::PlacedItem& i : doc.pages.front().items) {
+    if (i.kind != report::ItemKind::Text || i.wordWrap || i.rotation != 0) continue;
+    const QFontMetricsF m(report::qtFont(i.font));
+    EXPECT_LE(m.horizontalAdvance(i.text) / report::kUnitsPerMm, i.rect.width() + 0.01)
+        << i.text.toStdString();
+  }
 }
 
 TEST_F(GstReturnPrint, PagesFollowTheFiledRowsOfThePeriod) {
