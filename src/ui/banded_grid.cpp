@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 #include "common/format.h"
@@ -192,6 +193,7 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
   if (!source) return;
   connect(source, &GridSource::rowsChanged, this, [this] {
     model_->reset();
+    fitDates();
     followSource(model_->source->currentRow());
   });
   connect(source, &GridSource::currentRowChanged, this, &BandedGrid::followSource);
@@ -208,7 +210,29 @@ void BandedGrid::setSource(GridSource* source, std::vector<GridColumn> columns) 
   connect(source, &QObject::destroyed, this, [this] {
     model_->reset(nullptr, std::move(model_->columns));
   });
+  fitDates();
   followSource(source->currentRow());
+}
+
+// Design widths were set for a narrower font than ours: a date column is widened to its longest
+// date so that no date is cut short. The first row tells which columns hold dates.
+void BandedGrid::fitDates() {
+  // hasRow, not rowCount: a lazy source would read every row to count them.
+  if (!model_->source || !model_->source->hasRow(0)) return;
+  const QFontMetrics cell = fontMetrics();
+  const int margins =
+      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (model_->raw(0, c).typeId() != QMetaType::QDate) continue;
+    const QString& fmt = model_->columns[static_cast<size_t>(c)].format;
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+      const QDate d(2000, month, 28);
+      const QString t = fmt.isEmpty() ? common::shortDate(d) : common::formatDate(fmt, d);
+      widest = std::max(widest, cell.horizontalAdvance(t));
+    }
+    if (columnWidth(c) < widest + margins) setColumnWidth(c, widest + margins);
+  }
 }
 
 GridSource* BandedGrid::source() const { return model_->source; }

@@ -62,6 +62,7 @@ class BandedGrid : public QTableView {
 
  private:
   void followSource(int row);
+  void fitDates();
 
   std::unique_ptr<GridModel> model_;
   bool syncing_ = false;

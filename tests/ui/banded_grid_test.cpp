@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <algorithm>
 #include <memory>
 
 #include "data/error.h"
@@ -182,6 +183,57 @@ TEST(BandedGrid, ColumnsAreWideEnoughForTheirHeadings) {
   EXPECT_EQ(grid.columnWidth(0), 200) << "a wider column keeps its width";
   EXPECT_GE(grid.columnWidth(1),
             grid.horizontalHeader()->fontMetrics().horizontalAdvance("Set as default"));
+  grid.setSource(nullptr);
+}
+
+// The client hub's due dates and the invoice picker's dates showed "20/01/20..." and
+// "17 December 20...": design widths meant for a narrower font.
+TEST(BandedGrid, DateColumnsAreWideEnoughForTheirLongestDate) {
+  MemorySource rows({"DUE", "WHEN", "CODE"},
+                    {{QDate(), QDate(2026, 5, 1), "A"}, {QDate(2027, 1, 20), QDate(), "B"}});
+  BandedGrid grid;
+  // The last column takes what is left over, so the one checked is not last.
+  grid.setSource(&rows, {{"DUE", "Due", {}, 20, {}},
+                         {"WHEN", "When", "d mmmm yyyy", 40, {}},
+                         {"CODE", "Code", {}, 30, {}},
+                         {"CODE", "Last", {}, 30, {}}});
+  const QFontMetrics cell = grid.fontMetrics();
+  EXPECT_GT(grid.columnWidth(0), cell.horizontalAdvance("28/12/2026"));
+  EXPECT_GT(grid.columnWidth(1), cell.horizontalAdvance("28 September 2026"));
+  EXPECT_LT(grid.columnWidth(1), 2 * cell.horizontalAdvance("28 September 2026"));
+  EXPECT_EQ(grid.columnWidth(2), std::max(30, grid.horizontalHeader()->fontMetrics()
+                                                   .horizontalAdvance("Code") + 16))
+      << "other columns keep their width";
+
+  // A source still reading its rows is not read to its end to find its dates.
+  struct Walk : GridSource {
+    mutable int read = 0;
+    mutable bool counted = false;
+    QStringList fields() const override { return {"DUE"}; }
+    int rowCount() const override {
+      counted = true;
+      return read = 100000;
+    }
+    int rowsRead() const override { return read; }
+    bool allRowsRead() const override { return read == 100000; }
+    bool hasRow(int row) const override {
+      read = std::max(read, std::min(row + 1, 100000));
+      return row >= 0 && row < 100000;
+    }
+    QVariant value(int, const QString&) const override { return QDate(2027, 1, 20); }
+    int currentRow() const override { return 0; }
+    void setCurrentRow(int) override {}
+  } walk;
+  (void)walk.hasRow(0);
+  grid.setSource(&walk, {{"DUE", "Due", {}, 20, {}}, {"DUE", "Last", {}, 20, {}}});
+  EXPECT_FALSE(walk.counted);
+  EXPECT_GT(grid.columnWidth(0), cell.horizontalAdvance("20/01/2027"));
+
+  // Rows that come later widen a date column too.
+  MemorySource later({"DUE", "CODE"});
+  grid.setSource(&later, {{"DUE", "Due", {}, 20, {}}, {"CODE", "Code", {}, 30, {}}});
+  later.setRows({{QDate(2026, 9, 28), "A"}});
+  EXPECT_GT(grid.columnWidth(0), cell.horizontalAdvance("28/09/2026"));
   grid.setSource(nullptr);
 }
 
