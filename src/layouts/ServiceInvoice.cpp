@@ -125,7 +125,7 @@ void ServiceInvoiceLayout::buildSlip(SlipName slipName) {
                QStringLiteral("IF PAYING BY CHEQUE PLEASE DETACH AND RETURN WITH PAYMENT"), plain);
   slip.addText({0, 27.5, kWidth, 6}, QStringLiteral("PAYMENT SLIP"), bold12, Qt::AlignHCenter);
 
-  slip.addText({127.0, 33.9, 30, kRow}, QStringLiteral("From :"), plain);
+  slip.addText({120.0, 33.9, 25, kRow}, QStringLiteral("From :"), plain);
   slip.addComputed(
       {140, 33.9, 42.3, kRow}, [this](const Ctx&) { return client().code; }, plain, Qt::AlignRight);
   slip.addComputed(
@@ -145,11 +145,12 @@ void ServiceInvoiceLayout::buildSlip(SlipName slipName) {
     });
   }
 
-  slip.addText({127.0, 46.6, 30, kRow}, QStringLiteral("Invoice date :"), plain);
+  // The date is written out in full: the labels stand far enough left for September to clear them.
+  slip.addText({120.0, 46.6, 25, kRow}, QStringLiteral("Invoice date :"), plain);
   slip.addComputed(
-      {150, 46.6, 32.0, kRow}, [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); },
-      plain, Qt::AlignRight);
-  slip.addText({127.0, 55.0, 30, kRow}, QStringLiteral("Invoice No :"), plain);
+      {145.0, 46.6, 37.3, kRow},
+      [](const Ctx& c) { return dateText(c.value(CBInvoice::INVDATE)); }, plain, Qt::AlignRight);
+  slip.addText({120.0, 55.0, 25, kRow}, QStringLiteral("Invoice No :"), plain);
   slip.addComputed(
       {150, 55.0, 31.8, kRow}, [](const Ctx& c) { return c.text(CBInvoice::INVOICENO); }, plain,
       Qt::AlignRight);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <algorithm>
 
 #include "common/ini_file.h"
 #include "layouts/CliInvRAFm.h"
@@ -12,6 +14,7 @@
 #include "report/export.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "report/text_metrics.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
 #include "support/temp_dir.h"
@@ -151,6 +154,31 @@ TEST_F(ServiceInvoices, EveryMemberPrintsItsColumnsAndSlipName) {
         rates << i.text;
     EXPECT_EQ(rates, QStringList({"450.00", "0.00"}));
   }
+}
+
+// The slip's "Invoice date :" ran into a long date ("Invoice date :7 December 2026").
+TEST_F(ServiceInvoices, SlipTextsFitTheirBoxesAndKeepApartOnARow) {
+  testsupport::updateRows("CBInvoice", "INVOICENO", "1001", {{"INVDATE", QDate(2026, 9, 28)}});
+  const Document doc = report::render(*layout<TClientRAInvoice>());
+  ASSERT_FALSE(doc.pages.empty());
+  std::vector<std::pair<QString, QRectF>> inked;  // where each text's letters lie
+  for (const PlacedItem& i : doc.pages[0].items) {
+    if (i.band != BandKind::PageFooter || i.kind != report::ItemKind::Text || i.wordWrap) continue;
+    const double w = QFontMetricsF(report::qtFont(i.font)).horizontalAdvance(i.text) /
+                     report::kUnitsPerMm;
+    EXPECT_LE(w, i.rect.width() + 0.01) << i.text.toStdString();
+    const double left = i.align & Qt::AlignRight     ? i.rect.right() - w
+                        : i.align & Qt::AlignHCenter ? i.rect.center().x() - w / 2
+                                                     : i.rect.left();
+    inked.push_back({i.text, QRectF(left, i.rect.top(), w, i.rect.height())});
+  }
+  EXPECT_TRUE(std::any_of(inked.begin(), inked.end(),
+                          [](const auto& t) { return t.first == "28 September 2026"; }));
+  for (size_t a = 0; a < inked.size(); ++a)
+    for (size_t b = a + 1; b < inked.size(); ++b)
+      if (std::abs(inked[a].second.top() - inked[b].second.top()) < 1.0)
+        EXPECT_FALSE(inked[a].second.intersects(inked[b].second))
+            << inked[a].first.toStdString() << " / " << inked[b].first.toStdString();
 }
 
 TEST_F(ServiceInvoices, TheAmountDueGoesWithTheTaxLine) {
