@@ -181,6 +181,7 @@ Status CdxIndex::admit(uint32_t recno, const uint8_t* before, const uint8_t* aft
 }
 
 Status CdxIndex::recordAppended(uint32_t recno, const uint8_t* record) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
@@ -220,17 +221,105 @@ Status CdxIndex::recordsAppended(uint32_t first, uint32_t count, const uint8_t* 
     keys.resize(size_t{count} * len);
     for (uint32_t i = 0; i < count; ++i)
       tf.field->keyInto(records + uint64_t{i} * recordLength, keys.data() + size_t{i} * len);
-    sortKeys(keys.data(), len, count, &order);
-    for (uint32_t i : order) {
-      Status st = tf.tag->insert(
-          std::string_view(reinterpret_cast<const char*>(&keys[size_t{i} * len]), len), first + i);
-      if (!st.ok()) return w.finish(st);
-    }
+    if (Status st = insertSorted(*tf.tag, keys.data(), count, first, &order); !st.ok())
+      return w.finish(st);
   }
   return w.finish(Status::OK());
 }
 
+Status CdxIndex::insertSorted(CdxTag& tag, const uint8_t* keys, uint32_t count, uint32_t first,
+                              std::vector<uint32_t>* order) {
+  const uint32_t len = tag.keyLength();
+  sortKeys(keys, len, count, order);
+  size_t done = 0;
+  for (uint32_t i : *order) {
+    // Keys go in left to right, so the leaves behind are not wanted again: the cache is kept in
+    // bounds within a tag, not only between tags.
+    if (++done % 4096 == 0) DBF_RETURN_IF_ERROR(tag.file().trimCache());
+    DBF_RETURN_IF_ERROR(tag.insert(
+        std::string_view(reinterpret_cast<const char*>(keys + size_t{i} * len), len), first + i));
+  }
+  return Status::OK();
+}
+
+Status CdxIndex::recordsStaged(uint32_t first, uint32_t count, const uint8_t* records,
+                               uint32_t recordLength) {
+  if (!maintainable()) return Status::NotSupported(reason_);
+  const std::vector<TagField>& tags = tagFields();
+  if (!maintainable()) return Status::NotSupported(reason_);
+  if (!file_->exclusive() || hasCandidates_) {
+    DBF_RETURN_IF_ERROR(applyStaged());
+    return recordsAppended(first, count, records, recordLength);
+  }
+  size_t rowBytes = 0;
+  for (const TagField& tf : tags) rowBytes += tf.tag->keyLength();
+  const size_t room = std::max<size_t>(stageBudget_ / std::max<size_t>(rowBytes, 1), 1);
+  if (stagedCount_ > 0 &&
+      (first != stagedFirst_ + stagedCount_ || stagedVersion_ != tagFieldsVersion_ ||
+       size_t{stagedCount_} + count > room))
+    DBF_RETURN_IF_ERROR(applyStaged());
+  if (stagedCount_ == 0) {
+    stagedFirst_ = first;
+    stagedVersion_ = tagFieldsVersion_;
+    // Reserved once for the whole gathering, so the buffers are never copied to grow (which would
+    // briefly hold the keys twice); pages are only taken as keys fill them.
+    staged_.assign(tags.size(), {});
+    for (size_t t = 0; t < tags.size(); ++t)
+      staged_[t].reserve(std::max<size_t>(room, count) * tags[t].tag->keyLength());
+  }
+  for (size_t t = 0; t < tags.size(); ++t) {
+    const uint32_t len = tags[t].tag->keyLength();
+    std::vector<uint8_t>& keys = staged_[t];
+    const size_t at = keys.size();
+    keys.resize(at + size_t{count} * len);
+    for (uint32_t i = 0; i < count; ++i)
+      tags[t].field->keyInto(records + uint64_t{i} * recordLength,
+                             keys.data() + at + size_t{i} * len);
+  }
+  stagedCount_ += count;
+  return Status::OK();
+}
+
+Status CdxIndex::applyStaged() {
+  if (stagedCount_ == 0) return Status::OK();
+  std::vector<std::vector<uint8_t>> staged;
+  staged.swap(staged_);
+  const uint32_t first = stagedFirst_, count = stagedCount_;
+  stagedCount_ = 0;
+  WriteScope w(*file_);
+  DBF_RETURN_IF_ERROR(w.status());
+  const std::vector<TagField>& tags = tagFields();
+  if (!maintainable()) return w.finish(Status::NotSupported(reason_));
+  if (tagFieldsVersion_ != stagedVersion_ || tags.size() != staged.size())
+    return w.finish(Status::Corruption(file_->name() +
+                                       ": the tags changed while a batch's keys were held back"));
+  std::vector<uint32_t> order;
+  for (size_t t = 0; t < tags.size(); ++t) {
+    if (Status st = file_->trimCache(); !st.ok()) return w.finish(st);
+    if (Status st = insertSorted(*tags[t].tag, staged[t].data(), count, first, &order); !st.ok())
+      return w.finish(st);
+    std::vector<uint8_t>().swap(staged[t]);
+  }
+  return w.finish(Status::OK());
+}
+
+void CdxIndex::dropStaged() {
+  staged_.clear();
+  stagedCount_ = 0;
+}
+
+Status CdxIndex::setExclusive(bool on) {
+  if (!on) DBF_RETURN_IF_ERROR(applyStaged());
+  return file_->setExclusive(on);
+}
+
+Status CdxIndex::flush() {
+  DBF_RETURN_IF_ERROR(applyStaged());
+  return file_->flush();
+}
+
 Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   if (!maintainable()) return Status::NotSupported(reason_);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
@@ -285,6 +374,7 @@ Status CdxIndex::buildTags(const std::vector<CdxTag*>& tags, uint32_t count,
 }
 
 Status CdxIndex::rebuild(uint32_t count, const RecordReader& read) {
+  dropStaged();  // the rebuild covers every record
   if (!maintainable()) return Status::NotSupported(reason_);
   // Start from an empty file: a damaged tree's pages are not worth saving.
   std::vector<CdxTagSpec> specs;
@@ -304,6 +394,7 @@ Status CdxIndex::rebuild(uint32_t count, const RecordReader& read) {
 }
 
 Status CdxIndex::addTag(const std::string& fieldName, uint32_t count, const RecordReader& read) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   const IndexedField* field = nullptr;
   for (const auto& f : layout_.fields)
     if (upper(f.name) == upper(fieldName)) field = &f;
@@ -321,6 +412,7 @@ Status CdxIndex::addTag(const std::string& fieldName, uint32_t count, const Reco
 }
 
 Status CdxIndex::dropTag(const std::string& name) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
   Status st = file_->dropTag(name);
@@ -329,6 +421,7 @@ Status CdxIndex::dropTag(const std::string& name) {
 }
 
 Status CdxIndex::rebuildTag(const std::string& name, uint32_t count, const RecordReader& read) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   CdxTag* t = tag(name);
   if (!t) return Status::NotFound(file_->name() + ": no tag " + name);
   WriteScope w(*file_);
@@ -337,6 +430,7 @@ Status CdxIndex::rebuildTag(const std::string& name, uint32_t count, const Recor
 }
 
 Status CdxIndex::checkIndex(uint32_t count, const RecordReader& read) {
+  DBF_RETURN_IF_ERROR(applyStaged());
   DBF_RETURN_IF_ERROR(file_->beginRead());
   Status result;
   std::vector<uint8_t> rec(layout_.recordLength);

@@ -71,6 +71,16 @@ class CdxIndex : public RecordIndex {
   // nodes a tag's inserts share stay in the processor's cache.
   Status recordsAppended(uint32_t first, uint32_t count, const uint8_t* records,
                          uint32_t recordLength) override;
+  // Held exclusively, keys are gathered up to the staging budget and go in as one sorted run per
+  // tag; shared (another program may add a tag meanwhile) or with candidate tags, at once. Every
+  // other change, flush() and setExclusive(false) put held keys in first; a cursor does not see
+  // them until then.
+  Status recordsStaged(uint32_t first, uint32_t count, const uint8_t* records,
+                       uint32_t recordLength) override;
+  Status applyStaged() override;
+  void dropStaged() override;
+  // The key bytes a batch gathers before they go in (default 48 MB); tests make it small.
+  void setStageBudget(size_t bytes) { stageBudget_ = bytes; }
   Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) override;
   // Rewrites the whole file with the same tags, each built from records 1..count (pack, zap,
   // reindex). REQUIRES: the table is held exclusively. NotSupported when not maintainable().
@@ -93,8 +103,8 @@ class CdxIndex : public RecordIndex {
   // The field a tag keys, or nullptr for an expression tag.
   const KeyField* tagField(const CdxTag& tag) const;
 
-  Status setExclusive(bool on) { return file_->setExclusive(on); }
-  Status flush() override { return file_->flush(); }
+  Status setExclusive(bool on);
+  Status flush() override;
 
  private:
   CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout);
@@ -117,6 +127,9 @@ class CdxIndex : public RecordIndex {
   Status buildTags(const std::vector<CdxTag*>& tags, uint32_t count, const RecordReader& read);
   // admit() inside a read or write bracket.
   Status checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after);
+  // Inserts count keys of `tag` (key i for record first + i) in key order, inside a write bracket.
+  static Status insertSorted(CdxTag& tag, const uint8_t* keys, uint32_t count, uint32_t first,
+                             std::vector<uint32_t>* order);
 
   std::unique_ptr<CdxFile> file_;
   IndexLayout layout_;
@@ -124,6 +137,13 @@ class CdxIndex : public RecordIndex {
   bool hasCandidates_ = false;
   std::vector<TagField> tagFields_;
   uint64_t tagFieldsVersion_ = ~uint64_t{0};
+  // Held-back keys of records stagedFirst_.. (stagedCount_ of them), one buffer per entry of
+  // tagFields_ as it was at stagedVersion_.
+  std::vector<std::vector<uint8_t>> staged_;
+  uint32_t stagedFirst_ = 0;
+  uint32_t stagedCount_ = 0;
+  uint64_t stagedVersion_ = 0;
+  size_t stageBudget_ = size_t(48) << 20;
 };
 
 // The fields of `schema` as the index sees them.

@@ -46,6 +46,16 @@ class RecordIndex {
       DBF_RETURN_IF_ERROR(recordAppended(first + i, records + uint64_t{i} * recordLength));
     return Status::OK();
   }
+  // Like recordsAppended, but the index may hold the keys back to insert many hand-overs together
+  // (each tag's keys then meet its leaves once per gathering, not once per hand-over); they reach
+  // it by applyStaged() at the latest, which the table calls before it writes the record count.
+  virtual Status recordsStaged(uint32_t first, uint32_t count, const uint8_t* records,
+                               uint32_t recordLength) {
+    return recordsAppended(first, count, records, recordLength);
+  }
+  virtual Status applyStaged() { return Status::OK(); }
+  // Forgets held-back keys: their records never became part of the table.
+  virtual void dropStaged() {}
   // Delete and recall arrive here too: deleted rows stay in the index, so only changed keys move.
   virtual Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
   // After pack or zap: every tag rebuilt from records 1..count.

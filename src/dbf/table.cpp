@@ -565,7 +565,7 @@ Status Table::writeBatchRecords() {
             first + i, batchBuf_.data() + uint64_t{i} * schema_.recordLength));
     } else {
       DBF_RETURN_IF_ERROR(
-          index_->recordsAppended(first, n, batchBuf_.data(), schema_.recordLength));
+          index_->recordsStaged(first, n, batchBuf_.data(), schema_.recordLength));
     }
   }
   batchBuf_.clear();
@@ -595,6 +595,8 @@ Status Table::beginBatch() {
 Status Table::flush() {
   if (!batch_) return Status::OK();
   DBF_RETURN_IF_ERROR(writeBatchRecords());
+  // Counted records are found through the index from then on.
+  if (index_) DBF_RETURN_IF_ERROR(index_->applyStaged());
   if (memo_) {
     // The memos a counted record names must be on file before the count.
     DBF_RETURN_IF_ERROR(memo_->endWrite());
@@ -606,6 +608,7 @@ Status Table::flush() {
 Status Table::endBatch() {
   if (!batch_) return Status::OK();
   Status st = writeBatchRecords();
+  if (st.ok() && index_) st = index_->applyStaged();
   if (memo_) {
     Status m = memo_->endWrite();
     if (st.ok()) st = m;
@@ -614,6 +617,7 @@ Status Table::endBatch() {
   if (st.ok() && index_) st = index_->flush();
   if (!st.ok()) {
     // Records past the count on file are invisible; forget them here too.
+    if (index_) index_->dropStaged();
     batchBuf_.clear();
     count_ = diskCount_;
     (void)refresh();

@@ -30,6 +30,8 @@
 //
 // Batches: beginBatch() holds the header lock (and memo lock) until endBatch(), buffering records
 // and memos and writing the count once; the way to load many rows. Other appenders wait meanwhile.
+// The index gets a batch's records by the time the count is written (flush(), endBatch()); one held
+// exclusively may gather their keys until then.
 // On a table whose index has key rules (a candidate tag) each record reaches file and index as it
 // is appended, so the next one is admitted against it.
 //

@@ -174,6 +174,122 @@ TEST(CdxIndex, EveryTagFollowsAppendsUpdatesDeletesPackAndReindex) {
   ASSERT_OK(t.close());
 }
 
+// Every (key, record) pair of every tag, in tag order, as a fresh handle reads the file.
+std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> walkTags(
+    const std::filesystem::path& dbf) {
+  std::map<std::string, std::vector<std::pair<std::string, uint32_t>>> out;
+  auto t = Table::open(dbf, {.readOnly = true});
+  EXPECT_TRUE(t.ok());
+  if (!t.ok()) return out;
+  auto index = attachCdx(**t);
+  EXPECT_TRUE(index.ok());
+  if (!index.ok()) return out;
+  for (const std::string& name : kTags) {
+    CdxCursor c(*(*index)->tag(name));
+    for (auto on = c.first(); cdxtest::on(on); on = c.next())
+      out[name].emplace_back(std::string(c.key()), c.recno());
+  }
+  return out;
+}
+
+// A batch into an index held exclusively gathers its keys and inserts them tag by tag in key
+// order, into trees whose leaves a reindex left full. The result must be the index the same rows
+// make one save at a time: the same pairs in the same order through a fresh handle, every new key
+// found by a seek, and the tree's own invariants whole. Pages may be laid out differently (where a
+// leaf splits depends on the order keys arrive in), which readers never see.
+TEST(CdxIndex, BatchGatheredKeysGiveTheIndexOneByOneAppendsGive) {
+  testsupport::TempDir dir;
+  const auto base = dir / "base";
+  std::filesystem::create_directories(base);
+  {
+    auto made = Table::create(base / "Ledger.dbf", fields(), {.version = 0x30, .exclusive = true});
+    ASSERT_TRUE(made.ok()) << made.status().toString();
+    std::mt19937 rng(3);
+    for (int i = 0; i < 3000; ++i) {
+      RecordBuilder b(**made);
+      fill(b, rng, true);
+      ASSERT_TRUE((*made)->append(b).ok());
+    }
+    ASSERT_TRUE(attachCdx(**made, kTags).ok());  // built by sorting: full leaves
+    ASSERT_OK((*made)->close());
+  }
+  constexpr int kRows = 2000;
+  // Both sides do the same writes: appends, then at 700 a mid-batch flush, at 1200 a change to
+  // the record just appended (its old keys must be in the tags to be taken out).
+  auto write = [&](const std::filesystem::path& folder, bool batch, size_t cacheBudget) {
+    std::filesystem::create_directories(folder);
+    for (const char* f : {"Ledger.dbf", "Ledger.cdx"})
+      std::filesystem::copy_file(base / f, folder / f);
+    auto t = Table::open(folder / "Ledger.dbf", {.exclusive = true});
+    ASSERT_TRUE(t.ok());
+    auto index = attachCdx(**t);
+    ASSERT_TRUE(index.ok());
+    if (batch) {
+      ASSERT_OK((*index)->setExclusive(true));
+      (*index)->file().setCacheBudget(cacheBudget);
+      ASSERT_OK((*t)->beginBatch());
+    }
+    std::mt19937 rng(11), changes(12);
+    for (int i = 1; i <= kRows; ++i) {
+      RecordBuilder b(**t);
+      fill(b, rng, true);
+      ASSERT_TRUE((*t)->append(b).ok());
+      if (i == 700) ASSERT_OK((*t)->flush());
+      if (i == 1200) {
+        RecordBuilder c(**t);
+        fill(c, changes, true);
+        ASSERT_OK((*t)->update((*t)->recordCount(), c));
+      }
+    }
+    if (batch) {
+      ASSERT_OK((*t)->endBatch());
+      ASSERT_OK((*index)->setExclusive(false));
+    }
+    ASSERT_OK(check(**t));
+    ASSERT_OK((*t)->close());
+  };
+  write(dir / "one_by_one", false, 0);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const auto expected = walkTags(dir / "one_by_one" / "Ledger.dbf");
+  ASSERT_EQ(expected.size(), kTags.size());
+  ASSERT_EQ(expected.at("NAME").size(), 3000u + kRows);
+
+  struct Case {
+    const char* name;
+    size_t cacheBudget;
+  };
+  for (const Case& c : {Case{"cache holding the index", size_t(96) << 20},
+                        Case{"cache far too small: leaves let go while a tag takes its keys",
+                             size_t(32) << 10}}) {
+    SCOPED_TRACE(c.name);
+    const auto folder = dir / (std::string("batch_") + std::to_string(c.cacheBudget));
+    write(folder, true, c.cacheBudget);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(dbftest::readBytes(folder / "Ledger.dbf"),
+              dbftest::readBytes(dir / "one_by_one" / "Ledger.dbf"));
+    for (const std::string& name : kTags)
+      EXPECT_EQ(walkTags(folder / "Ledger.dbf").at(name), expected.at(name)) << "tag " << name;
+
+    auto t = Table::open(folder / "Ledger.dbf", {.readOnly = true});
+    ASSERT_TRUE(t.ok());
+    auto index = attachCdx(**t);
+    ASSERT_TRUE(index.ok());
+    for (uint32_t r = 3001; r <= 3000u + kRows; ++r) {
+      auto rec = (*t)->read(r);
+      ASSERT_TRUE(rec.ok());
+      for (const std::string& name : kTags) {
+        CdxTag& tag = *(*index)->tag(name);
+        const std::string key = (*index)->tagField(tag)->keyOf(rec->data());
+        CdxCursor cur(tag);
+        bool found = false;
+        for (auto on = cur.seek(key); cdxtest::on(on) && cur.key() == key && !found; on = cur.next())
+          found = cur.recno() == r;
+        ASSERT_TRUE(found) << "tag " << name << ", record " << r;
+      }
+    }
+  }
+}
+
 TEST(CdxIndex, MissingIndexIsCreatedFromTheTagListAndReopenedShared) {
   testsupport::TempDir dir;
   std::mt19937 rng(3);
