@@ -41,6 +41,7 @@
 #include "debtors/DebtsMain.h"
 #include "invoicing/CBCInvLst.h"
 #include "invoicing/CBInvDetails.h"
+#include "invoicing/CBInvFor.h"
 #include "invoicing/CBInvTxt.h"
 #include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
@@ -197,6 +198,12 @@ void TBillingForm::buildLayout() {
       ui::makeEdit(HeaderGroup_, "ChargesDescrEdit", {104, 112, 500, 22}, CBInvoice::DESC.width);
   CheckBox1_ = ui::makeCheckBox(HeaderGroup_, "CheckBox1", QStringLiteral("Zero rated supplies"),
                                 {104, 142, 160, 22});
+  // Shows the invoice's state; the currency dialog changes it.
+  CheckBox10_ = ui::makeCheckBox(HeaderGroup_, "CheckBox10", QStringLiteral("Foreign currency set"),
+                                 {280, 142, 160, 22});
+  CheckBox10_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  CheckBox10_->setFocusPolicy(Qt::NoFocus);
+  CheckBox10_->setVisible(false);
   DBNavigator3_ = new ui::Navigator(HeaderGroup_);
   DBNavigator3_->setObjectName(QStringLiteral("DBNavigator3"));
   DBNavigator3_->setGeometry(104, 174, 120, 26);
@@ -251,14 +258,15 @@ void TBillingForm::buildLayout() {
   notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
   CloneBtn_ = ui::makeButton(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
   PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
-  ForCurrBtn_ = notYet(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
+  ForCurrBtn_ =
+      ui::makeButton(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
   auto* print =
       ui::makeGroup(this, nullptr, QStringLiteral("  Print controls  "), {12, 596, 876, 56});
   PrintBtn_ = notYet(print, "PrintBtn", QStringLiteral("Invoice"), {8, 20, 90, 28});
   PrintBtn_->setToolTip(QStringLiteral("Print invoice, with notes if required"));
   ProjectBtn_ = notYet(print, "ProjectBtn", QStringLiteral("Project"), {102, 20, 90, 28});
   ProjectBtn_->setToolTip(QStringLiteral("Print job invoice - no notes or payment slip"));
-  waiting_ = {ForCurrBtn_, PrintBtn_, ProjectBtn_};
+  waiting_ = {PrintBtn_, ProjectBtn_};
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
   setExitButton(exit);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -342,6 +350,7 @@ void TBillingForm::wire() {
   });
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(InvListBtn_, this, [this] { invoiceListClicked(); });
+  ui::onClicked(ForCurrBtn_, this, [this] { foreignCurrencyClicked(); });
   ui::onClicked(NotesBtn_, this, [this] { notesClicked(); });
   ui::onClicked(JobListBtn_, this, [this] { jobListClicked(); });
   ui::onClicked(AddDetBtn_, this, [this] { lineWindow(true); });
@@ -659,6 +668,7 @@ void TBillingForm::initialiseFields() {
   ChargesDescrEdit_->clear();
   Edit2_->clear();
   ContactEdit_->clear();
+  CheckBox10_->setVisible(false);
   Label10_->clear();
   Label28_->clear();
   bIsJob = false;
@@ -705,6 +715,9 @@ void TBillingForm::showInvoice() {
   shown_.coupon = coupon_;
   shown_.jobInvoice = bIsJob;
   shown_.projectLedger = InvoicesQu_.asString(CBInvoice::LINKCODE).trimmed() == u"JC";
+  const bool currency = !InvoicesQu_.asString(CBInvoice::FORCURR).trimmed().isEmpty();
+  CheckBox10_->setChecked(currency);
+  CheckBox10_->setVisible(currency);
   HeaderGroup_->setTitle(coupon_ ? QStringLiteral("  Credit coupon  ")
                                  : QStringLiteral("  Invoice  "));
   PrintBtn_->setText(coupon_ ? QStringLiteral("Print") : QStringLiteral("Invoice"));
@@ -868,6 +881,14 @@ void TBillingForm::invoiceListClicked() {
       return;
     }
   }
+}
+
+void TBillingForm::foreignCurrencyClicked() {
+  TForeignCurrenyForm dialog(this, conn_);
+  dialog.setInvoice(iCoyCode, cliCode_, InvNoEdit_->text());
+  ui::showModal(dialog);
+  InvoicesQu_.refresh();
+  headerButtons_->showRecord();
 }
 
 // --- the header ---------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 // it; read bValuesChanged; destroy it.
 //
 // Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone,
-// printing, e-mail, foreign currency and the side buttons other than "Clients",
+// printing, e-mail and the side buttons other than "Clients",
 // "Client Ops", "Invoice Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their
 // windows are built.
 //
@@ -120,6 +120,7 @@ class TBillingForm : public ui::Window {
   void contactEdited();
   void payClicked();
   void invoiceListClicked();
+  void foreignCurrencyClicked();
 
   // The line buttons "Add " and "Edit ": the refusals, then the line window.
   void lineWindow(bool adding);
@@ -189,6 +190,7 @@ class TBillingForm : public ui::Window {
   QPushButton* ContactListBtn_ = nullptr;
   QLineEdit* ChargesDescrEdit_ = nullptr;
   QCheckBox* CheckBox1_ = nullptr;
+  QCheckBox* CheckBox10_ = nullptr;  // "Foreign currency set": shown only with a currency
   QPlainTextEdit* Memo1_ = nullptr;
   QLabel* Label10_ = nullptr;
   QLabel* Label28_ = nullptr;
