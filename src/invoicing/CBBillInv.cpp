@@ -7,12 +7,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "cashbook/Emailer.h"
 #include "clients/BillClient.h"
 #include "clients/CliJobList.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
 #include "clients/ContactList.h"
 #include "clients/Customer.h"
+#include "clients/WarrantyRules.h"
 #include "common/folder_file.h"
 #include "common/format.h"
 #include "common/link_key.h"
@@ -46,6 +48,7 @@
 #include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
 #include "invoicing/CBRInv.h"
+#include "invoicing/CBTempAddr.h"
 #include "invoicing/DebtorFigures.h"
 #include "invoicing/InvMain.h"
 #include "invoicing/InvoiceDeletion.h"
@@ -53,6 +56,10 @@
 #include "invoicing/InvoiceRules.h"
 #include "invoicing/InvoiceTexts.h"
 #include "layouts/CBInvNotes.h"
+#include "layouts/InvoiceLayout.h"
+#include "report/painter.h"
+#include "report/preview.h"
+#include "report/renderer.h"
 #include "stock/ItemsPrompt.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -148,7 +155,7 @@ TBillingForm::~TBillingForm() {
 
 void TBillingForm::buildLayout() {
   setGeometryRecord(QStringLiteral("BillingForm"));
-  resize(900, 700);
+  resize(900, 748);
   setCloseRefusal(QStringLiteral("Cannot exit...cancel or save first!"));
 
   auto* client = ui::makeGroup(this, nullptr, QStringLiteral("  Client  "), {12, 6, 430, 58});
@@ -255,30 +262,25 @@ void TBillingForm::buildLayout() {
   DelDetBtn_ = ui::makeButton(details, "DelDetBtn", QStringLiteral("Delete"), {176, 20, 80, 28});
   TextBtn_ = ui::makeButton(details, "TextBtn", QStringLiteral("Text"), {260, 20, 80, 28});
   TextBtn_->setToolTip(QStringLiteral("Maintain text for the selected invoice line"));
-  notYet(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
+  EmailBtn_ = ui::makeButton(this, "EmailBtn", QStringLiteral("Email"), {380, 556, 70, 28});
   CloneBtn_ = ui::makeButton(this, "CloneBtn", QStringLiteral("Clone"), {454, 556, 70, 28});
   PayBtn_ = ui::makeButton(this, "PayBtn", QStringLiteral("Pay"), {528, 556, 70, 28});
   ForCurrBtn_ =
       ui::makeButton(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
-  auto* print =
-      ui::makeGroup(this, nullptr, QStringLiteral("  Print controls  "), {12, 596, 876, 56});
-  PrintBtn_ = notYet(print, "PrintBtn", QStringLiteral("Invoice"), {8, 20, 90, 28});
-  PrintBtn_->setToolTip(QStringLiteral("Print invoice, with notes if required"));
-  ProjectBtn_ = notYet(print, "ProjectBtn", QStringLiteral("Project"), {102, 20, 90, 28});
-  ProjectBtn_->setToolTip(QStringLiteral("Print job invoice - no notes or payment slip"));
-  waiting_ = {PrintBtn_, ProjectBtn_};
+  buildPrintGroup();
+  waiting_ = {FCPrintBtn_};
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
   setExitButton(exit);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
   // The side panel.
-  ClientsBtn_ = ui::makeButton(this, "ClientsBtn", QStringLiteral("Clients"), {12, 660, 100, 28});
+  ClientsBtn_ = ui::makeButton(this, "ClientsBtn", QStringLiteral("Clients"), {12, 708, 100, 28});
   ClientOpsBtn_ =
-      ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 660, 100, 28});
+      ui::makeButton(this, "ClientOpsBtn", QStringLiteral("Client Ops"), {116, 708, 100, 28});
   int x = 220;
   for (const char* caption :
        {"Invoice Ops", "Unpaid invoices", "Statements", "Recurring", "Debtors"}) {
-    QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 660, 108, 28});
+    QPushButton* b = notYet(this, nullptr, QString::fromLatin1(caption), {x, 708, 108, 28});
     if (caption[0] == 'I') {
       InvoiceOpsBtn_ = b;
       b->setObjectName(QStringLiteral("InvoiceOpsBtn"));
@@ -301,8 +303,41 @@ void TBillingForm::buildLayout() {
     }
     x += 112;
   }
-  NotesBtn_ = ui::makeButton(this, "NotesBtn", QStringLiteral("Notes"), {x, 660, 108, 28});
-  resize(900, 700);
+  NotesBtn_ = ui::makeButton(this, "NotesBtn", QStringLiteral("Notes"), {x, 708, 108, 28});
+  resize(900, 748);
+}
+
+void TBillingForm::buildPrintGroup() {
+  auto* print =
+      ui::makeGroup(this, nullptr, QStringLiteral("  Print controls  "), {12, 596, 876, 106});
+  PrintBtn_ = ui::makeButton(print, "PrintBtn", QStringLiteral("Invoice"), {8, 20, 90, 28});
+  PrintBtn_->setToolTip(QStringLiteral("Print invoice, with notes if required"));
+  ServiceBtn_ = ui::makeButton(print, "ServiceBtn", QStringLiteral("Service"), {102, 20, 90, 28});
+  ServiceBtn_->setToolTip(QStringLiteral("Print service invoice - with payment slip"));
+  ProjectBtn_ = ui::makeButton(print, "ProjectBtn", QStringLiteral("Project"), {196, 20, 90, 28});
+  ProjectBtn_->setToolTip(QStringLiteral("Print job invoice - no notes or payment slip"));
+  DeliveryBtn_ =
+      ui::makeButton(print, "DeliveryBtn", QStringLiteral("Delivery docket"), {290, 20, 120, 28});
+  DeliveryBtn_->setToolTip(QStringLiteral("Preview/print delivery docket"));
+  FCPrintBtn_ =
+      ui::makeButton(print, "FCPrintBtn", QStringLiteral("Foreign currency"), {414, 20, 130, 28});
+  FCPrintBtn_->setVisible(false);
+  const struct {
+    QCheckBox** box;
+    const char* name;
+    const char* caption;
+    QRect at;
+  } boxes[] = {
+      {&PhoneBox_, "PhoneBox", "Include contact number  ", {8, 54, 200, 22}},
+      {&NotesBox_, "NotesBox", "Include notes ", {214, 54, 150, 22}},
+      {&LetterheadBox_, "LetterheadBox", "Use preprinted  letterhead", {370, 54, 220, 22}},
+      {&TextBox_, "TextBox", "Include text", {596, 54, 150, 22}},
+      {&ManualAddressBox_, "ManualAddressBox", "Insert manual delivery address", {8, 78, 250, 22}},
+      {&ContactBox_, "ContactBox", "Contact as primary address", {264, 78, 220, 22}},
+      {&NoDiscountBox_, "NoDiscountBox", "Exclude discount column", {490, 78, 220, 22}},
+  };
+  for (const auto& b : boxes)
+    *b.box = ui::makeCheckBox(print, b.name, QString::fromLatin1(b.caption), b.at);
 }
 
 void TBillingForm::wire() {
@@ -360,6 +395,11 @@ void TBillingForm::wire() {
   ui::onClicked(CloneBtn_, this, [this] { cloneClicked(); });
   ui::onClicked(TextBtn_, this, [this] { textClicked(); });
   ui::on(RetainBox_, &QCheckBox::clicked, this, [this](bool on) { retainClicked(on); });
+  ui::onClicked(PrintBtn_, this, [this] { printClicked(PrintButton::kPrint); });
+  ui::onClicked(ServiceBtn_, this, [this] { printClicked(PrintButton::kService); });
+  ui::onClicked(ProjectBtn_, this, [this] { printClicked(PrintButton::kProject); });
+  ui::onClicked(DeliveryBtn_, this, [this] { printClicked(PrintButton::kDelivery); });
+  ui::onClicked(EmailBtn_, this, [this] { printClicked(PrintButton::kEmail); });
 }
 
 void TBillingForm::openTables() {
@@ -437,6 +477,14 @@ void TBillingForm::onActivate() {
   openTables();
   JobListBtn_->setVisible(jobModule_);
   if (conn_.isConnected()) readOptionFiles();
+  // Only the standard notes print at an invoice's foot, so only they tick the box.
+  if (conn_.isConnected()) {
+    try {
+      NotesBox_->setChecked(hasStandardNotes(conn_, iCoyCode));
+    } catch (const data::Error&) {
+      NotesBox_->setChecked(false);
+    }
+  }
   bAllPaid = false;
   if (!opened(Clients::kTable) || !opened(data::tables::CBCntrl::kTable)) {
     headerButtons_->update();
@@ -678,6 +726,7 @@ void TBillingForm::initialiseFields() {
   shownContact_.clear();
   Edit1_->clear();
   RetainBox_->setChecked(false);
+  FCPrintBtn_->setVisible(false);
   if (editState().adding()) {
     DBGrid1_->setVisible(false);
     if (const auto number = takeInvoiceNumber(conn_, iCoyCode))
@@ -711,6 +760,7 @@ void TBillingForm::showInvoice() {
   OrderLabel_->setText(bIsJob ? QStringLiteral("Project/Job:") : QStringLiteral("Order no. :"));
   Edit2_->setText(InvoicesQu_.asString(CBInvoice::CLIJOBNO).trimmed());
   CheckBox1_->setChecked(InvoicesQu_.asInteger(CBInvoice::ZERORATED) == 1);
+  FCPrintBtn_->setVisible(!InvoicesQu_.asString(CBInvoice::FORCURR).trimmed().isEmpty());
   coupon_ = InvoicesQu_.asString(CBInvoice::STATUS).trimmed() == u"C";
   shown_.coupon = coupon_;
   shown_.jobInvoice = bIsJob;
@@ -1010,7 +1060,10 @@ void TBillingForm::applyEnabling() {
   enable(CloneBtn_, allowed.clone);
   enable(ForCurrBtn_, allowed.foreignCurrency);
   enable(ProjectBtn_, allowed.project);
-  enable(PrintBtn_, invoice);
+  for (QPushButton* b : {PrintBtn_, ServiceBtn_, DeliveryBtn_, FCPrintBtn_, EmailBtn_})
+    enable(b, invoice);
+  PhoneBox_->setEnabled(browsing);
+  NotesBox_->setEnabled(browsing);
   enableLineButtons();
 }
 
@@ -1212,6 +1265,83 @@ void TBillingForm::retainClicked(bool on) {
   }
   RetainBox_->setChecked(!on);
   ui::error(this, texts.error());
+}
+
+// --- printing and e-mail ------------------------------------------------------------------------
+
+PrintBoxes TBillingForm::printBoxes() const {
+  return {.incPhNo = PhoneBox_->isChecked(),
+          .incNotes = NotesBox_->isChecked(),
+          .letterhead = LetterheadBox_->isChecked(),
+          .incText = TextBox_->isChecked(),
+          .manualAddress = ManualAddressBox_->isChecked(),
+          .useContact = ContactBox_->isChecked(),
+          .noDiscount = NoDiscountBox_->isChecked()};
+}
+
+void TBillingForm::printClicked(PrintButton button) {
+  if (!hasInvoice_) return;
+  PrintedInvoice invoice{.coyCode = iCoyCode,
+                         .invoiceNo = InvNoEdit_->text(),
+                         .clientCode = cliCode_,
+                         .rowClientCode = InvoicesQu_.asString(CBInvoice::CLICODE),
+                         .comment = Edit1_->text(),
+                         .coupon = coupon_,
+                         .fullyPaid = bAllPaid};
+  if (chooseLayout(button, printBoxes(), invoice).kind == InvoiceLayoutKind::kNone) return;
+  const AddressStep step = addressStep(button, printBoxes(), coupon_);
+  if (step.untickManualAddress) ManualAddressBox_->setChecked(false);
+  std::optional<TempAddress> address;
+  if (step.ask) {
+    TTempAddressForm dialog(this);
+    dialog.iCoyCode = iCoyCode;
+    dialog.sInvNo = invoice.invoiceNo;
+    ui::showModal(dialog);
+    if (dialog.bAccepted)
+      address = TempAddress{dialog.Edit1->text(), dialog.Edit2->text(), dialog.Edit3->text(),
+                            dialog.Edit4->text()};
+  }
+  std::unique_ptr<layouts::InvoiceLayout> layout =
+      makeLayout(chooseLayout(button, printBoxes(), invoice, address), this);
+  if (!layout) return;
+  if (button == PrintButton::kEmail) {
+    email(*layout);
+    return;
+  }
+  report::showPreview(std::move(layout), this);
+  ManualAddressBox_->setChecked(false);
+}
+
+// The file is replaced only once the whole PDF is written, so a failed export leaves the last
+// e-mail's file and opens no e-mail window.
+void TBillingForm::email(layouts::InvoiceLayout& layout) {
+  const QString file = QString::fromStdString(emailPdfFile(coupon_).string());
+  report::WriteResult written;
+  {
+    report::PageRenderer pages(layout);
+    written = report::writePdf(pages, file);
+  }
+  if (!written) {
+    ui::error(this, QStringLiteral("The file ") + file + QStringLiteral(" could not be written."));
+    return;
+  }
+  data::Query address(conn_);
+  address.setSql({QStringLiteral("SELECT EMAILID FROM CLIWIP WHERE CLIENTCOY = :sClientCoy"),
+                  QStringLiteral("ORDER BY RECNO LIMIT 1")});
+  address.setString(QStringLiteral("sClientCoy"), clientCoy_);
+  address.open();
+  cashbook::TEmailOrderForm form(this);
+  form.iCoyCode = iCoyCode;
+  form.sEmailAddress = address.isEmpty() ? QString() : address.asString(Cliwip::EMAILID).trimmed();
+  form.sFileLoc = file;
+  form.sType = QStringLiteral("INV");
+  form.bUseStandText = true;
+  form.edSubject()->setText(emailSubject(coupon_));
+  form.CheckBox2()->setVisible(true);
+  ui::showModal(form);
+  // The window hands back an address only when it was given none.
+  if (!form.sNewAddr.isEmpty())
+    (void)clients::storeClientEmail(conn_, iCoyCode, cliCode_, form.sNewAddr);
 }
 
 }  // namespace invoicing

@@ -10,10 +10,13 @@
 // Calling contract: set iCoyCode, optionally sClientCode (and sInvNum) to open on; ui::showModal
 // it; read bValuesChanged; destroy it.
 //
+// Printing and e-mail: the print buttons and "Email" make the layout InvoicePrinting.h chooses
+// from the print boxes, after asking a typed delivery address when one is wanted; a print is
+// previewed, an e-mail attaches the layout as a PDF in the install folder.
+//
 // Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone,
-// printing, e-mail and the side buttons other than "Clients",
-// "Client Ops", "Invoice Ops" and "Notes". The invoice buttons follow InvoiceButtons.h once their
-// windows are built.
+// and the side buttons other than "Clients", "Client Ops", "Invoice Ops" and "Notes". The invoice
+// buttons follow InvoiceButtons.h once their windows are built.
 //
 // A table that does not open is told once ("Could not open all tables."); the window stays open
 // with the buttons that do not need it.
@@ -31,6 +34,7 @@
 #include "data/query.h"
 #include "invoicing/InvoiceButtons.h"
 #include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoicePrinting.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -134,6 +138,11 @@ class TBillingForm : public ui::Window {
   void retainClicked(bool on);
   void showComment();
   bool refuseDeletion(DeleteRefusal refusal);
+  // The print group and "Email".
+  void buildPrintGroup();
+  void printClicked(PrintButton button);
+  void email(layouts::InvoiceLayout& layout);
+  [[nodiscard]] PrintBoxes printBoxes() const;
 
   // The header's record editor.
   bool mayAddHeader();
@@ -207,6 +216,17 @@ class TBillingForm : public ui::Window {
   QPushButton* PrintBtn_ = nullptr;
   QPushButton* ProjectBtn_ = nullptr;
   QPushButton* RecurringBtn_ = nullptr;
+  QPushButton* ServiceBtn_ = nullptr;  // the print group
+  QPushButton* DeliveryBtn_ = nullptr;
+  QPushButton* FCPrintBtn_ = nullptr;
+  QPushButton* EmailBtn_ = nullptr;
+  QCheckBox* PhoneBox_ = nullptr;
+  QCheckBox* NotesBox_ = nullptr;
+  QCheckBox* LetterheadBox_ = nullptr;
+  QCheckBox* TextBox_ = nullptr;
+  QCheckBox* ManualAddressBox_ = nullptr;
+  QCheckBox* ContactBox_ = nullptr;
+  QCheckBox* NoDiscountBox_ = nullptr;
   QSet<QPushButton*> waiting_;  // buttons whose windows are not built yet: kept disabled
   QPushButton* AddDetBtn_ = nullptr;
   QPushButton* EditDetBtn_ = nullptr;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
 
+#include "cashbook/Emailer.h"
 #include "clients/BillClient.h"
 #include "clients/CliJobList.h"
 #include "clients/ContactList.h"
 #include "clients/Customer.h"
 #include "clients/TACJobs.h"
+#include "common/folders.h"
 #include "common/ini_file.h"
 #include "data/connection.h"
 #include "data/table.h"
@@ -21,9 +25,12 @@
 #include "invoicing/CBInvTxt.h"
 #include "invoicing/CBJCInvDetails.h"
 #include "invoicing/CBQInvPay.h"
+#include "invoicing/CBTempAddr.h"
 #include "invoicing/InvMain.h"
 #include "layouts/CBInvNotes.h"
+#include "report/preview.h"
 #include "support/data_folder.h"
+#include "support/report_readback.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -830,6 +837,219 @@ TEST_F(BillingWindow, TextKeepsALinesTextAndRetainKeepsTheComment) {
       },
       "4410");
   EXPECT_EQ(comments.readString(u"4412", u"Comment"), "Deposit");
+}
+
+// --- printing and e-mail ------------------------------------------------------------------------
+
+class BillingPrint : public BillingWindow {
+ protected:
+  BillingPrint() {
+    df.addRow("Cliwip", {{"CLICODE", "KAURI"},
+                         {"COYCODE", "2"},
+                         {"CLIENTCOY", "KAURI-2"},
+                         {"POSTADDR1", "PO Box 77"},
+                         {"POSTADDR2", "Remuera"},
+                         {"POSTADDR3", "Auckland"},
+                         {"POSTZONE", "1541"}});
+    df.addRow("InvDetail", {{"INVNUM", "4410"},
+                            {"INVLINENUM", 1},
+                            {"COYCODE", 2},
+                            {"CLICODE", "KAURI"},
+                            {"INVCLICOY", "4410-KAURI-2"},
+                            {"LINEDESC", "Copper fittings"},
+                            {"LINEUNITS", 1.0},
+                            {"UNITCHAR", 345.0},
+                            {"LINEAMT", 345.0},
+                            {"NETAMT", 300.0},
+                            {"LINEGST", 45.0}});
+  }
+  // The texts of the next preview, joined by "|", into *shown.
+  void expectPreview(QString* shown) {
+    script.expectModeless([shown](QWidget& p) {
+      auto* preview = qobject_cast<report::PreviewWindow*>(&p);
+      ASSERT_NE(preview, nullptr);
+      *shown = testsupport::pageTexts(testsupport::shownPages(*preview)).join(u'|');
+    });
+  }
+  // The delivery-address dialog of invoice 4410, typed into and accepted or cancelled.
+  void expectAddress(bool accept) {
+    script.expectWindow<TTempAddressForm>([accept](TTempAddressForm& a, Driver& d) {
+      EXPECT_EQ(a.sInvNo, "4410");
+      d.setText("Edit1", "1 Quay St");
+      d.setText("Edit2", "Viaduct");
+      d.setText("Edit3", "Auckland Central");
+      d.setText("Edit4", "1010");
+      d.click(accept ? "AcceptBtn" : "CancelBtn");
+    });
+  }
+  static std::filesystem::path pdfFile(const char* name) { return common::installFolder() / name; }
+};
+
+TEST_F(BillingPrint, ATypedAddressIsAskedForWhenTickedAloneAndAPrintUnticksTheBox) {
+  addInvoice("KAURI", "4410");
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        d.setText("Edit1", "Leave at the back door");
+        d.setChecked("ManualAddressBox", true);
+        expectAddress(true);
+        QString shown;
+        expectPreview(&shown);
+        d.click("PrintBtn");
+        EXPECT_TRUE(shown.contains("1 Quay St")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("1010"));
+        EXPECT_FALSE(shown.contains("PO Box 77"));
+        EXPECT_TRUE(shown.contains("Leave at the back door")) << "the comment, not retained";
+        EXPECT_FALSE(d.find<QCheckBox>("ManualAddressBox")->isChecked());
+
+        d.setChecked("ManualAddressBox", true);
+        expectAddress(false);
+        expectPreview(&shown);
+        d.click("ServiceBtn");
+        EXPECT_TRUE(shown.contains("PO Box 77")) << "a cancel keeps the client's address";
+        EXPECT_FALSE(shown.contains("1 Quay St"));
+        EXPECT_FALSE(d.find<QCheckBox>("ManualAddressBox")->isChecked());
+        d.click("ExitBitBtn");
+      },
+      "4410");
+}
+
+TEST_F(BillingPrint, ContactAsPrimaryOverridesTheTypedAddressButTheDocketStillAsks) {
+  addInvoice("KAURI", "4410", {{"CLIJOBNO", "880042"}, {"CLIJOBCOY", "880042-2"}});
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        QString shown;
+        for (const char* button : {"PrintBtn", "ServiceBtn", "ProjectBtn", "EmailBtn"}) {
+          SCOPED_TRACE(button);
+          d.setChecked("ManualAddressBox", true);
+          d.setChecked("ContactBox", true);
+          if (QString::fromLatin1(button) == u"EmailBtn")
+            script.expectWindow<cashbook::TEmailOrderForm>(QDialog::Rejected);
+          else
+            expectPreview(&shown);
+          d.click(button);
+          EXPECT_FALSE(d.find<QCheckBox>("ManualAddressBox")->isChecked());
+        }
+        d.setChecked("ManualAddressBox", true);
+        expectAddress(true);
+        expectPreview(&shown);
+        d.click("DeliveryBtn");
+        EXPECT_TRUE(shown.contains("1 Quay St")) << shown.toStdString();
+        d.click("ExitBitBtn");
+      },
+      "4410");
+}
+
+TEST_F(BillingPrint, AnEmailAttachesTheInvoiceAndStoresTheAddressOnlyOnceAMessageWent) {
+  addInvoice("KAURI", "4410");
+  std::filesystem::create_directories(common::installFolder());
+  {
+    QFile old(QString::fromStdString(pdfFile("invoice.pdf").string()));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the last e-mail's file");
+  }
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        d.setChecked("ManualAddressBox", true);
+        for (const char* sentTo : {"", "kauri@example.nz"}) {
+          expectAddress(true);
+          script.expectWindow<cashbook::TEmailOrderForm>(
+              QDialog::Accepted, [this, sentTo](cashbook::TEmailOrderForm& mail) {
+                EXPECT_EQ(mail.iCoyCode, 2);
+                EXPECT_EQ(mail.sEmailAddress, "");
+                EXPECT_EQ(mail.sFileLoc, QString::fromStdString(pdfFile("invoice.pdf").string()));
+                EXPECT_EQ(mail.edSubject()->text(), "Invoice.");
+                EXPECT_EQ(mail.sType, "INV");
+                EXPECT_TRUE(mail.bUseStandText);
+                EXPECT_FALSE(mail.CheckBox2()->isHidden()) << "Retain message";
+                const QString pdf = testsupport::pdfText(mail.sFileLoc);
+                EXPECT_TRUE(pdf.contains("4410")) << pdf.toStdString();
+                EXPECT_TRUE(pdf.contains("345.00"));
+                EXPECT_TRUE(pdf.contains("1 Quay St"));
+                mail.sNewAddr = QString::fromLatin1(sentTo);
+              });
+          d.click("EmailBtn");
+          EXPECT_TRUE(d.find<QCheckBox>("ManualAddressBox")->isChecked()) << "an e-mail keeps it";
+          EXPECT_EQ(testsupport::findRow("Cliwip", "CLICODE", "KAURI")->at("EMAILID").toString(),
+                    QString::fromLatin1(sentTo))
+              << "nothing sent changes nothing";
+        }
+        d.setChecked("ManualAddressBox", false);
+        script.expectWindow<cashbook::TEmailOrderForm>(
+            QDialog::Accepted, [](cashbook::TEmailOrderForm& mail) {
+              EXPECT_EQ(mail.sEmailAddress, "kauri@example.nz");
+            });
+        d.click("EmailBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+}
+
+TEST_F(BillingPrint, APdfThatCannotBeWrittenIsToldByNameAndOpensNoEmailWindow) {
+  addInvoice("KAURI", "4410");
+  // A folder in the file's place cannot be replaced by it.
+  std::filesystem::create_directories(pdfFile("invoice.pdf") / "kept");
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        script.expectMessage({.text = "The file " +
+                                      QString::fromStdString(pdfFile("invoice.pdf").string()) +
+                                      " could not be written."});
+        d.click("EmailBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+  EXPECT_TRUE(std::filesystem::is_directory(pdfFile("invoice.pdf") / "kept"));
+}
+
+TEST_F(BillingPrint, ACouponPrintsAndMailsAsACreditNoteAndHasNoServiceOrDocket) {
+  addInvoice("KAURI", "4410", {{"STATUS", "C"}});
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        EXPECT_EQ(d.text("PrintBtn"), "Print");
+        d.setChecked("ManualAddressBox", true);
+        QString shown;
+        expectPreview(&shown);
+        d.click("PrintBtn");
+        EXPECT_TRUE(shown.contains("Total credit value :")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("PO Box 77")) << "no address asked for a coupon";
+        d.click("ServiceBtn");
+        d.click("DeliveryBtn");
+        script.expectWindow<cashbook::TEmailOrderForm>(
+            QDialog::Rejected, [this](cashbook::TEmailOrderForm& mail) {
+              EXPECT_EQ(mail.sFileLoc, QString::fromStdString(pdfFile("creditnote.pdf").string()));
+              EXPECT_EQ(mail.edSubject()->text(), "Credit note.");
+              EXPECT_TRUE(testsupport::pdfText(mail.sFileLoc).contains("Total credit value"));
+            });
+        d.click("EmailBtn");
+        d.click("ExitBitBtn");
+      },
+      "4410");
+}
+
+TEST_F(BillingPrint, IncludeNotesStartsTickedOnlyWhenTheCompanyHasStandardNotes) {
+  addInvoice("KAURI", "4410");
+  df.addRow("CBNotes", {{"COYCODE", "2"}, {"CLICODE", "KAURI"}, {"CLIENTCOY", "KAURI-2"}});
+  df.addRow("InvNotes", {{"COYCODE", 3}, {"NOTE", "Another company's note."}});
+  for (const bool notes : {false, true}) {
+    SCOPED_TRACE(notes);
+    if (notes) df.addRow("InvNotes", {{"COYCODE", 2}, {"NOTE", "Goods remain ours until paid."}});
+    run(
+        "KAURI",
+        [notes](TBillingForm&, Driver& d) {
+          EXPECT_EQ(d.find<QCheckBox>("NotesBox")->isChecked(), notes);
+          EXPECT_TRUE(d.isEnabled("NotesBox") && d.isEnabled("PhoneBox"));
+          d.click("EditHdrBtn");
+          EXPECT_FALSE(d.isEnabled("NotesBox") || d.isEnabled("PhoneBox") ||
+                       d.isEnabled("PrintBtn"));
+          d.click("CancelBitBtn");
+          d.click("ExitBitBtn");
+        },
+        "4410");
+  }
 }
 
 }  // namespace
