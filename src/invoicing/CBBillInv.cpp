@@ -268,7 +268,6 @@ void TBillingForm::buildLayout() {
   ForCurrBtn_ =
       ui::makeButton(this, "ForCurrBtn", QStringLiteral("Foreign currency"), {602, 556, 120, 28});
   buildPrintGroup();
-  waiting_ = {FCPrintBtn_};
   auto* exit = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {808, 556, 80, 28});
   setExitButton(exit);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -399,6 +398,7 @@ void TBillingForm::wire() {
   ui::onClicked(ServiceBtn_, this, [this] { printClicked(PrintButton::kService); });
   ui::onClicked(ProjectBtn_, this, [this] { printClicked(PrintButton::kProject); });
   ui::onClicked(DeliveryBtn_, this, [this] { printClicked(PrintButton::kDelivery); });
+  ui::onClicked(FCPrintBtn_, this, [this] { printClicked(PrintButton::kForeignCurrency); });
   ui::onClicked(EmailBtn_, this, [this] { printClicked(PrintButton::kEmail); });
 }
 

@@ -14,7 +14,7 @@
 // from the print boxes, after asking a typed delivery address when one is wanted; a print is
 // previewed, an e-mail attaches the layout as a PDF in the install folder.
 //
-// Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone,
+// Not built yet, and disabled: the line buttons other than "Add " and "Edit ", deletion, clone
 // and the side buttons other than "Clients", "Client Ops", "Invoice Ops" and "Notes". The invoice
 // buttons follow InvoiceButtons.h once their windows are built.
 //

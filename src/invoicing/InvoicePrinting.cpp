@@ -11,6 +11,8 @@
 #include "layouts/CliInvRAFm.h"
 #include "layouts/CliInvRATxtFm.h"
 #include "layouts/CliInvTxtFm.h"
+#include "layouts/FCInvFm.h"
+#include "layouts/FCInvNDFm.h"
 #include "layouts/InvRANDTxtFm.h"
 #include "layouts/JobInvFm.h"
 
@@ -106,10 +108,13 @@ std::unique_ptr<layouts::InvoiceLayout> makeLayout(const LayoutChoice& choice, Q
   std::unique_ptr<layouts::InvoiceLayout> l;
   switch (choice.kind) {
     case Kind::kNone:
-    // The foreign-currency layouts are not built yet.
-    case Kind::kFCInvoiceForm:
-    case Kind::kFCInvoiceNoDiscount:
       return nullptr;
+    case Kind::kFCInvoiceForm:
+      l = std::make_unique<layouts::TFCInvoiceForm>(owner);
+      break;
+    case Kind::kFCInvoiceNoDiscount:
+      l = std::make_unique<layouts::TFCInvoiceNoDiscount>(owner);
+      break;
     case Kind::kClientInvoice:
       l = std::make_unique<layouts::TClientInvoice>(owner);
       break;

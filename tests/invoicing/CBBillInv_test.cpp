@@ -1030,6 +1030,37 @@ TEST_F(BillingPrint, ACouponPrintsAndMailsAsACreditNoteAndHasNoServiceOrDocket) 
       "4410");
 }
 
+TEST_F(BillingPrint, TheForeignCurrencyPrintShowsOnlyWithACurrencyAndIgnoresIncludeText) {
+  addInvoice("KAURI", "4410", {{"FORCURR", "GBP"}, {"FCEXRATE", 0.45}});
+  addInvoice("KAURI", "4411");
+  run(
+      "KAURI",
+      [this](TBillingForm&, Driver& d) {
+        EXPECT_FALSE(d.find<QPushButton>("FCPrintBtn")->isHidden());
+        d.setChecked("TextBox", true);
+        QString shown;
+        expectPreview(&shown);
+        d.click("FCPrintBtn");
+        EXPECT_TRUE(shown.contains("Unit rate  (GBP)")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("155.25")) << "345.00 at 0.45";
+        EXPECT_TRUE(shown.contains("Discount"));
+        d.setChecked("NoDiscountBox", true);
+        expectPreview(&shown);
+        d.click("FCPrintBtn");
+        EXPECT_TRUE(shown.contains("155.25"));
+        EXPECT_FALSE(shown.contains("Discount"));
+        d.click("ExitBitBtn");
+      },
+      "4410");
+  run(
+      "KAURI",
+      [](TBillingForm&, Driver& d) {
+        EXPECT_TRUE(d.find<QPushButton>("FCPrintBtn")->isHidden());
+        d.click("ExitBitBtn");
+      },
+      "4411");
+}
+
 TEST_F(BillingPrint, IncludeNotesStartsTickedOnlyWhenTheCompanyHasStandardNotes) {
   addInvoice("KAURI", "4410");
   df.addRow("CBNotes", {{"COYCODE", "2"}, {"CLICODE", "KAURI"}, {"CLIENTCOY", "KAURI-2"}});

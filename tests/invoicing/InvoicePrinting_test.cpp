@@ -12,6 +12,8 @@
 #include "layouts/CliInvRAFm.h"
 #include "layouts/CliInvRATxtFm.h"
 #include "layouts/CliInvTxtFm.h"
+#include "layouts/FCInvFm.h"
+#include "layouts/FCInvNDFm.h"
 #include "layouts/InvRANDTxtFm.h"
 #include "layouts/JobInvFm.h"
 
@@ -170,6 +172,8 @@ TEST(InvoicePrinting, EachLayoutKindMakesItsOwnLayoutWithTheInputsSet) {
       {K::kJobInvoice, typeid(layouts::TJobInvoice)},
       {K::kClientDelivery, typeid(layouts::TClientDelivery)},
       {K::kClientCreditNote, typeid(layouts::TClientCreditNote)},
+      {K::kFCInvoiceForm, typeid(layouts::TFCInvoiceForm)},
+      {K::kFCInvoiceNoDiscount, typeid(layouts::TFCInvoiceNoDiscount)},
   };
   LayoutChoice choice =
       chooseLayout(B::kPrint, ticked(false, false), invoiceOf(false, true), kAddress);
