@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 #include "invoicing/CBBillInv.h"
 #include "support/data_folder.h"
@@ -57,9 +58,12 @@ class CurrencyDialog : public ::testing::Test {
     const auto row = testsupport::findRow("CBInvoice", "INVOICENO", "4410");
     return {row->at("FORCURR").toString().trimmed(), row->at("FCEXRATE").toDouble()};
   }
+  // The mark and the foreign-currency print button come and go together.
   static bool currencyShown(Driver& d) {
     auto* box = d.find<QCheckBox>("CheckBox10");
-    return !box->isHidden() && box->isChecked();
+    const bool print = !d.find<QPushButton>("FCPrintBtn")->isHidden();
+    EXPECT_EQ(print, !box->isHidden());
+    return !box->isHidden() && box->isChecked() && print;
   }
   testsupport::DataFolder df;
   GTestScript script;
@@ -67,7 +71,7 @@ class CurrencyDialog : public ::testing::Test {
 
 TEST_F(CurrencyDialog, SavesTheChosenCurrencyAndShowsItsRateToFourDecimals) {
   billing([this](TBillingForm&, Driver& d) {
-    EXPECT_TRUE(d.find<QCheckBox>("CheckBox10")->isHidden());
+    EXPECT_FALSE(currencyShown(d));
     dialog(d, [](TForeignCurrenyForm&, Driver& f) {
       EXPECT_EQ(f.text("CurrencyBox"), "Australian dollars");
       EXPECT_EQ(f.text("RateEdit"), "0.00");
@@ -113,7 +117,7 @@ TEST_F(CurrencyDialog, NoRateRemovesTheCurrency) {
         f.click("SaveBtn");
       });
       EXPECT_EQ(stored(), std::make_pair(QString(), 0.0));
-      EXPECT_TRUE(d.find<QCheckBox>("CheckBox10")->isHidden());
+      EXPECT_FALSE(currencyShown(d));
     });
   }
 }
