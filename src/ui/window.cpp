@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -154,8 +155,13 @@ void applyGeometryRecord(QWidget& w, const QString& section, bool withState) {
   const common::WindowGeometry now{w.x(), w.y(), w.width(), w.height()};
   if (const auto g = common::readGeometry(section, now)) {
     // The window's own size limits first, then the screens that are there now: a position on a
-    // monitor that has gone would leave the window where nobody can see it.
-    w.resize(g->Width, g->Height);
+    // monitor that has gone would leave the window where nobody can see it. A window whose
+    // controls stand where they were placed (no layout) keeps at least the size it is built at:
+    // a smaller size was stored before it grew, and would hide the controls added since.
+    if (w.layout())
+      w.resize(g->Width, g->Height);
+    else
+      w.resize(std::max(g->Width, now.Width), std::max(g->Height, now.Height));
     std::vector<QRect> screens;
     for (const QScreen* s : QGuiApplication::screens())
       screens.insert(s == QGuiApplication::primaryScreen() ? screens.begin() : screens.end(),

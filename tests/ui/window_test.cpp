@@ -167,8 +167,10 @@ TEST_F(WindowTest, GeometryRecordOffEveryScreenIsBroughtOntoIt) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   GTestScript script;
   script.expectWindow<TSampleForm>(QDialog::Rejected, [&screen](TSampleForm& w) {
-    EXPECT_EQ(w.pos(), QPoint(screen.left(), screen.bottom() + 1 - 200));
-    EXPECT_EQ(w.size(), QSize(300, 200));
+    // The stored size is smaller than the window is built at (520 x 300): stored before the
+    // window grew, it would cut off what was added, so the built size stands.
+    EXPECT_EQ(w.pos(), QPoint(screen.left(), screen.bottom() + 1 - 300));
+    EXPECT_EQ(w.size(), QSize(520, 300));
   });
   TSampleForm form(nullptr);
   showModal(form);
