@@ -1,11 +1,14 @@
 #include "app/CBCoyOps_figures.h"
 
 #include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/gst.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "data/query.h"
+#include "data/record_pass.h"
 #include "data/table.h"
 #include "data/tables/CBActTr.h"
 #include "data/tables/CBBnkAct.h"
@@ -16,6 +19,7 @@
 
 namespace app {
 
+namespace CBActTr = data::tables::CBActTr;
 namespace CBBnkAct = data::tables::CBBnkAct;
 namespace Creditors = data::tables::Creditors;
 namespace Debtors = data::tables::Debtors;
@@ -29,45 +33,45 @@ bool inRange(const QDate& d, const DateRange& r) { return d.isValid() && r.from 
 // Adds to a running figure kept to the cent.
 void add(double& sum, double v) { sum = common::roundCents(sum + v); }
 
-// SUM(AMOUNT) of the company's lines in range, by type and with or without GST. One walk of the
-// journal serves all four (a walk reads a third of a large journal's records); each CASE picks one
-// figure's rows, so each sum adds the same amounts in the same order as a query of its own would.
+// SUM(AMOUNT) of the company's lines in range, by type and with or without GST, as SQL would give
+// them. The journal is read straight from the file, a few ranges at once (a tag walk reads a
+// third of a large journal's records one by one); each range keeps its lines' amounts, then each
+// figure adds them in record order, as SQL adds the rows its walk of the company's tag finds.
 struct JournalSums {
   double incGst = 0, incNoGst = 0, expGst = 0, expNoGst = 0;
 };
 
 JournalSums journalSums(data::Connection& conn, int coyCode, const DateRange& range) {
-  data::Query q(conn);
-  q.setSql(
-      {QStringLiteral("SELECT"),
-       QStringLiteral(
-           "SUM(CASE WHEN TRANTYPE =:sIncome AND GSTAMT <>:dNoGST THEN AMOUNT END) AS INCGST,"),
-       QStringLiteral(
-           "SUM(CASE WHEN TRANTYPE =:sIncome AND GSTAMT =:dNoGST THEN AMOUNT END) AS INCNOGST,"),
-       QStringLiteral(
-           "SUM(CASE WHEN TRANTYPE =:sExpense AND GSTAMT <>:dNoGST THEN AMOUNT END) AS EXPGST,"),
-       QStringLiteral(
-           "SUM(CASE WHEN TRANTYPE =:sExpense AND GSTAMT =:dNoGST THEN AMOUNT END) AS EXPNOGST"),
-       QStringLiteral("FROM CBACTTR"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
-       QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")});
-  q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
-  q.setString(QStringLiteral("sIncome"), QStringLiteral("I"));
-  q.setString(QStringLiteral("sExpense"), QStringLiteral("E"));
-  q.setFloat(QStringLiteral("dNoGST"), 0);
-  q.setDate(QStringLiteral("StartDate"), range.from);
-  q.setDate(QStringLiteral("EndDate"), range.to);
-  q.open();
-  JournalSums s;
-  if (q.isEmpty()) return s;
-  auto sum = [&q](const QString& column) {
-    const QVariant v = q.valueAt(0, column);
-    return v.isNull() ? 0.0 : common::roundCents(v.toDouble());
+  enum { kCoy, kDate, kType, kGst, kAmount };
+  data::RecordPass pass(conn, CBActTr::kTable,
+                        {CBActTr::COYCODE, CBActTr::TRANDATE, CBActTr::TRANTYPE, CBActTr::GSTAMT,
+                         CBActTr::AMOUNT});
+  const std::string coy = common::coyText(coyCode).toStdString();
+  const std::string from = data::RecordPass::dateText(range.from);
+  const std::string to = data::RecordPass::dateText(range.to);
+  struct Amount {
+    int figure;  // 0 income with GST, 1 income without, 2 expense with, 3 expense without
+    double value;
   };
-  s.incGst = sum(QStringLiteral("INCGST"));
-  s.incNoGst = sum(QStringLiteral("INCNOGST"));
-  s.expGst = sum(QStringLiteral("EXPGST"));
-  s.expNoGst = sum(QStringLiteral("EXPNOGST"));
-  return s;
+  std::vector<std::vector<Amount>> parts(pass.parts());
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (r.text(kCoy) != coy) return;
+    // Dates compare as their text, a blank one (and a missing range end) as the empty text.
+    const std::string_view date = r.text(kDate);
+    if (date < from || date > to) return;
+    const std::string_view type = r.text(kType);
+    const bool income = type == "I";
+    if (!income && type != "E") return;
+    // NULL is neither equal nor unequal to anything, and SUM leaves a NULL amount out.
+    if (r.isNull(kDate) || r.isNull(kGst) || r.isNull(kAmount)) return;
+    const bool withGst = r.asFloat(kGst) != 0;
+    parts[p].push_back({(income ? 0 : 2) + (withGst ? 0 : 1), r.asFloat(kAmount)});
+  });
+  double sums[4] = {0, 0, 0, 0};
+  for (const auto& part : parts)
+    for (const Amount& a : part) sums[a.figure] += a.value;
+  return {common::roundCents(sums[0]), common::roundCents(sums[1]), common::roundCents(sums[2]),
+          common::roundCents(sums[3])};
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ std::string_view RecordPass::Record::text(int col) const {
   return s ? std::string_view(*s) : std::string_view();
 }
 
+bool RecordPass::Record::isNull(int col) const {
+  const Column& c = part_->s->cols[size_t(col)];
+  if (c.plainText || c.plainNumber) return false;
+  return std::holds_alternative<std::monostate>(part_->value(col, rec_));
+}
+
 double RecordPass::Record::asFloat(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   double d = 0;

@@ -56,6 +56,8 @@ class RecordPass {
       const std::string_view t = text(col);
       return QString::fromUtf8(t.data(), qsizetype(t.size()));
     }
+    // Whether the field holds NULL (only a nullable field can).
+    [[nodiscard]] bool isNull(int col) const;
     // A number field's value, 0 for NULL.
     [[nodiscard]] double asFloat(int col) const;
     [[nodiscard]] qint64 asInteger(int col) const { return qint64(asFloat(col)); }

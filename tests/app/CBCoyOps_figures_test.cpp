@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/gst.h"
+#include "common/rounding.h"
 #include "data/connection.h"
+#include "data/query.h"
 #include "data/table.h"
+#include "dbf/record.h"
+#include "dbf/table.h"
 #include "support/data_folder.h"
 
 namespace app {
@@ -140,6 +149,102 @@ TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
   ASSERT_TRUE(s);
   EXPECT_DOUBLE_EQ(s->owing, 105.0);
   EXPECT_DOUBLE_EQ(s->paid, 95.0);
+}
+
+
+// The cash figures read the journal straight from the file; they must be what SQL's sums give,
+// over rows whose type, company, date or amount compare awkwardly, NULLs and deleted lines.
+TEST_F(DashboardFigures, CashTotalsAreWhatSqlSumsGiveOverAwkwardLines) {
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::directory_iterator(df.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("CBActTr.") || name.starts_with("cbacttr.")) fs::remove(e.path());
+  }
+  const QDate mid(2026, 9, 1);
+  {
+    auto made = dbf::Table::create(
+        df.path() / "CBActTr.dbf",
+        {{.name = "COYCODE", .type = 'C', .length = 3},
+         {.name = "TRANTYPE", .type = 'C', .length = 25},
+         {.name = "TRANDATE", .type = 'D', .length = 8, .nullable = true},
+         {.name = "AMOUNT", .type = 'N', .length = 14, .decimals = 2, .nullable = true},
+         {.name = "GSTAMT", .type = 'N', .length = 14, .decimals = 2, .nullable = true}});
+    ASSERT_TRUE(made.ok());
+    dbf::Table& t = **made;
+    dbf::RecordBuilder row(t);
+    const dbf::Value null = dbf::Null{};
+    auto day = [](const QDate& d) { return dbf::Value(dbf::Date{int32_t(d.toJulianDay())}); };
+    struct Line {
+      std::string coy, type;
+      dbf::Value date, amount, gst;
+      bool deleted = false;
+    };
+    std::vector<Line> lines = {
+        {"1", "I", day(range.from), 115.00, 15.00},
+        {"1", "E", day(range.to), 23.00, 3.00},
+        {"1", "i", day(mid), 1.00, 0.0},             // types compare case and all
+        {"1", " I", day(mid), 2.00, 0.0},
+        {"1", "IE", day(mid), 4.00, 0.0},
+        {" 1", "I", day(mid), 8.00, 0.0},            // so do company codes
+        {"10", "I", day(mid), 16.00, 0.0},
+        {"1", "I", dbf::Value(), 32.00, 0.0},         // blank date
+        {"1", "I", null, 64.00, 0.0},                 // NULL date
+        {"1", "E", day(mid), null, 5.00},             // NULL amount
+        {"1", "E", day(mid), 128.00, null},           // NULL GST: neither with nor without
+        {"1", "E", day(mid), 0.01, 0.01},
+        {"1", "E", day(mid), -0.00, -0.00},
+        {"1", "I", day(mid), 256.00, 0.0, true},      // deleted
+        {"1", "I", day(range.to.addDays(1)), 512.00, 0.0},
+    };
+    // Tenths add up with a binary remainder: the sums must drift as SQL's do.
+    for (int i = 0; i < 997; ++i)
+      lines.push_back({"1", i % 3 ? "I" : "E", day(mid.addDays(i % 30)), 0.1 * (i % 7) + 1000.3,
+                       i % 2 ? dbf::Value(0.0) : dbf::Value(0.07)});
+    for (const Line& l : lines) {
+      ASSERT_TRUE(row.set("COYCODE", dbf::Value(l.coy)).ok());
+      ASSERT_TRUE(row.set("TRANTYPE", dbf::Value(l.type)).ok());
+      ASSERT_TRUE(row.set("TRANDATE", l.date).ok());
+      ASSERT_TRUE(row.set("AMOUNT", l.amount).ok());
+      ASSERT_TRUE(row.set("GSTAMT", l.gst).ok());
+      ASSERT_TRUE(t.append(row).ok());
+      if (l.deleted) ASSERT_TRUE(t.setDeleted(t.recordCount(), true).ok());
+      row.clear();
+    }
+    ASSERT_TRUE(t.close().ok());
+  }
+  data::Table ledger(conn, QStringLiteral("CBAccDet"));
+  open(ledger);
+  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
+
+  // The sums as one SQL statement gives them.
+  auto bySql = [&](const DateRange& r, bool registered) {
+    auto sum = [&](const char* type, const char* gst) {
+      data::Query q(conn);
+      q.setSql({QStringLiteral("SELECT SUM(AMOUNT) AS S FROM CBACTTR WHERE COYCODE = '1'"),
+                QStringLiteral("AND TRANTYPE = '%1' AND GSTAMT %2 0").arg(type, gst),
+                QStringLiteral("AND (TRANDATE BETWEEN :F AND :T)")});
+      q.setDate(QStringLiteral("F"), r.from);
+      q.setDate(QStringLiteral("T"), r.to);
+      q.open();
+      return common::roundCents(q.asFloat("S"));
+    };
+    auto net = [&](double withGst, double without) {
+      return common::roundCents(
+          (registered ? withGst - common::gstFromInclusive(withGst, 15) : withGst) + without);
+    };
+    return CashTotals{net(sum("I", "<>"), sum("I", "=")), net(sum("E", "<>"), sum("E", "="))};
+  };
+  const DateRange ranges[] = {range, {QDate(), range.to}, {mid, mid}};
+  for (const DateRange& r : ranges) {
+    for (bool registered : {false, true}) {
+      SCOPED_TRACE(qPrintable(r.from.toString() + " " + QString::number(registered)));
+      const auto got = cashTotals(conn, ledger, 1, r, registered, 15);
+      ASSERT_TRUE(got);
+      const CashTotals want = bySql(r, registered);
+      EXPECT_EQ(got->in, want.in);
+      EXPECT_EQ(got->out, want.out);
+    }
+  }
 }
 
 }  // namespace
