@@ -244,11 +244,20 @@ void CdxFile::dropCleanNodes() {
 Status CdxFile::catchUpRollback() {
   if (rollbackEpoch_ == rollbackEpoch()) return Status::OK();
   rollbackEpoch_ = rollbackEpoch();
-  // Dirty nodes too: they were made by the save that was undone.
+  // Shared, dirty nodes exist only inside a write bracket: they were made by the save that was
+  // undone. Held alone, they may also hold earlier changes not yet written (a batch's keys), which
+  // the undo did not put anywhere: dropping them in silence would leave the file without them.
+  const bool unwritten =
+      exclusive_ && (!dirtyList_.empty() || !dirtyHeaders_.empty() || headerDirty_);
   dropCache();
   loaded_ = false;
-  broken_ = false;
-  return exclusive_ ? revalidate() : Status::OK();  // shared: the caller revalidates under lock
+  broken_ = unwritten;
+  Status st = exclusive_ ? revalidate() : Status::OK();  // shared: the caller revalidates under lock
+  if (st.ok() && unwritten)
+    st = Status::Corruption(name() +
+                            ": changes not yet written were lost when a save was undone; reindex "
+                            "the table");
+  return st;
 }
 
 Status CdxFile::beginRead() {

@@ -290,6 +290,61 @@ TEST(CdxIndex, BatchGatheredKeysGiveTheIndexOneByOneAppendsGive) {
   }
 }
 
+// An index held alone keeps changes in memory until the file is flushed (a batch's keys, once the
+// count is written). A save undone meanwhile, even in another folder, has every cache over file
+// bytes start afresh: dropping those changes in silence would end the batch "successfully" with
+// its rows missing from the tags.
+TEST(CdxIndex, ASaveUndoneNeverDropsAnIndexsUnwrittenChangesInSilence) {
+  testsupport::TempDir dir;
+  const auto ledger = dir / "ledger";
+  const auto other = dir / "other";
+  std::filesystem::create_directories(ledger);
+  std::filesystem::create_directories(other);
+  std::mt19937 rng(3);
+  {
+    auto made = Table::create(ledger / "Ledger.dbf", fields(), {.version = 0x30, .exclusive = true});
+    ASSERT_TRUE(made.ok()) << made.status().toString();
+    for (int i = 0; i < 300; ++i) {
+      RecordBuilder b(**made);
+      fill(b, rng, true);
+      ASSERT_TRUE((*made)->append(b).ok());
+    }
+    ASSERT_TRUE(attachCdx(**made, kTags).ok());
+    ASSERT_OK((*made)->close());
+  }
+  auto elsewhere = Table::create(other / "T.dbf", {{"NAME", 'C', 12}}, {});
+  ASSERT_TRUE(elsewhere.ok());
+  auto undoneSave = [&] {
+    auto save = Journal::begin(other);
+    ASSERT_TRUE(save.ok()) << save.status().toString();
+    RecordBuilder r(**elsewhere);
+    ASSERT_OK(r.set("NAME", Value(std::string("UNDONE"))));
+    ASSERT_TRUE((*elsewhere)->append(r).ok());
+    ASSERT_OK((*save)->rollback());
+  };
+
+  auto t = Table::open(ledger / "Ledger.dbf", {.exclusive = true});
+  ASSERT_TRUE(t.ok());
+  auto index = attachCdx(**t);
+  ASSERT_TRUE(index.ok());
+  ASSERT_OK((*index)->setExclusive(true));
+
+  ASSERT_OK((*t)->beginBatch());
+  for (int i = 0; i < 200; ++i) {
+    RecordBuilder b(**t);
+    fill(b, rng, true);
+    ASSERT_TRUE((*t)->append(b).ok());
+  }
+  ASSERT_OK((*t)->flush());  // the keys are in the tags in memory, not yet on file
+  undoneSave();
+  const Status end = (*t)->endBatch();
+  if (end.ok()) {
+    ASSERT_OK(check(**t));  // only sound if every key reached the file
+  } else {
+    EXPECT_NE(end.toString().find("reindex"), std::string::npos) << end.toString();
+  }
+}
+
 TEST(CdxIndex, MissingIndexIsCreatedFromTheTagListAndReopenedShared) {
   testsupport::TempDir dir;
   std::mt19937 rng(3);
