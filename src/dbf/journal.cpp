@@ -888,7 +888,7 @@ Status Journal::rollback() {
   // A save refused before its first write changed no byte: the caches still hold.
   if (touched_) {
     ++g_epoch;
-    Table::reloadAfterRollback();
+    Table::reloadAfterRollback(folder_);
   }
   finish();
   return st;
@@ -1008,7 +1008,7 @@ Status recoverFolder(const std::filesystem::path& folder, std::vector<std::strin
   }
   if (any) {
     ++g_epoch;
-    Table::reloadAfterRollback();
+    Table::reloadAfterRollback(folder);
   }
   return first;
 }

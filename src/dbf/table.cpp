@@ -90,8 +90,16 @@ Table::~Table() {
   std::erase(openTables(), this);
 }
 
-void Table::reloadAfterRollback() {
-  for (Table* t : openTables()) t->reload();
+void Table::reloadAfterRollback(const std::filesystem::path& folder) {
+  // A save journals the files of its own folder only, so no other table had a byte put back; a
+  // batch elsewhere keeps the rows it buffered. Where the folders cannot be compared, reload.
+  const std::filesystem::path normal = folder.lexically_normal();
+  for (Table* t : openTables()) {
+    const std::filesystem::path mine = t->folder();
+    std::error_code ec;
+    if (mine.lexically_normal() == normal || std::filesystem::equivalent(mine, folder, ec) || ec)
+      t->reload();
+  }
 }
 
 void Table::reload() {

@@ -176,10 +176,10 @@ class Table {
   // Sets or clears the "structural CDX" header flag (byte 28, bit 0x01).
   Status setStructuralIndexFlag(bool on);
 
-  // After a rollback or recovery (journal.h) rewrote file bytes: every open Table of this process
-  // re-reads its record count and flags and forgets cached records and memos. Records a batch had
-  // buffered are dropped.
-  static void reloadAfterRollback();
+  // After a rollback or recovery (journal.h) rewrote file bytes of `folder`: every open Table of
+  // this process in that folder re-reads its record count and flags and forgets cached records and
+  // memos. Records a batch had buffered are dropped.
+  static void reloadAfterRollback(const std::filesystem::path& folder);
 
   // Memo bytes converted for `field` (UTF-8 unless binary). For RecordView.
   Status readMemo(const FieldDef& field, uint32_t block, std::string* out) const;

@@ -345,6 +345,48 @@ TEST(CdxIndex, ASaveUndoneNeverDropsAnIndexsUnwrittenChangesInSilence) {
   }
 }
 
+// Only the files of a save's own folder are journaled, so undoing it puts back no byte elsewhere: a
+// batch in another folder keeps the rows it buffered, and its index their keys.
+TEST(CdxIndex, ASaveUndoneInAnotherFolderLeavesABatchsRowsAlone) {
+  testsupport::TempDir dir;
+  const auto ledger = dir / "ledger";
+  const auto other = dir / "other";
+  std::filesystem::create_directories(ledger);
+  std::filesystem::create_directories(other);
+  auto elsewhere = Table::create(other / "T.dbf", {{"NAME", 'C', 12}}, {});
+  ASSERT_TRUE(elsewhere.ok());
+  {
+    auto made = Table::create(ledger / "Ledger.dbf", fields(), {.version = 0x30, .exclusive = true});
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(attachCdx(**made, kTags).ok());
+    ASSERT_OK((*made)->close());
+  }
+  auto t = Table::open(ledger / "Ledger.dbf");
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(attachCdx(**t).ok());
+  std::mt19937 rng(5);
+  ASSERT_OK((*t)->beginBatch());
+  for (int i = 0; i < 200; ++i) {
+    RecordBuilder b(**t);
+    fill(b, rng, true);
+    ASSERT_TRUE((*t)->append(b).ok());
+  }
+  {
+    auto save = Journal::begin(other);
+    ASSERT_TRUE(save.ok()) << save.status().toString();
+    RecordBuilder r(**elsewhere);
+    ASSERT_OK(r.set("NAME", Value(std::string("UNDONE"))));
+    ASSERT_TRUE((*elsewhere)->append(r).ok());
+    ASSERT_OK((*save)->rollback());
+  }
+  ASSERT_OK((*t)->endBatch());
+  EXPECT_EQ((*t)->recordCount(), 200u);
+  ASSERT_OK(check(**t));
+  ASSERT_OK((*t)->close());
+  auto tags = walkTags(ledger / "Ledger.dbf");
+  EXPECT_EQ(tags["NAME"].size(), 200u);
+}
+
 TEST(CdxIndex, MissingIndexIsCreatedFromTheTagListAndReopenedShared) {
   testsupport::TempDir dir;
   std::mt19937 rng(3);
