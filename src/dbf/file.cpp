@@ -110,12 +110,16 @@ Status File::write(uint64_t offset, const void* buf, size_t n) {
 }
 
 Status File::writeRuns(const std::vector<Run>& runs) {
-  DBF_RETURN_IF_ERROR(announceWrites(runs));
+  DBF_RETURN_IF_ERROR(tellHook(runs, false, kUnknownSize));
   for (const Run& r : runs) DBF_RETURN_IF_ERROR(writeBytes(r.offset, r.data, r.size));
   return Status::OK();
 }
 
-Status File::announceWrites(const std::vector<Run>& runs) {
+Status File::announceWrites(const std::vector<Run>& runs, uint64_t sizeNow) {
+  return tellHook(runs, true, sizeNow);
+}
+
+Status File::tellHook(const std::vector<Run>& runs, bool later, uint64_t sizeNow) {
   if (!writable_) return Status::InvalidArgument(name() + ": opened read-only");
   if (WriteHook* h = hook_ ? hook_ : g_active) {
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
@@ -126,6 +130,7 @@ Status File::announceWrites(const std::vector<Run>& runs) {
       befores.push_back(r.before);
       known = known || r.before;
     }
+    if (later) return h->beforeLaterWrites(*this, ranges, befores, sizeNow);
     DBF_RETURN_IF_ERROR(known ? h->beforeWritesOver(*this, ranges, befores)
                               : h->beforeWrites(*this, ranges));
   }

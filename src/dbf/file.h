@@ -33,6 +33,9 @@ namespace dbf {
 
 class File;
 
+// A file size not known to the caller.
+inline constexpr uint64_t kUnknownSize = ~uint64_t{0};
+
 // This process's id: asked of the kernel once, and again in a forked child. Every save asks for it
 // several times.
 pid_t processId();
@@ -59,6 +62,15 @@ class WriteHook {
                                   const std::vector<const void*>& befores) {
     (void)befores;
     return beforeWrites(file, ranges);
+  }
+  // As beforeWritesOver, for writes File::announceWrites says will come later: the hook may keep
+  // what it makes of them until its next call. `sizeNow`, unless kUnknownSize, is the file's size
+  // as the caller read it under the lock that serialises the file's growth.
+  virtual Status beforeLaterWrites(File& file,
+                                   const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                                   const std::vector<const void*>& befores, uint64_t sizeNow) {
+    (void)sizeNow;
+    return beforeWritesOver(file, ranges, befores);
   }
   // As beforeWrite, for File::overwrite: `before` holds the bytes the write replaces.
   virtual Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
@@ -148,7 +160,8 @@ class File {
   Status writeRuns(const std::vector<Run>& runs);
   // Tells the hook now of writes to be made later at the runs (their data unused), so that one
   // journal write covers writes the caller makes apart; those find their bytes saved already.
-  Status announceWrites(const std::vector<Run>& runs);
+  // `sizeNow`: the file's size as the caller read it under the lock that serialises its growth.
+  Status announceWrites(const std::vector<Run>& runs, uint64_t sizeNow = kUnknownSize);
   // As write, over n bytes the caller has just read into `before` under a lock that keeps anyone
   // else from changing them: the hook takes them rather than reading them again.
   Status overwrite(uint64_t offset, const void* buf, const void* before, size_t n);
@@ -182,6 +195,7 @@ class File {
  private:
   File(std::filesystem::path path, int fd, bool writable);
   Status writeBytes(uint64_t offset, const void* buf, size_t n);
+  Status tellHook(const std::vector<Run>& runs, bool later, uint64_t sizeNow);
   Status setLock(short type, uint64_t offset, uint64_t length, bool wait);
   Status rawLock(short type, uint64_t offset, uint64_t length, bool wait);
 

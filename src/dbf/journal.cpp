@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct SpareJournal {
   pid_t pid = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  uint64_t extent = 0;  // its length: an earlier save's records lie past its next header (10)
 
   ~SpareJournal() { drop(); }
   // Removed under its lock, so no recovery takes it for a dead save's. A forked child only closes
@@ -81,6 +83,13 @@ void finishRecord(std::string* out, size_t at) {
   const uint32_t n = static_cast<uint32_t>(out->size() - at - kRecordHead);
   for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>(n >> (8 * i));
   putLe32(out, crc32(out->data() + at, out->size() - at));
+}
+
+// A record head of length 0 that fails its CRC whatever bytes follow it (10).
+void putStopMark(char* p) {
+  std::memset(p, 0, kStopSize);
+  const uint32_t crc = crc32(p, kRecordHead) ^ kStopCrcFlip;
+  for (int i = 0; i < 4; ++i) p[kRecordHead + i] = static_cast<char>(crc >> (8 * i));
 }
 
 Status syncFd(int fd, const std::string& what) {
@@ -430,6 +439,7 @@ struct Journal::Tracked {
   uint64_t sizeBefore = 0;
   std::map<uint64_t, uint64_t> imaged;  // start -> end, disjoint and not touching (3)
   uint64_t sizeSeen = 0;                // the file was at least this long (files only grow in use)
+  bool sizeExact = false;               // ... and exactly this long, as its writer read under lock
   // To sync at commit: a live File of it, or once that closed, the descriptor taken from it.
   const File* syncVia = nullptr;
   int syncFd = -1;
@@ -474,14 +484,38 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
 
 namespace {
 
-std::string journalHeader(pid_t pid) {
+std::array<char, kHeaderSize> journalHeader(pid_t pid) {
   std::string h(kMagic, sizeof kMagic);
   putLe32(&h, kVersion);
   putLe32(&h, static_cast<uint32_t>(pid));
   putLe64(&h, 0);
   putLe32(&h, crc32(h.data(), h.size()));
   putLe32(&h, 0);
-  return h;
+  std::array<char, kHeaderSize> out;
+  std::memcpy(out.data(), h.data(), kHeaderSize);
+  return out;
+}
+
+// Writes the parts in order from `offset`, resuming after short writes.
+Status writeParts(int fd, iovec* parts, int count, uint64_t offset) {
+  while (count > 0) {
+    const ssize_t w = ::pwritev(fd, parts, count, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return Status::FromErrno("write", errno);
+    if (w == 0) return Status::IOError("write: no byte written");
+    offset += static_cast<uint64_t>(w);
+    size_t left = static_cast<size_t>(w);
+    while (count > 0 && left >= parts->iov_len) {
+      left -= parts->iov_len;
+      ++parts;
+      --count;
+    }
+    if (count > 0) {
+      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+      parts->iov_len -= left;
+    }
+  }
+  return Status::OK();
 }
 
 }  // namespace
@@ -501,6 +535,7 @@ Status Journal::openFile() {
       fd_ = std::exchange(g_spare.fd, -1);
       device_ = g_spare.device;
       inode_ = g_spare.inode;
+      extent_ = g_spare.extent;
       end_ = 0;
       tag_ = ++g_saveTag;
       synced_ = dirty_ = touched_ = false;
@@ -508,7 +543,7 @@ Status Journal::openFile() {
     }
   }
   if (g_spare.fd >= 0 && (g_spare.folder != normalFolder_ || g_spare.pid != pid)) g_spare.drop();
-  const std::string h = journalHeader(pid);
+  const auto h = journalHeader(pid);
   // (7): another process's recovery may open the new file before we lock it, find no header and
   // remove it; once we hold the lock it can no longer, so the name is checked then, and a lost
   // race starts over under the next name.
@@ -540,7 +575,7 @@ Status Journal::openFile() {
     fd_ = fd;
     device_ = byFd.st_dev;
     inode_ = byFd.st_ino;
-    end_ = h.size();
+    end_ = extent_ = h.size();
     tag_ = ++g_saveTag;
     synced_ = dirty_ = touched_ = false;
     return Status::OK();
@@ -622,8 +657,11 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
     } else {
       st = file.read(from, out->data() + data, gapEnd - from, &got);
     }
+    if (!st.ok()) {
+      out->resize(at);  // half a record would end the journal before the next save's records (4)
+      return st;
+    }
     out->resize(data + got);
-    if (!st.ok()) return st;
     if (got > 0) {
       finishRecord(out, at);
     } else {
@@ -647,24 +685,31 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
   return Status::OK();
 }
 
-Status Journal::append(const std::string& records) {
-  if (records.empty()) return Status::OK();
+Status Journal::flush() {
+  if (pending_.empty()) return Status::OK();
   if (!isOpen()) return Status::InvalidArgument(path_.filename().string() + ": save has ended");
-  const std::string* bytes = &records;
-  std::string withHeader;
-  if (end_ == 0) {  // a kept journal: header and first records in one write
-    withHeader = journalHeader(processId()) + records;
-    bytes = &withHeader;
+  // One write: a kept journal's header, the records, and a stop mark where an earlier save's
+  // records lie beyond them (10).
+  std::array<char, kHeaderSize> head;
+  char stop[kStopSize] = {};
+  iovec parts[3];
+  int n = 0;
+  if (end_ == 0) {
+    head = journalHeader(processId());
+    parts[n++] = {head.data(), head.size()};
   }
-  size_t done = 0;
-  while (done < bytes->size()) {
-    ssize_t w =
-        ::pwrite(fd_, bytes->data() + done, bytes->size() - done, static_cast<off_t>(end_ + done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return Status::FromErrno("write journal " + path_.filename().string(), errno);
-    done += static_cast<size_t>(w);
+  parts[n++] = {pending_.data(), pending_.size()};
+  const uint64_t size = (end_ == 0 ? kHeaderSize : 0) + pending_.size();
+  const bool stopMark = end_ + size < extent_;
+  if (stopMark) {
+    putStopMark(stop);
+    parts[n++] = {stop, sizeof stop};
   }
-  end_ += bytes->size();
+  Status st = writeParts(fd_, parts, n, end_);
+  if (!st.ok()) return Status::IOError(path_.filename().string() + ": " + st.message());
+  end_ += size;
+  extent_ = std::max(extent_, end_ + (stopMark ? kStopSize : 0));
+  pending_.clear();
   dirty_ = true;
   if (options_.sync && !synced_) {
     // Once per save: the journal, and the folder so its name survives too (2). Later records are
@@ -680,8 +725,9 @@ Status Journal::append(const std::string& records) {
 Status Journal::recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
                             std::string* records) {
   uint64_t limit = t.sizeBefore;
-  if (!t.sized && offset + length <= t.sizeSeen) {
-    limit = t.sizeSeen;  // inside bytes known to be there: no need to ask for the size
+  if (!t.sized && (offset + length <= t.sizeSeen || t.sizeExact)) {
+    limit = t.sizeSeen;  // inside bytes known to be there, or the size known: no need to ask
+    if (offset + length > limit) knowSize(t, limit, records);
   } else if (!t.sized) {
     auto size = file.size();
     if (!size.ok()) return size.status();
@@ -695,28 +741,27 @@ Status Journal::recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t le
   return Status::OK();
 }
 
+// Every hook gathers its records in pending_ and writes them, with any an announcement left
+// there, before the write it guards; a hook that fails keeps the whole records it made, as the
+// bytes they cover count as saved (3), and the next write sends them first.
 Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, file.path(), false, &records);
-  DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &records));
-  return append(records);
+  declare(*t, file.path(), false, &pending_);
+  DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &pending_));
+  return flush();
 }
 
 Status Journal::beforeWrites(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, file.path(), false, &records);
+  declare(*t, file.path(), false, &pending_);
   // Every range's records before any of the writes (2).
   for (const auto& [offset, length] : ranges)
-    DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &records));
-  return append(records);
+    DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &pending_));
+  return flush();
 }
 
 Status Journal::recordOverwrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
@@ -730,52 +775,63 @@ Status Journal::recordOverwrite(Tracked& t, File& file, uint64_t offset, uint64_
   return Status::OK();
 }
 
-Status Journal::beforeWritesOver(File& file,
-                                 const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
-                                 const std::vector<const void*>& befores) {
+Status Journal::recordRuns(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                           const std::vector<const void*>& befores, uint64_t sizeNow) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, file.path(), false, &records);
+  declare(*t, file.path(), false, &pending_);
+  if (sizeNow != kUnknownSize && !t->sized) {
+    t->sizeSeen = sizeNow;
+    t->sizeExact = true;
+  }
   // Known ranges first: they show the file reaching past them without asking for its size.
   for (size_t i = 0; i < ranges.size(); ++i)
     if (befores[i])
       DBF_RETURN_IF_ERROR(
-          recordOverwrite(*t, file, ranges[i].first, ranges[i].second, befores[i], &records));
+          recordOverwrite(*t, file, ranges[i].first, ranges[i].second, befores[i], &pending_));
   for (size_t i = 0; i < ranges.size(); ++i)
     if (!befores[i])
-      DBF_RETURN_IF_ERROR(recordWrite(*t, file, ranges[i].first, ranges[i].second, &records));
-  return append(records);
+      DBF_RETURN_IF_ERROR(recordWrite(*t, file, ranges[i].first, ranges[i].second, &pending_));
+  return Status::OK();
+}
+
+Status Journal::beforeWritesOver(File& file,
+                                 const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                                 const std::vector<const void*>& befores) {
+  DBF_RETURN_IF_ERROR(recordRuns(file, ranges, befores, kUnknownSize));
+  return flush();
+}
+
+Status Journal::beforeLaterWrites(File& file,
+                                  const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                                  const std::vector<const void*>& befores, uint64_t sizeNow) {
+  // Kept for the journal write of the next protected write, which always comes first (2).
+  return recordRuns(file, ranges, befores, sizeNow);
 }
 
 Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, file.path(), false, &records);
-  DBF_RETURN_IF_ERROR(recordOverwrite(*t, file, offset, length, before, &records));
-  return append(records);
+  declare(*t, file.path(), false, &pending_);
+  DBF_RETURN_IF_ERROR(recordOverwrite(*t, file, offset, length, before, &pending_));
+  return flush();
 }
 
 Status Journal::beforeTruncate(File& file, uint64_t newSize) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, file.path(), false, &records);
+  declare(*t, file.path(), false, &pending_);
   if (!t->sized) {
     auto size = file.size();
     if (!size.ok()) return size.status();
-    knowSize(*t, *size, &records);
+    knowSize(*t, *size, &pending_);
   }
   if (newSize < t->sizeBefore)
-    DBF_RETURN_IF_ERROR(imageRange(*t, file, newSize, t->sizeBefore, &records));
-  return append(records);
+    DBF_RETURN_IF_ERROR(imageRange(*t, file, newSize, t->sizeBefore, &pending_));
+  return flush();
 }
 
 Status Journal::beforeCreate(const std::filesystem::path& path) {
@@ -791,10 +847,8 @@ Status Journal::beforeCreate(const std::filesystem::path& path) {
   }
   t->sized = true;
   t->sizeBefore = 0;
-  std::string& records = out_;
-  records.clear();
-  declare(*t, path, true, &records);
-  return append(records);
+  declare(*t, path, true, &pending_);
+  return flush();
 }
 
 bool Journal::holdsLock(const File& file, uint64_t offset, uint64_t length) {
@@ -895,12 +949,22 @@ Status Journal::rollback() {
 }
 
 Status Journal::end() {
-  // An unsynced save's journal is emptied and kept for the next save (g_spare); emptied, it
-  // protects nothing, as if removed. Once cut, it is kept even if removing a file made before
-  // failed: recovery of this process finds it empty.
-  if (!options_.sync && (end_ == 0 || ::ftruncate(fd_, 0) == 0)) {
-    keep_ = true;
-    return Status::OK();
+  // An unsynced save's journal loses its header and is kept for the next save (g_spare); with no
+  // header it protects nothing, as if removed (9). Once blanked, it is kept even if removing a
+  // file made before failed: recovery of this process finds no header. A blank costs a small
+  // write where a cut frees and later takes back the file's pages; a journal grown large is cut.
+  if (!options_.sync) {
+    static const char blank[kHeaderSize] = {};
+    pending_.clear();
+    if (end_ == 0) {
+      keep_ = true;
+    } else if (extent_ <= kKeepBytes) {
+      keep_ = ::pwrite(fd_, blank, sizeof blank, 0) == static_cast<ssize_t>(sizeof blank);
+    } else if (::ftruncate(fd_, 0) == 0) {
+      keep_ = true;
+      extent_ = 0;
+    }
+    if (keep_) return Status::OK();
   }
   if (::unlink(path_.c_str()) != 0) {
     FolderWatch::instance().forget();  // left behind, for recovery
@@ -924,11 +988,13 @@ void Journal::finish() {
     g_spare.pid = processId();
     g_spare.device = device_;
     g_spare.inode = inode_;
+    g_spare.extent = extent_;
   } else if (fd_ >= 0) {
     ::close(fd_);
   }
   keep_ = false;
   fd_ = -1;
+  pending_.clear();
   // Lowest offset first: the kernel keeps a descriptor's locks in offset order and walks them from
   // the lowest to the one released, so releasing a save's scattered record locks in any other
   // order costs steps growing with the square of their number (~0.7 s for 10,000).

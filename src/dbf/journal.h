@@ -94,6 +94,8 @@ class Journal final : public TransactionHook {
   Status beforeTruncate(File& file, uint64_t newSize) override;
   Status beforeWritesOver(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
                           const std::vector<const void*>& befores) override;
+  Status beforeLaterWrites(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                           const std::vector<const void*>& befores, uint64_t sizeNow) override;
   Status beforeOverwrite(File& file, uint64_t offset, uint64_t length, const void* before) override;
   Status beforeCreate(const std::filesystem::path& path) override;
   bool holdsLock(const File& file, uint64_t offset, uint64_t length) override;
@@ -119,7 +121,11 @@ class Journal final : public TransactionHook {
   void knowSize(Tracked& t, uint64_t size, std::string* out);
   Status imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, std::string* out,
                     const char* known = nullptr, uint64_t knownAt = 0);
-  Status append(const std::string& records);
+  // Writes pending_ to the journal (2); nothing when it is empty.
+  Status flush();
+  // The records of runs about to be written, added to pending_.
+  Status recordRuns(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
+                    const std::vector<const void*>& befores, uint64_t sizeNow);
   // The records a write of [offset, offset+length) needs first (its size, its image), added to
   // *records.
   Status recordWrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
@@ -141,12 +147,13 @@ class Journal final : public TransactionHook {
   ino_t inode_ = 0;
   bool keep_ = false;     // end() emptied it: finish() keeps it, locked, for the next save
   uint64_t end_ = 0;      // journal bytes written; 0: a kept journal not given its header yet
+  uint64_t extent_ = 0;   // the journal file's length: past end_, an earlier save's records
   uint64_t tag_ = 0;      // names this save in File::saveState
   bool synced_ = false;   // the journal and its directory entry are on disk
   bool dirty_ = false;    // records written since the last sync
   bool touched_ = false;  // a file of the folder was about to change
   uint32_t nextId_ = 1;
-  std::string out_;                                          // records of one write, reused
+  std::string pending_;  // records not written yet, all sent before the next protected write
   std::map<std::string, std::unique_ptr<Tracked>> tracked_;  // by normalised path
   std::unordered_map<const File*, std::unique_ptr<Seen>> seen_;
   std::vector<Kept> kept_;

@@ -275,14 +275,15 @@ Status Table::checkRecno(uint32_t recno) {
   return Status::OK();
 }
 
-Status Table::readCount(uint32_t* count, uint8_t* stamp) {
+Status Table::readCount(uint32_t* count, uint8_t* stamp, uint64_t* size) {
   uint8_t own[kStampSize];
   uint8_t* h = stamp ? stamp : own;
   DBF_RETURN_IF_ERROR(file_->readExact(kOffStamp, h, kStampSize));
   const uint8_t* b = h + (kOffRecordCount - kOffStamp);
-  auto size = file_->size();
-  if (!size.ok()) return size.status();
-  const uint64_t body = *size > schema_.headerLength ? *size - schema_.headerLength : 0;
+  auto bytes = file_->size();
+  if (!bytes.ok()) return bytes.status();
+  if (size) *size = *bytes;
+  const uint64_t body = *bytes > schema_.headerLength ? *bytes - schema_.headerLength : 0;
   // A count past the end of the file means the whole records that are there.
   *count = static_cast<uint32_t>(std::min<uint64_t>(le32(b), body / schema_.recordLength));
   return Status::OK();
@@ -480,10 +481,11 @@ Result<uint32_t> Table::append(const RecordBuilder& rec) {
 Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   const bool single = !batch_;
   uint8_t stamp[kStampSize];  // as on file while the header lock is held
+  uint64_t size = kUnknownSize;
   if (single) {
     DBF_RETURN_IF_ERROR(lockHeader());
     uint32_t n = 0;
-    Status st = readCount(&n, stamp);
+    Status st = readCount(&n, stamp, &size);
     if (st.ok()) st = loadAutoinc();
     if (!st.ok()) {
       (void)unlockHeader();
@@ -538,12 +540,13 @@ Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
     return recno;
   }
   image[len] = kEofMarker;
-  // The header's new stamp is saved with the record's place in one journal write; the bytes it
-  // replaces were read under the header lock, so need no second read.
-  st = file_->announceWrites({{recordOffset(recno), image.data(), len + 1},
-                              {kOffStamp, stamp, kStampSize, stamp}});
-  if (st.ok()) st = file_->write(recordOffset(recno), image.data(), len + 1);
+  // The header's new stamp and the record's place are saved in the same journal write as the
+  // index pages, so the index goes first; the stamp's bytes and the size were read under the
+  // header lock, so need no second read.
+  st = file_->announceWrites(
+      {{recordOffset(recno), image.data(), len + 1}, {kOffStamp, stamp, kStampSize, stamp}}, size);
   if (st.ok() && index_) st = index_->recordAppended(recno, image.data());
+  if (st.ok()) st = file_->write(recordOffset(recno), image.data(), len + 1);
   if (st.ok()) {
     count_ = diskCount_ = recno;
     st = writeHeaderState();
