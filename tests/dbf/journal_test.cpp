@@ -393,6 +393,52 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
 
 // The process id is remembered between saves: a child forked after its parent saved must still
 // name its journal for itself, or the parent's recovery takes the child's live save for its own.
+// A kept journal still holds the records of the longer save before it, whole and with good
+// CRCs, past those of the next save: undoing that next save, after its process died or by its
+// rollback, must put back its own bytes alone and leave the earlier save standing.
+TEST(JournalRecovery, ASaveInAKeptJournalIsUndoneWithoutTheEarlierSavesRecords) {
+  for (const bool dies : {true, false}) {
+    SCOPED_TRACE(dies ? "process killed" : "rolled back");
+    testsupport::TempDir dir;
+    makeBooks(dir.path());
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      Books mine;
+      if (!mine.open(dir.path()).ok()) _exit(2);
+      auto stock = [&](uint32_t recno, int64_t value) {
+        RecordBuilder s(*mine.item);
+        return s.set("STOCK", value).ok() && mine.item->update(recno, s).ok();
+      };
+      fs::path kept;
+      {
+        auto j = Journal::begin(dir.path(), {.sync = false});
+        if (!j.ok()) _exit(3);
+        kept = (*j)->path();
+        for (uint32_t r = 1; r <= 40; ++r)
+          if (!stock(r, 7)) _exit(4);
+        if (!(*j)->commit().ok()) _exit(5);
+      }
+      auto j = Journal::begin(dir.path(), {.sync = false});
+      if (!j.ok() || (*j)->path() != kept || !stock(1, 8)) _exit(6);
+      if (dies) raise(SIGKILL);
+      _exit((*j)->rollback().ok() ? 0 : 7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    if (dies)
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    else
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_OK(recoverJournals(dir.path()));
+    Books b;
+    ASSERT_OK(b.open(dir.path()));
+    for (uint32_t r = 1; r <= 40; ++r)
+      EXPECT_EQ(fieldOf(*b.item, r, "STOCK"), Value(int64_t(7))) << "record " << r;
+    EXPECT_OK(b.checkIndexes());
+  }
+}
+
 TEST(JournalRecovery, AChildForkedAfterItsParentSavedKeepsAJournalOfItsOwn) {
   testsupport::TempDir dir;
   makeBooks(dir.path());
