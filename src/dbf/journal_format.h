@@ -85,5 +85,7 @@ inline constexpr char kExtension[] = ".fwj";
 inline constexpr char kNewExtension[] = ".fwj-new";
 
 uint32_t crc32(const void* data, size_t n);
+// The same CRC by tables alone: what crc32 falls back to where the CPU has no carry-less multiply.
+uint32_t crc32Portable(const void* data, size_t n);
 
 }  // namespace dbf::journal
