@@ -402,9 +402,50 @@ Status recoverOne(const std::filesystem::path& path, bool* undone, bool* held) {
 
 uint64_t rollbackEpoch() { return g_epoch; }
 
+namespace {
+
+// What a File's path is to a save's folder, worked out once per spelling while saves stay on one
+// folder: building normal paths cost more than the rest of a row's save bookkeeping.
+struct PathFacts {
+  bool inFolder = false;
+  std::string key;   // the normal path: Files of one file share their record of it
+  std::string name;  // the file's name in the folder, as the journal records it
+};
+struct PathFactsCache {
+  std::filesystem::path folder;  // lexically normal
+  std::unordered_map<std::string, PathFacts> byPath;
+};
+PathFactsCache g_facts;
+
+// Only answers the spelling decides are kept: one decided by the file system (a link, another
+// spelling of the folder) is asked again, as the folder may have changed since.
+const PathFacts& factsOf(const std::filesystem::path& path,
+                         const std::filesystem::path& normalFolder, PathFacts* scratch) {
+  auto it = g_facts.byPath.find(path.native());
+  if (it != g_facts.byPath.end()) return it->second;
+  PathFacts f;
+  const std::filesystem::path dir = path.parent_path();
+  const bool spelt = (dir.empty() ? std::filesystem::path(".") : dir).lexically_normal() ==
+                     normalFolder;
+  f.inFolder = spelt || sameFolder(dir, normalFolder);
+  if (f.inFolder) {
+    f.key = path.lexically_normal().string();
+    f.name = path.filename().string();
+  }
+  if (!spelt) {
+    *scratch = std::move(f);
+    return *scratch;
+  }
+  if (g_facts.byPath.size() >= 4096) g_facts.byPath.clear();  // a bound, never reached in use
+  return g_facts.byPath.emplace(path.native(), std::move(f)).first->second;
+}
+
+}  // namespace
+
 // What the save knows of one file of the folder, by path (several Files may share it).
 struct Journal::Tracked {
   uint32_t id = 0;
+  std::string name;       // in the folder
   bool declared = false;  // kRecFile written
   bool sized = false;     // kRecSize written: the size before the save is known
   uint64_t sizeBefore = 0;
@@ -424,7 +465,12 @@ struct Journal::Seen {
 };
 
 Journal::Journal(std::filesystem::path folder, const JournalOptions& options)
-    : folder_(std::move(folder)), normalFolder_(folder_.lexically_normal()), options_(options) {}
+    : folder_(std::move(folder)), normalFolder_(folder_.lexically_normal()), options_(options) {
+  if (g_facts.folder != normalFolder_) {
+    g_facts.byPath.clear();
+    g_facts.folder = normalFolder_;
+  }
+}
 
 Journal::~Journal() {
   if (isOpen()) (void)rollback();
@@ -560,7 +606,8 @@ Journal::Seen& Journal::seen(File& file) {
   auto& s = seen_[&file];
   if (!s) {
     s = std::make_unique<Seen>();
-    s->inFolder = sameFolder(file.path().parent_path(), normalFolder_);
+    PathFacts scratch;
+    s->inFolder = factsOf(file.path(), normalFolder_, &scratch).inFolder;
   }
   file.setSaveState(tag_, s.get());
   return *s;
@@ -570,10 +617,14 @@ Journal::Tracked* Journal::track(File& file) {
   Seen& s = seen(file);
   if (!s.inFolder) return nullptr;
   if (s.tracked) return s.tracked;
-  auto& t = tracked_[file.path().lexically_normal().string()];
+  PathFacts scratch;
+  const PathFacts& facts = factsOf(file.path(), normalFolder_, &scratch);
+  if (!facts.inFolder) return nullptr;  // the folder changed under a spelling asked again
+  auto& t = tracked_[facts.key];
   if (!t) {
     t = std::make_unique<Tracked>();
     t->id = nextId_++;
+    t->name = facts.name;
   }
   if (options_.sync && !t->syncVia && t->syncFd < 0) t->syncVia = &file;
   s.tracked = t.get();
@@ -581,14 +632,13 @@ Journal::Tracked* Journal::track(File& file) {
 }
 
 // The kRecFile record, once per file (1).
-void Journal::declare(Tracked& t, const std::filesystem::path& path, bool created,
-                      std::string* out) {
+void Journal::declare(Tracked& t, bool created, std::string* out) {
   if (t.declared) return;
   t.declared = true;
   const size_t at = startRecord(out, kRecFile);
   putLe32(out, t.id);
   out->push_back(created ? 1 : 0);
-  *out += path.filename().string();
+  *out += t.name;
   finishRecord(out, at);
 }
 
@@ -719,7 +769,7 @@ Status Journal::beforeWrite(File& file, uint64_t offset, uint64_t length) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  declare(*t, file.path(), false, &pending_);
+  declare(*t, false, &pending_);
   DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &pending_));
   return flush();
 }
@@ -728,7 +778,7 @@ Status Journal::beforeWrites(File& file, const std::vector<std::pair<uint64_t, u
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  declare(*t, file.path(), false, &pending_);
+  declare(*t, false, &pending_);
   // Every range's records before any of the writes (2).
   for (const auto& [offset, length] : ranges)
     DBF_RETURN_IF_ERROR(recordWrite(*t, file, offset, length, &pending_));
@@ -751,7 +801,7 @@ Status Journal::recordRuns(File& file, const std::vector<std::pair<uint64_t, uin
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  declare(*t, file.path(), false, &pending_);
+  declare(*t, false, &pending_);
   if (sizeNow != kUnknownSize && !t->sized) {
     t->sizeSeen = sizeNow;
     t->sizeExact = true;
@@ -785,7 +835,7 @@ Status Journal::beforeOverwrite(File& file, uint64_t offset, uint64_t length, co
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  declare(*t, file.path(), false, &pending_);
+  declare(*t, false, &pending_);
   DBF_RETURN_IF_ERROR(recordOverwrite(*t, file, offset, length, before, &pending_));
   return flush();
 }
@@ -794,7 +844,7 @@ Status Journal::beforeTruncate(File& file, uint64_t newSize) {
   Tracked* t = track(file);
   if (!t) return Status::OK();
   touched_ = true;
-  declare(*t, file.path(), false, &pending_);
+  declare(*t, false, &pending_);
   if (!t->sized) {
     auto size = file.size();
     if (!size.ok()) return size.status();
@@ -815,10 +865,11 @@ Status Journal::beforeCreate(const std::filesystem::path& path) {
   if (!t) {
     t = std::make_unique<Tracked>();
     t->id = nextId_++;
+    t->name = path.filename().string();
   }
   t->sized = true;
   t->sizeBefore = 0;
-  declare(*t, path, true, &pending_);
+  declare(*t, true, &pending_);
   return flush();
 }
 

@@ -117,7 +117,7 @@ class Journal final : public TransactionHook {
   Status openFile();
   Seen& seen(File& file);
   Tracked* track(File& file);
-  void declare(Tracked& t, const std::filesystem::path& path, bool created, std::string* out);
+  void declare(Tracked& t, bool created, std::string* out);
   void knowSize(Tracked& t, uint64_t size, std::string* out);
   Status imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, std::string* out,
                     const char* known = nullptr, uint64_t knownAt = 0);
