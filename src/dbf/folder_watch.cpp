@@ -55,6 +55,7 @@ FolderWatch& FolderWatch::instance() {
 }
 
 void FolderWatch::close() {
+  ++ownChanges_;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   listed_ = false;
@@ -71,6 +72,7 @@ void FolderWatch::beforeListing(const std::filesystem::path& folder) {
   const pid_t pid = processId();
   if (sameFolder(folder)) {
     (void)eventsSinceListing();  // the listing about to run covers them
+    ++ownChanges_;
     listed_ = false;
     live_.clear();
     return;
@@ -87,7 +89,9 @@ void FolderWatch::beforeListing(const std::filesystem::path& folder) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return;
   // The folder itself moved or removed: the path may lead to another folder now, unwatched.
-  const uint32_t events = IN_CREATE | IN_MOVED_TO | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+  // Names removed or moved away only matter for this process's own journals (ownChanges).
+  const uint32_t events = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_MOVE_SELF |
+                          IN_DELETE_SELF | IN_ONLYDIR;
   const int wd = ::inotify_add_watch(fd_, folder.c_str(), events);
   struct stat now;
   if (wd < 0 || ::stat(folder.c_str(), &now) != 0 || now.st_ino != inode_ || now.st_dev != device_)
@@ -126,11 +130,17 @@ bool FolderWatch::eventsSinceListing() {
         continue;
       }
       if (e->mask & IN_Q_OVERFLOW) {
+        ++ownChanges_;
         seen = true;
         continue;
       }
       const std::string_view name(e->len > 0 ? e->name : "");
-      if (journalName(name) && name.compare(0, ownPrefix_.size(), ownPrefix_) != 0) seen = true;
+      if (!journalName(name)) continue;
+      if (name.compare(0, ownPrefix_.size(), ownPrefix_) == 0) {
+        ++ownChanges_;
+      } else if (e->mask & (IN_CREATE | IN_MOVED_TO)) {
+        seen = true;  // one gone is no save left to undo
+      }
     }
   }
 }

@@ -38,7 +38,15 @@ class FolderWatch {
   void listed(std::vector<std::string> live);
   // The next unchanged() answers false: a journal of this process was left for recovery, or the
   // listing failed.
-  void forget() { listed_ = false; }
+  void forget() {
+    listed_ = false;
+    ++ownChanges_;
+  }
+  // Moves whenever a name this process gives its journals was made, removed or renamed in the
+  // watched folder, and whenever the watch may have missed such a change (restarted, forgotten,
+  // overflowed). Right after unchanged() answered true, an unmoved value says every journal
+  // name of this process still leads where it did when the value was read.
+  uint64_t ownChanges() const { return ownChanges_; }
 
  private:
   FolderWatch() = default;
@@ -56,6 +64,7 @@ class FolderWatch {
   bool listed_ = false;    // a listing since beforeListing() undid every dead journal
   std::string ownPrefix_;  // "~txn-<pid>-": journals this process makes
   std::vector<std::string> live_;
+  uint64_t ownChanges_ = 0;
 };
 
 }  // namespace dbf

@@ -42,6 +42,7 @@ struct SpareJournal {
   dev_t device = 0;
   ino_t inode = 0;
   uint64_t extent = 0;  // its length: an earlier save's records lie past its next header (10)
+  uint64_t watchMark = ~uint64_t{0};  // FolderWatch::ownChanges() when its name last led to it
 
   ~SpareJournal() { drop(); }
   // Removed under its lock, so no recovery takes it for a dead save's. A forked child only closes
@@ -54,6 +55,10 @@ struct SpareJournal {
   }
 };
 SpareJournal g_spare;
+
+// The records buffer of the last save, handed to the next: a row's save gathers some 8 KB of
+// images, and growing a new buffer to that size at every save copies it over and over.
+std::string g_recordsBuffer;
 
 void putLe32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
@@ -466,6 +471,8 @@ struct Journal::Seen {
 
 Journal::Journal(std::filesystem::path folder, const JournalOptions& options)
     : folder_(std::move(folder)), normalFolder_(folder_.lexically_normal()), options_(options) {
+  pending_.swap(g_recordsBuffer);
+  pending_.clear();
   if (g_facts.folder != normalFolder_) {
     g_facts.byPath.clear();
     g_facts.folder = normalFolder_;
@@ -482,7 +489,8 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
                                                 const JournalOptions& options) {
   if (g_journal) return Status::InvalidArgument(folder.string() + ": a save is already under way");
   FolderWatch& watch = FolderWatch::instance();
-  if (!watch.unchanged(folder)) {
+  const bool quiet = watch.unchanged(folder);
+  if (!quiet) {
     watch.beforeListing(folder);
     std::vector<std::string> held;
     Status st = recoverFolder(folder, &held);
@@ -493,7 +501,7 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
     watch.listed(std::move(held));
   }
   std::unique_ptr<Journal> j(new Journal(folder, options));
-  DBF_RETURN_IF_ERROR(j->openFile());
+  DBF_RETURN_IF_ERROR(j->openFile(quiet));
   g_journal = j.get();
   setActiveTransaction(j.get());
   return j;
@@ -537,13 +545,18 @@ Status writeParts(int fd, iovec* parts, int count, uint64_t offset) {
 
 }  // namespace
 
-Status Journal::openFile() {
+Status Journal::openFile(bool quiet) {
   // A forked child has its own id: it must not take its parent's journal names.
   const pid_t pid = processId();
+  const uint64_t mark = FolderWatch::instance().ownChanges();
   if (g_spare.fd >= 0 && !options_.sync && g_spare.pid == pid && g_spare.folder == normalFolder_) {
+    // Its name must still lead to it, or a dead save's journal would not be where recovery looks.
+    // The folder's watch, when it just found the folder unchanged and saw no name of ours made,
+    // removed or moved since that was last asked, answers for it.
     struct stat byPath;
-    if (::lstat(g_spare.path.c_str(), &byPath) != 0 || byPath.st_ino != g_spare.inode ||
-        byPath.st_dev != g_spare.device) {
+    if (!(quiet && g_spare.watchMark == mark) &&
+        (::lstat(g_spare.path.c_str(), &byPath) != 0 || byPath.st_ino != g_spare.inode ||
+         byPath.st_dev != g_spare.device)) {
       g_spare.pid = 0;  // removed or replaced by someone else: only closed, never removed
       g_spare.drop();
     } else {
@@ -553,6 +566,7 @@ Status Journal::openFile() {
       device_ = g_spare.device;
       inode_ = g_spare.inode;
       extent_ = g_spare.extent;
+      watchMark_ = mark;
       end_ = 0;
       tag_ = ++g_saveTag;
       synced_ = dirty_ = touched_ = false;
@@ -592,6 +606,7 @@ Status Journal::openFile() {
     fd_ = fd;
     device_ = byFd.st_dev;
     inode_ = byFd.st_ino;
+    watchMark_ = ~uint64_t{0};  // its making shows in the watch; the next save asks the name
     end_ = extent_ = h.size();
     tag_ = ++g_saveTag;
     synced_ = dirty_ = touched_ = false;
@@ -945,7 +960,7 @@ Status Journal::commit() {
 
 Status Journal::commitAndContinue() {
   DBF_RETURN_IF_ERROR(commit());
-  DBF_RETURN_IF_ERROR(openFile());
+  DBF_RETURN_IF_ERROR(openFile(false));
   g_journal = this;
   setActiveTransaction(this);
   return Status::OK();
@@ -1011,12 +1026,14 @@ void Journal::finish() {
     g_spare.device = device_;
     g_spare.inode = inode_;
     g_spare.extent = extent_;
+    g_spare.watchMark = watchMark_;
   } else if (fd_ >= 0) {
     ::close(fd_);
   }
   keep_ = false;
   fd_ = -1;
   pending_.clear();
+  if (pending_.capacity() <= kKeepBytes) pending_.swap(g_recordsBuffer);
   // Lowest offset first: the kernel keeps a descriptor's locks in offset order and walks them from
   // the lowest to the one released, so releasing a save's scattered record locks in any other
   // order costs steps growing with the square of their number (~0.7 s for 10,000).

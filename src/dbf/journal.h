@@ -114,7 +114,8 @@ class Journal final : public TransactionHook {
   };
 
   Journal(std::filesystem::path folder, const JournalOptions& options);
-  Status openFile();
+  // `quiet`: FolderWatch::unchanged() has just answered true for the folder.
+  Status openFile(bool quiet);
   Seen& seen(File& file);
   Tracked* track(File& file);
   void declare(Tracked& t, bool created, std::string* out);
@@ -148,6 +149,7 @@ class Journal final : public TransactionHook {
   bool keep_ = false;     // end() emptied it: finish() keeps it, locked, for the next save
   uint64_t end_ = 0;      // journal bytes written; 0: a kept journal not given its header yet
   uint64_t extent_ = 0;   // the journal file's length: past end_, an earlier save's records
+  uint64_t watchMark_ = ~uint64_t{0};  // FolderWatch::ownChanges() when its name led to it
   uint64_t tag_ = 0;      // names this save in File::saveState
   bool synced_ = false;   // the journal and its directory entry are on disk
   bool dirty_ = false;    // records written since the last sync

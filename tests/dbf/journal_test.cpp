@@ -439,6 +439,52 @@ TEST(JournalRecovery, ASaveInAKeptJournalIsUndoneWithoutTheEarlierSavesRecords) 
   }
 }
 
+// Between two row saves another hand may remove, move or replace the journal a process keeps: the
+// next save must not write to it where recovery will not look, but make one in the folder.
+TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> kHands[] = {
+      {"removed", [](const fs::path& p) { fs::remove(p); }},
+      {"moved away", [](const fs::path& p) { fs::rename(p, p.parent_path() / "old.txt"); }},
+      {"replaced",
+       [](const fs::path& p) {
+         dbftest::writeBytes(p.parent_path() / "other.fwj", {});
+         fs::rename(p.parent_path() / "other.fwj", p);
+       }},
+  };
+  for (const auto& [label, hand] : kHands) {
+    SCOPED_TRACE(label);
+    testsupport::TempDir dir;
+    makeBooks(dir.path());
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      Books mine;
+      if (!mine.open(dir.path()).ok()) _exit(2);
+      auto stock = [&](uint32_t recno, int64_t value) {
+        RecordBuilder s(*mine.item);
+        return s.set("STOCK", value).ok() && mine.item->update(recno, s).ok();
+      };
+      if (!stock(1, 7)) _exit(3);  // a save of its own, its journal kept
+      fs::path kept;
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().extension() == ".fwj") kept = e.path();
+      if (kept.empty()) _exit(4);
+      hand(kept);
+      auto j = Journal::begin(dir.path(), {.sync = false});
+      if (!j.ok() || !stock(2, 8)) _exit(5);
+      raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    ASSERT_OK(recoverJournals(dir.path()));
+    Books b;
+    ASSERT_OK(b.open(dir.path()));
+    EXPECT_EQ(fieldOf(*b.item, 1, "STOCK"), Value(int64_t(7)));
+    EXPECT_EQ(fieldOf(*b.item, 2, "STOCK"), Value(int64_t(100)));
+  }
+}
+
 TEST(JournalRecovery, AChildForkedAfterItsParentSavedKeepsAJournalOfItsOwn) {
   testsupport::TempDir dir;
   makeBooks(dir.path());
