@@ -92,6 +92,18 @@ Status File::read(uint64_t offset, void* buf, size_t n, size_t* got) const {
   return Status::OK();
 }
 
+Status File::readOnce(uint64_t offset, void* buf, size_t n, size_t* got) const {
+  for (;;) {
+    const ssize_t r = ::pread(fd_, buf, n, static_cast<off_t>(offset));
+    if (r >= 0) {
+      *got = static_cast<size_t>(r);
+      return Status::OK();
+    }
+    if (errno != EINTR)
+      return Status::FromErrno("read " + name() + " at offset " + std::to_string(offset), errno);
+  }
+}
+
 Status File::readExact(uint64_t offset, void* buf, size_t n) const {
   size_t got = 0;
   DBF_RETURN_IF_ERROR(read(offset, buf, n, &got));

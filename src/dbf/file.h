@@ -144,6 +144,9 @@ class File {
 
   // Reads up to n bytes at offset; *got says how many were there (short only at end of file).
   Status read(uint64_t offset, void* buf, size_t n, size_t* got) const;
+  // As read, in one call to the kernel: *got short of n says where the file ends, where a
+  // regular file only reads short (a second call to make sure costs as much as the first).
+  Status readOnce(uint64_t offset, void* buf, size_t n, size_t* got) const;
   // Reads exactly n bytes or gives Corruption naming the file and offset.
   Status readExact(uint64_t offset, void* buf, size_t n) const;
   // Writes all n bytes at offset, growing the file when needed. Calls the hook first.

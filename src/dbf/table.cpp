@@ -275,14 +275,27 @@ Status Table::checkRecno(uint32_t recno) {
   return Status::OK();
 }
 
-Status Table::readCount(uint32_t* count, uint8_t* stamp, uint64_t* size) {
+Status Table::readCount(uint32_t* count, uint8_t* stamp, FileEnd* end) {
   uint8_t own[kStampSize];
   uint8_t* h = stamp ? stamp : own;
   DBF_RETURN_IF_ERROR(file_->readExact(kOffStamp, h, kStampSize));
   const uint8_t* b = h + (kOffRecordCount - kOffStamp);
+  if (end) {
+    // Where the stated records end there is nearly always the end mark and nothing after it: two
+    // bytes asked for there, and one given, tell the size and the byte an append overwrites.
+    const uint64_t at = schema_.headerLength + uint64_t{le32(b)} * schema_.recordLength;
+    uint8_t tail[2];
+    size_t got = 0;
+    DBF_RETURN_IF_ERROR(file_->readOnce(at, tail, sizeof tail, &got));
+    if (got == 1) {
+      *end = {at + 1, tail[0]};
+      *count = le32(b);
+      return Status::OK();
+    }
+  }
   auto bytes = file_->size();
   if (!bytes.ok()) return bytes.status();
-  if (size) *size = *bytes;
+  if (end) *end = {*bytes, -1};
   const uint64_t body = *bytes > schema_.headerLength ? *bytes - schema_.headerLength : 0;
   // A count past the end of the file means the whole records that are there.
   *count = static_cast<uint32_t>(std::min<uint64_t>(le32(b), body / schema_.recordLength));
@@ -481,11 +494,11 @@ Result<uint32_t> Table::append(const RecordBuilder& rec) {
 Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   const bool single = !batch_;
   uint8_t stamp[kStampSize];  // as on file while the header lock is held
-  uint64_t size = kUnknownSize;
+  FileEnd end{kUnknownSize, -1};
   if (single) {
     DBF_RETURN_IF_ERROR(lockHeader());
     uint32_t n = 0;
-    Status st = readCount(&n, stamp, &size);
+    Status st = readCount(&n, stamp, &end);
     if (st.ok()) st = loadAutoinc();
     if (!st.ok()) {
       (void)unlockHeader();
@@ -541,12 +554,20 @@ Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   }
   image[len] = kEofMarker;
   // The header's new stamp and the record's place are saved in the same journal write as the
-  // index pages, so the index goes first; the stamp's bytes and the size were read under the
-  // header lock, so need no second read.
-  st = file_->announceWrites(
-      {{recordOffset(recno), image.data(), len + 1}, {kOffStamp, stamp, kStampSize, stamp}}, size);
+  // index pages, so the index goes first. The stamp's bytes, the size and mostly the byte the
+  // record overwrites were read under the header lock, so need no second read.
+  const uint64_t place = recordOffset(recno);
+  const uint8_t lastByte = static_cast<uint8_t>(end.lastByte);
+  if (end.lastByte >= 0 && end.size == place + 1)
+    st = file_->announceWrites({{place, image.data(), 1, &lastByte},
+                                {place + 1, image.data() + 1, len},
+                                {kOffStamp, stamp, kStampSize, stamp}},
+                               end.size);
+  else
+    st = file_->announceWrites(
+        {{place, image.data(), len + 1}, {kOffStamp, stamp, kStampSize, stamp}}, end.size);
   if (st.ok() && index_) st = index_->recordAppended(recno, image.data());
-  if (st.ok()) st = file_->write(recordOffset(recno), image.data(), len + 1);
+  if (st.ok()) st = file_->write(place, image.data(), len + 1);
   if (st.ok()) {
     count_ = diskCount_ = recno;
     st = writeHeaderState();

@@ -197,8 +197,13 @@ class Table {
   Result<uint32_t> appendRecord(const RecordBuilder& record);
   Status updateRecord(uint32_t recno, const RecordBuilder& record);
   Status setDeletedFlag(uint32_t recno, bool deleted);
-  // With `stamp`, also the header's date and count bytes [1, 8) as read; with `size`, the file's.
-  Status readCount(uint32_t* count, uint8_t* stamp = nullptr, uint64_t* size = nullptr);
+  // The file's size, and when it was read, its last byte.
+  struct FileEnd {
+    uint64_t size = 0;
+    int lastByte = -1;
+  };
+  // With `stamp`, also the header's date and count bytes [1, 8) as read; with `end`, the file's.
+  Status readCount(uint32_t* count, uint8_t* stamp = nullptr, FileEnd* end = nullptr);
   Status lockHeader();
   Status unlockHeader();
   Status loadAutoinc();

@@ -260,6 +260,47 @@ TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetri
     }
 }
 
+// An append overwrites whatever ends the file: the end mark, another byte, nothing, or half a
+// record a dead writer left. Undone, the file ends as it did, byte for byte.
+TEST(TableWholeWriteEnds, AnUndoneAppendPutsBackHowTheFileEnded) {
+  const std::pair<const char*, std::function<void(std::vector<uint8_t>*)>> kEnds[] = {
+      {"the end mark", [](std::vector<uint8_t>* b) { ASSERT_EQ(b->back(), 0x1A); }},
+      {"another byte", [](std::vector<uint8_t>* b) { b->back() = 0x00; }},
+      {"no end byte", [](std::vector<uint8_t>* b) { b->pop_back(); }},
+      {"half a record", [](std::vector<uint8_t>* b) { b->insert(b->end(), 9, 'Z'); }},
+  };
+  for (const auto& [label, shape] : kEnds) {
+    SCOPED_TRACE(label);
+    testsupport::TempDir dir;
+    {
+      auto t = Table::create(dir.path() / "inv.dbf", {{"NUM", 'N', 6}, {"CLIENT", 'C', 10}},
+                             {.exclusive = true});
+      ASSERT_TRUE(t.ok()) << t.status().toString();
+      ASSERT_TRUE(attachCdx(**t, {"NUM"}).ok());
+      for (int i = 0; i < 3; ++i) {
+        RecordBuilder b(**t);
+        ASSERT_OK(b.set("NUM", int64_t(i)));
+        ASSERT_TRUE((*t)->append(b).ok());
+      }
+      ASSERT_OK((*t)->close());
+    }
+    auto bytes = dbftest::readBytes(dir.path() / "inv.dbf");
+    shape(&bytes);
+    dbftest::writeBytes(dir.path() / "inv.dbf", bytes);
+    const auto before = folderBytes(dir.path());
+    auto t = openTable(dir.path());
+    ASSERT_TRUE(t.ok()) << t.status().toString();
+    auto save = Journal::begin(dir.path(), {.sync = false});
+    ASSERT_TRUE(save.ok()) << save.status().toString();
+    RecordBuilder b(**t);
+    ASSERT_OK(b.set("NUM", int64_t(77)));
+    ASSERT_TRUE((*t)->append(b).ok());
+    ASSERT_EQ((*t)->recordCount(), 4u);
+    ASSERT_OK((*save)->rollback());
+    EXPECT_EQ(folderBytes(dir.path()), before);
+  }
+}
+
 // Outside any save (as a batch writes its index), nodes whose write failed were kept in the cache
 // as if on file, and the next change wrote them too: the tag gained a record the table never had.
 TEST_F(TableWholeWrite, AnIndexWriteThatFailedIsNotWrittenByTheNextChange) {
