@@ -417,6 +417,7 @@ struct PathFacts {
   std::string name;  // the file's name in the folder, as the journal records it
 };
 struct PathFactsCache {
+  std::string spelling;          // of the folder, as the last save was given it
   std::filesystem::path folder;  // lexically normal
   std::unordered_map<std::string, PathFacts> byPath;
 };
@@ -470,13 +471,18 @@ struct Journal::Seen {
 };
 
 Journal::Journal(std::filesystem::path folder, const JournalOptions& options)
-    : folder_(std::move(folder)), normalFolder_(folder_.lexically_normal()), options_(options) {
+    : folder_(std::move(folder)), options_(options) {
   pending_.swap(g_recordsBuffer);
   pending_.clear();
-  if (g_facts.folder != normalFolder_) {
-    g_facts.byPath.clear();
-    g_facts.folder = normalFolder_;
+  if (folder_.native() != g_facts.spelling) {
+    normalFolder_ = folder_.lexically_normal();
+    if (g_facts.folder != normalFolder_) {
+      g_facts.byPath.clear();
+      g_facts.folder = normalFolder_;
+    }
+    g_facts.spelling = folder_.native();
   }
+  normalFolder_ = g_facts.folder;
 }
 
 Journal::~Journal() {

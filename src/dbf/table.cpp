@@ -76,6 +76,7 @@ auto wholeWrite(const std::filesystem::path& folder, Write write) -> decltype(wr
 Table::Table(std::unique_ptr<File> file, TableSchema schema, const Codepage* codepage,
              bool readOnly, bool exclusive)
     : file_(std::move(file)),
+      folder_(file_->path().parent_path().empty() ? "." : file_->path().parent_path()),
       schema_(std::move(schema)),
       codepage_(codepage),
       readOnly_(readOnly),
@@ -95,7 +96,7 @@ void Table::reloadAfterRollback(const std::filesystem::path& folder) {
   // batch elsewhere keeps the rows it buffered. Where the folders cannot be compared, reload.
   const std::filesystem::path normal = folder.lexically_normal();
   for (Table* t : openTables()) {
-    const std::filesystem::path mine = t->folder();
+    const std::filesystem::path& mine = t->folder();
     std::error_code ec;
     if (mine.lexically_normal() == normal || std::filesystem::equivalent(mine, folder, ec) || ec)
       t->reload();
@@ -478,10 +479,6 @@ Status Table::writeMemos(const RecordBuilder& rec, uint8_t* image, const uint8_t
 
 bool Table::ownSave() const { return !batch_ && !activeTransaction(); }
 
-std::filesystem::path Table::folder() const {
-  std::filesystem::path dir = path().parent_path();
-  return dir.empty() ? "." : dir;
-}
 
 Result<uint32_t> Table::append(const RecordBuilder& rec) {
   DBF_RETURN_IF_ERROR(checkWritable());

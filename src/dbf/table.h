@@ -193,7 +193,7 @@ class Table {
   // Whether a row write runs as a save of its own: not inside an open save (which already makes
   // it whole) nor a batch (whose buffers no save covers).
   bool ownSave() const;
-  std::filesystem::path folder() const;
+  const std::filesystem::path& folder() const { return folder_; }
   Result<uint32_t> appendRecord(const RecordBuilder& record);
   Status updateRecord(uint32_t recno, const RecordBuilder& record);
   Status setDeletedFlag(uint32_t recno, bool deleted);
@@ -219,6 +219,7 @@ class Table {
   void reload();
 
   std::unique_ptr<File> file_;
+  std::filesystem::path folder_;  // of the file: every row write's save is opened on it
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<RecordIndex> index_;
   TableSchema schema_;
