@@ -12,6 +12,9 @@
 //   Append/into_1M: FW_BENCH_INTO_ROWS (default 100,000) lines appended in one batch / one
 //                   transaction to a copy of the folder's full CBActTr / native database, so
 //                   every tag takes keys among a million others;
+//   Append/shared_into_1M: FW_BENCH_SHARED_INTO_ROWS (default 5,000) lines into such a copy, each
+//                   a save of its own / an autocommit INSERT, as Append/shared: each save finds
+//                   its leaves among a million keys a tag, mostly not yet in any cache;
 //   Rebuild:        every tag of the folder's CBActTr / REINDEX;
 //   Join:           one company's expense accounts (CBAccDet) joined to their journal lines;
 //   SumCompany:     one company's amounts over a year (walks COYCODE, a third of the rows);
@@ -220,6 +223,61 @@ void appendInto1MSqlite(benchmark::State& state) {
   state.counters["peak_MB"] = peakRssMb();
 }
 
+// One-row saves into the copy of the full table, opened shared outside the timed part as the
+// native database is opened outside it.
+void appendSharedInto1MDbf(benchmark::State& state) {
+  const uint64_t rows = envRows("FW_BENCH_SHARED_INTO_ROWS", 5000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = copyOfFolder("shared_into_dbf", {"CBActTr.dbf", "CBActTr.cdx"});
+    auto t = dbf::Table::open(dir / "CBActTr.dbf");
+    check(t.status());
+    check(dbf::attachCdx(**t).status());
+    dbf::Table& tb = **t;
+    LineMaker maker(7);
+    state.ResumeTiming();
+    dbf::RecordBuilder b(tb);
+    for (uint64_t i = 0; i < rows; ++i) {
+      b.clear();
+      check(setRow(b, maker.next()));
+      check(tb.append(b).status());
+    }
+    state.PauseTiming();
+    check(tb.close());
+    t->reset();
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+}
+
+void appendSharedInto1MSqlite(benchmark::State& state) {
+  const uint64_t rows = envRows("FW_BENCH_SHARED_INTO_ROWS", 5000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path dir = copyOfFolder("shared_into_sqlite", {"native.db"});
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "native.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqliteHoldInCache(db, fs::file_size(dir / "native.db") + rows * 2048);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
+    LineMaker maker(7);
+    state.ResumeTiming();
+    for (uint64_t i = 0; i < rows; ++i) {
+      bindRow(ins, maker.next());
+      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_reset(ins);
+    }
+    state.PauseTiming();
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    fs::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+}
+
 // The folder's CBActTr opened exclusively, its tags rebuilt by sorting.
 void rebuildDbf(benchmark::State& state) {
   const fs::path& dir = sharedFolder();
@@ -335,6 +393,12 @@ const bool registered = [] {
       ->Unit(kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("Append/into_1M/sqlite", appendInto1MSqlite)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/shared_into_1M/dbf", appendSharedInto1MDbf)
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Append/shared_into_1M/sqlite", appendSharedInto1MSqlite)
       ->Unit(kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("Rebuild/CBActTr/dbf", rebuildDbf)
