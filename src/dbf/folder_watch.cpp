@@ -64,7 +64,9 @@ void FolderWatch::close() {
 
 bool FolderWatch::sameFolder(const std::filesystem::path& folder) const {
   struct stat st;
-  return fd_ >= 0 && pid_ == processId() && folder_ == folder && ::stat(folder.c_str(), &st) == 0 &&
+  // The spelling compared first: a path comparison walks components, at every save.
+  const bool same = folder_.native() == folder.native() || folder_ == folder;
+  return fd_ >= 0 && pid_ == processId() && same && ::stat(folder.c_str(), &st) == 0 &&
          st.st_dev == device_ && st.st_ino == inode_;
 }
 
