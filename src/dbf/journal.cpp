@@ -691,13 +691,13 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
     putLe32(out, t.id);
     putLe64(out, from);
     const size_t data = out->size();
-    out->resize(data + (gapEnd - from));
     size_t got = gapEnd - from;
     Status st;
     if (known) {
-      std::memcpy(out->data() + data, known + (from - knownAt), got);
+      out->append(known + (from - knownAt), got);
     } else {
-      st = file.read(from, out->data() + data, gapEnd - from, &got);
+      out->resize(data + got);
+      st = file.read(from, out->data() + data, got, &got);
     }
     if (!st.ok()) {
       out->resize(at);  // half a record would end the journal before the next save's records (4)
