@@ -29,10 +29,10 @@ uint64_t g_epoch = 0;
 uint64_t g_sequence = 0;
 uint64_t g_saveTag = 0;  // one per save opened, never reused
 
-// The journal of this process's last unsynced save, kept open, locked (6) and empty between saves
-// so that the next one on the same folder (a row write's own save, many a second) need not make,
-// lock and remove a file of its own. Empty, it has no header and protected nothing (7): a process
-// that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
+// The journal of this process's last unsynced save, kept open, locked (6) and with its header
+// blanked between saves so that the next one on the same folder (a row write's own save, many a
+// second) need not make, lock and remove a file of its own. Blank, it has no header and protects
+// nothing (7, 9): a process that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
 // folder. Synced saves never take it: on disk it may still hold an earlier save's records.
 struct SpareJournal {
   std::filesystem::path folder;  // lexically normal
@@ -1022,7 +1022,7 @@ void Journal::finish() {
     setActiveTransaction(nullptr);
   }
   // Closing the journal lets go of its lock (6): a journal left behind by a failed undo is now
-  // one for recovery to finish. One emptied by end() stays locked for the next save.
+  // one for recovery to finish. One blanked by end() stays locked for the next save.
   if (fd_ >= 0 && keep_) {
     g_spare.drop();
     g_spare.folder = normalFolder_;
