@@ -32,8 +32,9 @@ uint64_t g_saveTag = 0;  // one per save opened, never reused
 // The journal of this process's last unsynced save, kept open, locked (6) and with its header
 // blanked between saves so that the next one on the same folder (a row write's own save, many a
 // second) need not make, lock and remove a file of its own. Blank, it has no header and protects
-// nothing (7, 9): a process that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
-// folder. Synced saves never take it: on disk it may still hold an earlier save's records.
+// nothing (7, 9): a process that dies leaves it for recovery to remove. Removed at exit or when a
+// save turns to another folder. Synced saves never take it: on disk it may still hold an earlier
+// save's records.
 struct SpareJournal {
   std::filesystem::path folder;  // lexically normal
   std::filesystem::path path;
@@ -431,8 +432,8 @@ const PathFacts& factsOf(const std::filesystem::path& path,
   if (it != g_facts.byPath.end()) return it->second;
   PathFacts f;
   const std::filesystem::path dir = path.parent_path();
-  const bool spelt = (dir.empty() ? std::filesystem::path(".") : dir).lexically_normal() ==
-                     normalFolder;
+  const bool spelt =
+      (dir.empty() ? std::filesystem::path(".") : dir).lexically_normal() == normalFolder;
   f.inFolder = spelt || sameFolder(dir, normalFolder);
   if (f.inFolder) {
     f.key = path.lexically_normal().string();

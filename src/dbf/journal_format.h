@@ -79,7 +79,8 @@ inline constexpr uint8_t kRecFile = 1;
 inline constexpr uint8_t kRecSize = 2;
 inline constexpr uint8_t kRecImage = 3;
 inline constexpr size_t kStopSize = kRecordHead + kRecordTail;
-inline constexpr uint32_t kStopCrcFlip = 0xFFFFFFFFu;  // the stop mark's CRC: the true one, inverted
+// The stop mark's CRC is the true one of its head, xor this.
+inline constexpr uint32_t kStopCrcFlip = 0xFFFFFFFFu;
 inline constexpr uint64_t kKeepBytes = 1 << 20;
 inline constexpr char kExtension[] = ".fwj";
 inline constexpr char kNewExtension[] = ".fwj-new";

@@ -356,8 +356,7 @@ Status Table::read(uint32_t recno, RecordView* out) {
       if (m->guard([&] { std::memcpy(dst, src, bytes); })) got = bytes;
       // A record past a cut within the last page reads as zeros (file_map.h): read it again.
       for (uint32_t i = 0; got && i < n; ++i)
-        if (dst[uint64_t{i} * len] != kLiveFlag && dst[uint64_t{i} * len] != kDeletedFlag)
-          got = 0;
+        if (dst[uint64_t{i} * len] != kLiveFlag && dst[uint64_t{i} * len] != kDeletedFlag) got = 0;
     }
     if (got == 0)
       DBF_RETURN_IF_ERROR(file_->read(recordOffset(recno), cache_.data(), cache_.size(), &got));
@@ -479,7 +478,6 @@ Status Table::writeMemos(const RecordBuilder& rec, uint8_t* image, const uint8_t
 
 bool Table::ownSave() const { return !batch_ && !activeTransaction(); }
 
-
 Result<uint32_t> Table::append(const RecordBuilder& rec) {
   DBF_RETURN_IF_ERROR(checkWritable());
   if (rec.table_ != this)
@@ -593,8 +591,7 @@ Status Table::writeBatchRecords() {
         DBF_RETURN_IF_ERROR(index_->recordAppended(
             first + i, batchBuf_.data() + uint64_t{i} * schema_.recordLength));
     } else {
-      DBF_RETURN_IF_ERROR(
-          index_->recordsStaged(first, n, batchBuf_.data(), schema_.recordLength));
+      DBF_RETURN_IF_ERROR(index_->recordsStaged(first, n, batchBuf_.data(), schema_.recordLength));
     }
   }
   batchBuf_.clear();

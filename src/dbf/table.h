@@ -242,7 +242,7 @@ class Table {
   uint32_t cacheCount_ = 0;
   uint32_t lastRead_ = 0;
   uint32_t readAhead_ = 1;
-  std::vector<uint8_t> scratch_;  // a record read around the cache
+  std::vector<uint8_t> scratch_;                      // a record read around the cache
   std::vector<std::shared_ptr<const FileMap>> maps_;  // the last is current; older ones stay valid
   bool mapRefused_ = false;
   std::set<uint32_t> lockedRecords_;
