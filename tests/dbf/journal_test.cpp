@@ -447,8 +447,8 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
       {"moved away", [](const fs::path& p) { fs::rename(p, p.parent_path() / "old.txt"); }},
       {"replaced",
        [](const fs::path& p) {
-         dbftest::writeBytes(p.parent_path() / "other.fwj", {});
-         fs::rename(p.parent_path() / "other.fwj", p);
+         dbftest::writeBytes(p.parent_path() / "other.tmp", {});
+         fs::rename(p.parent_path() / "other.tmp", p);
        }},
   };
   for (const auto& [label, hand] : kHands) {
