@@ -95,7 +95,11 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t folded(uint32_t c, const uint8
   return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(t, x0), 1));
 }
 
-const bool kHasClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+// Asked while statics are made, perhaps before the runtime has read the CPU's features itself.
+const bool kHasClmul = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}();
 
 #endif
 
