@@ -29,12 +29,11 @@ uint64_t g_epoch = 0;
 uint64_t g_sequence = 0;
 uint64_t g_saveTag = 0;  // one per save opened, never reused
 
-// The journal of this process's last unsynced save, kept open, locked (6) and with its header
-// blanked between saves so that the next one on the same folder (a row write's own save, many a
-// second) need not make, lock and remove a file of its own. Blank, it has no header and protects
-// nothing (7, 9): a process that dies leaves it for recovery to remove. Removed at exit or when a
-// save turns to another folder. Synced saves never take it: on disk it may still hold an earlier
-// save's records.
+// The journal of this process's last unsynced save, kept open, locked (6) and empty between saves
+// so that the next one on the same folder (a row write's own save, many a second) need not make,
+// lock and remove a file of its own. Empty, it has no header and protects nothing (7): a process
+// that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
+// folder. Synced saves never take it: on disk it may still hold an earlier save's records.
 struct SpareJournal {
   std::filesystem::path folder;  // lexically normal
   std::filesystem::path path;
@@ -42,7 +41,6 @@ struct SpareJournal {
   pid_t pid = 0;
   dev_t device = 0;
   ino_t inode = 0;
-  uint64_t extent = 0;  // its length: an earlier save's records lie past its next header (10)
   uint64_t watchMark = ~uint64_t{0};  // FolderWatch::ownChanges() when its name last led to it
 
   ~SpareJournal() { drop(); }
@@ -60,6 +58,7 @@ SpareJournal g_spare;
 // The records buffer of the last save, handed to the next: a row's save gathers some 8 KB of
 // images, and growing a new buffer to that size at every save copies it over and over.
 std::string g_recordsBuffer;
+constexpr size_t kKeptBufferBytes = size_t{1} << 20;  // a long save's buffer is let go
 
 void putLe32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
@@ -89,13 +88,6 @@ void finishRecord(std::string* out, size_t at) {
   const uint32_t n = static_cast<uint32_t>(out->size() - at - kRecordHead);
   for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>(n >> (8 * i));
   putLe32(out, crc32(out->data() + at, out->size() - at));
-}
-
-// A record head of length 0 that fails its CRC whatever bytes follow it (10).
-void putStopMark(char* p) {
-  std::memset(p, 0, kStopSize);
-  const uint32_t crc = crc32(p, kRecordHead) ^ kStopCrcFlip;
-  for (int i = 0; i < 4; ++i) p[kRecordHead + i] = static_cast<char>(crc >> (8 * i));
 }
 
 Status syncFd(int fd, const std::string& what) {
@@ -572,11 +564,10 @@ Status Journal::openFile(bool quiet) {
       fd_ = std::exchange(g_spare.fd, -1);
       device_ = g_spare.device;
       inode_ = g_spare.inode;
-      extent_ = g_spare.extent;
       watchMark_ = mark;
       end_ = 0;
       tag_ = ++g_saveTag;
-      synced_ = dirty_ = touched_ = false;
+      synced_ = dirty_ = touched_ = tried_ = false;
       return Status::OK();
     }
   }
@@ -614,9 +605,9 @@ Status Journal::openFile(bool quiet) {
     device_ = byFd.st_dev;
     inode_ = byFd.st_ino;
     watchMark_ = ~uint64_t{0};  // its making shows in the watch; the next save asks the name
-    end_ = extent_ = h.size();
+    end_ = h.size();
     tag_ = ++g_saveTag;
-    synced_ = dirty_ = touched_ = false;
+    synced_ = dirty_ = touched_ = tried_ = false;
     return Status::OK();
   }
   return Status::IOError("create journal in " + folder_.string() +
@@ -701,7 +692,7 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
       st = file.read(from, out->data() + data, got, &got);
     }
     if (!st.ok()) {
-      out->resize(at);  // half a record would end the journal before the next save's records (4)
+      out->resize(at);  // half a record would hide the records written after it (4)
       return st;
     }
     out->resize(data + got);
@@ -731,11 +722,9 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
 Status Journal::flush() {
   if (pending_.empty()) return Status::OK();
   if (!isOpen()) return Status::InvalidArgument(path_.filename().string() + ": save has ended");
-  // One write: a kept journal's header, the records, and a stop mark where an earlier save's
-  // records lie beyond them (10).
+  // One write: a kept journal's header goes out with its first records.
   std::array<char, kHeaderSize> head;
-  char stop[kStopSize] = {};
-  iovec parts[3];
+  iovec parts[2];
   int n = 0;
   if (end_ == 0) {
     head = journalHeader(processId());
@@ -743,15 +732,11 @@ Status Journal::flush() {
   }
   parts[n++] = {pending_.data(), pending_.size()};
   const uint64_t size = (end_ == 0 ? kHeaderSize : 0) + pending_.size();
-  const bool stopMark = end_ + size < extent_;
-  if (stopMark) {
-    putStopMark(stop);
-    parts[n++] = {stop, sizeof stop};
-  }
+  // A write that fails partway may leave a whole header and records past end_: end() must cut them.
+  tried_ = true;
   Status st = writeParts(fd_, parts, n, end_);
   if (!st.ok()) return Status::IOError(path_.filename().string() + ": " + st.message());
   end_ += size;
-  extent_ = std::max(extent_, end_ + (stopMark ? kStopSize : 0));
   pending_.clear();
   dirty_ = true;
   if (options_.sync && !synced_) {
@@ -993,22 +978,14 @@ Status Journal::rollback() {
 }
 
 Status Journal::end() {
-  // An unsynced save's journal loses its header and is kept for the next save (g_spare); with no
-  // header it protects nothing, as if removed (9). Once blanked, it is kept even if removing a
-  // file made before failed: recovery of this process finds no header. A blank costs a small
-  // write where a cut frees and later takes back the file's pages; a journal grown large is cut.
-  if (!options_.sync) {
-    static const char blank[kHeaderSize] = {};
-    pending_.clear();
-    if (end_ == 0) {
-      keep_ = true;
-    } else if (extent_ <= kKeepBytes) {
-      keep_ = ::pwrite(fd_, blank, sizeof blank, 0) == static_cast<ssize_t>(sizeof blank);
-    } else if (::ftruncate(fd_, 0) == 0) {
-      keep_ = true;
-      extent_ = 0;
-    }
-    if (keep_) return Status::OK();
+  // An unsynced save's journal is emptied and kept for the next save (g_spare); emptied, it
+  // protects nothing, as if removed. Once cut, it is kept even if removing a file made before
+  // failed: recovery of this process finds it empty. Cut rather than overwritten: the next synced
+  // save's sync of the folder makes a cut durable, and no earlier records outlive it.
+  pending_.clear();
+  if (!options_.sync && ((end_ == 0 && !tried_) || ::ftruncate(fd_, 0) == 0)) {
+    keep_ = true;
+    return Status::OK();
   }
   if (::unlink(path_.c_str()) != 0) {
     FolderWatch::instance().forget();  // left behind, for recovery
@@ -1023,7 +1000,7 @@ void Journal::finish() {
     setActiveTransaction(nullptr);
   }
   // Closing the journal lets go of its lock (6): a journal left behind by a failed undo is now
-  // one for recovery to finish. One blanked by end() stays locked for the next save.
+  // one for recovery to finish. One emptied by end() stays locked for the next save.
   if (fd_ >= 0 && keep_) {
     g_spare.drop();
     g_spare.folder = normalFolder_;
@@ -1032,7 +1009,6 @@ void Journal::finish() {
     g_spare.pid = processId();
     g_spare.device = device_;
     g_spare.inode = inode_;
-    g_spare.extent = extent_;
     g_spare.watchMark = watchMark_;
   } else if (fd_ >= 0) {
     ::close(fd_);
@@ -1040,7 +1016,7 @@ void Journal::finish() {
   keep_ = false;
   fd_ = -1;
   pending_.clear();
-  if (pending_.capacity() <= kKeepBytes) pending_.swap(g_recordsBuffer);
+  if (pending_.capacity() <= kKeptBufferBytes) pending_.swap(g_recordsBuffer);
   // Lowest offset first: the kernel keeps a descriptor's locks in offset order and walks them from
   // the lowest to the one released, so releasing a save's scattered record locks in any other
   // order costs steps growing with the square of their number (~0.7 s for 10,000).

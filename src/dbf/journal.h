@@ -2,10 +2,10 @@
 // dbf::Journal: an all-or-nothing save over the files of one data folder. While it is open, every
 // write and truncate of a File in that folder (table, memo and index files alike, whether opened
 // before the save began or after) first copies the bytes it replaces into a journal file
-// (journal_format.h); commit() syncs the files and removes the journal (an unsynced save blanks its
-// header and keeps it for the next), rollback() puts every byte back, cuts grown files to their
-// old size and removes files the save made. A process that dies mid-save leaves its journal
-// behind, unlocked; recoverJournals() undoes it. A row write of
+// (journal_format.h); commit() syncs the files and removes the journal (an unsynced save empties it
+// and keeps it for the next), rollback() puts every byte back, cuts grown files to their old size
+// and removes files the save made. A process that dies
+// mid-save leaves its journal behind, unlocked; recoverJournals() undoes it. A row write of
 // dbf::Table made while no save is open runs in a save of its own, unsynced (table.h).
 //
 // Locks. An exclusive lock the save's process lets go of while the save is open (a record lock,
@@ -135,7 +135,7 @@ class Journal final : public TransactionHook {
   Status recordOverwrite(Tracked& t, File& file, uint64_t offset, uint64_t length,
                          const void* before, std::string* records);
   // Takes the journal out of the folder once its save has ended well: removed, or for an unsynced
-  // save blanked and kept for the next one.
+  // save emptied and kept for the next one.
   Status end();
   void finish();
 
@@ -146,13 +146,13 @@ class Journal final : public TransactionHook {
   int fd_ = -1;
   dev_t device_ = 0;  // the journal file's identity
   ino_t inode_ = 0;
-  bool keep_ = false;     // end() blanked it: finish() keeps it, locked, for the next save
+  bool keep_ = false;     // end() emptied it: finish() keeps it, locked, for the next save
   uint64_t end_ = 0;      // journal bytes written; 0: a kept journal not given its header yet
-  uint64_t extent_ = 0;   // the journal file's length: past end_, an earlier save's records
   uint64_t tag_ = 0;      // names this save in File::saveState
   bool synced_ = false;   // the journal and its directory entry are on disk
   bool dirty_ = false;    // records written since the last sync
   bool touched_ = false;  // a file of the folder was about to change
+  bool tried_ = false;    // a journal write was begun: even with end_ 0 the file may hold bytes
   // FolderWatch::ownChanges() when the journal's name was last known to lead to it.
   uint64_t watchMark_ = ~uint64_t{0};
   uint32_t nextId_ = 1;

@@ -2,7 +2,7 @@
 // clang-format off
 // The journal of an all-or-nothing save (journal.h): one file per open save in the data folder,
 // named "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace. Between unsynced
-// saves a process keeps its last one, its header blanked and still locked, for the next save (9).
+// saves a process keeps its last one, empty and still locked, for the next save (9).
 //
 // Layout (integers little-endian):
 //   header, 32 bytes:
@@ -34,7 +34,7 @@
 //       its CRC. What follows was never followed by a write (2), so undoing ignores it.
 //   (5) The journal exists while the save may have changed a file: commit syncs the files before
 //       it unlinks the journal; undoing syncs the restored files before it unlinks it. An
-//       unsynced save blanks its header instead (9).
+//       unsynced save cuts it to nothing instead (9).
 //   (6) A live save holds an OFD write lock on byte 0 of its journal. A journal no descriptor locks
 //       belongs to a save whose process died, and is undone by the next one to look.
 //   (7) A journal is made under its own name (O_EXCL), locked, and only then given its header; a
@@ -48,20 +48,13 @@
 //       "..", and no symbolic link but one to another such entry that is no link. Recovery checks
 //       every name and opens every file before it puts back a byte, and refuses the whole journal
 //       otherwise: it is a file anyone who may write the folder may have made.
-//   (9) An unsynced save ends by blanking its journal's header (zeros over bytes 0..31), and its
-//       process keeps the file open and locked for its next unsynced save on the folder, which
-//       writes a new header with its first records. Blanked or empty, it has no whole header
-//       (7): held, recovery passes over it; left by a dead process, recovery removes it. A user
-//       who may not write it passes over it too when it is held or has no header. A journal
-//       grown past kKeepBytes is cut to nothing instead, so one long save does not leave its
-//       size on disk. Older builds cut every kept journal to nothing. Synced saves always make a
-//       journal of their own: on disk a kept one may still hold an earlier save's records until
-//       the kernel writes the blank.
-//  (10) Past the records of the save under way, a kept journal may still hold an earlier save's,
-//       whole and with good CRCs. Each write of records that ends short of the file's end is
-//       therefore followed by a stop mark: a record head of length 0 and type 0 with a CRC that
-//       does not match (kStopCrcFlip), so (4) ends the journal there. The next write starts over
-//       the mark.
+//   (9) An unsynced save ends by cutting its journal to nothing, and its process keeps the file
+//       open and locked for its next unsynced save on the folder, which writes the header with its
+//       first records; a save that began a journal write cuts it even if the write failed. Empty,
+//       it has no whole header (7): held, recovery passes over it; left by
+//       a dead process, recovery removes it. A user who may not write it passes over it too
+//       when it is held or empty. Synced saves always make a journal of their own: on disk a kept
+//       one may still hold an earlier save's records until the kernel writes the cut.
 // clang-format on
 
 #include <cstddef>
@@ -78,10 +71,6 @@ inline constexpr size_t kRecordTail = 4;  // CRC
 inline constexpr uint8_t kRecFile = 1;
 inline constexpr uint8_t kRecSize = 2;
 inline constexpr uint8_t kRecImage = 3;
-inline constexpr size_t kStopSize = kRecordHead + kRecordTail;
-// The stop mark's CRC is the true one of its head, xor this.
-inline constexpr uint32_t kStopCrcFlip = 0xFFFFFFFFu;
-inline constexpr uint64_t kKeepBytes = 1 << 20;
 inline constexpr char kExtension[] = ".fwj";
 inline constexpr char kNewExtension[] = ".fwj-new";
 

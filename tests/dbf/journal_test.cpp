@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -391,8 +392,6 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
 }
 
-// The process id is remembered between saves: a child forked after its parent saved must still
-// name its journal for itself, or the parent's recovery takes the child's live save for its own.
 // A kept journal still holds the records of the longer save before it, whole and with good
 // CRCs, past those of the next save: undoing that next save, after its process died or by its
 // rollback, must put back its own bytes alone and leave the earlier save standing.
@@ -464,10 +463,13 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
         RecordBuilder s(*mine.item);
         return s.set("STOCK", value).ok() && mine.item->update(recno, s).ok();
       };
-      if (!stock(1, 7)) _exit(3);  // a save of its own, its journal kept
+      // Two saves of their own: the next takes the kept journal on the watch's word alone.
+      if (!stock(1, 7) || !stock(3, 9)) _exit(3);
+      // Its own: the parent keeps a journal in the folder too.
+      const std::string own = "~txn-" + std::to_string(getpid()) + "-";
       fs::path kept;
       for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().extension() == ".fwj") kept = e.path();
+        if (e.path().filename().string().starts_with(own)) kept = e.path();
       if (kept.empty()) _exit(4);
       hand(kept);
       auto j = Journal::begin(dir.path(), {.sync = false});
@@ -485,6 +487,72 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
   }
 }
 
+// A journal write that stops partway (a full disk, a size limit, a kill at a page boundary)
+// fails its own save alone: the save before it stands, in the process and after recovery.
+TEST(JournalRecovery, AJournalWriteCutShortUndoesNoEarlierSave) {
+  // Where the records of a row's save end in its journal: the cuts worth trying.
+  std::vector<uint64_t> cuts;
+  {
+    testsupport::TempDir dir;
+    makeBooks(dir.path());
+    Books mine;
+    ASSERT_OK(mine.open(dir.path()));
+    auto j = Journal::begin(dir.path(), {.sync = false});
+    ASSERT_TRUE(j.ok()) << j.status().toString();
+    RecordBuilder s(*mine.item);
+    ASSERT_OK(s.set("STOCK", int64_t(8)));
+    ASSERT_TRUE(mine.item->update(1, s).ok());
+    const auto b = dbftest::readBytes((*j)->path());
+    for (size_t at = journal::kHeaderSize; at + journal::kRecordHead <= b.size();) {
+      at += journal::kRecordHead + journal::kRecordTail +
+            (uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+             uint32_t(b[at + 3]) << 24);
+      cuts.push_back(at - 1);
+      cuts.push_back(at);
+    }
+    ASSERT_OK((*j)->rollback());
+  }
+  ASSERT_GE(cuts.size(), 4u);
+  cuts.push_back(journal::kHeaderSize / 2);
+  for (const uint64_t cut : cuts) {
+    SCOPED_TRACE("journal cut at " + std::to_string(cut));
+    testsupport::TempDir dir;
+    makeBooks(dir.path());
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      Books mine;
+      if (!mine.open(dir.path()).ok()) _exit(2);
+      auto stock = [&](int64_t value) {
+        RecordBuilder s(*mine.item);
+        return s.set("STOCK", value).ok() && mine.item->update(1, s).ok();
+      };
+      if (!stock(7)) _exit(3);
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit;
+      if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+      const rlim_t before = limit.rlim_cur;
+      limit.rlim_cur = cut;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+      const bool saved = stock(8);
+      limit.rlim_cur = before;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
+      if (fieldOf(*mine.item, 1, "STOCK") != Value(int64_t(saved ? 8 : 7))) _exit(5);
+      _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "status " << status;
+    ASSERT_OK(recoverJournals(dir.path()));
+    Books b;
+    ASSERT_OK(b.open(dir.path()));
+    EXPECT_EQ(fieldOf(*b.item, 1, "STOCK"), Value(int64_t(WEXITSTATUS(status) == 0 ? 8 : 7)));
+    EXPECT_OK(b.checkIndexes());
+  }
+}
+
+// The process id is remembered between saves: a child forked after its parent saved must still
+// name its journal for itself, or the parent's recovery takes the child's live save for its own.
 TEST(JournalRecovery, AChildForkedAfterItsParentSavedKeepsAJournalOfItsOwn) {
   testsupport::TempDir dir;
   makeBooks(dir.path());

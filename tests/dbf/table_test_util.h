@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,14 +28,11 @@ inline void writeBytes(const std::filesystem::path& p, const std::vector<uint8_t
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// A journal blanked at the end of a row's own save and kept, still locked, for the next one (its
-// header zeroed, or cut to nothing by older builds): it protects nothing, so a snapshot of the
-// folder leaves it out.
+// A journal emptied at the end of a row's own save and kept, still locked, for the next one: it
+// protects nothing, so a snapshot of the folder leaves it out.
 inline bool emptyJournal(const std::filesystem::path& p) {
-  if (p.extension() != ".fwj") return false;
-  const std::vector<uint8_t> bytes = readBytes(p);
-  static const char magic[] = "FWJRNL";
-  return bytes.size() < 32 || std::memcmp(bytes.data(), magic, 6) != 0;
+  std::error_code ec;
+  return p.extension() == ".fwj" && std::filesystem::file_size(p, ec) == 0 && !ec;
 }
 
 // Field `name` of record `recno`; a failed read comes back as the failing Status's text in a

@@ -228,10 +228,10 @@ TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetri
           auto t = openTable(work_.path());
           if (!t.ok()) _exit(2);
           if (reused) {
-            // A save that wrote and was undone: the folder is as before, its journal kept blank.
+            // A save that wrote and was undone: the folder is as before, its journal kept empty.
             auto save = Journal::begin(work_.path(), {.sync = false});
             if (!save.ok() || !(*t)->setDeleted(9, true).ok() || !(*save)->rollback().ok() ||
-                !dbftest::emptyJournal((*save)->path()))
+                fs::file_size((*save)->path()) != 0)
               _exit(4);
           }
           Fault fault(at, true);
