@@ -487,67 +487,149 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
   }
 }
 
+// Where a write of the journal at `path` may stop: at the end of each record and one byte short.
+void recordCuts(const fs::path& path, std::vector<uint64_t>* cuts) {
+  const auto b = dbftest::readBytes(path);
+  for (size_t at = journal::kHeaderSize; at + journal::kRecordHead <= b.size();) {
+    at += journal::kRecordHead + journal::kRecordTail +
+          (uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24);
+    cuts->push_back(at - 1);
+    cuts->push_back(at);
+  }
+}
+
+// Runs `save` with the process's file size limit at `limit` bytes: a journal write past it stops
+// short, as on a full disk.
+bool underSizeLimit(uint64_t limit, const std::function<bool()>& save) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit l;
+  if (getrlimit(RLIMIT_FSIZE, &l) != 0) _exit(4);
+  const rlim_t before = l.rlim_cur;
+  l.rlim_cur = limit;
+  if (setrlimit(RLIMIT_FSIZE, &l) != 0) _exit(4);
+  const bool ok = save();
+  l.rlim_cur = before;
+  if (setrlimit(RLIMIT_FSIZE, &l) != 0) _exit(4);
+  return ok;
+}
+
 // A journal write that stops partway (a full disk, a size limit, a kill at a page boundary)
 // fails its own save alone: the save before it stands, in the process and after recovery.
 TEST(JournalRecovery, AJournalWriteCutShortUndoesNoEarlierSave) {
-  // Where the records of a row's save end in its journal: the cuts worth trying.
+  // The failed save changes row 1 or adds a row.
+  auto change = [](Books& books, bool add, int64_t stock) {
+    RecordBuilder s(*books.item);
+    if (!s.set("STOCK", stock).ok()) return false;
+    if (!add) return books.item->update(1, s).ok();
+    return s.set("CODE", code(stock)).ok() && books.item->append(s).ok();
+  };
+  for (const bool add : {false, true}) {
+    std::vector<uint64_t> cuts{journal::kHeaderSize / 2};
+    uint32_t rows = 0;
+    {
+      testsupport::TempDir dir;
+      makeBooks(dir.path());
+      Books mine;
+      ASSERT_OK(mine.open(dir.path()));
+      rows = mine.item->recordCount();
+      auto j = Journal::begin(dir.path(), {.sync = false});
+      ASSERT_TRUE(j.ok()) << j.status().toString();
+      ASSERT_TRUE(change(mine, add, 8));
+      recordCuts((*j)->path(), &cuts);
+      ASSERT_OK((*j)->rollback());
+    }
+    for (const uint64_t cut : cuts) {
+      SCOPED_TRACE(std::string(add ? "row added" : "row changed") + ", journal cut at " +
+                   std::to_string(cut));
+      testsupport::TempDir dir;
+      makeBooks(dir.path());
+      const pid_t kid = fork();
+      ASSERT_GE(kid, 0);
+      if (kid == 0) {
+        Books mine;
+        if (!mine.open(dir.path()).ok()) _exit(2);
+        if (!change(mine, false, 7)) _exit(3);
+        const bool saved = underSizeLimit(cut, [&] { return change(mine, add, 8); });
+        if (fieldOf(*mine.item, 1, "STOCK") != Value(int64_t(saved && !add ? 8 : 7)) ||
+            mine.item->recordCount() != rows + (saved && add))
+          _exit(5);
+        _exit(saved ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(kid, &status, 0), kid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "status " << status;
+      const bool saved = WEXITSTATUS(status) == 0;
+      ASSERT_OK(recoverJournals(dir.path()));
+      Books b;
+      ASSERT_OK(b.open(dir.path()));
+      EXPECT_EQ(fieldOf(*b.item, 1, "STOCK"), Value(int64_t(saved && !add ? 8 : 7)));
+      EXPECT_EQ(b.item->recordCount(), rows + (saved && add));
+      EXPECT_OK(b.checkIndexes());
+    }
+  }
+}
+
+// A failed journal write that was a save's first on its kept journal may leave a whole header and
+// records though the save wrote nothing else: undone, the save must not keep them, or once the
+// process is gone recovery puts them back over a later save. A table with a short header, so the
+// bytes an append journals first lie below where the journal write stops.
+TEST(JournalRecovery, AFailedJournalWriteLeavesNothingToUndoALaterSave) {
+  auto makeTable = [](const fs::path& dir) {
+    auto t = Table::create(dir / "t.dbf", {{"CODE", 'C', 10}, {"N", 'N', 20}},
+                           {.version = kVersionDbase3, .exclusive = true});
+    ASSERT_TRUE(t.ok()) << t.status().toString();
+    ASSERT_TRUE(attachCdx(**t, {"CODE"}).ok());
+    for (int i = 0; i < 3; ++i) {
+      RecordBuilder b(**t);
+      ASSERT_OK(b.set("CODE", code(i)));
+      ASSERT_TRUE((*t)->append(b).ok());
+    }
+    ASSERT_OK((*t)->close());
+  };
+  auto append = [](Table& t, int i) {
+    RecordBuilder b(t);
+    return b.set("CODE", code(i)).ok() && t.append(b).ok();
+  };
   std::vector<uint64_t> cuts;
   {
     testsupport::TempDir dir;
-    makeBooks(dir.path());
-    Books mine;
-    ASSERT_OK(mine.open(dir.path()));
+    makeTable(dir.path());
+    auto t = Table::open(dir.path() / "t.dbf");
+    ASSERT_TRUE(t.ok() && attachCdx(**t).ok());
     auto j = Journal::begin(dir.path(), {.sync = false});
     ASSERT_TRUE(j.ok()) << j.status().toString();
-    RecordBuilder s(*mine.item);
-    ASSERT_OK(s.set("STOCK", int64_t(8)));
-    ASSERT_TRUE(mine.item->update(1, s).ok());
-    const auto b = dbftest::readBytes((*j)->path());
-    for (size_t at = journal::kHeaderSize; at + journal::kRecordHead <= b.size();) {
-      at += journal::kRecordHead + journal::kRecordTail +
-            (uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-             uint32_t(b[at + 3]) << 24);
-      cuts.push_back(at - 1);
-      cuts.push_back(at);
-    }
+    ASSERT_TRUE(append(**t, 50));
+    recordCuts((*j)->path(), &cuts);
     ASSERT_OK((*j)->rollback());
   }
-  ASSERT_GE(cuts.size(), 4u);
-  cuts.push_back(journal::kHeaderSize / 2);
   for (const uint64_t cut : cuts) {
     SCOPED_TRACE("journal cut at " + std::to_string(cut));
     testsupport::TempDir dir;
-    makeBooks(dir.path());
+    makeTable(dir.path());
     const pid_t kid = fork();
     ASSERT_GE(kid, 0);
     if (kid == 0) {
-      Books mine;
-      if (!mine.open(dir.path()).ok()) _exit(2);
-      auto stock = [&](int64_t value) {
-        RecordBuilder s(*mine.item);
-        return s.set("STOCK", value).ok() && mine.item->update(1, s).ok();
-      };
-      if (!stock(7)) _exit(3);
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit;
-      if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
-      const rlim_t before = limit.rlim_cur;
-      limit.rlim_cur = cut;
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
-      const bool saved = stock(8);
-      limit.rlim_cur = before;
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(4);
-      if (fieldOf(*mine.item, 1, "STOCK") != Value(int64_t(saved ? 8 : 7))) _exit(5);
+      auto t = Table::open(dir.path() / "t.dbf");
+      if (!t.ok() || !attachCdx(**t).ok()) _exit(2);
+      RecordBuilder b(**t);
+      if (!b.set("N", int64_t(7)).ok() || !(*t)->update(1, b).ok()) _exit(3);  // journal kept
+      const bool saved = underSizeLimit(cut, [&] { return append(**t, 50); });
+      auto j = Journal::begin(dir.path(), {.sync = true});
+      if (!j.ok() || !append(**t, 60) || !(*j)->commit().ok()) _exit(6);
       _exit(saved ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(kid, &status, 0), kid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "status " << status;
+    const bool saved = WEXITSTATUS(status) == 0;
     ASSERT_OK(recoverJournals(dir.path()));
-    Books b;
-    ASSERT_OK(b.open(dir.path()));
-    EXPECT_EQ(fieldOf(*b.item, 1, "STOCK"), Value(int64_t(WEXITSTATUS(status) == 0 ? 8 : 7)));
-    EXPECT_OK(b.checkIndexes());
+    auto t = Table::open(dir.path() / "t.dbf");
+    ASSERT_TRUE(t.ok() && attachCdx(**t).ok());
+    ASSERT_EQ((*t)->recordCount(), 4u + saved);
+    EXPECT_EQ(fieldOf(**t, 4 + saved, "CODE"), Value(code(60)));
+    EXPECT_OK(
+        static_cast<CdxIndex*>((*t)->index())->checkIndex((*t)->recordCount(), recordsOf(**t)));
   }
 }
 
