@@ -231,6 +231,9 @@ Status CdxIndex::insertSorted(CdxTag& tag, const uint8_t* keys, uint32_t count, 
                               std::vector<uint32_t>* order) {
   const uint32_t len = tag.keyLength();
   sortKeys(keys, len, count, order);
+  // A few keys go in one by one: a shared save then patches the leaves it touches rather than
+  // packing them afresh.
+  if (count >= 16) return tag.insertRun(keys, order->data(), count, first);
   size_t done = 0;
   for (uint32_t i : *order) {
     // Keys go in left to right, so the leaves behind are not wanted again: the cache is kept in

@@ -149,6 +149,16 @@ void compress(const CdxNode& n, size_t i, uint8_t pad, size_t* dup, size_t* trai
 
 }  // namespace
 
+uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen, uint8_t pad) {
+  const size_t dup = prev ? commonPrefix(prev, key, keyLen) : 0;
+  const size_t trail = std::min(trailing(key, keyLen, pad), keyLen - dup);
+  return static_cast<uint32_t>(keyLen - dup - trail);
+}
+
+uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen) {
+  return widthsFor(maxRecno, keyLen).bytes;
+}
+
 size_t CdxNode::packedSize(size_t from, size_t to) const {
   uint32_t maxRec = 0;
   size_t total = 0;

@@ -81,6 +81,10 @@ size_t encodedSize(const CdxNode& node, uint8_t pad);
 // Bytes `a` then `b` (nodes of one tag and kind) would need as one node: encodedSize of the two
 // joined, worked out from their known sizes (a leaf's is made known) rather than by packing.
 size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad);
+// For laying out many leaves at once: the tail bytes `key` packs to after `prev` (nullptr when it
+// opens a leaf), and the bytes of each entry word in a leaf whose largest record number is maxRecno.
+uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen, uint8_t pad);
+uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen);
 // REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero. The
 // bytes are the same whether a patchable leaf is patched or packed afresh.
 void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);

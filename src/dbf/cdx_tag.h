@@ -53,6 +53,12 @@ class CdxTag {
 
   // Adds one key. InvalidArgument when the key length is wrong.
   Status insert(std::string_view key, uint32_t recno);
+  // Adds a run of keys at once: entry j is the key at keys + order[j] x keyLength() for record
+  // first + order[j], and `order` ranks them by (1). Each leaf the run falls into is read once: its
+  // entries and the run's that belong there are merged and packed into as many leaves as they
+  // need, and its parent takes the new leaves' entries at once. Corruption when a pair is already
+  // in the tag.
+  Status insertRun(const uint8_t* keys, const uint32_t* order, size_t count, uint32_t first);
   // Removes one key. Corruption when the pair is not in the tag (the index is out of step).
   Status erase(std::string_view key, uint32_t recno);
   // Replaces every key. REQUIRES: `keys` holds count x keyLength() bytes ordered with `recnos` by
@@ -95,6 +101,13 @@ class CdxTag {
   Status fixUp(std::vector<PathStep>& path, size_t depth);
   Status splitNode(std::vector<PathStep>& path, size_t depth);
   Status unlink(CdxNode* n);
+  // insertRun's climb: the node at `depth` became the nodes `made` (itself first, then new
+  // siblings in order); parents take their entries and split as often as they must.
+  Status spreadUp(std::vector<PathStep>& path, size_t depth, std::vector<CdxNode*>& made);
+  // Spreads an overfull interior node over as few nodes as hold its entries, itself first.
+  Status splitInterior(CdxNode* n, std::vector<CdxNode*>* made);
+  // Links nodes made[1..] in after made[0], before made[0]'s old right neighbour.
+  Status linkSiblings(const std::vector<CdxNode*>& made, uint32_t oldRight);
   // Copies the last entry of the node at `depth` into its parent's entry; *changed says whether
   // the parent's entry was different.
   Status syncParentKeys(std::vector<PathStep>& path, size_t depth, bool* changed);
@@ -110,6 +123,9 @@ class CdxTag {
   uint8_t pad_ = ' ';
   bool live_ = true;
   std::vector<PathStep> path_;  // reused by insert and erase
+  // insertRun's merged leaf entries and their packed sizes, kept between leaves.
+  std::vector<uint8_t> runKeys_;
+  std::vector<uint32_t> runRecnos_, runTails_, runStarts_;
   // The finger: after an insert that left the tree's shape as it was, path_ still leads to the
   // leaf it went into (its last index naming the entry), so a next insert of a greater entry that
   // belongs in the same leaf skips the descent. Good while the file's cache epoch holds.
