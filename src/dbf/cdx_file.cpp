@@ -210,6 +210,7 @@ void CdxFile::dropCache() {
   ++cacheEpoch_;
   clearFront();
   dirtyList_.clear();
+  leftLinks_.clear();
   cache_.clear();
   cachedBytes_ = 0;
   dirtyHeaders_.clear();
@@ -247,8 +248,8 @@ Status CdxFile::catchUpRollback() {
   // Shared, dirty nodes exist only inside a write bracket: they were made by the save that was
   // undone. Held alone, they may also hold earlier changes not yet written (a batch's keys), which
   // the undo did not put anywhere: dropping them in silence would leave the file without them.
-  const bool unwritten =
-      exclusive_ && (!dirtyList_.empty() || !dirtyHeaders_.empty() || headerDirty_);
+  const bool unwritten = exclusive_ && (!dirtyList_.empty() || !dirtyHeaders_.empty() ||
+                                        headerDirty_ || !leftLinks_.empty());
   dropCache();
   loaded_ = false;
   broken_ = unwritten;
@@ -409,6 +410,13 @@ Result<CdxNode*> CdxFile::node(uint32_t offset, const CdxTag& tag) {
   DBF_RETURN_IF_ERROR(
       decodeNode(page, offset, tag.keyLength(), tag.padByte(), n.get(), tag.where()));
   if (!exclusive_) n->onFile.assign(page, page + kPageSize);
+  if (!leftLinks_.empty()) {
+    if (auto link = leftLinks_.find(offset); link != leftLinks_.end()) {
+      n->left = link->second;
+      n->dirty = true;
+      leftLinks_.erase(link);
+    }
+  }
   CdxNode* p = n.get();
   cachePut(offset, std::move(n));
   return p;
@@ -451,7 +459,25 @@ Result<CdxNode*> CdxFile::newNode(const CdxTag& tag, uint16_t attr) {
   return p;
 }
 
+Status CdxFile::setLeftLink(uint32_t offset, uint32_t left, const CdxTag& tag) {
+  const Front& f = frontSlot(offset);
+  const bool cached = f.offset == offset || cache_.count(offset);
+  if (!exclusive_ || cached || cacheOnly_) {
+    auto n = node(offset, tag);
+    if (!n.ok()) return n.status();
+    (*n)->left = left;
+    markDirty(*n);
+    return Status::OK();
+  }
+  if (offset % kPageSize != 0 || offset < kHeaderSize || offset + kPageSize > fileEnd_)
+    return Status::Corruption(tag.where() + ": node pointer " + std::to_string(offset) +
+                              " is outside the file");
+  leftLinks_[offset] = left;
+  return Status::OK();
+}
+
 void CdxFile::freeNode(uint32_t offset) {
+  leftLinks_.erase(offset);
   // A freed page stays in the cache as a keyLen-0 marker holding the free-list link, written at
   // flush as the link followed by zero bytes (8).
   auto n = std::make_unique<CdxNode>();
@@ -473,7 +499,7 @@ void CdxFile::tagHeaderChanged(CdxTag* tag) {
 Status CdxFile::flush() {
   if (!writable()) return Status::OK();
   if (readDepth_ == 0 && writeDepth_ == 0) DBF_RETURN_IF_ERROR(catchUpRollback());
-  bool any = headerDirty_ || !dirtyHeaders_.empty();
+  bool any = headerDirty_ || !dirtyHeaders_.empty() || !leftLinks_.empty();
   std::vector<CdxNode*> dirty = dirtyList_;
   any = any || !dirty.empty();
   if (!any) return Status::OK();
@@ -505,6 +531,13 @@ Status CdxFile::flush() {
       runs.push_back({n->offset, page, kPageSize, old});
     lastKnown = known;
   }
+  // Left links of nodes not read (setLeftLink).
+  std::vector<std::array<uint8_t, 4>> links;
+  links.reserve(leftLinks_.size());
+  for (const auto& [offset, left] : leftLinks_) {
+    putLE32(links.emplace_back().data(), left);
+    runs.push_back({offset + 4, links.back().data(), 4});
+  }
   // Then the tags' new roots, and last the free list and change counter.
   std::vector<std::array<uint8_t, 4>> roots(dirtyHeaders_.size());
   for (size_t i = 0; i < dirtyHeaders_.size(); ++i) {
@@ -534,6 +567,7 @@ Status CdxFile::flush() {
   }
   dirtyList_.clear();
   dirtyHeaders_.clear();
+  leftLinks_.clear();
   // The freed pages' markers are on file now; they were all dirty.
   for (CdxNode* n : dirty)
     if (n->keyLen == 0) {

@@ -126,6 +126,10 @@ class CdxFile {
   // A fresh empty node, dirty, at a free or new page.
   Result<CdxNode*> newNode(const CdxTag& tag, uint16_t attr);
   void freeNode(uint32_t offset);
+  // Points the left link of the node at `offset` at `left`. Held exclusively, a node not cached is
+  // not read for it: the four bytes are written at flush, or put into the node should it be read
+  // first, so a split far from the next change does not decode its neighbour.
+  Status setLeftLink(uint32_t offset, uint32_t left, const CdxTag& tag);
   // Every change to a cached node goes through here, so flush() finds the dirty nodes without
   // looking at every node it holds.
   void markDirty(CdxNode* n) {
@@ -176,6 +180,7 @@ class CdxFile {
   size_t cachedBytes_ = 0;
   size_t exclusiveBudget_ = size_t(96) << 20;  // trimCache()
   std::vector<CdxTag*> dirtyHeaders_;
+  std::unordered_map<uint32_t, uint32_t> leftLinks_;  // setLeftLink's, by node offset
   uint32_t freeList_ = 0;
   uint32_t counter_ = 0;
   uint8_t seenHeader_[12] = {};

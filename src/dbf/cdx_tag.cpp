@@ -239,12 +239,7 @@ Status CdxTag::splitNode(std::vector<PathStep>& path, size_t depth) {
   file_.recost(r);
   r->left = n->offset;
   r->right = n->right;
-  if (n->right != kNone) {
-    auto rr = file_.node(n->right, *this);
-    if (!rr.ok()) return rr.status();
-    (*rr)->left = r->offset;
-    file_.markDirty(*rr);
-  }
+  if (n->right != kNone) DBF_RETURN_IF_ERROR(file_.setLeftLink(n->right, r->offset, *this));
   n->right = r->offset;
   file_.markDirty(n);
   if (depth == 0) {

@@ -182,11 +182,7 @@ Status CdxTag::linkSiblings(const std::vector<CdxNode*>& made, uint32_t oldRight
   made.back()->right = oldRight;
   file_.markDirty(made.back());
   if (oldRight == kNone) return Status::OK();
-  auto r = file_.node(oldRight, *this);
-  if (!r.ok()) return r.status();
-  (*r)->left = made.back()->offset;
-  file_.markDirty(*r);
-  return Status::OK();
+  return file_.setLeftLink(oldRight, made.back()->offset, *this);
 }
 
 Status CdxTag::splitInterior(CdxNode* n, std::vector<CdxNode*>* made) {
