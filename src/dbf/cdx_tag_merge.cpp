@@ -20,6 +20,17 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
   const uint32_t len = keyLen_;
   auto keyAt = [&](size_t j) { return keys + size_t{order[j]} * len; };
   auto recAt = [&](size_t j) { return first + order[j]; };
+  if (kInteriorSpace / (len + 8) < 3) {
+    // An interior node of such long keys holds two: split three ways a share of one would be
+    // left behind at every split of the root, a level each time. Key-by-key inserts merge those
+    // nodes as they go.
+    for (size_t j = 0; j < count; ++j) {
+      if (j % 4096 == 0) DBF_RETURN_IF_ERROR(file_.trimCache());
+      DBF_RETURN_IF_ERROR(
+          insert(std::string_view(reinterpret_cast<const char*>(keyAt(j)), len), recAt(j)));
+    }
+    return Status::OK();
+  }
   std::vector<PathStep>& path = path_;
   std::vector<CdxNode*> made;
   Status st;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 
 #include "cdx_test_util.h"
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_file.h"
+#include "dbf/cdx_sort.h"
 #include "support/temp_dir.h"
 
 namespace dbf {
@@ -229,6 +231,128 @@ TEST(CdxTag, BuildFromSortedKeysMatchesInsertsAndSurvivesLaterChanges) {
     ASSERT_OK(f.endWrite(true));
     expectTagHolds(**tag, {});
   }
+}
+
+// A batch hands each tag its keys as one sorted run, merged into the tree a leaf at a time. Runs
+// that land before every key, between two old keys (duplicates of a held key: several leaves'
+// worth with nothing of the tree between them), after every key, spread all over, or into an
+// empty tag (growing level after level of long keys) must leave the tree as key-by-key inserts
+// would: the same pairs in order, every invariant whole, also as a fresh handle reads the file.
+// Held alone with a cache far too small, leaves are written and let go within the run and a split
+// far from the next change writes its neighbour's left link without reading it.
+TEST(CdxTag, SortedRunsMergeLeafByLeafIntoAnyPartOfTheTree) {
+  struct Placement {
+    const char* name;
+    uint32_t baseKeys, baseFirst, runKeys, runFirst;
+    // Key i of the run, given the sorted keys already held.
+    std::function<std::string(std::mt19937&, const Shape&, const std::vector<std::string>&, size_t)>
+        key;
+  };
+  auto prefixed = [](char c) {
+    return [c](std::mt19937& rng, const Shape& s, const std::vector<std::string>&, size_t) {
+      std::string k = randomKey(rng, s);
+      k[0] = c;
+      return k;
+    };
+  };
+  auto heldKey = [](std::mt19937&, const Shape&, const std::vector<std::string>& held, size_t) {
+    return held[held.size() / 2];
+  };
+  auto anyKey = [](std::mt19937& rng, const Shape& s, const std::vector<std::string>&, size_t) {
+    return randomKey(rng, s);
+  };
+  const Placement placements[] = {
+      {"before the first key", 3000, 1, 800, 10001, prefixed('0')},
+      {"duplicates of a held key, after its records", 3000, 1, 900, 10001, heldKey},
+      {"duplicates of a held key, before its records", 3000, 5001, 900, 1, heldKey},
+      {"after the last key", 3000, 1, 800, 10001, prefixed('~')},
+      {"spread over the tree", 3000, 1, 1500, 10001, anyKey},
+      {"into an empty tag", 0, 1, 3000, 1, anyKey},
+  };
+  for (const bool alone : {false, true}) {
+    for (const Shape& shape : kShapes) {
+      for (const Placement& p : placements) {
+        SCOPED_TRACE(std::string(alone ? "held alone, " : "shared, ") + shape.name + ", " + p.name);
+        testsupport::TempDir dir;
+        std::mt19937 rng(p.runKeys + shape.keyLen);
+        Model model;
+        for (uint32_t i = 0; i < p.baseKeys; ++i) model.emplace(randomKey(rng, shape), p.baseFirst + i);
+        auto cdx = CdxFile::create(dir / "r.cdx");
+        ASSERT_TRUE(cdx.ok());
+        CdxFile& f = **cdx;
+        ASSERT_OK(f.beginWrite());
+        auto tag = f.addTag({"R", "r", shape.keyLen, false, shape.pad});
+        ASSERT_TRUE(tag.ok());
+        std::vector<uint8_t> keys;
+        std::vector<uint32_t> recnos;
+        std::vector<std::string> held;
+        for (auto& [k, r] : model) {
+          keys.insert(keys.end(), k.begin(), k.end());
+          recnos.push_back(r);
+          held.push_back(k);
+        }
+        ASSERT_OK((*tag)->build(keys.data(), recnos.data(), recnos.size()));  // full leaves
+        ASSERT_OK(f.endWrite(true));
+        if (alone) {
+          ASSERT_OK(f.setExclusive(true));
+          f.setCacheBudget(32 << 10);
+        }
+
+        std::vector<uint8_t> run;
+        for (uint32_t i = 0; i < p.runKeys; ++i) {
+          const std::string k = p.key(rng, shape, held, i);
+          run.insert(run.end(), k.begin(), k.end());
+          model.emplace(k, p.runFirst + i);
+        }
+        std::vector<uint32_t> order;
+        sortKeys(run.data(), shape.keyLen, p.runKeys, &order);
+        ASSERT_OK(f.beginWrite());
+        ASSERT_OK((*tag)->insertRun(run.data(), order.data(), p.runKeys, p.runFirst));
+        ASSERT_OK(f.endWrite(true));
+        expectTagHolds(**tag, model);
+        if (alone) ASSERT_OK(f.setExclusive(false));
+
+        auto reopened = CdxFile::open(dir / "r.cdx", OpenMode::kReadOnly);
+        ASSERT_TRUE(reopened.ok()) << reopened.status().toString();
+        CdxTag* t = (*reopened)->tag("R");
+        ASSERT_NE(t, nullptr);
+        t->setPadByte(shape.pad);
+        ASSERT_OK((*reopened)->beginRead());
+        expectTagHolds(*t, model);
+        ASSERT_OK((*reopened)->endRead());
+      }
+    }
+  }
+}
+
+// A run holding a pair the tag already has is refused, and a shared handle's tree is then the one
+// on file, without any of the run.
+TEST(CdxTag, ARunRepeatingAHeldPairIsRefused) {
+  testsupport::TempDir dir;
+  auto cdx = CdxFile::create(dir / "d.cdx");
+  ASSERT_TRUE(cdx.ok());
+  CdxFile& f = **cdx;
+  ASSERT_OK(f.beginWrite());
+  auto tag = f.addTag({"D", "d", 4, false, 0});
+  ASSERT_TRUE(tag.ok());
+  Model model;
+  for (uint32_t r = 1; r <= 2000; ++r) {
+    ASSERT_OK((*tag)->insert(cdxkey::integer(int32_t(r % 97)), r));
+    model.emplace(cdxkey::integer(int32_t(r % 97)), r);
+  }
+  ASSERT_OK(f.endWrite(true));
+  // Records 1990..2009: the first ten are held already under the same keys.
+  std::vector<uint8_t> run;
+  for (uint32_t r = 1990; r < 2010; ++r) {
+    const std::string k = cdxkey::integer(int32_t(r % 97));
+    run.insert(run.end(), k.begin(), k.end());
+  }
+  std::vector<uint32_t> order;
+  sortKeys(run.data(), 4, 20, &order);
+  ASSERT_OK(f.beginWrite());
+  EXPECT_TRUE((*tag)->insertRun(run.data(), order.data(), 20, 1990).isCorruption());
+  ASSERT_OK(f.endWrite(false));
+  expectTagHolds(**tag, model);
 }
 
 TEST(CdxTag, OutOfStepChangesAreErrorsNotSilentDamage) {
