@@ -5,7 +5,8 @@
 //   Append/batch:   FW_BENCH_APPEND_ROWS (default 200,000) lines into an empty table, the table
 //   held
 //                   exclusively in one batch / one SQLite transaction; counter peak_MB is the
-//                   process's peak resident memory over the timed part;
+//                   process's peak resident memory over the timed part, added_MB its rise over
+//                   what the process held when the part began (what earlier benchmarks keep);
 //   Append/shared:  FW_BENCH_SHARED_ROWS (default 20,000) lines, each a save of its own with the
 //                   locks taken / an autocommit INSERT with SQLite's rollback journal, neither
 //                   synced;
@@ -22,6 +23,7 @@
 // The folder: support/journal_folder.h (FW_BENCH_FOLDER to reuse one, FW_BENCH_LINES its size).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -49,22 +51,40 @@ uint64_t envRows(const char* name, uint64_t fallback) {
   return n > 0 ? static_cast<uint64_t>(n) : fallback;
 }
 
-// The peak resident memory since resetPeak(), in MB (Linux: VmHWM, reset through clear_refs).
-void resetPeak() {
+// A field of /proc/self/status in MB (Linux), e.g. "VmHWM" (the peak resident memory, reset
+// through clear_refs) or "VmRSS".
+double statusMb(const char* field) {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+        std::sscanf(line + n + 1, "%lf", &kb);
+        break;
+      }
+    std::fclose(f);
+  }
+  return kb / 1024.0;
+}
+
+// Starts a peak over the timed part and returns what the process holds at its start. Heap that
+// earlier benchmarks freed is handed back first; what they still hold (folders kept open for the
+// next benchmark, caches) stays resident and sets a floor under peak_MB, so added_MB, the peak's
+// rise over that floor, is the figure for this benchmark's own memory.
+double resetPeak() {
+  malloc_trim(0);
   if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", f);
     std::fclose(f);
   }
+  return statusMb("VmRSS");
 }
-double peakRssMb() {
-  double kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-  }
-  return kb / 1024.0;
+
+void reportPeak(benchmark::State& state, double floor) {
+  const double peak = statusMb("VmHWM");
+  state.counters["peak_MB"] = peak;
+  state.counters["added_MB"] = peak - floor;
 }
 
 fs::path scratch(const char* what) {
@@ -86,6 +106,7 @@ void makeEmptyJournal(const fs::path& dir) {
 void appendDbf(benchmark::State& state, bool exclusive) {
   const uint64_t rows =
       exclusive ? envRows("FW_BENCH_APPEND_ROWS", 200000) : envRows("FW_BENCH_SHARED_ROWS", 20000);
+  double floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = scratch("append_dbf");
@@ -97,7 +118,7 @@ void appendDbf(benchmark::State& state, bool exclusive) {
     if (exclusive) check((*idx)->setExclusive(true));
     dbf::Table& tb = **t;
     LineMaker maker;
-    resetPeak();
+    floor = resetPeak();
     state.ResumeTiming();
     if (exclusive) check(tb.beginBatch());
     dbf::RecordBuilder b(tb);
@@ -114,12 +135,13 @@ void appendDbf(benchmark::State& state, bool exclusive) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
-  state.counters["peak_MB"] = peakRssMb();
+  reportPeak(state, floor);
 }
 
 void appendSqlite(benchmark::State& state, bool exclusive) {
   const uint64_t rows =
       exclusive ? envRows("FW_BENCH_APPEND_ROWS", 200000) : envRows("FW_BENCH_SHARED_ROWS", 20000);
+  double floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = scratch("append_sqlite");
@@ -134,7 +156,7 @@ void appendSqlite(benchmark::State& state, bool exclusive) {
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
     LineMaker maker;
-    resetPeak();
+    floor = resetPeak();
     state.ResumeTiming();
     if (exclusive) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (uint64_t i = 0; i < rows; ++i) {
@@ -150,7 +172,7 @@ void appendSqlite(benchmark::State& state, bool exclusive) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
-  state.counters["peak_MB"] = peakRssMb();
+  reportPeak(state, floor);
 }
 
 // A copy of the folder's CBActTr and CDX, or of its native database, made outside the timed part.
@@ -162,11 +184,12 @@ fs::path copyOfFolder(const char* what, std::initializer_list<const char*> files
 
 void appendInto1MDbf(benchmark::State& state) {
   const uint64_t rows = envRows("FW_BENCH_INTO_ROWS", 100000);
+  double floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = copyOfFolder("into_dbf", {"CBActTr.dbf", "CBActTr.cdx"});
     LineMaker maker(7);
-    resetPeak();
+    floor = resetPeak();
     state.ResumeTiming();
     auto t = dbf::Table::open(dir / "CBActTr.dbf", {.exclusive = true});
     check(t.status());
@@ -189,16 +212,17 @@ void appendInto1MDbf(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
-  state.counters["peak_MB"] = peakRssMb();
+  reportPeak(state, floor);
 }
 
 void appendInto1MSqlite(benchmark::State& state) {
   const uint64_t rows = envRows("FW_BENCH_INTO_ROWS", 100000);
+  double floor = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = copyOfFolder("into_sqlite", {"native.db"});
     LineMaker maker(7);
-    resetPeak();
+    floor = resetPeak();
     state.ResumeTiming();
     sqlite3* db = nullptr;
     sqlite3_open((dir / "native.db").c_str(), &db);
@@ -220,7 +244,7 @@ void appendInto1MSqlite(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
-  state.counters["peak_MB"] = peakRssMb();
+  reportPeak(state, floor);
 }
 
 // One-row saves into the copy of the full table, opened shared outside the timed part as the
