@@ -270,14 +270,28 @@ Status CdxIndex::recordsStaged(uint32_t first, uint32_t count, const uint8_t* re
     for (size_t t = 0; t < tags.size(); ++t)
       staged_[t].reserve(std::max<size_t>(room, count) * tags[t].tag->keyLength());
   }
+  // Record by record, every tag's key while the record is in the processor's cache: a pass per
+  // tag over a batch's records (tens of MB) would read them from memory once per tag.
+  struct Out {
+    const KeyField* field;
+    uint8_t* at;
+    uint32_t len;
+  };
+  std::vector<Out> outs;
+  outs.reserve(tags.size());
   for (size_t t = 0; t < tags.size(); ++t) {
     const uint32_t len = tags[t].tag->keyLength();
     std::vector<uint8_t>& keys = staged_[t];
     const size_t at = keys.size();
     keys.resize(at + size_t{count} * len);
-    for (uint32_t i = 0; i < count; ++i)
-      tags[t].field->keyInto(records + uint64_t{i} * recordLength,
-                             keys.data() + at + size_t{i} * len);
+    outs.push_back({tags[t].field, keys.data() + at, len});
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* record = records + uint64_t{i} * recordLength;
+    for (Out& o : outs) {
+      o.field->keyInto(record, o.at);
+      o.at += o.len;
+    }
   }
   stagedCount_ += count;
   return Status::OK();
