@@ -251,7 +251,7 @@ bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
     putEntry(page + kLeafHeader + i * w.bytes, w, n.recnos[i], dup, trail);
     const size_t tail = n.keyLen - dup - trail;
     tailEnd -= tail;
-    std::memcpy(page + tailEnd, n.key(i) + dup, tail);
+    copyShort(page + tailEnd, n.key(i) + dup, tail);
   }
   std::memcpy(page + kLeafHeader + fresh * w.bytes, old + kLeafHeader + oldFresh * w.bytes,
               (count - fresh) * w.bytes);
@@ -332,7 +332,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
     entry += w.bytes;
     size_t tail = n.keyLen - dup - trail;
     tailEnd -= tail;
-    std::memcpy(page + tailEnd, n.key(i) + dup, tail);
+    copyShort(page + tailEnd, n.key(i) + dup, tail);
   }
   putLE16(page + 12, static_cast<uint16_t>(tailEnd - (entry - page)));  // (3)
 }
@@ -380,12 +380,18 @@ Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t
                std::to_string(count) + " keys");
   n.keys.resize(count * keyLen);
   n.recnos.resize(count);
+  const uint64_t wordMask = bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
   size_t tailEnd = kPageSize;
   const size_t entriesEnd = kLeafHeader + count * bytes;
   for (size_t i = 0; i < count; ++i) {
     uint64_t v = 0;
-    for (unsigned b = 0; b < bytes; ++b)
-      v |= uint64_t(page[kLeafHeader + i * bytes + b]) << (8 * b);
+    const size_t at = kLeafHeader + i * bytes;
+    if (at + 8 <= kPageSize) {
+      std::memcpy(&v, page + at, 8);
+      v &= wordMask;
+    } else {
+      for (unsigned b = 0; b < bytes; ++b) v |= uint64_t(page[at + b]) << (8 * b);
+    }
     const uint32_t recno = static_cast<uint32_t>(v & recMask);
     const size_t dup = (v >> recBits) & dupMask;
     const size_t trail = (v >> (recBits + dupBits)) & trailMask;
@@ -396,9 +402,9 @@ Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t
     if (tailEnd < entriesEnd + tail) return bad("key tails overrun the entries");
     tailEnd -= tail;
     uint8_t* k = n.key(i);
-    if (dup) std::memcpy(k, k - keyLen, dup);
-    std::memcpy(k + dup, page + tailEnd, tail);
-    std::memset(k + dup + tail, pad, trail);
+    copyShort(k, k - keyLen, dup);
+    copyShort(k + dup, page + tailEnd, tail);
+    fillShort(k + dup + tail, pad, trail);
     n.recnos[i] = recno;
   }
   return Status::OK();

@@ -91,6 +91,22 @@ void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);
 Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t pad, CdxNode* out,
                   const std::string& where);
 
+// Copies within and between keys, most of them a few bytes: a library call or a `rep movs`, which
+// the compiler makes of a memcpy of unknown length, costs more than moving the bytes.
+inline void copyShort(uint8_t* d, const uint8_t* s, size_t n) {
+  for (; n >= 8; n -= 8, d += 8, s += 8) {
+    uint64_t w;
+    std::memcpy(&w, s, 8);
+    std::memcpy(d, &w, 8);
+  }
+  for (; n > 0; --n) *d++ = *s++;
+}
+inline void fillShort(uint8_t* d, uint8_t byte, size_t n) {
+  const uint64_t w = 0x0101010101010101ull * byte;
+  for (; n >= 8; n -= 8, d += 8) std::memcpy(d, &w, 8);
+  for (; n > 0; --n) *d++ = byte;
+}
+
 // Compares two keys of one tag: memcmp of the key, then record number (1). The first eight bytes
 // are compared as one big-endian word, which settles most comparisons of a descent.
 inline int compareEntry(const uint8_t* a, uint32_t ra, const uint8_t* b, uint32_t rb,

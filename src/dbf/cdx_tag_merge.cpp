@@ -89,7 +89,7 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
       }
       const uint8_t* k = c < 0 ? leaf->key(a) : keyAt(b);
       runRecnos_[o] = c < 0 ? leaf->recnos[a] : recAt(b);
-      std::memcpy(runKeys_.data() + o * len, k, len);
+      copyShort(runKeys_.data() + o * len, k, len);
       if (c < 0)
         ++a;
       else
