@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_file.h"
+#include "dbf/cdx_sort.h"
 #include "dbf/cdx_tag.h"
 
 namespace {
@@ -46,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       dbf::Status st = tag->insert(key, 1);
       if (st.ok()) st = tag->erase(key, 1);
       (void)(*cdx)->endWrite(st.ok());
+    }
+    if (sound && (*cdx)->beginWrite().ok()) {
+      // A batch's sorted run, keys spread from the start of the byte range to its end, merged
+      // into the tree as it stands; thrown away after.
+      constexpr uint32_t kRun = 64;
+      std::vector<uint8_t> run(size_t{kRun} * tag->keyLength(), 'A');
+      for (uint32_t i = 0; i < kRun; ++i) run[size_t{i} * tag->keyLength()] = uint8_t(i * 4);
+      std::vector<uint32_t> order;
+      dbf::sortKeys(run.data(), tag->keyLength(), kRun, &order);
+      (void)tag->insertRun(run.data(), order.data(), kRun, 0x7FFF0000u);
+      (void)(*cdx)->endWrite(false);
     }
   }
   return 0;
