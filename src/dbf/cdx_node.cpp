@@ -8,35 +8,6 @@ namespace dbf {
 
 using namespace cdx;
 
-namespace {
-
-size_t commonPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;  // little-endian
-  }
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-size_t trailing(const uint8_t* k, size_t n, uint8_t pad) {
-  size_t t = 0;
-  const uint64_t pads = 0x0101010101010101ull * pad;
-  while (t + 8 <= n) {
-    uint64_t x;
-    std::memcpy(&x, k + n - t - 8, 8);
-    if (x != pads) return t + static_cast<size_t>(std::countl_zero(x ^ pads)) / 8;
-    t += 8;
-  }
-  while (t < n && k[n - 1 - t] == pad) ++t;
-  return t;
-}
-
-}  // namespace
-
 uint32_t CdxNode::tailOf(size_t i) const {
   const size_t dup = i == 0 ? 0 : commonPrefix(key(i - 1), key(i), keyLen);
   const size_t trail = std::min(trailing(key(i), keyLen, pad), keyLen - dup);
@@ -148,12 +119,6 @@ void compress(const CdxNode& n, size_t i, uint8_t pad, size_t* dup, size_t* trai
 }
 
 }  // namespace
-
-uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen, uint8_t pad) {
-  const size_t dup = prev ? commonPrefix(prev, key, keyLen) : 0;
-  const size_t trail = std::min(trailing(key, keyLen, pad), keyLen - dup);
-  return static_cast<uint32_t>(keyLen - dup - trail);
-}
 
 uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen) {
   return widthsFor(maxRecno, keyLen).bytes;

@@ -9,6 +9,8 @@
 // neighbours of the entry alone, so a change asks encodedSize() for a few bytes' work rather than a
 // pass over the whole node. Code that edits keys or recnos directly calls forgetSize().
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -81,9 +83,40 @@ size_t encodedSize(const CdxNode& node, uint8_t pad);
 // Bytes `a` then `b` (nodes of one tag and kind) would need as one node: encodedSize of the two
 // joined, worked out from their known sizes (a leaf's is made known) rather than by packing.
 size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad);
+// Leaf key compression (2): the bytes `a` and `b` share at the start, and the run of `pad` bytes
+// `k` ends with; both a word at a time.
+inline size_t commonPrefix(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;  // little-endian
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+inline size_t trailing(const uint8_t* k, size_t n, uint8_t pad) {
+  size_t t = 0;
+  const uint64_t pads = 0x0101010101010101ull * pad;
+  while (t + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, k + n - t - 8, 8);
+    if (x != pads) return t + static_cast<size_t>(std::countl_zero(x ^ pads)) / 8;
+    t += 8;
+  }
+  while (t < n && k[n - 1 - t] == pad) ++t;
+  return t;
+}
+
 // For laying out many leaves at once: the tail bytes `key` packs to after `prev` (nullptr when it
 // opens a leaf), and the bytes of each entry word in a leaf whose largest record number is maxRecno.
-uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen, uint8_t pad);
+inline uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen,
+                              uint8_t pad) {
+  const size_t dup = prev ? commonPrefix(prev, key, keyLen) : 0;
+  const size_t trail = std::min(trailing(key, keyLen, pad), keyLen - dup);
+  return static_cast<uint32_t>(keyLen - dup - trail);
+}
 uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen);
 // REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero. The
 // bytes are the same whether a patchable leaf is patched or packed afresh.
