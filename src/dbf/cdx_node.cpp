@@ -339,7 +339,7 @@ Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t
   const unsigned dupMask = page[18], trailMask = page[19];
   const unsigned recBits = page[20], dupBits = page[21], trailBits = page[22], bytes = page[23];
   if (count > 0 && (bytes < 1 || bytes > 8 || recBits + dupBits + trailBits > bytes * 8 ||
-                    recBits > 32 || count * bytes > kLeafSpace))
+                    recBits > 32 || recBits + dupBits >= 64 || count * bytes > kLeafSpace))
     return bad("entry widths " + std::to_string(recBits) + "/" + std::to_string(dupBits) + "/" +
                std::to_string(trailBits) + " in " + std::to_string(bytes) + " bytes for " +
                std::to_string(count) + " keys");
@@ -367,7 +367,7 @@ Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t
     if (tailEnd < entriesEnd + tail) return bad("key tails overrun the entries");
     tailEnd -= tail;
     uint8_t* k = n.key(i);
-    copyShort(k, k - keyLen, dup);
+    if (dup) copyShort(k, k - keyLen, dup);
     copyShort(k + dup, page + tailEnd, tail);
     fillShort(k + dup + tail, pad, trail);
     n.recnos[i] = recno;

@@ -167,5 +167,50 @@ TEST(CdxNode, MergedSizeIsThePackedSizeOfTheJoinedNode) {
   }
 }
 
+// A leaf header from another program is checked before its entries are read: widths that cannot
+// describe an entry are a damaged node, never a shift past the entry's word.
+TEST(CdxNode, LeafWidthsThatCannotHoldAnEntryAreCorruption) {
+  using namespace cdx;
+  struct Case {
+    const char* name;
+    uint8_t recBits, dupBits, trailBits, bytes;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"as written for short keys", 10, 3, 3, 2, true},
+      {"record and duplicate bits filling all 64", 32, 32, 0, 8, false},
+      {"more bits than the entry's bytes", 16, 8, 8, 3, false},
+      {"record numbers wider than 32 bits", 40, 4, 4, 6, false},
+      {"no bytes per entry", 0, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t page[kPageSize] = {};
+    putLE16(page, kAttrRoot | kAttrLeaf);
+    putLE16(page + 2, 1);
+    putLE32(page + 4, kNone);
+    putLE32(page + 8, kNone);
+    auto mask = [](unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; };
+    putLE32(page + 14, mask(c.recBits));
+    page[18] = uint8_t(mask(c.dupBits));
+    page[19] = uint8_t(mask(c.trailBits));
+    page[20] = c.recBits;
+    page[21] = c.dupBits;
+    page[22] = c.trailBits;
+    page[23] = c.bytes;
+    page[24] = 1;  // record 1, nothing shared with a key before it, no trailing pad
+    std::memset(page + kPageSize - 4, 'A', 4);
+    putLE16(page + 12, uint16_t(kPageSize - kLeafHeader - c.bytes - 4));
+    CdxNode n;
+    const Status st = decodeNode(page, 1024, 4, ' ', &n, "t");
+    if (c.sound) {
+      ASSERT_TRUE(st.ok()) << st.toString();
+      EXPECT_EQ(n.recnos, std::vector<uint32_t>{1});
+    } else {
+      EXPECT_TRUE(st.isCorruption()) << st.toString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbf
