@@ -93,6 +93,7 @@ class CdxFile {
   Status trimCache();
   // The memory trimCache() keeps nodes in (default 96 MB); tests make it small.
   void setCacheBudget(size_t bytes) { exclusiveBudget_ = bytes; }
+  size_t cacheBudget() const { return exclusiveBudget_; }
 
   // Brackets for changes and for reads that must see one consistent tree; they nest. beginWrite
   // takes the lock byte (waiting), beginRead shares it; both revalidate the cache first. endWrite

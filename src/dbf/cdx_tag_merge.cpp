@@ -33,6 +33,8 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
   }
   std::vector<PathStep>& path = path_;
   std::vector<CdxNode*> made;
+  // A pass's scratch and new leaves hold each key about twice: a sixteenth of the cache budget.
+  const size_t passKeys = std::max<size_t>(64, file_.cacheBudget() / 16 / (2 * len + 16));
   Status st;
   for (size_t j = 0; j < count && st.ok();) {
     // Leaves already merged are not wanted again: memory stays in bounds within a run.
@@ -42,22 +44,36 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
     CdxNode* leaf = path.back().node;
     const size_t n = leaf->count();
 
-    // The run's keys that belong here: up to the leaf's last key (4), or all the rest at the
-    // right edge of the tree.
-    size_t end = count;
-    if (leaf->right != kNone && n > 0) {
-      const uint8_t* lastKey = leaf->key(n - 1);
-      const uint32_t lastRec = leaf->recnos[n - 1];
+    // The run's keys that belong here: those a descent would bring to this leaf, up to the least
+    // of the entries the path took that are not their node's last (4), or all the rest at the
+    // right edge. Bounded by the path rather than the leaf's own last key, so an empty leaf of a
+    // foreign file takes what one-by-one inserts would put there, no more.
+    const uint8_t* boundKey = nullptr;
+    uint32_t boundRec = 0;
+    for (size_t d = 0; d + 1 < path.size(); ++d) {
+      const CdxNode* p = path[d].node;
+      const size_t i = path[d].index;
+      if (i + 1 < p->count() &&
+          (!boundKey || compareEntry(p->key(i), p->recnos[i], boundKey, boundRec, len) < 0)) {
+        boundKey = p->key(i);
+        boundRec = p->recnos[i];
+      }
+    }
+    // A pass takes a share of the run the cache budget allows, so the cache is trimmed between
+    // passes even when the whole run lands in one place; the next pass descends to where this one
+    // left off.
+    size_t end = std::min(count, j + passKeys);
+    if (boundKey) {
       auto after = [&](size_t x) {
-        return compareEntry(keyAt(x), recAt(x), lastKey, lastRec, len) > 0;
+        return compareEntry(keyAt(x), recAt(x), boundKey, boundRec, len) > 0;
       };
       size_t lo = j, hi = j, step = 1;
-      while (hi < count && !after(hi)) {
+      while (hi < end && !after(hi)) {
         lo = hi + 1;
         hi += step;
         step *= 2;
       }
-      hi = std::min(hi, count);
+      hi = std::min(hi, end);
       while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
         if (after(mid))
@@ -66,11 +82,11 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
           lo = mid + 1;
       }
       end = lo;
-      if (end == j) {
-        st = Status::Corruption(where() + ": the tree's interior keys are out of step at node " +
-                                std::to_string(leaf->offset) + "; reindex");
-        break;
-      }
+    }
+    if (end == j) {
+      st = Status::Corruption(where() + ": the tree's interior keys are out of step at node " +
+                              std::to_string(leaf->offset) + "; reindex");
+      break;
     }
 
     // Merge the leaf's entries with the run's.

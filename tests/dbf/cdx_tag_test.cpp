@@ -355,6 +355,66 @@ TEST(CdxTag, ARunRepeatingAHeldPairIsRefused) {
   expectTagHolds(**tag, model);
 }
 
+// Another program may leave a leaf inside the tree empty. A run whose first key descends to it
+// takes only the keys a descent would bring there, as one-by-one inserts do, and not the rest of
+// the run: those belong in the leaves to its right.
+TEST(CdxTag, ARunIntoAnEmptyLeafOfAForeignFileStaysInOrder) {
+  testsupport::TempDir dir;
+  uint32_t leftmost = 0, emptied = 0;
+  {
+    auto cdx = CdxFile::create(dir / "e.cdx");
+    ASSERT_TRUE(cdx.ok());
+    ASSERT_OK((*cdx)->beginWrite());
+    auto tag = (*cdx)->addTag({"E", "e", 4, false, 0});
+    ASSERT_TRUE(tag.ok());
+    std::vector<uint8_t> keys;
+    std::vector<uint32_t> recnos;
+    for (uint32_t r = 1; r <= 3000; ++r) {
+      const std::string k = cdxkey::integer(int32_t(r * 10));
+      keys.insert(keys.end(), k.begin(), k.end());
+      recnos.push_back(r);
+    }
+    ASSERT_OK((*tag)->build(keys.data(), recnos.data(), recnos.size()));
+    ASSERT_OK((*cdx)->endWrite(true));
+    std::vector<CdxTag::PathStep> path;
+    ASSERT_OK((*cdx)->beginRead());
+    ASSERT_OK((*tag)->descendEdge(false, &path));
+    ASSERT_OK((*cdx)->endRead());
+    ASSERT_GE(path.size(), 2u);
+    leftmost = path.back().offset;
+    emptied = uint32_t(path.back().node->count());
+  }
+  {
+    // No keys, every byte after the header free.
+    std::fstream io(dir / "e.cdx", std::ios::binary | std::ios::in | std::ios::out);
+    const uint8_t none[2] = {0, 0}, free[2] = {uint8_t(cdx::kLeafSpace), cdx::kLeafSpace >> 8};
+    io.seekp(leftmost + 2);
+    io.write(reinterpret_cast<const char*>(none), 2);
+    io.seekp(leftmost + 12);
+    io.write(reinterpret_cast<const char*>(free), 2);
+  }
+  auto cdx = CdxFile::open(dir / "e.cdx", OpenMode::kReadWrite);
+  ASSERT_TRUE(cdx.ok());
+  CdxTag* tag = (*cdx)->tag("E");
+  tag->setPadByte(0);
+  Model model;
+  for (uint32_t r = emptied + 1; r <= 3000; ++r) model.emplace(cdxkey::integer(int32_t(r * 10)), r);
+  // The first key belongs in the empty leaf; the others far to its right.
+  std::vector<uint8_t> run;
+  uint32_t recno = 9001;
+  for (const int32_t v : {5, 15000, 25000}) {
+    const std::string k = cdxkey::integer(v);
+    run.insert(run.end(), k.begin(), k.end());
+    model.emplace(k, recno++);
+  }
+  std::vector<uint32_t> order;
+  sortKeys(run.data(), 4, 3, &order);
+  ASSERT_OK((*cdx)->beginWrite());
+  ASSERT_OK(tag->insertRun(run.data(), order.data(), 3, 9001));
+  ASSERT_OK((*cdx)->endWrite(true));
+  expectTagHolds(*tag, model);
+}
+
 TEST(CdxTag, OutOfStepChangesAreErrorsNotSilentDamage) {
   testsupport::TempDir dir;
   auto cdx = CdxFile::create(dir / "e.cdx");
