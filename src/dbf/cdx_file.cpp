@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "dbf/cdx_tag.h"
 #include "dbf/journal.h"
@@ -180,7 +181,12 @@ void CdxFile::recost(CdxNode* n) {
 }
 
 void CdxFile::forgetDirty(const CdxNode* n) {
-  if (n->dirty) std::erase(dirtyList_, n);
+  // By its place, not by a search: a batch that frees and reuses many pages calls this for each.
+  if (!n->dirty) return;
+  CdxNode* last = dirtyList_.back();
+  dirtyList_[n->dirtyAt] = last;
+  last->dirtyAt = n->dirtyAt;
+  dirtyList_.pop_back();
 }
 
 void CdxFile::cachePut(uint32_t offset, std::unique_ptr<CdxNode> n) {
@@ -191,7 +197,10 @@ void CdxFile::cachePut(uint32_t offset, std::unique_ptr<CdxNode> n) {
     cachedBytes_ -= slot->cacheCost;
     forgetDirty(slot.get());
   }
-  if (n->dirty) dirtyList_.push_back(n.get());
+  if (n->dirty) {
+    n->dirtyAt = static_cast<uint32_t>(dirtyList_.size());
+    dirtyList_.push_back(n.get());
+  }
   slot = std::move(n);
   frontSlot(offset) = {offset, slot.get()};
 }
@@ -509,13 +518,14 @@ Status CdxFile::flush() {
   // Under the write lock the pages' bytes on file are known where kept, and so is the header
   // (revalidated when the lock was taken): the journal is handed them rather than reading them.
   const bool knowing = !exclusive_ && writeLocked_;
-  std::vector<uint8_t> pages(dirty.size() * kPageSize);
-  std::vector<uint8_t> olds(knowing ? dirty.size() * kPageSize : 0);
+  // Not zeroed first: encodeNode and the freed pages' markers clear each page they fill.
+  const auto pages = std::make_unique_for_overwrite<uint8_t[]>(dirty.size() * kPageSize);
+  const auto olds = std::make_unique_for_overwrite<uint8_t[]>(knowing ? dirty.size() * kPageSize : 0);
   std::vector<File::Run> runs;
   bool lastKnown = false;
   for (size_t i = 0; i < dirty.size(); ++i) {
     const CdxNode* n = dirty[i];
-    uint8_t* page = pages.data() + i * kPageSize;
+    uint8_t* page = pages.get() + i * kPageSize;
     if (n->keyLen == 0) {
       std::memset(page, 0, kPageSize);
       putLE32(page, n->left);
@@ -523,7 +533,7 @@ Status CdxFile::flush() {
       encodeNode(*n, n->pad, page);
     }
     const bool known = knowing && n->onFile.size() == kPageSize;
-    uint8_t* old = known ? olds.data() + i * kPageSize : nullptr;
+    uint8_t* old = known ? olds.get() + i * kPageSize : nullptr;
     if (known) std::memcpy(old, n->onFile.data(), kPageSize);
     if (!runs.empty() && runs.back().offset + runs.back().size == n->offset && known == lastKnown)
       runs.back().size += kPageSize;
@@ -560,7 +570,7 @@ Status CdxFile::flush() {
       if (!n->onFile.empty()) std::vector<uint8_t>().swap(n->onFile);
       n->patchable = false;
     } else {
-      n->onFile.assign(pages.data() + i * kPageSize, pages.data() + (i + 1) * kPageSize);
+      n->onFile.assign(pages.get() + i * kPageSize, pages.get() + (i + 1) * kPageSize);
       n->wroteOnFile();
     }
     if (n->cacheCost != costOf(*n)) recost(n);

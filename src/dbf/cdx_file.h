@@ -134,7 +134,10 @@ class CdxFile {
   // Every change to a cached node goes through here, so flush() finds the dirty nodes without
   // looking at every node it holds.
   void markDirty(CdxNode* n) {
-    if (!n->dirty) dirtyList_.push_back(n);
+    if (!n->dirty) {
+      n->dirtyAt = static_cast<uint32_t>(dirtyList_.size());
+      dirtyList_.push_back(n);
+    }
     n->dirty = true;
   }
   // A cached node grew or shrank: the cache's count of its memory follows.

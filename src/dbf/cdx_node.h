@@ -33,6 +33,7 @@ struct CdxNode {
       recnos;  // leaf: record numbers; interior: those of the child's last key (4)
   std::vector<uint32_t> children;  // interior only
   bool dirty = false;
+  uint32_t dirtyAt = 0;    // while dirty, its place in the file's list of dirty nodes
   uint32_t cacheCost = 0;  // bytes the cache counts for this node
   // Shared mode: the page as on file when last read or written, so a save's journal need not
   // read it again before the page is rewritten; empty when not kept.
