@@ -91,7 +91,8 @@ class CdxFile {
   // Node pointers taken before are stale afterwards (cacheEpoch moves). A failure is as a failed
   // change: the caller ends its bracket as failed.
   Status trimCache();
-  // The memory trimCache() keeps nodes in (default 96 MB); tests make it small.
+  // The memory trimCache() keeps nodes in (default 96 MB), which also sizes the share of a sorted
+  // run merged between trims; tests make it small.
   void setCacheBudget(size_t bytes) { exclusiveBudget_ = bytes; }
   size_t cacheBudget() const { return exclusiveBudget_; }
 
