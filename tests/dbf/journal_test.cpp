@@ -392,9 +392,14 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
 }
 
-// A kept journal still holds the records of the longer save before it, whole and with good
-// CRCs, past those of the next save: undoing that next save, after its process died or by its
-// rollback, must put back its own bytes alone and leave the earlier save standing.
+bool setStock(Books& b, uint32_t recno, int64_t value) {
+  RecordBuilder s(*b.item);
+  return s.set("STOCK", value).ok() && b.item->update(recno, s).ok();
+}
+
+// A save that takes the journal its process kept from a longer save before it: undoing it, after
+// its process died or by its rollback, must put back its own bytes alone and leave the earlier
+// save standing.
 TEST(JournalRecovery, ASaveInAKeptJournalIsUndoneWithoutTheEarlierSavesRecords) {
   for (const bool dies : {true, false}) {
     SCOPED_TRACE(dies ? "process killed" : "rolled back");
@@ -405,10 +410,7 @@ TEST(JournalRecovery, ASaveInAKeptJournalIsUndoneWithoutTheEarlierSavesRecords) 
     if (kid == 0) {
       Books mine;
       if (!mine.open(dir.path()).ok()) _exit(2);
-      auto stock = [&](uint32_t recno, int64_t value) {
-        RecordBuilder s(*mine.item);
-        return s.set("STOCK", value).ok() && mine.item->update(recno, s).ok();
-      };
+      auto stock = [&](uint32_t recno, int64_t value) { return setStock(mine, recno, value); };
       fs::path kept;
       {
         auto j = Journal::begin(dir.path(), {.sync = false});
@@ -459,10 +461,7 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
     if (kid == 0) {
       Books mine;
       if (!mine.open(dir.path()).ok()) _exit(2);
-      auto stock = [&](uint32_t recno, int64_t value) {
-        RecordBuilder s(*mine.item);
-        return s.set("STOCK", value).ok() && mine.item->update(recno, s).ok();
-      };
+      auto stock = [&](uint32_t recno, int64_t value) { return setStock(mine, recno, value); };
       // Two saves of their own: the next takes the kept journal on the watch's word alone.
       if (!stock(1, 7) || !stock(3, 9)) _exit(3);
       // Its own: the parent keeps a journal in the folder too.
