@@ -13,16 +13,6 @@ namespace CBInvoice = data::tables::CBInvoice;
 
 namespace {
 
-// The client's header of the invoice; the first when another program stored it twice.
-void openHeader(data::Query& q, int coyCode, const QString& cliCode, const QString& invoiceNo,
-                bool live) {
-  q.setLive(live);
-  q.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY = :sInvCliCoy"),
-            QStringLiteral("ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sInvCliCoy"), invoiceLinkKey(invoiceNo, cliCode, coyCode));
-  q.open();
-}
-
 // `rate` as the field keeps it, at its decimals.
 double storedRate(double rate) {
   const double scale = std::pow(10.0, CBInvoice::FCEXRATE.decimals);
@@ -51,7 +41,7 @@ std::optional<InvoiceCurrency> readInvoiceCurrency(data::Connection& conn, int c
                                                    const QString& cliCode,
                                                    const QString& invoiceNo) {
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo, false);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, false);
   if (header.isEmpty()) return std::nullopt;
   return InvoiceCurrency{header.asString(CBInvoice::FORCURR).trimmed(),
                          header.asFloat(CBInvoice::FCEXRATE)};
@@ -64,7 +54,7 @@ CurrencyRefusal setInvoiceCurrency(data::Connection& conn, int coyCode, const QS
   rate = storedRate(rate);
   if (!(rate >= 0) || rate > largestRate()) return CurrencyRefusal::kBadRate;
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo, true);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return CurrencyRefusal::kNotFound;
   auto row = data::editRow(header);
   if (rate == 0) {

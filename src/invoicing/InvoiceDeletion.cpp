@@ -35,15 +35,6 @@ namespace {
 
 using common::roundCents;
 
-void openHeader(data::Query& q, int coyCode, const QString& cliCode, const QString& invoiceNo) {
-  q.setLive(true);
-  q.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY = :sInvCliCoy"),
-            QStringLiteral("ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sInvCliCoy"),
-              invoiceLinkKey(invoiceNo.trimmed(), cliCode.trimmed(), coyCode));
-  q.open();
-}
-
 void openByRecno(data::Query& q, const char* table, uint32_t recno) {
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM %1 WHERE RECNO = :iRecno").arg(QLatin1String(table))});
@@ -69,7 +60,7 @@ void subtract(data::Query& q, std::initializer_list<const data::Field*> fields, 
 DeleteRefusal invoiceDeleteRefusal(data::Connection& conn, int coyCode, const QString& cliCode,
                                    const QString& invoiceNo) {
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return DeleteRefusal::kNothing;
   if (header.asString(CBInvoice::STATUS).trimmed() == u"C") return DeleteRefusal::kCoupon;
   const auto debtor = readDebtorAmounts(conn, coyCode, cliCode, invoiceNo);
@@ -90,7 +81,7 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
 
   data::Transaction txn(conn);
   data::Query header(conn);
-  openHeader(header, coyCode, cli, invoiceNo);
+  openInvoiceHeader(header, coyCode, cli, invoiceNo, true);
   const QString invKey = header.asString(CBInvoice::INVCLICOY).trimmed();
 
   data::Query lines(conn);
@@ -161,12 +152,11 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
 }
 
 DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode, const QString& cliCode,
-                                const QString& invoiceNo, uint32_t lineRecno,
-                                const QDate& today) {
+                                const QString& invoiceNo, uint32_t lineRecno, const QDate& today) {
   DeleteOutcome out;
   data::Transaction txn(conn);
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return {DeleteRefusal::kNoLines};
   const QString status = header.asString(CBInvoice::STATUS).trimmed();
   if (!status.isEmpty() && status != u"U") return {DeleteRefusal::kBilled};

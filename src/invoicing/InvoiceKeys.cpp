@@ -2,6 +2,7 @@
 
 #include "common/link_key.h"
 #include "common/number_text.h"
+#include "data/query.h"
 
 namespace invoicing {
 
@@ -26,6 +27,15 @@ std::optional<qint64> invoiceNumber(QStringView invoiceNo) {
   const auto n = common::readWholeNumber(text);
   if (!n || *n <= 0) return std::nullopt;
   return n;
+}
+
+void openInvoiceHeader(data::Query& q, int coyCode, const QString& cliCode,
+                       const QString& invoiceNo, bool live) {
+  q.setLive(live);
+  q.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY = :sInvCliCoy"),
+            QStringLiteral("ORDER BY RECNO LIMIT 1")});
+  q.setString(QStringLiteral("sInvCliCoy"), invoiceLinkKey(invoiceNo, cliCode, coyCode));
+  q.open();
 }
 
 }  // namespace invoicing

@@ -13,6 +13,10 @@
 #include <QStringView>
 #include <optional>
 
+namespace data {
+class Query;
+}
+
 namespace invoicing {
 
 // (1)
@@ -23,5 +27,9 @@ namespace invoicing {
 [[nodiscard]] QString invoiceContactKey(QStringView invoiceNo, QStringView cliCode);
 // The invoice number as a number (2); none when the text is not a whole number above 0.
 [[nodiscard]] std::optional<qint64> invoiceNumber(QStringView invoiceNo);
+// Opens `q` on the client's header of the invoice (1); the first when another program stored it
+// twice.
+void openInvoiceHeader(data::Query& q, int coyCode, const QString& cliCode,
+                       const QString& invoiceNo, bool live);
 
 }  // namespace invoicing

@@ -23,16 +23,6 @@ namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
-// The client's header of invoice `invoiceNo`; the first when another program stored it twice.
-void openHeader(data::Query& q, int coyCode, const QString& cliCode, const QString& invoiceNo,
-                bool live) {
-  q.setLive(live);
-  q.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY = :sInvCliCoy"),
-            QStringLiteral("ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sInvCliCoy"), invoiceLinkKey(invoiceNo, cliCode, coyCode));
-  q.open();
-}
-
 HeaderRefusal editRefusal(const data::Query& header) {
   if (header.asString(CBInvoice::STATUS).trimmed() == u"C") return HeaderRefusal::kCoupon;
   if (header.asInteger(CBInvoice::GSTCALC) == 1) return HeaderRefusal::kGstLocked;
@@ -155,7 +145,7 @@ std::optional<InvoiceJob> findInvoiceJob(data::Connection& conn, int coyCode,
 HeaderRefusal headerEditRefusal(data::Connection& conn, int coyCode, const QString& cliCode,
                                 const QString& invoiceNo) {
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo, false);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, false);
   if (header.isEmpty()) return HeaderRefusal::kNotFound;
   return editRefusal(header);
 }
@@ -195,7 +185,7 @@ HeaderOutcome changeInvoiceHeader(data::Connection& conn, int coyCode, const QSt
                                   const QString& invoiceNo, const HeaderValues& values) {
   data::Transaction txn(conn);
   data::Query header(conn);
-  openHeader(header, coyCode, cliCode, invoiceNo, true);
+  openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return {HeaderRefusal::kNotFound, 0, {}};
   if (const HeaderRefusal r = editRefusal(header); r != HeaderRefusal::kNone) return {r, 0, {}};
   auto row = data::editRow(header);
