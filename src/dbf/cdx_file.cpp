@@ -382,6 +382,9 @@ Status CdxFile::setExclusive(bool on) {
     DBF_RETURN_IF_ERROR(beginRead());
     DBF_RETURN_IF_ERROR(endRead());
     exclusive_ = true;
+    // A batch fills the cache to its budget: the map sized for that once, not rehashed as it
+    // grows (a node costs a kilobyte and more).
+    cache_.reserve(exclusiveBudget_ / 1024);
     return Status::OK();
   }
   Status st = flush();

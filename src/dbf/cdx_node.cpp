@@ -152,30 +152,27 @@ size_t encodedSize(const CdxNode& n, uint8_t pad) {
 
 namespace {
 
-// Running sums of the tail bytes of an encoded leaf's entries, read from their entry words alone:
-// sums[k] covers the entries before marks[k], marks ascending and at most `count`.
-template <size_t N>
-void tailSums(const uint8_t* page, size_t count, const Widths& w, uint32_t keyLen,
-              const size_t (&marks)[N], size_t (&sums)[N]) {
+// The tail bytes of entries [from, to) of an encoded leaf, read from their entry words alone.
+size_t tailBytes(const uint8_t* page, size_t from, size_t to, const Widths& w, uint32_t keyLen) {
   const uint32_t dupMask = (1u << w.dupBits) - 1, trailMask = (1u << w.trailBits) - 1;
   const uint64_t wordMask = w.bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * w.bytes)) - 1;
-  const unsigned trailShift = w.recBits + w.dupBits;
-  const uint8_t* e = page + kLeafHeader;
+  const unsigned dupShift = w.recBits, trailShift = w.recBits + w.dupBits, bytes = w.bytes;
   // Eight-byte loads while they stay inside the page.
-  const size_t fast = std::min<size_t>(count, (kPageSize - kLeafHeader - 8) / w.bytes + 1);
-  size_t total = 0, k = 0;
-  for (size_t i = 0; i < count; ++i, e += w.bytes) {
-    while (k < N && marks[k] == i) sums[k++] = total;
-    uint64_t v = 0;
-    if (i < fast) {
-      std::memcpy(&v, e, 8);
-      v &= wordMask;
-    } else {
-      for (unsigned b = 0; b < w.bytes; ++b) v |= uint64_t(e[b]) << (8 * b);
-    }
-    total += keyLen - ((v >> w.recBits) & dupMask) - ((v >> trailShift) & trailMask);
+  const size_t fast = std::min<size_t>(to, (kPageSize - kLeafHeader - 8) / bytes + 1);
+  size_t i = from, total = 0;
+  const uint8_t* e = page + kLeafHeader + i * bytes;
+  for (; i < fast; ++i, e += bytes) {
+    uint64_t v;
+    std::memcpy(&v, e, 8);
+    v &= wordMask;
+    total += keyLen - ((v >> dupShift) & dupMask) - ((v >> trailShift) & trailMask);
   }
-  while (k < N) sums[k++] = total;
+  for (; i < to; ++i, e += bytes) {
+    uint64_t v = 0;
+    for (unsigned b = 0; b < bytes; ++b) v |= uint64_t(e[b]) << (8 * b);
+    total += keyLen - ((v >> dupShift) & dupMask) - ((v >> trailShift) & trailMask);
+  }
+  return total;
 }
 
 void putEntry(uint8_t* entry, const Widths& w, uint32_t recno, size_t dup, size_t trail) {
@@ -198,14 +195,24 @@ bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
   // Entries from `fresh` on are old entries from `oldFresh` on.
   const size_t oldFresh = fresh + oldCount - count;
   if (fresh + oldCount < count || oldFresh > oldCount || oldFresh < from) return false;
-  const size_t marks[] = {from, oldFresh};
-  size_t sums[2];
-  tailSums(old, oldCount, w, n.keyLen, marks, sums);
-  const size_t prefixTails = sums[0], movedFrom = sums[1];
-  // The rest of the tails run down to the free space the page records.
-  const size_t allTails = kPageSize - kLeafHeader - oldCount * w.bytes - getLE16(old + 12);
+  // The tails run from the page's end down to the free space the page records.
+  const size_t entriesEnd = kLeafHeader + oldCount * w.bytes;
+  if (entriesEnd + getLE16(old + 12) > kPageSize) return false;
+  const size_t allTails = kPageSize - entriesEnd - getLE16(old + 12);
+  // The tails before the window and before the moved entries, counted from whichever end of the
+  // page is nearer: an append to a leaf's end counts none.
+  const size_t between = tailBytes(old, from, oldFresh, w, n.keyLen);
+  size_t prefixTails, movedFrom;
+  if (from <= oldCount - oldFresh) {
+    prefixTails = tailBytes(old, 0, from, w, n.keyLen);
+    movedFrom = prefixTails + between;
+  } else {
+    const size_t after = tailBytes(old, oldFresh, oldCount, w, n.keyLen);
+    if (after + between > allTails) return false;
+    movedFrom = allTails - after;
+    prefixTails = movedFrom - between;
+  }
   if (allTails < movedFrom) return false;
-  std::memset(page, 0, kPageSize);
   std::memcpy(page + 12, old + 12, kLeafHeader - 12);  // the masks and widths, checked equal
   std::memcpy(page + kLeafHeader, old + kLeafHeader, from * w.bytes);
   size_t tailEnd = kPageSize - prefixTails;
@@ -227,7 +234,9 @@ bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
   putLE16(page + 2, static_cast<uint16_t>(count));
   putLE32(page + 4, n.left);
   putLE32(page + 8, n.right);
-  putLE16(page + 12, static_cast<uint16_t>(tailEnd - (kLeafHeader + count * w.bytes)));  // (3)
+  const size_t entriesOut = kLeafHeader + count * w.bytes;
+  std::memset(page + entriesOut, 0, tailEnd - entriesOut);
+  putLE16(page + 12, static_cast<uint16_t>(tailEnd - entriesOut));  // (3)
   return true;
 }
 
@@ -262,7 +271,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
   if (n.patchable && n.leaf() && pad == n.pad && n.onFile.size() == kPageSize &&
       patchLeaf(n, pad, n.sizeKnown ? widthsFor(n.maxRecno, n.keyLen) : leafWidths(n), page))
     return;
-  std::memset(page, 0, kPageSize);
+  // Every byte is written once: the unused ones are zeroed where they lie, not the page first.
   putLE16(page, n.attr);
   putLE16(page + 2, static_cast<uint16_t>(n.count()));
   putLE32(page + 4, n.left);
@@ -275,6 +284,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
       putBE32(p + n.keyLen + 4, n.children[i]);
       p += n.keyLen + 8;
     }
+    std::memset(p, 0, static_cast<size_t>(page + kPageSize - p));
     return;
   }
   Widths w = leafWidths(n);
@@ -299,6 +309,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
     tailEnd -= tail;
     copyShort(page + tailEnd, n.key(i) + dup, tail);
   }
+  std::memset(entry, 0, static_cast<size_t>(page + tailEnd - entry));
   putLE16(page + 12, static_cast<uint16_t>(tailEnd - (entry - page)));  // (3)
 }
 

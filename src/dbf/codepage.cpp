@@ -151,7 +151,22 @@ Status Codepage::init() {
     toUtf8Table_[b] = std::move(utf8);
   }
   iconv_close(cd);
+  asciiKept_ = true;
+  for (int b = 0; b < 0x80; ++b) asciiKept_ = asciiKept_ && fromUnicode_[b] == b;
   return Status::OK();
+}
+
+bool Codepage::keepsAsIs(std::string_view utf8) const {
+  if (!asciiKept_) return false;
+  size_t i = 0;
+  for (; i + 8 <= utf8.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, utf8.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < utf8.size(); ++i)
+    if (static_cast<uint8_t>(utf8[i]) >= 0x80) return false;
+  return true;
 }
 
 Status Codepage::iconvConvert(const char* from, const char* to, std::string_view in,

@@ -37,6 +37,9 @@ class Codepage {
   // Appends the page's bytes for `utf8` to *out. InvalidArgument naming the first character the
   // page cannot hold (or bad UTF-8); *out is then unspecified.
   Status fromUtf8(std::string_view utf8, std::string* out) const;
+  // True when fromUtf8 would give `utf8` back byte for byte: ASCII the page keeps as it is, as
+  // almost every stored text is; the caller may then use the text without converting it.
+  bool keepsAsIs(std::string_view utf8) const;
 
  private:
   Codepage(uint8_t mark, std::string name);
@@ -50,6 +53,7 @@ class Codepage {
   // Single-byte pages: UTF-8 for each byte, and the byte for each code point below 0x10000.
   std::string toUtf8Table_[256];
   std::unique_ptr<int16_t[]> fromUnicode_;
+  bool asciiKept_ = false;  // single-byte, and every byte below 0x80 maps to itself
 };
 
 }  // namespace dbf

@@ -133,15 +133,17 @@ Status encodeNumeric(const FieldDef& f, const Value& v, uint8_t* dst) {
 
 Status encodeText(const TableSchema& s, const FieldDef& f, const std::string& utf8,
                   const Codepage& cp, uint8_t* dst, uint8_t* record) {
-  std::string bytes;
-  if (f.isBinaryData()) {
-    bytes = utf8;
-  } else {
-    DBF_RETURN_IF_ERROR(cp.fromUtf8(utf8, &bytes));
+  // Plain ASCII, as nearly every stored text is, goes in as it stands: no converted copy.
+  std::string converted;
+  std::string_view bytes = utf8;
+  if (!f.isBinaryData() && !cp.keepsAsIs(utf8)) {
+    DBF_RETURN_IF_ERROR(cp.fromUtf8(utf8, &converted));
+    bytes = converted;
   }
   const bool varying = f.type == 'V' || f.type == 'Q';
+  // Only padding goes.
   if (!varying)
-    while (bytes.size() > f.length && bytes.back() == ' ') bytes.pop_back();  // only padding goes
+    while (bytes.size() > f.length && bytes.back() == ' ') bytes.remove_suffix(1);
   if (bytes.size() > f.length)
     return Status::InvalidArgument("text of " + std::to_string(bytes.size()) +
                                    " bytes does not fit width " + std::to_string(f.length));

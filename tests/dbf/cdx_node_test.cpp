@@ -110,12 +110,48 @@ TEST(CdxNode, APatchedLeafIsTheSamePageAsOnePackedAfresh) {
       if (rng() % 8 == 0) n.right = n.right == cdx::kNone ? 4096 : cdx::kNone;
       CdxNode whole = n;
       whole.patchable = false;
+      // Buffers of unlike garbage: every byte of the page is written, the unused ones as zero.
+      std::memset(fresh, 0x55, sizeof fresh);
+      std::memset(page, 0xAA, sizeof page);
       encodeNode(whole, c.pad, fresh);
       encodeNode(n, c.pad, page);
       ASSERT_EQ(0, std::memcmp(page, fresh, cdx::kPageSize)) << "after write " << flushes;
+      const size_t entriesEnd = cdx::kLeafHeader + n.count() * page[23];
+      const size_t unused = page[12] | page[13] << 8;
+      ASSERT_LE(entriesEnd + unused, cdx::kPageSize);
+      for (size_t b = entriesEnd; b < entriesEnd + unused; ++b)
+        ASSERT_EQ(0, page[b]) << "byte " << b << " after write " << flushes;
       n.onFile.assign(page, page + cdx::kPageSize);
       n.wroteOnFile();
     }
+  }
+}
+
+// Page buffers are reused without clearing; bytes no entry takes must still reach the file as zero,
+// as other programs write them.
+TEST(CdxNode, BytesNoEntryTakesAreZeroOnAReusedBuffer) {
+  CdxNode interior;
+  interior.attr = 0;
+  interior.keyLen = 10;
+  const std::string keys[] = {"ALPHA     ", "BRAVO     "};
+  for (size_t i = 0; i < 2; ++i)
+    interior.insert(i, reinterpret_cast<const uint8_t*>(keys[i].data()), 7 + i, 1024 * (2 + i));
+  CdxNode emptyLeaf;
+  emptyLeaf.attr = cdx::kAttrLeaf | cdx::kAttrRoot;
+  emptyLeaf.keyLen = 10;
+  struct Case {
+    const char* name;
+    const CdxNode* node;
+    size_t used;
+  };
+  const Case cases[] = {{"interior node", &interior, cdx::kInteriorHeader + 2 * (10 + 8)},
+                        {"empty leaf", &emptyLeaf, cdx::kLeafHeader}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t page[cdx::kPageSize];
+    std::memset(page, 0xAA, sizeof page);
+    encodeNode(*c.node, ' ', page);
+    for (size_t b = c.used; b < cdx::kPageSize; ++b) ASSERT_EQ(0, page[b]) << "byte " << b;
   }
 }
 
