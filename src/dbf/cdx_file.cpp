@@ -262,7 +262,8 @@ Status CdxFile::catchUpRollback() {
   dropCache();
   loaded_ = false;
   broken_ = unwritten;
-  Status st = exclusive_ ? revalidate() : Status::OK();  // shared: the caller revalidates under lock
+  Status st =
+      exclusive_ ? revalidate() : Status::OK();  // shared: the caller revalidates under lock
   if (st.ok() && unwritten)
     st = Status::Corruption(name() +
                             ": changes not yet written were lost when a save was undone; reindex "
@@ -523,7 +524,8 @@ Status CdxFile::flush() {
   const bool knowing = !exclusive_ && writeLocked_;
   // Not zeroed first: encodeNode and the freed pages' markers clear each page they fill.
   const auto pages = std::make_unique_for_overwrite<uint8_t[]>(dirty.size() * kPageSize);
-  const auto olds = std::make_unique_for_overwrite<uint8_t[]>(knowing ? dirty.size() * kPageSize : 0);
+  const auto olds =
+      std::make_unique_for_overwrite<uint8_t[]>(knowing ? dirty.size() * kPageSize : 0);
   std::vector<File::Run> runs;
   bool lastKnown = false;
   for (size_t i = 0; i < dirty.size(); ++i) {

@@ -29,8 +29,10 @@ std::string trimmed(const uint8_t* p, size_t n) {
 
 CdxTag::CdxTag(CdxFile& file, uint32_t headerOffset) : file_(file), header_(headerOffset) {}
 
-std::string CdxTag::where() const {
-  return file_.name() + ", tag " + (header_ == 0 ? std::string("directory") : name_);
+const std::string& CdxTag::where() const {
+  if (where_.empty())
+    where_ = file_.name() + ", tag " + (header_ == 0 ? std::string("directory") : name_);
+  return where_;
 }
 
 void CdxTag::setPadByte(uint8_t pad) {
@@ -47,6 +49,7 @@ void CdxTag::setRoot(uint32_t root) {
 
 Status CdxTag::loadHeader(const uint8_t* h, std::string name) {
   name_ = std::move(name);
+  where_.clear();
   root_ = getLE32(h + kHdrRoot);
   keyLen_ = getLE16(h + kHdrKeyLen);
   options_ = h[kHdrOptions];

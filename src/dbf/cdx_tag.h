@@ -48,8 +48,9 @@ class CdxTag {
   uint32_t root() const { return root_; }
   bool live() const { return live_; }
   CdxFile& file() const { return file_; }
-  // "orders.cdx, tag ORDERID": the prefix of every message about this tag.
-  std::string where() const;
+  // "orders.cdx, tag ORDERID": the prefix of every message about this tag; made once, since
+  // every node read passes it along.
+  const std::string& where() const;
 
   // Adds one key. InvalidArgument when the key length is wrong.
   Status insert(std::string_view key, uint32_t recno);
@@ -115,6 +116,7 @@ class CdxTag {
   CdxFile& file_;
   uint32_t header_;
   std::string name_, expression_, forExpression_;
+  mutable std::string where_;
   uint32_t root_ = 0;
   uint32_t keyLen_ = 0;
   uint8_t options_ = 0;
@@ -126,6 +128,10 @@ class CdxTag {
   // insertRun's merged leaf entries and their packed sizes, kept between leaves.
   std::vector<uint8_t> runKeys_;
   std::vector<uint32_t> runRecnos_, runTails_, runStarts_;
+  // spreadUp's scratch, kept between passes: a pass per leaf otherwise allocates four times.
+  std::vector<uint8_t> upKeys_;
+  std::vector<uint32_t> upRecnos_, upChildren_;
+  std::vector<CdxNode*> upNext_;
   // The finger: after an insert that left the tree's shape as it was, path_ still leads to the
   // leaf it went into (its last index naming the entry), so a next insert of a greater entry that
   // belongs in the same leaf skips the descent. Good while the file's cache epoch holds.

@@ -231,7 +231,7 @@ Status CdxTag::splitInterior(CdxNode* n, std::vector<CdxNode*>* made) {
 }
 
 Status CdxTag::spreadUp(std::vector<PathStep>& path, size_t depth, std::vector<CdxNode*>& made) {
-  std::vector<CdxNode*> next;
+  std::vector<CdxNode*>& next = upNext_;
   auto lastKey = [](const CdxNode* m) { return m->key(m->count() - 1); };
   for (size_t d = depth;;) {
     if (made.size() == 1) {
@@ -267,8 +267,12 @@ Status CdxTag::spreadUp(std::vector<PathStep>& path, size_t depth, std::vector<C
                                 " lost its child " + std::to_string(made[0]->offset));
     std::memcpy(p->key(pi), lastKey(made[0]), keyLen_);
     p->recnos[pi] = made[0]->recnos.back();
-    std::vector<uint8_t> keys;
-    std::vector<uint32_t> recnos, children;
+    std::vector<uint8_t>& keys = upKeys_;
+    std::vector<uint32_t>& recnos = upRecnos_;
+    std::vector<uint32_t>& children = upChildren_;
+    keys.clear();
+    recnos.clear();
+    children.clear();
     for (size_t c = 1; c < made.size(); ++c) {
       keys.insert(keys.end(), lastKey(made[c]), lastKey(made[c]) + keyLen_);
       recnos.push_back(made[c]->recnos.back());
