@@ -384,12 +384,14 @@ Status CdxFile::setExclusive(bool on) {
     DBF_RETURN_IF_ERROR(endRead());
     exclusive_ = true;
     // A batch fills the cache to its budget: the map sized for that once, not rehashed as it
-    // grows (a node costs a kilobyte and more).
-    cache_.reserve(exclusiveBudget_ / 1024);
+    // grows (a node costs a kilobyte and more). Given back when the batch ends.
+    cache_.reserve(std::min(exclusiveBudget_ / 1024, size_t{1} << 17));
     return Status::OK();
   }
   Status st = flush();
   exclusive_ = false;
+  // Shared, every change another process makes clears the map: only as many buckets as it holds.
+  cache_.rehash(0);
   return st;
 }
 

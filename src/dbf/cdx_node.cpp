@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace dbf {
@@ -235,6 +236,7 @@ bool patchLeaf(const CdxNode& n, uint8_t pad, const Widths& w, uint8_t* page) {
   putLE32(page + 4, n.left);
   putLE32(page + 8, n.right);
   const size_t entriesOut = kLeafHeader + count * w.bytes;
+  assert(tailEnd >= entriesOut);
   std::memset(page + entriesOut, 0, tailEnd - entriesOut);
   putLE16(page + 12, static_cast<uint16_t>(tailEnd - entriesOut));  // (3)
   return true;
@@ -284,6 +286,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
       putBE32(p + n.keyLen + 4, n.children[i]);
       p += n.keyLen + 8;
     }
+    assert(p <= page + kPageSize);
     std::memset(p, 0, static_cast<size_t>(page + kPageSize - p));
     return;
   }
@@ -309,6 +312,7 @@ void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
     tailEnd -= tail;
     copyShort(page + tailEnd, n.key(i) + dup, tail);
   }
+  assert(page + tailEnd >= entry);  // REQUIRES of the caller: the node fits
   std::memset(entry, 0, static_cast<size_t>(page + tailEnd - entry));
   putLE16(page + 12, static_cast<uint16_t>(tailEnd - (entry - page)));  // (3)
 }

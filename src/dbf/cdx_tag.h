@@ -128,7 +128,8 @@ class CdxTag {
   // insertRun's merged leaf entries and their packed sizes, kept between leaves.
   std::vector<uint8_t> runKeys_;
   std::vector<uint32_t> runRecnos_, runTails_, runStarts_;
-  // spreadUp's scratch, kept between passes: a pass per leaf otherwise allocates four times.
+  // spreadUp's scratch, kept between a run's passes: a pass per leaf otherwise allocates four
+  // times.
   std::vector<uint8_t> upKeys_;
   std::vector<uint32_t> upRecnos_, upChildren_;
   std::vector<CdxNode*> upNext_;

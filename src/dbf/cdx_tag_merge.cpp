@@ -13,8 +13,7 @@ namespace dbf {
 
 using namespace cdx;
 
-Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t count,
-                         uint32_t first) {
+Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t count, uint32_t first) {
   if (!live_) return Status::NotFound(where() + ": the tag was dropped");
   fingerValid_ = false;
   const uint32_t len = keyLen_;
@@ -96,8 +95,10 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
     size_t a = 0, b = j;
     for (size_t o = 0; o < m; ++o) {
       int c = -1;
-      if (a < n && b < end) c = compareEntry(leaf->key(a), leaf->recnos[a], keyAt(b), recAt(b), len);
-      else if (a >= n) c = 1;
+      if (a < n && b < end)
+        c = compareEntry(leaf->key(a), leaf->recnos[a], keyAt(b), recAt(b), len);
+      else if (a >= n)
+        c = 1;
       if (c == 0) {
         st = Status::Corruption(where() + ": record " + std::to_string(recAt(b)) +
                                 " is already in the tag under this key; reindex");
@@ -197,6 +198,10 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
   std::vector<uint32_t>().swap(runRecnos_);
   std::vector<uint32_t>().swap(runTails_);
   std::vector<uint32_t>().swap(runStarts_);
+  std::vector<uint8_t>().swap(upKeys_);
+  std::vector<uint32_t>().swap(upRecnos_);
+  std::vector<uint32_t>().swap(upChildren_);
+  std::vector<CdxNode*>().swap(upNext_);
   return st;
 }
 

@@ -37,8 +37,9 @@ class Codepage {
   // Appends the page's bytes for `utf8` to *out. InvalidArgument naming the first character the
   // page cannot hold (or bad UTF-8); *out is then unspecified.
   Status fromUtf8(std::string_view utf8, std::string* out) const;
-  // True when fromUtf8 would give `utf8` back byte for byte: ASCII the page keeps as it is, as
-  // almost every stored text is; the caller may then use the text without converting it.
+  // True only when fromUtf8 would give `utf8` back byte for byte: ASCII on a single-byte page
+  // that keeps ASCII as it is, as almost every stored text is; the caller may then use the text
+  // without converting it. False tells nothing: convert.
   bool keepsAsIs(std::string_view utf8) const;
 
  private:

@@ -127,9 +127,9 @@ TEST(CdxNode, APatchedLeafIsTheSamePageAsOnePackedAfresh) {
   }
 }
 
-// Page buffers are reused without clearing; bytes no entry takes must still reach the file as zero,
-// as other programs write them.
-TEST(CdxNode, BytesNoEntryTakesAreZeroOnAReusedBuffer) {
+// Page buffers are not cleared before a node is encoded into them: every byte must be written,
+// the ones no entry takes as zero, as other programs write them.
+TEST(CdxNode, EveryByteOfAPageIsWrittenWhateverTheBufferHeld) {
   CdxNode interior;
   interior.attr = 0;
   interior.keyLen = 10;
@@ -139,19 +139,44 @@ TEST(CdxNode, BytesNoEntryTakesAreZeroOnAReusedBuffer) {
   CdxNode emptyLeaf;
   emptyLeaf.attr = cdx::kAttrLeaf | cdx::kAttrRoot;
   emptyLeaf.keyLen = 10;
+  CdxNode fullLeaf;  // keys added until the next would not fit: entry words near the tails
+  fullLeaf.attr = cdx::kAttrLeaf;
+  fullLeaf.keyLen = 8;
+  for (uint32_t i = 0;; ++i) {
+    uint8_t k[8] = {};
+    for (int b = 0; b < 4; ++b) k[3 - b] = static_cast<uint8_t>(i >> (8 * b));
+    fullLeaf.insert(fullLeaf.count(), k, i + 1);
+    if (encodedSize(fullLeaf, 0) > cdx::kPageSize) {
+      fullLeaf.erase(fullLeaf.count() - 1);
+      break;
+    }
+  }
   struct Case {
     const char* name;
     const CdxNode* node;
-    size_t used;
+    uint8_t pad;
   };
-  const Case cases[] = {{"interior node", &interior, cdx::kInteriorHeader + 2 * (10 + 8)},
-                        {"empty leaf", &emptyLeaf, cdx::kLeafHeader}};
+  const Case cases[] = {{"interior node", &interior, ' '},
+                        {"empty leaf", &emptyLeaf, ' '},
+                        {"full leaf", &fullLeaf, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    uint8_t page[cdx::kPageSize];
-    std::memset(page, 0xAA, sizeof page);
-    encodeNode(*c.node, ' ', page);
-    for (size_t b = c.used; b < cdx::kPageSize; ++b) ASSERT_EQ(0, page[b]) << "byte " << b;
+    uint8_t one[cdx::kPageSize], other[cdx::kPageSize];
+    std::memset(one, 0xAA, sizeof one);
+    std::memset(other, 0x55, sizeof other);
+    encodeNode(*c.node, c.pad, one);
+    encodeNode(*c.node, c.pad, other);
+    ASSERT_EQ(0, std::memcmp(one, other, cdx::kPageSize));
+    // The bytes no entry takes: after an interior node's entries, between a leaf's entry words
+    // and its key tails.
+    size_t from = cdx::kInteriorHeader + c.node->count() * (c.node->keyLen + 8);
+    size_t to = cdx::kPageSize;
+    if (c.node->leaf()) {
+      from = cdx::kLeafHeader + c.node->count() * one[23];
+      to = from + (one[12] | one[13] << 8);
+    }
+    ASSERT_LE(to, cdx::kPageSize);
+    for (size_t b = from; b < to; ++b) ASSERT_EQ(0, one[b]) << "byte " << b;
   }
 }
 

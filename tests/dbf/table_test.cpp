@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbf/codepage.h"
 #include "dbf/date.h"
 #include "dbf/dbf_format.h"
 #include "support/temp_dir.h"
@@ -205,6 +206,33 @@ TEST_F(TableTest, CodePageMarkChoosesTheEncoding) {
   EXPECT_EQ(bytes[29], 0x01);
   EXPECT_EQ(bytes[at + 1], 0x81);  // ü
   EXPECT_EQ(bytes[at + 7], 0x82);  // é
+}
+
+// Text is stored without converting only when converting would give the same bytes back; any
+// other text goes through the page's table and is refused where the page cannot hold it.
+TEST(Codepage, TextIsTakenAsItStandsOnlyWhereConvertingGivesItBack) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  int pages = 0;
+  for (int mark = 1; mark < 256; ++mark) {
+    auto page = Codepage::forMark(static_cast<uint8_t>(mark));
+    if (!page.ok()) continue;
+    ++pages;
+    SCOPED_TRACE((*page)->name());
+    if ((*page)->keepsAsIs(ascii)) {
+      std::string converted;
+      ASSERT_OK((*page)->fromUtf8(ascii, &converted));
+      EXPECT_EQ(converted, ascii);
+    }
+    // A high byte in the words taken eight at a time and in the bytes after them.
+    for (const char* text : {"caf\xC3\xA9 au lait", "abcdefghijklm\xC3\xA9nopq", "\xC3",
+                             "12345678\xE2\x82\xAC", "\xFF"})
+      EXPECT_FALSE((*page)->keepsAsIs(text)) << text;
+  }
+  EXPECT_GT(pages, 10);
+  auto windows = Codepage::forMark(0x03);
+  ASSERT_TRUE(windows.ok());
+  EXPECT_TRUE((*windows)->keepsAsIs(ascii));
 }
 
 TEST_F(TableTest, MemoIsRewrittenInPlaceWhileItFitsAndMovesWhenItGrows) {
