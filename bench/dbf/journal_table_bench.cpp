@@ -2,11 +2,11 @@
 // same rows in native SQLite with the same indexes, analysed and with a page cache that holds the
 // database. Each pair does the same work in its timed part: a line is generated and then built
 // into a record (ours) or bound (SQLite); a query is stepped to its end.
-//   Append/batch:   FW_BENCH_APPEND_ROWS (default 200,000) lines into an empty table, the table
-//   held
-//                   exclusively in one batch / one SQLite transaction; counter peak_MB is the
-//                   process's peak resident memory over the timed part, added_MB its rise over
-//                   what the process held when the part began (what earlier benchmarks keep);
+//   Append/batch:   FW_BENCH_APPEND_ROWS (default 200,000) lines into an empty table, the
+//                   table held exclusively in one batch / one SQLite transaction; counter
+//                   peak_MB is the process's peak resident memory over the timed part, added_MB
+//                   its rise over what the process held when the part began (what earlier
+//                   benchmarks keep);
 //   Append/shared:  FW_BENCH_SHARED_ROWS (default 20,000) lines, each a save of its own with the
 //                   locks taken / an autocommit INSERT with SQLite's rollback journal, neither
 //                   synced;
@@ -95,6 +95,26 @@ fs::path scratch(const char* what) {
   return d;
 }
 
+// Each line built into a record and appended: one save each unless a batch is open.
+void appendLines(dbf::Table& tb, LineMaker& maker, uint64_t rows) {
+  dbf::RecordBuilder b(tb);
+  for (uint64_t i = 0; i < rows; ++i) {
+    b.clear();
+    check(setRow(b, maker.next()));
+    check(tb.append(b).status());
+  }
+}
+
+// Each line bound and stepped: a transaction each unless one is open.
+void insertLines(benchmark::State& state, sqlite3* db, sqlite3_stmt* ins, LineMaker& maker,
+                 uint64_t rows) {
+  for (uint64_t i = 0; i < rows; ++i) {
+    bindRow(ins, maker.next());
+    if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_reset(ins);
+  }
+}
+
 // An empty CBActTr with its 14 tags, left closed.
 void makeEmptyJournal(const fs::path& dir) {
   auto t = dbf::Table::create(dir / "CBActTr.dbf", cbActTr().fields, {.exclusive = true});
@@ -121,12 +141,7 @@ void appendDbf(benchmark::State& state, bool exclusive) {
     floor = resetPeak();
     state.ResumeTiming();
     if (exclusive) check(tb.beginBatch());
-    dbf::RecordBuilder b(tb);
-    for (uint64_t i = 0; i < rows; ++i) {
-      b.clear();
-      check(setRow(b, maker.next()));
-      check(tb.append(b).status());
-    }
+    appendLines(tb, maker, rows);
     if (exclusive) check(tb.endBatch());
     check(tb.close());
     state.PauseTiming();
@@ -159,11 +174,7 @@ void appendSqlite(benchmark::State& state, bool exclusive) {
     floor = resetPeak();
     state.ResumeTiming();
     if (exclusive) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (uint64_t i = 0; i < rows; ++i) {
-      bindRow(ins, maker.next());
-      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-      sqlite3_reset(ins);
-    }
+    insertLines(state, db, ins, maker, rows);
     if (exclusive) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
     sqlite3_finalize(ins);
@@ -198,12 +209,7 @@ void appendInto1MDbf(benchmark::State& state) {
     check((*idx)->setExclusive(true));
     dbf::Table& tb = **t;
     check(tb.beginBatch());
-    dbf::RecordBuilder b(tb);
-    for (uint64_t i = 0; i < rows; ++i) {
-      b.clear();
-      check(setRow(b, maker.next()));
-      check(tb.append(b).status());
-    }
+    appendLines(tb, maker, rows);
     check(tb.endBatch());
     check(tb.close());
     state.PauseTiming();
@@ -231,11 +237,7 @@ void appendInto1MSqlite(benchmark::State& state) {
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (uint64_t i = 0; i < rows; ++i) {
-      bindRow(ins, maker.next());
-      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-      sqlite3_reset(ins);
-    }
+    insertLines(state, db, ins, maker, rows);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(ins);
     sqlite3_close(db);
@@ -260,12 +262,7 @@ void appendSharedInto1MDbf(benchmark::State& state) {
     dbf::Table& tb = **t;
     LineMaker maker(7);
     state.ResumeTiming();
-    dbf::RecordBuilder b(tb);
-    for (uint64_t i = 0; i < rows; ++i) {
-      b.clear();
-      check(setRow(b, maker.next()));
-      check(tb.append(b).status());
-    }
+    appendLines(tb, maker, rows);
     state.PauseTiming();
     check(tb.close());
     t->reset();
@@ -288,11 +285,7 @@ void appendSharedInto1MSqlite(benchmark::State& state) {
     sqlite3_prepare_v2(db, sqliteInsert(cbActTr()).c_str(), -1, &ins, nullptr);
     LineMaker maker(7);
     state.ResumeTiming();
-    for (uint64_t i = 0; i < rows; ++i) {
-      bindRow(ins, maker.next());
-      if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-      sqlite3_reset(ins);
-    }
+    insertLines(state, db, ins, maker, rows);
     state.PauseTiming();
     sqlite3_finalize(ins);
     sqlite3_close(db);
