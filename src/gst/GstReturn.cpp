@@ -155,7 +155,9 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
         .busAmt = r.asFloat(3),
         .allocPer = double(a.allocPer),
         .privateRow = !blank(r.asString(6)),
-        .against = common::movesAgainstType(a.income, r.asString(4), r.asString(5))};
+        .against = common::movesAgainstType(a.income, r.asString(4), r.asString(5)),
+        .income = a.income,
+        .journal = common::isJournalRow(r.asString(5))};
     SourceRow row;
     const common::BusinessShare share = common::businessShare(line);
     row.amount = share.amount;
