@@ -38,6 +38,7 @@ class OrderListWindow : public ::testing::Test, protected testing::OrderData {
 TEST_F(OrderListWindow, ListsEveryOrderOfTheCompanyOrderedSearchedAndChosen) {
   script.expectWindow<TStockListForm>([](TStockListForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "View/select stock order for : Kowhai Hardware");
+    EXPECT_EQ(w.geometrySection(), "StockListForm");
     // By supplier and date, client orders (no supplier) first.
     EXPECT_EQ(shown(d), (QStringList{"202", "205", "201", "204", "203"}));
     auto* grid = d.find<ui::BandedGrid>("DBGrid1");

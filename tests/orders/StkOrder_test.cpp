@@ -62,6 +62,7 @@ class StockOrderWindow : public ::testing::Test, protected testing::OrderData {
 TEST_F(StockOrderWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeaderAndItsKeys) {
   run([this](TStockOrderForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Maintaining stock orders for :  Kowhai Hardware");
+    EXPECT_EQ(w.geometrySection(), "StockOrderForm");
     EXPECT_TRUE(d.find<QWidget>("LinesGrid")->isHidden());
     d.click("AddBitBtn");
     EXPECT_EQ(d.text("NumberEdit"), "119");
