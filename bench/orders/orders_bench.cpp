@@ -6,13 +6,15 @@
 //                        the first with arg 1, with its supplier, invoice state and lines) and
 //                        painted;
 //   OrderWindowNext:     the order navigator's next: the next order with its lines, painted;
+//   OrderListOpen:       the order list made, activated (every order by supplier and date) and
+//                        painted;
 //   OrderListKeystroke:  one change of the order list's supplier search, the list shown again
 //                        and painted;
 //   CompleteOrder500:    "Fullfilled" on an order of 500 lines, answered Yes, through to the
 //                        order shown closed.
 //   build/bench/orders/orders_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
-// The data folder is made afresh in the temporary folder at each run (about a minute).
+// The data folder is made afresh in the temporary folder at each run.
 
 #include <benchmark/benchmark.h>
 
@@ -96,8 +98,8 @@ void makeFolder(const fs::path& dir) {
       m.set("COYCODE", int64_t(1));
       m.set("MATCODE", code);
       m.set("MATCODECOY", code + "-1");
-      m.set("BUSCODE", "B" + std::to_string(n));
-      m.set("MATDESC", "Item " + std::to_string(n));
+      m.set("BUSCODE", std::string("B").append(std::to_string(n)));
+      m.set("MATDESC", std::string("Item ").append(std::to_string(n)));
       m.set("NOITEMS", double(rng() % 50));
       m.set("ITEMSTOCK", double(rng() % 20));
       m.append();
@@ -211,9 +213,28 @@ void BM_OrderWindowNext(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderWindowNext)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_OrderListOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<orders::TStockListForm>(QDialog::Rejected, [&](orders::TStockListForm& w) {
+      const QPixmap painted = w.grab();
+      state.SetIterationTime(seconds(t));
+      benchmark::DoNotOptimize(painted);
+    });
+    t.start();
+    orders::TStockListForm w(nullptr);
+    w.iCoyCode = 1;
+    (void)ui::showModal(w);
+  }
+}
+BENCHMARK(BM_OrderListOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_OrderListKeystroke(benchmark::State& state) {
-  // What a user types, a key at a time, then takes back: each narrows or widens the list.
-  const QStringList typed{"c", "co", "cob", "coba", "cob", "co", "t", "ti", "tim", "ti"};
+  // What a user types, a key at a time, then takes back to nothing (every order again, by supplier
+  // and date): each narrows or widens the list.
+  const QStringList typed{"c", "co", "cob", "coba", "cob", "co", "c",
+                          "",  "t",  "ti",  "tim",  "ti",  "t",  ""};
   ui::Script script(scriptFailed);
   script.expectWindow<orders::TStockListForm>(
       QDialog::Rejected, [&](orders::TStockListForm& w, ui::Driver& d) {

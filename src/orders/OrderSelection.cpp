@@ -1,12 +1,14 @@
 #include "orders/OrderSelection.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "common/link_key.h"
 #include "data/column_snapshot.h"
 #include "data/connection.h"
 #include "data/error.h"
-#include "data/query.h"
+#include "data/record_pass.h"
 #include "data/tables/StkOrder.h"
 
 namespace orders {
@@ -18,9 +20,8 @@ namespace {
 // The records of the company's headers that the test made by `makeKeep(snapshot)` keeps, in stored
 // order.
 template <class MakeKeep>
-std::vector<uint32_t> select(data::Connection& conn, int coyCode, MakeKeep makeKeep) {
-  const std::shared_ptr<const data::ColumnSnapshot> snap = orderColumns(conn);
-  const data::ColumnSnapshot& s = *snap;
+std::vector<uint32_t> select(const data::ColumnSnapshot& s, const data::Connection& conn,
+                             int coyCode, MakeKeep makeKeep) {
   const auto keep = makeKeep(s);
   const int coy = s.column(StkOrder::COYCODE);
   const std::string coyText = common::coyText(coyCode).toStdString();
@@ -34,6 +35,33 @@ std::vector<uint32_t> select(data::Connection& conn, int coyCode, MakeKeep makeK
   return recnos;
 }
 
+// "YYYY-MM-DD" as a number that sorts as the text does; the empty date first.
+int32_t dateKey(std::string_view text) {
+  if (text.size() != 10) return 0;
+  int32_t key = 0;
+  for (char c : text)
+    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+  return key;
+}
+
+// `ORDDATE` of every record of `snap`, read in one pass and kept while the same snapshot is in use:
+// the snapshot cannot hold dates, and a list ordered by date would otherwise read every header.
+const std::vector<int32_t>& orderDates(data::Connection& conn,
+                                       const std::shared_ptr<const data::ColumnSnapshot>& snap) {
+  static std::shared_ptr<const data::ColumnSnapshot> readFor;
+  static std::vector<int32_t> dates;
+  if (readFor == snap) return dates;
+  std::vector<int32_t> read(snap->count(), 0);
+  data::RecordPass pass(conn, StkOrder::kTable, {StkOrder::ORDDATE});
+  pass.run([&read](unsigned, const data::RecordPass::Record& r) {
+    const uint32_t i = r.recNo() - 1;  // each part writes only its own records
+    if (i < read.size()) read[i] = dateKey(r.text(0));
+  });
+  dates = std::move(read);
+  readFor = snap;
+  return dates;
+}
+
 }  // namespace
 
 std::shared_ptr<const data::ColumnSnapshot> orderColumns(data::Connection& conn) {
@@ -44,7 +72,8 @@ std::shared_ptr<const data::ColumnSnapshot> orderColumns(data::Connection& conn)
 
 std::vector<uint32_t> supplierOrders(data::Connection& conn, int coyCode, const QString& suppCode) {
   const std::string wanted = suppCode.toStdString();
-  return select(conn, coyCode, [&wanted](const data::ColumnSnapshot& s) {
+  const auto snap = orderColumns(conn);
+  return select(*snap, conn, coyCode, [&wanted](const data::ColumnSnapshot& s) {
     const int supp = s.column(StkOrder::SUPPCODE);
     // SQL compares text without its trailing blanks, as the snapshot holds it.
     return [&s, &wanted, supp](uint32_t i) {
@@ -57,7 +86,8 @@ std::vector<uint32_t> supplierOrders(data::Connection& conn, int coyCode, const 
 std::vector<uint32_t> ordersContaining(data::Connection& conn, int coyCode, const QString& field,
                                        const QString& text) {
   const data::LikePattern pattern(u'%' + text.trimmed() + u'%');
-  return select(conn, coyCode, [&](const data::ColumnSnapshot& s) {
+  const auto snap = orderColumns(conn);
+  return select(*snap, conn, coyCode, [&](const data::ColumnSnapshot& s) {
     const int col = s.column(field);
     if (col < 0)
       throw data::Error(StkOrder::kTable, QStringLiteral("no column %1 kept").arg(field));
@@ -69,28 +99,28 @@ std::vector<uint32_t> ordersContaining(data::Connection& conn, int coyCode, cons
 
 std::vector<uint32_t> sortedOrders(data::Connection& conn, int coyCode, OrderSort sort,
                                    const QString& key) {
-  data::Query q(conn);
-  q.sql().add(QStringLiteral("SELECT RECNO FROM STKORDER WHERE COYCODE = :sCoyCode"));
-  q.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
-  const bool filtered = !key.isEmpty() && sort != OrderSort::kDate;
-  if (filtered) {
-    q.sql().add(sort == OrderSort::kSupplier ? QStringLiteral("AND SUPPCODE = :sKeyCode")
-                                             : QStringLiteral("AND CLICODE = :sKeyCode"));
-    q.setString(QStringLiteral("sKeyCode"), key);
+  const auto snap = orderColumns(conn);
+  const data::ColumnSnapshot& s = *snap;
+  const int code = s.column(sort == OrderSort::kClient ? StkOrder::CLICODE : StkOrder::SUPPCODE);
+  const std::string wanted = key.toStdString();
+  const bool filtered = !wanted.empty() && sort != OrderSort::kDate;
+  std::vector<uint32_t> recnos = select(s, conn, coyCode, [&](const data::ColumnSnapshot&) {
+    return
+        [&](uint32_t i) { return !filtered || (!s.isNull(code, i) && s.text(code, i) == wanted); };
+  });
+  const std::vector<int32_t>& dates = orderDates(conn, snap);
+  auto date = [&dates](uint32_t recno) { return recno <= dates.size() ? dates[recno - 1] : 0; };
+  // Equal keys stay in stored order.
+  if (sort == OrderSort::kDate) {
+    std::stable_sort(recnos.begin(), recnos.end(),
+                     [&](uint32_t a, uint32_t b) { return date(a) < date(b); });
+  } else {
+    // std::string_view compares bytes as unsigned, as SQL compares UTF-8 text.
+    std::stable_sort(recnos.begin(), recnos.end(), [&](uint32_t a, uint32_t b) {
+      const std::string_view ta = s.text(code, a - 1), tb = s.text(code, b - 1);
+      return ta != tb ? ta < tb : date(a) < date(b);
+    });
   }
-  switch (sort) {
-    case OrderSort::kSupplier:
-      q.sql().add(QStringLiteral("ORDER BY SUPPCODE, ORDDATE, RECNO"));
-      break;
-    case OrderSort::kDate:
-      q.sql().add(QStringLiteral("ORDER BY ORDDATE, RECNO"));
-      break;
-    case OrderSort::kClient:
-      q.sql().add(QStringLiteral("ORDER BY CLICODE, ORDDATE, RECNO"));
-      break;
-  }
-  std::vector<uint32_t> recnos;
-  q.forEachRow([&recnos](const data::RowView& r) { recnos.push_back(uint32_t(r.asInteger(0))); });
   return recnos;
 }
 

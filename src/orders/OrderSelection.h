@@ -1,10 +1,12 @@
 #pragma once
 // Which orders (`StkOrder` headers) the order windows list, as record numbers: from a snapshot of
 // the few header fields the lists filter on (data/column_snapshot.h), so that a company of
-// 100,000 orders is filtered and searched at each keystroke without reading every header; or,
-// for the orderings by date, from SQL. The rows kept and their order are those SQL gives for the
-// same `WHERE` and `ORDER BY`; without an `ORDER BY` that is stored order. Deleted headers count
-// only when the connection shows them. Every function throws data::Error.
+// 100,000 orders is filtered, searched and ordered at each keystroke without reading every
+// header. The snapshot holds no dates: the orderings read `ORDDATE` of every header in one pass
+// and keep it while the snapshot is fresh. The rows kept and their order are those SQL gives for
+// the same `WHERE` and `ORDER BY` (equal values in stored order); without an `ORDER BY` that is
+// stored order. Deleted headers count only when the connection shows them. Every function throws
+// data::Error.
 
 #include <QString>
 #include <cstdint>

@@ -150,11 +150,11 @@ void TStockOrderForm::load() {
   if (!bTablesOpen_) {
     ui::refuse(this, QStringLiteral("Could not open all tables."));
     buttons_->setEditor(nullptr);
+    buttons_->update();  // before the window's own: it enables the browse controls again
     for (QWidget* w : std::initializer_list<QWidget*>{
              HeaderGroup_, PrintBtn_, FindBtn_, OrderNavigator_, LinesGrid_, LineNavigator_,
              DetailsGroup_, OperationsGroup_, FulfilGroup_})
       w->setEnabled(false);
-    buttons_->update();
     return;
   }
   OrderNavigator_->setSource(rows_);

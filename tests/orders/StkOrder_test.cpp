@@ -201,6 +201,37 @@ TEST_F(StockOrderWindow, ListsTheCompanysSupplierOrdersAndOpensOnTheOneAsked) {
       "120");
 }
 
+TEST_F(StockOrderWindow, OneSuppliersOrdersOnly) {
+  addOrder("118", "COBALT", 1);
+  order120();
+  addOrder("121", "COBALT", 2);
+  run(
+      [](TStockOrderForm&, Driver& d) {
+        EXPECT_EQ(d.text("NumberEdit"), "118");
+        d.click("OrderNavigatorLast");
+        EXPECT_EQ(d.text("NumberEdit"), "121");
+        d.click("OrderNavigatorPrior");
+        EXPECT_EQ(d.text("NumberEdit"), "118");
+        d.click("ExitBitBtn");
+      },
+      "", "COBALT");
+}
+
+TEST_F(StockOrderWindow, ATableThatDoesNotOpenLeavesOnlyExit) {
+  order120();
+  std::filesystem::remove(df.path() / "OrdDetail.dbf");
+  script.expectWindow<TStockOrderForm>([](TStockOrderForm&, Driver& d) {
+    for (const char* off : {"AddBitBtn", "EditBitBtn", "DeleteBitBtn", "FindBitBtn", "EmailBtn"})
+      EXPECT_FALSE(d.isEnabled(off)) << off;
+    d.click("ExitBitBtn");
+  });
+  script.expectMessage({.text = "Could not open all tables.", .beep = true});
+  TStockOrderForm form(nullptr);
+  form.iCoyCode = 2;
+  ui::showModal(form);
+  script.verify();
+}
+
 TEST_F(StockOrderWindow, LineDeleteIsRefusedOnAPlacedOrderAndOtherwiseLowersTheValue) {
   order120();
   run(
@@ -227,6 +258,20 @@ TEST_F(StockOrderWindow, OrderDeleteFromAnyLineTakesEveryLineAndShowsTheNextOrde
   run(
       [this](TStockOrderForm&, Driver& d) {
         d.click("LineNavigatorLast");
+        {
+          // Another user holds a line: nothing of the order goes.
+          data::Connection other;
+          other.connect();
+          data::Table lines(other, QStringLiteral("OrdDetail"));
+          lines.open();
+          lines.edit();
+          script.expectMessage(
+              {.text = "Delete failed..is someone else accessing the order?", .beep = true});
+          d.click("DeleteBitBtn");
+          lines.cancel();
+          EXPECT_EQ(rowCount("OrdDetail"), 3);
+          EXPECT_EQ(d.text("NumberEdit"), "120");
+        }
         d.click("DeleteBitBtn");  // no question
         EXPECT_EQ(d.text("NumberEdit"), "121");
         script.expectMessage({.text = "Nothing to delete.", .beep = false});
@@ -338,6 +383,18 @@ TEST_F(StockOrderWindow, EmailAttachesThePrintedOrderAndKeepsANewAddress) {
               EXPECT_TRUE(testsupport::pdfText(file).contains("120"));
               mail.sNewAddr = QStringLiteral("sales@boltco.nz");
             });
+        d.click("EmailBtn");
+        // An address the supplier record cannot hold whole is not kept cut short.
+        const QString longAddress = QStringLiteral("accounts.payable.department@boltcompany.co.nz");
+        script.expectWindow<cashbook::TEmailOrderForm>(
+            QDialog::Rejected, [&](cashbook::TEmailOrderForm& mail) {
+              EXPECT_EQ(mail.sEmailAddress, "sales@boltco.nz");
+              mail.sNewAddr = longAddress;
+            });
+        script.expectMessage({.text = "The address " + longAddress +
+                                      " is longer than a supplier record holds; it was not kept "
+                                      "on supplier BOLTCO.",
+                              .beep = true});
         d.click("EmailBtn");
         d.click("ExitBitBtn");
       },
