@@ -6,6 +6,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "suppliers/supplier_rows.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -315,6 +316,9 @@ TEST_P(PaymentBasisTest, OnlyInvoiceBasisMarksALineSettlingASupplierInvoiceCount
   addLine(h, line("620", 80, 12, true, "K-2210", "K-2210-HARDCO-1"));
   const char* settling = QString::fromLatin1(GetParam()) == u"I" ? "1" : "0";
   EXPECT_EQ(rows("CBActTr", {"GSTCALC"}), QStringList({"0", settling}));
+  // The fixture's accounts start from a balance with no opening one, and the invoice a client
+  // refund settles is a debtor row alone.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.debtors = false, .banks = false}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, PaymentBasisTest, ::testing::Values("P", "H", "I"));

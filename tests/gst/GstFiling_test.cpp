@@ -6,6 +6,7 @@
 #include "data/table.h"
 #include "gst/gst_example.h"
 #include "gst/gst_month.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -205,6 +206,15 @@ TEST(GstFilingMonth, LocksOnlyTheRowsTheReturnOfItsBasisCounted) {
     EXPECT_EQ(rows("Tranjou", {"GSTCALC"}), c.receipts);
     EXPECT_EQ(rows("CBChqDet", {"GSTCALC"}), c.chequeLines);
     EXPECT_EQ(rows("CBChhdr", {"GSTCALC"}), c.headers);
+    // The month is rows as each writer leaves them, not whole postings: invoices without lines
+    // or debtor rows, payments without bank transactions.
+    EXPECT_EQ(testsupport::booksCheck(df.path(), {.lines = false,
+                                                  .numbers = false,
+                                                  .debtors = false,
+                                                  .settlements = false,
+                                                  .ledgers = false,
+                                                  .payments = false}),
+              "");
   }
 }
 

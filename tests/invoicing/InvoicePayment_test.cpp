@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "invoicing/CBInvPay.h"
 #include "invoicing/CBQInvPay.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -69,15 +70,16 @@ class PaymentDialogs : public ::testing::Test {
                           {"TOTDEBIT", 20.0},
                           {"AMTPAID", 50.0},
                           {"REFUND", 10.0}});
-    addNote(n, "DR", 2.61);
+    addNote(n, "DR", 20.00, 2.61);
     addEarlierReceipt(n, 50.0, 6.52);
   }
   // A client note of the invoice with its GST.
-  void addNote(const QString& invoiceNo, const char* crdr, double gst) {
+  void addNote(const QString& invoiceNo, const char* crdr, double amount, double gst) {
     df.addRow("CBNotes", {{"COYCODE", "2"},
                           {"CLICODE", "KAURI"},
                           {"INVCODECOY", invoiceNo + "-KAURI-2"},
                           {"CRDR", crdr},
+                          {"CRDRAMOUNT", amount},
                           {"GSTAMT", gst}});
   }
   void addEarlierReceipt(const QString& invoiceNo, double amount, double gst) {
@@ -98,7 +100,9 @@ class PaymentDialogs : public ::testing::Test {
                             {"COYCODE", "2"},
                             {"CLIENTCOY", "KAURI-2"},
                             {"INVCLICOY", n + "-KAURI-2"},
-                            {"DESC", "Hot water cylinder"}});
+                            {"DESC", "Hot water cylinder"},
+                            {"INVAMOUNT", amount},
+                            {"INVGST", gst}});
     df.addRow("Debtors", {{"INVOICENO", n.toInt()},
                           {"CLICODE", "KAURI"},
                           {"CLIENTCOY", "KAURI-2"},
@@ -272,7 +276,7 @@ TEST_F(PaymentDialogs, PartPaymentsTakeTheInvoicesGstInProportion) {
   // not read as one proposes no tax.
   addFreshInvoice("4421", 575.00, 75.00);
   testsupport::updateRows("Debtors", "INVOICENO", 4421, {{"TOTCREDIT", 57.50}});
-  addNote("4421", "CR", 7.50);
+  addNote("4421", "CR", 57.50, 7.50);
   pay("4421", [](TBillInvoicePaymentForm&, Driver& d) {
     EXPECT_EQ(d.text("AmountEdit"), "517.50");
     EXPECT_EQ(d.text("TaxEdit"), "67.50");
@@ -288,6 +292,9 @@ TEST_F(PaymentDialogs, PartPaymentsTakeTheInvoicesGstInProportion) {
     d.click("SaveBtn");
   });
   EXPECT_EQ(rows("Tranjou", {"AMOUNT", "GSTAMT"}).last(), "103.5|13");
+  // The invoices are headers without lines, numbered by hand; the ledger keeps no billed total.
+  EXPECT_EQ(
+      testsupport::booksCheck(df.path(), {.lines = false, .numbers = false, .ledgers = false}), "");
 }
 
 // A row another user holds fails the whole save: nothing is written and the dialog stays open.
