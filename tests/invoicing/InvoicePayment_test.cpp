@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "invoicing/CBInvPay.h"
 #include "invoicing/CBQInvPay.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -20,6 +21,11 @@ using ui::Driver;
 using ui::testing::GTestScript;
 
 const QDate kPayDay{2027, 3, 9};
+
+// Invoice 4410 is written as another program would: a header without totals, a debtor row with
+// settlements of its own and a ledger billed elsewhere.
+const testsupport::BooksFamilies kInvoiceByHand{
+    .numbers = false, .debtors = false, .settlements = false, .ledgers = false};
 
 class PaymentDialogs : public ::testing::Test {
  protected:
@@ -138,6 +144,7 @@ TEST_F(PaymentDialogs, TheLastAccountIsRememberedForEitherDialog) {
     d.click("CancelBtn");
   });
   EXPECT_EQ(rowCount("Tranjou"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShown) {
@@ -163,6 +170,7 @@ TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShow
   });
   EXPECT_EQ(written(), before);
   EXPECT_FALSE(std::filesystem::exists(df.path() / "LastAcct.ini"));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
@@ -204,6 +212,7 @@ TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
   EXPECT_EQ(rows("Tranjou", {"REF", "ZERORATED", "GSTAMT", "CLIJOBNO"}).last(),
             "KAURI-410-4410-9|1|0|");
   EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 // A row another user holds fails the whole save: nothing is written and the dialog stays open.
@@ -227,6 +236,7 @@ TEST_F(PaymentDialogs, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
     d.click("SaveBtn");
   });
   EXPECT_EQ(written(), (QStringList{"250", "200", "8", "1", "1"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 }  // namespace
