@@ -12,7 +12,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include "tools/ChunkDeflate.h"
 
 namespace tools {
 
@@ -59,6 +63,8 @@ struct Run {
   std::string current;   // the file being read; empty between files
   std::string failedOn;  // the file being read when a read or write first failed
   bool failed = false;
+  std::vector<char> buffer = std::vector<char>(kChunk);  // stored files are read through it
+  unsigned threads = std::min(8u, std::thread::hardware_concurrency());
 
   // Called where a read or write fails: libzip closes the file before it reports the failure.
   void noteFailure() {
@@ -203,11 +209,17 @@ class WriteSink {
   zip_error_t error_;
 };
 
-// One file of the plan, read as libzip asks for it; its CRC-32 and size go into the manifest.
+// One file of the plan, read as libzip asks for it; its CRC-32 and size go into the manifest. An
+// index file is handed on as it is, for libzip to store; any other is deflated here on several
+// threads (ChunkDeflate.h) and handed on compressed, which libzip then copies as it comes.
 class FileSource {
  public:
-  FileSource(Run& run, size_t index) : run_(run), index_(index) { zip_error_init(&error_); }
+  FileSource(Run& run, size_t index)
+      : run_(run), index_(index), deflated_(!isIndexFile(run.plan.entries[index].name)) {
+    zip_error_init(&error_);
+  }
   ~FileSource() {
+    deflater_.reset();
     if (fd_ >= 0) ::close(fd_);
     zip_error_fini(&error_);
   }
@@ -226,40 +238,20 @@ class FileSource {
   }
 
   zip_int64_t command(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    const PlannedEntry& e = run_.plan.entries[index_];
     switch (cmd) {
       case ZIP_SOURCE_SUPPORTS:
         return ZIP_SOURCE_SUPPORTS_READABLE;
-      case ZIP_SOURCE_STAT: {
-        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error_);
-        if (!st) return -1;
-        zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        st->size = e.size;
-        st->mtime = time_t(e.mtime);
-        return sizeof(*st);
-      }
-      case ZIP_SOURCE_OPEN: {
-        run_.current = e.name;
-        // No link is followed: one put there since the folder was walked fails here.
-        fd_ = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-        if (fd_ < 0) return fail(ZIP_ER_OPEN, errno);
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return fail(ZIP_ER_OPEN, errno);
-        if (!S_ISREG(st.st_mode)) return fail(ZIP_ER_OPEN, EINVAL);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-        buf_.resize(kChunk);
-        at_ = filled_ = 0;
-        crc_ = crcOf(0, nullptr, 0);
-        size_ = 0;
-        return 0;
-      }
+      case ZIP_SOURCE_STAT:
+        return stat(data, len);
+      case ZIP_SOURCE_OPEN:
+        return open();
       case ZIP_SOURCE_READ:
-        return read(static_cast<char*>(data), len);
+        return deflated_ ? readDeflated(static_cast<char*>(data), len)
+                         : readStored(static_cast<char*>(data), len);
       case ZIP_SOURCE_CLOSE:
+        deflater_.reset();
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        buf_ = {};
         run_.current.clear();
         return 0;
       case ZIP_SOURCE_ERROR:
@@ -271,41 +263,105 @@ class FileSource {
     }
   }
 
-  zip_int64_t read(char* out, uint64_t want) {
+  zip_int64_t stat(void* data, zip_uint64_t len) {
+    auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error_);
+    if (!st) return -1;
+    const PlannedEntry& e = run_.plan.entries[index_];
+    zip_stat_init(st);
+    st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    st->size = done_ ? size_ : e.size;
+    st->mtime = time_t(e.mtime);
+    if (deflated_) {
+      // Compressed data: libzip copies it and takes these for the entry's header.
+      st->valid |= ZIP_STAT_COMP_METHOD;
+      st->comp_method = ZIP_CM_DEFLATE;
+      if (done_) {
+        st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+        st->crc = crc_;
+        st->comp_size = compressed_;
+      }
+    }
+    return sizeof(*st);
+  }
+
+  zip_int64_t open() {
+    const PlannedEntry& e = run_.plan.entries[index_];
+    run_.current = e.name;
+    // No link is followed: one put there since the folder was walked fails here.
+    fd_ = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd_ < 0) return fail(ZIP_ER_OPEN, errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail(ZIP_ER_OPEN, errno);
+    if (!S_ISREG(st.st_mode)) return fail(ZIP_ER_OPEN, EINVAL);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    at_ = filled_ = 0;
+    crc_ = crcOf(0, nullptr, 0);
+    size_ = compressed_ = 0;
+    pending_ = {};
+    if (deflated_)
+      deflater_ = std::make_unique<ChunkDeflater>(fd_, uint64_t(st.st_size), run_.threads);
+    return 0;
+  }
+
+  // The file's end was read: its size and CRC-32 go into the manifest.
+  zip_int64_t finish() {
+    ManifestEntry& m = run_.manifest.entries[index_];
+    m.size = size_;
+    m.crc = crc_;
+    if (!done_) {
+      done_ = true;
+      --run_.filesLeft;
+    }
+    return 0;
+  }
+
+  zip_int64_t readStored(char* out, uint64_t want) {
+    std::vector<char>& buf = run_.buffer;
     if (at_ == filled_) {
       ssize_t n;
-      do n = ::read(fd_, buf_.data(), buf_.size());
+      do n = ::read(fd_, buf.data(), buf.size());
       while (n < 0 && errno == EINTR);
       if (n < 0) return fail(ZIP_ER_READ, errno);
-      if (n == 0) {
-        ManifestEntry& m = run_.manifest.entries[index_];
-        m.size = size_;
-        m.crc = crc_;
-        if (!done_) {
-          done_ = true;
-          --run_.filesLeft;
-        }
-        return 0;
-      }
+      if (n == 0) return finish();
       at_ = 0;
       filled_ = size_t(n);
-      crc_ = crcOf(crc_, buf_.data(), filled_);
+      crc_ = crcOf(crc_, buf.data(), filled_);
       size_ += filled_;
       run_.advance(filled_);
     }
     const size_t n = size_t(std::min<uint64_t>(want, filled_ - at_));
-    std::memcpy(out, buf_.data() + at_, n);
+    std::memcpy(out, buf.data() + at_, n);
     at_ += n;
+    return zip_int64_t(n);
+  }
+
+  zip_int64_t readDeflated(char* out, uint64_t want) {
+    while (pending_.empty()) {
+      if (!deflater_->next(&pending_)) {
+        if (deflater_->error()) return fail(ZIP_ER_READ, deflater_->error());
+        crc_ = deflater_->crc();
+        return finish();
+      }
+      run_.advance(deflater_->bytesRead() - size_);
+      size_ = deflater_->bytesRead();
+    }
+    const size_t n = size_t(std::min<uint64_t>(want, pending_.size()));
+    std::memcpy(out, pending_.data(), n);
+    pending_.remove_prefix(n);
+    compressed_ += n;
     return zip_int64_t(n);
   }
 
   Run& run_;
   size_t index_;
+  bool deflated_;
   int fd_ = -1;
-  std::vector<char> buf_;  // only while open: one file is read at a time
-  size_t at_ = 0, filled_ = 0;
+  std::unique_ptr<ChunkDeflater> deflater_;  // only while open
+  std::string_view pending_;                 // compressed bytes not handed on yet
+  size_t at_ = 0, filled_ = 0;               // in run_.buffer, stored files
   uint32_t crc_ = 0;
-  uint64_t size_ = 0;
+  uint64_t size_ = 0;  // bytes read
+  uint64_t compressed_ = 0;
   bool done_ = false;
   zip_error_t error_;
 };
@@ -428,9 +484,8 @@ ArchiveStep writeArchive(int fd, const fs::path& path, const BackupPlan& plan, M
       zip_source_free(src);
       return refuse(e.name);
     }
-    const bool store = isIndexFile(e.name);
-    if (zip_set_file_compression(za, zip_uint64_t(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 store ? 0 : 1) < 0)
+    // Index files are stored; the others come compressed (FileSource) and are copied.
+    if (isIndexFile(e.name) && zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0) < 0)
       return refuse(e.name);
   }
   zip_source_t* src = zip_source_function(za, &ManifestSource::callback, &manifestSource);
@@ -471,30 +526,38 @@ ArchiveStep verifyArchive(const fs::path& path, const Manifest& manifest, uint64
   if (zip_get_num_entries(za, 0) != zip_int64_t(n + 1)) return {false, {}, differs};
 
   std::vector<char> buf(kChunk);
-  // Reads entry `i` to its end; its size and CRC-32 out.
-  auto readEntry = [&](zip_uint64_t i, uint64_t* size, uint32_t* crc, std::string* keep,
-                       const std::string& name) -> ArchiveStep {
+  // Reads entry `i` to its end and checks it: its central-directory size and CRC-32 are the
+  // manifest's, and libzip, reading a whole entry, checks its bytes against that CRC-32 as it
+  // reaches the end (a mismatch fails the read).
+  auto readEntry = [&](zip_uint64_t i, const ManifestEntry& e, std::string* keep) -> ArchiveStep {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0)
+      return {false, e.name, QString::fromLocal8Bit(zip_strerror(za))};
+    if (!keep && ((st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC) ||
+                  st.size != e.size || st.crc != e.crc))
+      return {false, e.name, differs};
     zip_file_t* f = zip_fopen_index(za, i, 0);
-    if (!f) return {false, name, QString::fromLocal8Bit(zip_strerror(za))};
-    *size = 0;
-    *crc = crcOf(0, nullptr, 0);
+    if (!f) return {false, e.name, QString::fromLocal8Bit(zip_strerror(za))};
+    uint64_t size = 0;
     for (;;) {
       const zip_int64_t got = zip_fread(f, buf.data(), buf.size());
       if (got < 0) {
-        ArchiveStep step{false, name, QString::fromLocal8Bit(zip_file_strerror(f))};
+        ArchiveStep step{false, e.name, QString::fromLocal8Bit(zip_file_strerror(f))};
         zip_fclose(f);
         return step;
       }
       if (got == 0) break;
-      *crc = crcOf(*crc, buf.data(), size_t(got));
-      *size += uint64_t(got);
-      if (keep) keep->append(buf.data(), size_t(got));
-      if (!keep) {
+      size += uint64_t(got);
+      if (keep) {
+        keep->append(buf.data(), size_t(got));
+      } else {
         done += uint64_t(got);
         if (progress) progress(done, total);
       }
     }
-    if (zip_fclose(f) != 0) return {false, name, QString::fromLocal8Bit(zip_strerror(za))};
+    if (zip_fclose(f) != 0) return {false, e.name, QString::fromLocal8Bit(zip_strerror(za))};
+    if (!keep && size != e.size) return {false, e.name, differs};
     return {};
   };
 
@@ -502,9 +565,7 @@ ArchiveStep verifyArchive(const fs::path& path, const Manifest& manifest, uint64
   const char* last = zip_get_name(za, n, ZIP_FL_ENC_RAW);
   if (!last || std::strcmp(last, kManifestName) != 0) return {false, kManifestName, differs};
   std::string text;
-  uint64_t size = 0;
-  uint32_t crc = 0;
-  if (ArchiveStep s = readEntry(n, &size, &crc, &text, kManifestName); !s.ok) return s;
+  if (ArchiveStep s = readEntry(n, {kManifestName, false, 0, 0}, &text); !s.ok) return s;
   QString why;
   const std::optional<Manifest> read = readManifest(text, &why);
   if (!read || text != writeManifest(manifest) || read->entries != manifest.entries)
@@ -515,8 +576,7 @@ ArchiveStep verifyArchive(const fs::path& path, const Manifest& manifest, uint64
     const char* name = zip_get_name(za, i, ZIP_FL_ENC_RAW);
     if (!name || e.name != name) return {false, e.name, differs};
     if (e.folder) continue;
-    if (ArchiveStep s = readEntry(i, &size, &crc, nullptr, e.name); !s.ok) return s;
-    if (size != e.size || crc != e.crc) return {false, e.name, differs};
+    if (ArchiveStep s = readEntry(i, e, nullptr); !s.ok) return s;
   }
   return {};
 }

@@ -3,17 +3,19 @@
 // source of our own, and reading the archive back against its manifest. FolderBackup.h runs the
 // two around them: the name, the holds, the rename, the record.
 //
-// Writing: every file is streamed (1 MiB reads, never whole), deflated at level 1 except index
-// files (.cdx), which are stored: deflating them gave little and cost most of the time. Entries
-// larger than 4 GiB are written as ZIP64. The write source buffers 1 MiB, starts the write-back
-// of each 16 MiB as it goes (so the closing sync has little left), and at the end syncs the file
-// and its folder. Each file's CRC-32 and size are taken from the bytes read and go into the
-// manifest, the last entry, made once every file has been read (BackupManifest.h).
+// Writing: every file is streamed, never held whole. Index files (.cdx) are stored: deflating
+// them gave little and cost most of the time. Every other file is deflated at level 1 here, in
+// chunks on several threads (ChunkDeflate.h), and handed to libzip compressed, with its CRC-32,
+// for it to copy; libzip writes entries past 4 GiB as ZIP64. The write source buffers 1 MiB,
+// starts the write-back of each 16 MiB as it goes (so the closing sync has little left), and at
+// the end syncs the file and its folder. Each file's CRC-32 and size are taken from the bytes read
+// and go into the manifest, the last entry, made once every file has been read
+// (BackupManifest.h).
 //
 // Reading back: the archive's cached pages are dropped first, so its bytes come from the medium;
-// then libzip opens it with its consistency checks and every entry is read to its end, each file
-// against the manifest's size and CRC-32 (and libzip's own check of the entry's CRC), the
-// manifest against the text written.
+// then libzip opens it with its consistency checks, and every entry is read to its end: a file's
+// central-directory size and CRC-32 must be the manifest's, and libzip checks the bytes read
+// against that CRC-32 at the entry's end; the manifest must be the text written.
 
 #include <QString>
 #include <cstdint>
