@@ -13,14 +13,15 @@ bool writeArchiveRecord(const std::filesystem::path& dataFolder, const ArchiveRe
   const QString header = QStringLiteral("DRIVE HDR");
   const QString disk = QStringLiteral("Disk0");
   const bool ok = ini.writeAtOnce([&] {
-    if (!ini.eraseSection(disk)) return false;
+    if (!ini.writeString(header, u"Archive Disk", record.disk) ||
+        !ini.writeString(header, u"Archive File", record.file) ||
+        !ini.writeInteger(header, u"NOOFDISKS", 0) ||
+        !ini.writeString(header, u"Total required", QString::number(qulonglong(record.total))) ||
+        !ini.eraseSection(disk))
+      return false;
     for (qsizetype i = 0; i < record.files.size(); ++i)
       if (!ini.writeString(disk, QString::number(i + 1), record.files[i])) return false;
-    return ini.writeInteger(disk, u"No of Files", int(record.files.size())) &&
-           ini.writeString(header, u"Archive Disk", record.disk) &&
-           ini.writeString(header, u"Archive File", record.file) &&
-           ini.writeInteger(header, u"NOOFDISKS", 0) &&
-           ini.writeString(header, u"Total required", QString::number(qulonglong(record.total)));
+    return ini.writeInteger(disk, u"No of Files", int(record.files.size()));
   });
   if (!ok) *error = ini.lastError();
   return ok;

@@ -87,6 +87,7 @@ void TCBArchiveForm::buildLayout() {
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   setExitButton(exitButton_);
+  setCancelButton(exitButton_);
   connect(driveBox_, &ui::DriveBox::driveChanged, folderList_, &ui::FolderList::setFolder);
   ui::on(folderList_, &ui::FolderList::folderChanged, this,
          [this](const QString& folder) { folderChanged(folder); });
@@ -100,10 +101,13 @@ void TCBArchiveForm::onActivate() {
   drive_ = ini.readString(kSection, u"Drive");
   const QString remembered = ini.readString(kSection, u"Folder");
   {
-    // Only to learn where the data folder is: no table is opened, and none stays held.
+    // Only to learn where the data folder is: no table is opened, and none stays held. A folder
+    // that cannot be reached (its error shown by the window's guard) leaves nothing to back up.
+    backUpButton_->setEnabled(false);
     data::Connection conn;
     conn.connect();
     dataFolder_ = conn.folder();
+    backUpButton_->setEnabled(true);
   }
   sourceLabel_->setText(QStringLiteral("Source Database is : ") +
                         withSlash(QString::fromStdString(dataFolder_.string())));
@@ -212,6 +216,7 @@ void TCBArchiveForm::backUpClicked() {
     backUpButton_->setEnabled(true);
     exitButton_->setEnabled(true);
   }
+  showCapacity();  // less now, by the archive
   QStringList notes;
   for (const QString& table : r.unchecked)
     notes << table + QStringLiteral(" could not be checked; copied as it is.");

@@ -52,6 +52,7 @@ void TCBToolsForm::buildLayout() {
   QPushButton* back = ui::makeButton(this, "BackBtn", QStringLiteral("Back"), cell(1, 0));
   order.push_back(back);
   setExitButton(back);
+  setCancelButton(back);
   ui::onClicked(back, this, [this] { reject(); });
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
