@@ -165,6 +165,7 @@ TEST_F(ArchiveFormTest, AFailedRunNamesTheFileItFailedOnAndLeavesNothingBehind) 
   std::mt19937 rng(7);
   for (char& c : photo) c = char(rng());
   writeBytes(df.path() / "images" / "photo.jpg", photo);
+  const std::string cdx = readBytes(df.path() / "CBAccDet.cdx");
   struct Case {
     const char* name;
     BackupFaults faults;
@@ -177,6 +178,17 @@ TEST_F(ArchiveFormTest, AFailedRunNamesTheFileItFailedOnAndLeavesNothingBehind) 
        false,
        "Unable to proceed with archive! Failed on images/photo.jpg\n\nWrite error: No space left "
        "on device"},
+      {"archive reads back different",
+       {.beforeReadBack =
+            [&cdx](const fs::path& part) {
+              std::string bytes = readBytes(part);
+              const size_t at = bytes.find(cdx);  // stored as it is
+              ASSERT_NE(at, std::string::npos);
+              bytes[at + cdx.size() / 2] ^= 0x01;
+              writeBytes(part, bytes);
+            }},
+       false,
+       "Unable to proceed with archive! Failed on CBAccDet.cdx\n\nCRC error"},
       {"table in use by another process",
        {},
        true,

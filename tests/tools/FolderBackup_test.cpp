@@ -175,8 +175,18 @@ TEST_F(FolderBackupTest, AFailureAnywhereLeavesNoArchiveNoPartFileAndTheRecordAs
               writeBytes(part, bytes);
             }},
        "CBAccDet.cdx",
-       ""},
+       "CRC error"},
+      {"a file that cannot be read",
+       {.write =
+            [this](uint64_t, uint64_t) {
+              // Gone by the time its turn comes, as a file the user may not read fails to open.
+              fs::remove(df.path() / "MYOBCode.ini");
+              return 0;
+            }},
+       "MYOBCode.ini",
+       "No such file or directory"},
   };
+  writeBytes(df.path() / "MYOBCode.ini", "[Codes]\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string record = archiveIni();
@@ -195,6 +205,16 @@ TEST_F(FolderBackupTest, AFailureAnywhereLeavesNoArchiveNoPartFileAndTheRecordAs
     EXPECT_TRUE(namesIn(target.path()).empty()) << "no archive, no .part file";
     EXPECT_EQ(archiveIni(), record);
   }
+}
+
+TEST_F(FolderBackupTest, ATargetThatIsGoneFailsNamingTheArchiveAndChangesNothing) {
+  fs::remove_all(target.path());
+  const BackupResult r = run();
+  EXPECT_EQ(r.outcome, BackupResult::Outcome::kFailed);
+  EXPECT_EQ(r.failedOn, kArchiveAtMoment);
+  EXPECT_EQ(r.reason, "No such file or directory");
+  EXPECT_FALSE(fs::exists(df.path() / "Archive.ini"));
+  fs::create_directories(target.path());  // for the fixture to remove
 }
 
 TEST_F(FolderBackupTest, ATableAnotherProcessHasOpenStopsTheRunBeforeAnythingIsWritten) {
