@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -47,6 +48,18 @@ bool isIndexFile(const std::string& name) {
   std::string ext = name.substr(name.size() - 4);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".cdx";
+}
+
+// libzip calls the sources from C: nothing may be thrown back through it. Memory or threads that
+// cannot be had fail the call as libzip's own failures do.
+template <class F>
+zip_int64_t guarded(zip_error_t& error, F body) {
+  try {
+    return body();
+  } catch (const std::exception&) {
+    zip_error_set(&error, ZIP_ER_MEMORY, 0);
+    return -1;
+  }
 }
 
 // What the sources of one write share.
@@ -90,7 +103,8 @@ class WriteSink {
   WriteSink& operator=(const WriteSink&) = delete;
 
   static zip_int64_t callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    return static_cast<WriteSink*>(self)->command(data, len, cmd);
+    auto* me = static_cast<WriteSink*>(self);
+    return guarded(me->error_, [&] { return me->command(data, len, cmd); });
   }
 
  private:
@@ -227,7 +241,8 @@ class FileSource {
   FileSource& operator=(const FileSource&) = delete;
 
   static zip_int64_t callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    return static_cast<FileSource*>(self)->command(data, len, cmd);
+    auto* me = static_cast<FileSource*>(self);
+    return guarded(me->error_, [&] { return me->command(data, len, cmd); });
   }
 
  private:
@@ -375,7 +390,8 @@ class ManifestSource {
   ManifestSource& operator=(const ManifestSource&) = delete;
 
   static zip_int64_t callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-    return static_cast<ManifestSource*>(self)->command(data, len, cmd);
+    auto* me = static_cast<ManifestSource*>(self);
+    return guarded(me->error_, [&] { return me->command(data, len, cmd); });
   }
 
  private:

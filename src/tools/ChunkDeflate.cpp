@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 
 namespace tools {
 
@@ -70,6 +71,15 @@ void ChunkDeflater::work() {
 }
 
 void ChunkDeflater::deflateChunk(uint64_t k, Slot& s, Compressor& c) const {
+  // Runs on a worker or under a C callback: a failure is the slot's error, never an exception.
+  try {
+    deflateInto(k, s, c);
+  } catch (const std::exception&) {
+    s.error = ENOMEM;
+  }
+}
+
+void ChunkDeflater::deflateInto(uint64_t k, Slot& s, Compressor& c) const {
   const uint64_t at = k * kChunk;
   const uint64_t dict = std::min(at, kWindow);
   s.length = std::min(kChunk, size_ - std::min(size_, at));

@@ -27,7 +27,8 @@ namespace tools {
 class ChunkDeflater {
  public:
   // Deflates the first `size` bytes of `fd`, which must stay open while this object lives.
-  // With `threads` 0 every chunk is deflated in the caller's thread as it is asked for.
+  // With `threads` 0 every chunk is deflated in the caller's thread as it is asked for. Throws
+  // std::system_error when a thread cannot be started.
   ChunkDeflater(int fd, uint64_t size, unsigned threads);
   ~ChunkDeflater();
   ChunkDeflater(const ChunkDeflater&) = delete;
@@ -61,6 +62,7 @@ class ChunkDeflater {
 
   void work();
   void deflateChunk(uint64_t k, Slot& s, Compressor& c) const;
+  void deflateInto(uint64_t k, Slot& s, Compressor& c) const;
 
   int fd_;
   uint64_t size_;
