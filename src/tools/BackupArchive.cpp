@@ -203,7 +203,7 @@ class WriteSink {
     if (::fsync(fd_) != 0) return failed(errno);
     const int dir = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return failed(errno);
-    // Some file systems cannot sync a folder and say so with EINVAL; theirs are synced anyway.
+    // Some file systems cannot sync a folder and say so with EINVAL; the file itself is synced.
     const bool ok = ::fsync(dir) == 0 || errno == EINVAL;
     const int err = errno;
     ::close(dir);
