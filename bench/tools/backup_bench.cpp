@@ -1,9 +1,7 @@
 // The backup of a whole data folder into one ZIP archive, read back included, as the backup window
-// runs it (tools::backupDataFolder: files deflated on up to 8 threads, read back on one). The
-// folder, about 1 GB: the template data folder, the cash journal of support/journal_folder.h
-// (FW_BENCH_LINES lines, default 1,000,000: CBActTr.dbf with its 14-tag CDX, and the chart of
-// accounts), 100,000 stock items and 100,000 invoices with 300,000 lines. The archive goes to a
-// folder beside it on the same disk and is removed after each round (not timed).
+// runs it (tools::backupDataFolder: files deflated on up to 8 threads, read back on one), on the
+// data folder of tools_folder.h. The archive goes to a folder beside it on the same disk and is
+// removed after each round (not timed).
 //   Backup/warm: the folder's files read once beforehand, so they are in the page cache;
 //   Backup/cold: the folder's cached pages dropped before each round (posix_fadvise, no root
 //                needed), so it is read from the disk;
@@ -12,174 +10,23 @@
 // and check_s (the read-back), max_gap_s (the longest time the window's progress bar, 1000 steps,
 // stood still, the run's start and end included) and added_MB (the peak resident memory's rise
 // over what the process held before the round).
-//   build/bench/tools/tools_bench --benchmark_repetitions=3
-// FW_BENCH_DIR (default /tmp) holds the folders; FW_BENCH_TOOLS_FOLDER names a data folder to make
-// once and reuse across runs (it is kept).
+//   build/bench/tools/tools_bench --benchmark_filter=Backup --benchmark_repetitions=3
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
-#include <QDate>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 
-#include "data/template_folder.h"
-#include "dbf/date.h"
-#include "dbf/table.h"
-#include "support/journal_folder.h"
-#include "support/table_loader.h"
 #include "tools/FolderBackup.h"
+#include "tools_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kItems = 100000;
-constexpr int kInvoices = 100000;
-constexpr int kLinesPerInvoice = 3;
-
-// "C00042", without the string concatenation GCC 12 warns about wrongly at -O2.
-std::string client(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "C%05d", n);
-  return buf;
-}
-
-fs::path benchDir() {
-  const char* base = std::getenv("FW_BENCH_DIR");
-  return fs::path(base ? base : "/tmp");
-}
-
-void fillFolder(const fs::path& dir) {
-  data::createTemplateFolder(dir);
-  bench::check(bench::makeFolder(dir, bench::sharedLines(), {}));
-  std::mt19937 rng(88);
-  {
-    bench::TableLoader m(dir, "Materials");
-    for (int i = 0; i < kItems; ++i) {
-      const std::string code = "ITEM" + std::to_string(100000 + i);
-      m.put("COYCODE", dbf::Value(int64_t(1 + i % 3)));
-      m.set("MATCODE", code);
-      m.set("MATCODECOY", code + "-" + std::to_string(1 + i % 3));
-      m.set("BARCODE", std::to_string(9400000000000LL + i));
-      m.set("MATDESC", "Stock item number " + std::to_string(i) + " in bench colours");
-      m.put("MATPRICE", dbf::Value(double(rng() % 100000) / 100.0));
-      m.put("NOITEMS", dbf::Value(double(rng() % 500)));
-      m.append();
-    }
-    m.finish();
-  }
-  const int32_t first = dbf::julianFromYmd(2018, 1, 1);
-  {
-    bench::TableLoader inv(dir, "CBInvoice");
-    for (int i = 0; i < kInvoices; ++i) {
-      const std::string no = std::to_string(10000 + i), cli = client(i % 5000);
-      inv.set("INVOICENO", no);
-      inv.set("CLICODE", cli);
-      inv.set("COYCODE", "1");
-      inv.set("INVCLICOY", no + "-" + cli + "-1");
-      inv.set("INVDATE", dbf::Value(dbf::Date{first + i / 40}));
-      inv.set("DESC", "Work done for client " + cli);
-      inv.put("INVAMOUNT", dbf::Value(double(rng() % 500000) / 100.0));
-      inv.append();
-    }
-    inv.finish();
-  }
-  {
-    bench::TableLoader lines(dir, "InvDetail");
-    for (int i = 0; i < kInvoices * kLinesPerInvoice; ++i) {
-      const int n = i / kLinesPerInvoice;
-      const std::string no = std::to_string(10000 + n), cli = client(n % 5000);
-      lines.set("INVNUM", no);
-      lines.set("CLICODE", cli);
-      lines.put("COYCODE", dbf::Value(int64_t(1)));
-      lines.set("INVCLICOY", no + "-" + cli + "-1");
-      lines.put("INVLINENUM", dbf::Value(int64_t(1 + i % kLinesPerInvoice)));
-      lines.set("LINEDESC", "Line " + std::to_string(i) + " of labour and parts");
-      lines.put("LINEAMT", dbf::Value(double(rng() % 100000) / 100.0));
-      lines.append();
-    }
-    lines.finish();
-  }
-}
-
-// The data folder of the benchmarks, made once.
-const fs::path& dataFolder() {
-  static const fs::path dir = [] {
-    if (const char* given = std::getenv("FW_BENCH_TOOLS_FOLDER")) {
-      const fs::path d(given);
-      auto t = dbf::Table::open(d / "CBActTr.dbf", {.readOnly = true});
-      if (t.ok() && (*t)->recordCount() == bench::sharedLines() && fs::exists(d / "InvDetail.dbf"))
-        return d;
-      fs::remove_all(d);
-      fillFolder(d);
-      return d;
-    }
-    const fs::path d = benchDir() / ("fw_tools_data." + std::to_string(getpid()));
-    fs::remove_all(d);
-    fillFolder(d);
-    std::atexit([] { fs::remove_all(dataFolder()); });
-    return d;
-  }();
-  return dir;
-}
-
-uint64_t bytesBelow(const fs::path& dir) {
-  uint64_t n = 0;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) n += e.file_size();
-  return n;
-}
-
-// Every file below `dir` read through (warm) or its cached pages dropped (cold).
-void touchPages(const fs::path& dir, bool drop) {
-  std::string buf(1 << 20, '\0');
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (drop)
-      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    else
-      while (::read(fd, buf.data(), buf.size()) > 0) {
-      }
-    ::close(fd);
-  }
-}
-
-double statusMb(const char* field) {
-  double kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-        std::sscanf(line + n + 1, "%lf", &kb);
-        break;
-      }
-    std::fclose(f);
-  }
-  return kb / 1024.0;
-}
-
-double resetPeak() {
-  malloc_trim(0);
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-  return statusMb("VmRSS");
-}
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using namespace toolsbench;
 
 void runBackups(benchmark::State& state, const fs::path& folder, bool cold) {
   const fs::path target = benchDir() / ("fw_tools_target." + std::to_string(getpid()));
@@ -194,22 +41,11 @@ void runBackups(benchmark::State& state, const fs::path& folder, bool cold) {
     const double floor = resetPeak();
     state.ResumeTiming();
 
-    const Clock::time_point start = Clock::now();
-    Clock::time_point lastMove = start, written = start;
-    int shown = 0;
-    double gap = 0;
+    ProgressWatch watch;
     tools::BackupRequest r;
     r.dataFolder = folder;
     r.targetFolder = target;
-    r.progress = [&](uint64_t done, uint64_t total) {
-      const int step = total ? int(done * 1000 / total) : 0;
-      if (step == shown) return;
-      const Clock::time_point now = Clock::now();
-      gap = std::max(gap, seconds(now - lastMove));
-      lastMove = now;
-      if (shown < 500 && step >= 500) written = now;
-      shown = step;
-    };
+    r.progress = [&watch](uint64_t done, uint64_t total) { watch(done, total); };
     const tools::BackupResult result = tools::backupDataFolder(r);
     const Clock::time_point end = Clock::now();
 
@@ -220,11 +56,10 @@ void runBackups(benchmark::State& state, const fs::path& folder, bool cold) {
               .c_str());
       break;
     }
-    gap = std::max(gap, seconds(end - lastMove));
-    maxGap = std::max(maxGap, gap);
-    writeS += seconds(written - start);
-    checkS += seconds(end - written);
-    added = std::max(added, statusMb("VmHWM") - floor);
+    maxGap = std::max(maxGap, watch.finish());
+    writeS += seconds(watch.halfWay() - watch.start());
+    checkS += seconds(end - watch.halfWay());
+    added = std::max(added, peakMb() - floor);
     archiveMb = double(fs::file_size(result.archive)) / 1e6;
     ++rounds;
     fs::remove(result.archive);
