@@ -1,9 +1,13 @@
 #include "orders/OrderItems.h"
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "data/record_pass.h"
 #include "data/tables/Materials.h"
 #include "stock/StockKeys.h"
 
@@ -26,23 +30,33 @@ std::optional<uint32_t> firstWith(data::Connection& conn, const char* field, int
   return uint32_t(q.asInteger(QStringLiteral("RECNO")));
 }
 
-// The last step of (1): one pass over the company's items, the best field kept.
+// `text` equals `upper` (a code as storedMatCode keeps it) with its letters a to z in capitals.
+bool sameCode(std::string_view text, const std::string& upper) {
+  if (text.size() != upper.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 'a' + 'A') : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// The last step of (1): one pass over the items straight from the file (2), the earliest record
+// of each field kept; ranges come in record order.
 std::optional<uint32_t> firstCaseBlind(data::Connection& conn, int coyCode, const QString& upper) {
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT RECNO, MATCODE, BARCODE, BUSCODE FROM MATERIALS"),
-            QStringLiteral("WHERE COYCODE = :iCoyCode AND (UPPER(MATCODE) = :sCode"),
-            QStringLiteral("  OR UPPER(BARCODE) = :sCode OR UPPER(BUSCODE) = :sCode)"),
-            QStringLiteral("ORDER BY RECNO")});
-  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-  q.setString(QStringLiteral("sCode"), upper);
-  std::array<uint32_t, 3> best{};  // by field: MATCODE, BARCODE, BUSCODE
-  q.forEachRow([&](const data::RowView& r) {
+  const std::string code = upper.toStdString();
+  data::RecordPass pass(
+      conn, Materials::kTable,
+      {Materials::COYCODE, Materials::MATCODE, Materials::BARCODE, Materials::BUSCODE});
+  std::vector<std::array<uint32_t, 3>> best(pass.parts());  // by field: MATCODE, BARCODE, BUSCODE
+  pass.run([&](unsigned part, const data::RecordPass::Record& r) {
+    if (r.asInteger(0) != coyCode) return;
     for (int f = 0; f < 3; ++f)
-      if (best[size_t(f)] == 0 && stock::storedMatCode(r.asString(f + 1)) == upper)
-        best[size_t(f)] = uint32_t(r.asInteger(0));
+      if (best[part][size_t(f)] == 0 && sameCode(r.text(f + 1), code))
+        best[part][size_t(f)] = r.recNo();
   });
-  for (uint32_t recno : best)
-    if (recno != 0) return recno;
+  for (size_t f = 0; f < 3; ++f)
+    for (const auto& part : best)
+      if (part[f] != 0) return part[f];
   return std::nullopt;
 }
 

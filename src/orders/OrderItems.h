@@ -10,7 +10,8 @@
 //      order, each compared with the letters a to z in capitals. Within one field the earliest
 //      record wins. The code is trimmed; an empty code names no item.
 //  (2) The first steps are answered through the tags; only a code none of them finds reads the
-//      company's items (`BUSCODE` has no tag).
+//      items, in one pass straight from the file (`BUSCODE` has no tag, and the editor looks a
+//      code up at every change of it).
 
 #include <QString>
 #include <cstdint>
