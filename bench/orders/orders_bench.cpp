@@ -47,6 +47,7 @@
 #include "orders/OrdPick.h"
 #include "orders/SpOrdDet.h"
 #include "orders/StkOrder.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "ui/banded_grid.h"
 #include "ui/grid_source.h"
@@ -443,5 +444,8 @@ BENCHMARK(BM_FromSales)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "orders_bench", makeFolder);
+  // The saves above write order lines, order values, items and new items: their tags must hold.
+  return bench::runOverDataFolder(
+      argc, argv, "orders_bench", makeFolder,
+      [](const std::filesystem::path& folder) { return testsupport::booksCheck(folder); });
 }
