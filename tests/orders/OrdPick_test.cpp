@@ -93,6 +93,7 @@ TEST_F(PickFromSales, SelectedSalesBecomeOneUnitLinesAtTheRetailPrice) {
 
     script.expectWindow<TOrderPickForm>([](TOrderPickForm& w, Driver& p) {
       EXPECT_EQ(w.windowTitle(), "Order pick list for : Bolt Company");
+      EXPECT_EQ(w.geometrySection(), "OrderPickForm");
       EXPECT_EQ(p.find<ui::DatePicker>("FromPicker")->date(), kPickToday.addDays(-30));
       EXPECT_EQ(p.find<ui::DatePicker>("ToPicker")->date(), kPickToday);
       EXPECT_EQ(listed(p), "HINGE 4.50, WX45 2.75, WX45 2.75");

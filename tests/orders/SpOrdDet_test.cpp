@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "data/connection.h"
+#include "data/table.h"
 #include "orders/StkOrder.h"
 #include "orders/order_fixture.h"
 #include "stock/ItemsPrompt.h"
@@ -181,8 +183,9 @@ TEST_F(LineEditorWindow, CodesAreCheckedAsTheyAreTyped) {
   EXPECT_EQ(rows("OrdDetail", {"STOCKNO", "LINEAMT"}).last(), "OLD|3.45");
 }
 
-TEST_F(LineEditorWindow, NumbersThatAreNotNumbersAndAZeroTotalWriteNothing) {
-  const QStringList before = rows("OrdDetail", {"STOCKNO"}) + rows("Materials", {"NOITEMS"});
+TEST_F(LineEditorWindow, BadNumbersAZeroTotalAndAHeldItemWriteNothing) {
+  const QStringList before = rows("OrdDetail", {"STOCKNO"}) + rows("Materials", {"NOITEMS"}) +
+                             rows("StkOrder", {"ORDAMOUNT"});
   edit(
       [this](TSuppOrderDetailForm&, Driver& e) {
         e.setText("StockCodeEdit", "HG200");
@@ -197,10 +200,24 @@ TEST_F(LineEditorWindow, NumbersThatAreNotNumbersAndAZeroTotalWriteNothing) {
         script.expectMessage(
             {.text = "'two' is not a valid number for Number Provided.", .beep = true});
         e.click("SaveBtn");
+
+        // Another user holds the item: nothing of the save stays, and the editor stays open.
+        e.setText("NoProvidedEdit", "1");
+        data::Connection other;
+        other.connect();
+        data::Table items(other, QStringLiteral("Materials"));
+        items.open();
+        ASSERT_TRUE(items.locate(QStringLiteral("MATCODE"), QStringLiteral("HG200")));
+        items.edit();
+        script.expectMessage({.text = "Save did not succeed.  Try again.", .beep = true});
+        e.click("SaveBtn");
+        items.cancel();
         e.click("CancelBtn");
       },
       context());
-  EXPECT_EQ(rows("OrdDetail", {"STOCKNO"}) + rows("Materials", {"NOITEMS"}), before);
+  EXPECT_EQ(rows("OrdDetail", {"STOCKNO"}) + rows("Materials", {"NOITEMS"}) +
+                rows("StkOrder", {"ORDAMOUNT"}),
+            before);
 }
 
 TEST_F(LineEditorWindow, InClothingModeTheItemPromptFillsTheLine) {
