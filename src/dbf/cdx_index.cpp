@@ -96,26 +96,34 @@ const std::vector<CdxIndex::TagField>& CdxIndex::tagFields() {
 void CdxIndex::classifyTags() {
   reason_.clear();
   hasCandidates_ = false;
+  size_t refused = 0;  // tags this engine cannot keep, each named in reason_
   for (CdxTag* t : file_->tags()) {
     hasCandidates_ = hasCandidates_ || t->candidate();
-    const KeyField* f = tagField(*t);
     t->setPadByte(padFor(*t));
-    std::string why;
-    if (!f)
-      why = "its key expression " + t->expression() + " is not one field";
-    else if (t->filtered())
-      why = "it has the filter FOR " + t->forExpression();
-    else if (t->descending())
-      why = "it is descending";
-    else if (!t->machineCollation())
-      why = "its collation is not MACHINE";
-    else if (t->unique())
-      why = "it is unique";
-    else if (t->nullable() != f->nullable() || t->keyLength() != f->keyLength())
-      why = "its key length " + std::to_string(t->keyLength()) + " does not fit its field";
-    if (!why.empty() && reason_.empty())
-      reason_ = t->where() + ": " + why + "; this program cannot keep it current";
+    const std::string why = unkeepable(*t);
+    if (why.empty()) continue;
+    reason_ += (refused++ ? "; " : "") + t->where() + ": " + why;
   }
+  if (refused)
+    reason_ += refused == 1 ? "; this program cannot keep it current"
+                            : "; this program cannot keep these tags current";
+}
+
+std::string CdxIndex::unkeepable(const CdxTag& t) const {
+  const KeyField* f = tagField(t);
+  std::string out;
+  auto add = [&out](std::string_view why) {
+    if (!out.empty()) out += ", ";
+    out += why;
+  };
+  if (!f) add("its key expression " + t.expression() + " is not one field");
+  if (t.filtered()) add("it has the filter FOR " + t.forExpression());
+  if (t.descending()) add("it is descending");
+  if (!t.machineCollation()) add("its collation is not MACHINE");
+  if (t.unique()) add("it is unique");
+  if (f && (t.nullable() != f->nullable() || t.keyLength() != f->keyLength()))
+    add("its key length " + std::to_string(t.keyLength()) + " does not fit its field");
+  return out;
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path,

@@ -4,7 +4,8 @@
 // not unique; its key is made from the record image by the field's KeyField. A file made elsewhere
 // may hold tags over other expressions (UPPER(name), FOR filters, descending or unique tags): they
 // are read, walked and sought, but cannot be kept current here, so such an index is not
-// maintainable() and its table opens read-only (unmaintainableReason() says which tag and why).
+// maintainable() and its table opens read-only (unmaintainableReason() names each such tag and
+// why).
 // A tag another program adds while the table is open is judged alike at this handle's next write,
 // which it refuses when the tag cannot be kept.
 // A candidate tag (Visual FoxPro's primary and candidate keys, cdx_format.h (9)) over one field is
@@ -59,8 +60,9 @@ class CdxIndex : public RecordIndex {
                                                   uint32_t count, const RecordReader& read);
 
   bool maintainable() const override { return reason_.empty(); }
-  // Empty when maintainable; else names the file, the tag and what is wrong with it.
-  const std::string& unmaintainableReason() const { return reason_; }
+  // Empty when maintainable; else names the file and every tag this engine cannot keep, each with
+  // what is wrong with it.
+  std::string unmaintainableReason() const override { return reason_; }
 
   // InvalidArgument naming the file, tag, key and the record holding it when a candidate tag
   // already holds the key `after` would give it.
@@ -112,6 +114,8 @@ class CdxIndex : public RecordIndex {
   // Blank for a character key, 0 for a binary one.
   uint8_t padFor(const CdxTag& tag) const;
   void classifyTags();
+  // Why this engine cannot keep `tag` current; empty when it can.
+  std::string unkeepable(const CdxTag& tag) const;
 
  public:
   // Each live tag with the field it keys (null for an expression tag), in creation order; made
