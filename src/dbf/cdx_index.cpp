@@ -454,55 +454,6 @@ Status CdxIndex::rebuildTag(const std::string& name, uint32_t count, const Recor
   return w.finish(buildTags({t}, count, read));
 }
 
-Status CdxIndex::checkIndex(uint32_t count, const RecordReader& read) {
-  DBF_RETURN_IF_ERROR(applyStaged());
-  DBF_RETURN_IF_ERROR(file_->beginRead());
-  Status result;
-  std::vector<uint8_t> rec(layout_.recordLength);
-  for (CdxTag* t : file_->tags()) {
-    const KeyField* f = tagField(*t);
-    std::vector<std::pair<std::string, uint32_t>> expected;
-    if (f && !t->filtered()) {
-      for (uint32_t r = 1; r <= count && result.ok(); ++r) {
-        result = read(r, rec.data());
-        expected.emplace_back(f->keyOf(rec.data()), r);
-      }
-      if (!result.ok()) break;
-      std::sort(expected.begin(), expected.end());
-    }
-    size_t i = 0;
-    std::string fault;
-    result = t->check([&](std::string_view key, uint32_t recno) {
-      if (!f || t->filtered()) return true;
-      if (i >= expected.size()) {
-        fault = "holds record " + std::to_string(recno) + " past the table's " +
-                std::to_string(count) + " records";
-        return false;
-      }
-      if (expected[i].second == recno && expected[i].first != key) {
-        fault = "holds the key " + cdxkey::describe(key) + " for record " + std::to_string(recno) +
-                " at position " + std::to_string(i + 1) + ", where the record's key is " +
-                cdxkey::describe(expected[i].first);
-        return false;
-      }
-      if (expected[i].second != recno) {
-        fault = "has record " + std::to_string(recno) + " at position " + std::to_string(i + 1) +
-                " where record " + std::to_string(expected[i].second) + " belongs";
-        return false;
-      }
-      ++i;
-      return true;
-    });
-    if (result.ok() && fault.empty() && f && !t->filtered() && i != expected.size())
-      fault = "lacks " + std::to_string(expected.size() - i) + " of the table's keys";
-    if (result.ok() && !fault.empty())
-      result = Status::Corruption(t->where() + ": the tag " + fault + "; reindex");
-    if (!result.ok()) break;
-  }
-  Status end = file_->endRead();
-  return result.ok() ? end : result;
-}
-
 IndexLayout indexLayout(const TableSchema& schema) {
   IndexLayout layout;
   layout.recordLength = schema.recordLength;

@@ -95,9 +95,16 @@ class CdxIndex : public RecordIndex {
   Status dropTag(const std::string& name);
   Status rebuildTag(const std::string& name, uint32_t count, const RecordReader& read);
 
-  // Checks every tag's structure and that every one-field tag holds exactly the keys of records
-  // 1..count (deleted ones too) in order. Corruption naming the file and tag at the first fault.
-  Status checkIndex(uint32_t count, const RecordReader& read);
+  // Checks every tag's structure, and that each tag whose keys this engine can make holds exactly
+  // the entries it should for records 1..count, deleted ones included: a plain or candidate tag one
+  // per record; a FOR tag one per record its filter admits (where the filter is one CdxFilter
+  // evaluates); a UNIQUE tag at most one per distinct key, each naming a record that holds that
+  // key. Corruption at the first fault, naming the file, tag, record and position, with advice this
+  // program can follow. What is not damage goes to `notes` when given, a line each: a key a
+  // UNIQUE tag lacks ("stale: a rebuild would add it"; another program keeps such a tag that way
+  // when the record holding it changes) and a tag whose keys could not be checked, and why.
+  Status checkIndex(uint32_t count, const RecordReader& read,
+                    std::vector<std::string>* notes = nullptr);
 
   CdxFile& file() { return *file_; }
   // Case-blind; nullptr when absent.
@@ -129,6 +136,9 @@ class CdxIndex : public RecordIndex {
 
  private:
   Status buildTags(const std::vector<CdxTag*>& tags, uint32_t count, const RecordReader& read);
+  // checkIndex() of one tag, inside the read bracket.
+  Status checkTag(CdxTag& tag, uint32_t count, const RecordReader& read,
+                  std::vector<std::string>* notes);
   // admit() inside a read or write bracket.
   Status checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after);
   // Inserts count keys of `tag` (key i for record first + i) in key order, inside a write bracket.

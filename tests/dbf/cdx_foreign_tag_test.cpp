@@ -1,5 +1,6 @@
 // A table whose CDX holds, beside a tag of ours, tags in the forms other programs write (over an
-// expression, with a FOR filter, UNIQUE, descending): the refusal to write names each of them.
+// expression, with a FOR filter, UNIQUE, descending): the refusal to write names each of them, and
+// the index check knows what each kind of tag holds.
 
 #include "cdx_foreign_tag.h"
 
@@ -114,6 +115,18 @@ class ForeignTags : public ::testing::Test {
     EXPECT_TRUE(attachCdx(**t).ok());
     return std::move(*t);
   }
+  Status check(std::vector<std::string>* notes) {
+    auto t = open();
+    if (!t) return Status::InvalidArgument("not opened");
+    return static_cast<CdxIndex*>(t->index())
+        ->checkIndex(
+            kCount,
+            [this](uint32_t recno, uint8_t* buf) {
+              std::memcpy(buf, records_[recno - 1].data(), layout_.recordLength);
+              return Status::OK();
+            },
+            notes);
+  }
   std::map<std::string, std::vector<uint8_t>> snapshot() const {
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& e : std::filesystem::directory_iterator(folder_))
@@ -152,6 +165,108 @@ TEST_F(ForeignTags, TheRefusalNamesEachTagItCannotKeepAndWhy) {
   }
   ASSERT_OK(t->close());
   EXPECT_EQ(snapshot(), before) << "table and index byte for byte as they were";
+}
+
+TEST_F(ForeignTags, CorrectUniqueForAndDescendingTagsCheckClean) {
+  makeFolder();
+  std::vector<std::string> notes;
+  ASSERT_OK(check(&notes));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0],
+            "people.cdx, tag UPNAME: only its structure was checked, as its key expression "
+            "UPPER(name) is not one field");
+}
+
+// The check called a UNIQUE tag another program wrote corrupt ("has record 3 at position 2 where
+// record 1 belongs; reindex"), and advised a reindex this program then refused.
+TEST_F(ForeignTags, AnEntryOutOfPlaceIsNamedByRecordAndPositionWithAdviceThatCanBeFollowed) {
+  auto tag = [](std::vector<cdxtest::ForeignTag>& tags, const char* name) -> TagEntries& {
+    for (auto& t : tags)
+      if (t.name == name) return t.entries;
+    return tags[0].entries;
+  };
+  // Gives entry i record r, keeping the order (1).
+  auto moveTo = [](TagEntries& e, size_t i, uint32_t r) {
+    e[i].second = r;
+    std::sort(e.begin(), e.end());
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<cdxtest::ForeignTag>&)> edit;
+    const char* fault;  // nullptr: clean
+    const char* note;   // expected among the notes, or nullptr
+  };
+  const Case cases[] = {
+      {"FOR tag: an entry moved to another record",
+       [&](auto& tags) { moveTo(tag(tags, "LIVE"), 0, 1); },  // Brown's key, Ngata's record
+       "people.cdx, tag LIVE: the tag holds the key 42 72 6F 77 6E 20 20 20 20 20 (\"Brown     \") "
+       "for record 1 at position 1, where the record's key is",
+       nullptr},
+      {"FOR tag: a record its filter leaves out",
+       [&](auto& tags) {
+         TagEntries& e = tag(tags, "LIVE");
+         e.emplace_back(entries("NAME")[0].first, 5);  // Adams, deleted
+         std::sort(e.begin(), e.end());
+       },
+       "people.cdx, tag LIVE: the tag holds record 5 at position 1, which its filter FOR "
+       "active .AND. !DELETED() does not admit",
+       nullptr},
+      {"FOR tag: an admitted record left out", [&](auto& tags) { tag(tags, "LIVE").pop_back(); },
+       "people.cdx, tag LIVE: the tag lacks 1 of the keys of its records", nullptr},
+      {"UNIQUE tag: an entry moved to another record",
+       [&](auto& tags) { moveTo(tag(tags, "UCODE"), 1, 8); },  // B2's entry names E5's record
+       "people.cdx, tag UCODE: the tag holds the key 42 32 20 20 (\"B2  \") for record 8 at "
+       "position 2, where the record's key is 45 35 20 20 (\"E5  \")",
+       nullptr},
+      {"UNIQUE tag: a key held twice",
+       [&](auto& tags) {
+         TagEntries& e = tag(tags, "UCODE");
+         e.emplace_back(e[0].first, 3);  // A1 for records 1 and 3
+         std::sort(e.begin(), e.end());
+       },
+       "people.cdx, tag UCODE: the tag holds the key 41 31 20 20 (\"A1  \") for records 1 and 3 "
+       "at position 2, but it is unique",
+       nullptr},
+      {"UNIQUE tag: a later record of a key, as edits leave it",
+       [&](auto& tags) {
+         moveTo(tag(tags, "UCODE"), 0, 3);  // A1 names record 3, which holds A1 too
+       },
+       nullptr, nullptr},
+      {"UNIQUE tag: a key of the records missing",
+       [&](auto& tags) { tag(tags, "UCODE").pop_back(); }, nullptr,
+       "people.cdx, tag UCODE: stale: the key 45 35 20 20 (\"E5  \") of record 8 is not in the "
+       "tag; a rebuild would add it"},
+      {"a filter this program cannot evaluate",
+       [&](auto& tags) {
+         tags[1].forExpression = "LEFT(name, 1) = 'N'";
+         tags[1].entries = {};
+       },
+       nullptr,
+       "people.cdx, tag LIVE: only its structure was checked, as this program cannot evaluate its "
+       "filter FOR LEFT(name, 1) = 'N': it holds the function LEFT()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_ = dir_ / c.what;
+    makeFolder(c.edit);
+    std::vector<std::string> notes;
+    const Status st = check(&notes);
+    if (!c.fault) {
+      EXPECT_OK(st);
+    } else {
+      EXPECT_TRUE(st.isCorruption()) << st.toString();
+      EXPECT_NE(st.message().find(c.fault), std::string::npos) << st.message();
+      // rebuild() refuses this index: the advice names what can be done instead.
+      EXPECT_FALSE(st.message().ends_with("; reindex")) << st.message();
+      EXPECT_NE(st.message().find("; reindex it in the program that made its tags"),
+                std::string::npos)
+          << st.message();
+    }
+    if (c.note) {
+      EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end())
+          << notes.size() << " notes, the last: " << (notes.empty() ? "" : notes.back());
+    }
+  }
 }
 
 }  // namespace
