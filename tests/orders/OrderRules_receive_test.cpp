@@ -193,6 +193,39 @@ TEST_F(ReceivingRulesTest, RefusedAndFailedSavesWriteNothing) {
   EXPECT_EQ(state(), before);
 }
 
+// Deleting an order line used to find its item only by code or bar code: a line entered by the
+// supplier's own code put units on order that deleting it never took off.
+TEST_F(ReceivingRulesTest, ALineEnteredByTheSuppliersCodeIsFoundAgainWhenDeleted) {
+  const LineSaveOutcome out = saveOrderLine(conn, 2, line("bh-200", 4));
+  ASSERT_EQ(out.refusal, OrderRefusal::kNone);
+  EXPECT_EQ(counts("HG200"), "6/7");
+  ASSERT_EQ(deleteOrderLine(conn, 2, header, out.lineRecno).refusal, OrderRefusal::kNone);
+  EXPECT_EQ(counts("HG200"), "6/3");
+}
+
+// A grid row and its item, and the lines from sales and the order value, used to be written one
+// row after another.
+TEST_F(ReceivingRulesTest, AGridRowAndLinesFromSalesAreWrittenWholeOrNotAtAll) {
+  const uint32_t l = addLine("120", "HG200", 12, 0, 72);
+  const QStringList before = state();
+  data::Connection other;
+  other.connect();
+  data::Table items(other, QStringLiteral("Materials"));
+  items.open();
+  ASSERT_TRUE(items.locate(QStringLiteral("MATCODE"), QStringLiteral("HG200")));
+  items.edit();
+  EXPECT_THROW((void)setLineProvided(conn, 2, "120", l, 5), data::Error);
+  items.cancel();
+  EXPECT_EQ(state(), before);
+
+  data::Table headers(other, QStringLiteral("StkOrder"));
+  headers.open();  // on order 120
+  headers.edit();
+  EXPECT_THROW((void)addSaleLines(conn, 2, header, {{"HG200", "Hinge", 12.50}}), data::Error);
+  headers.cancel();
+  EXPECT_EQ(state(), before);
+}
+
 TEST_F(ReceivingRulesTest, TheGridMovesTheChangeOfUnitsProvided) {
   const uint32_t l = addLine("120", "HG200", 12, 0, 72);
   updateRows("Materials", "MATCODE", "HG200", {{"ITEMSTOCK", 12}, {"NOITEMS", 0}});
