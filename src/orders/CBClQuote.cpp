@@ -457,7 +457,8 @@ void TQuickQuoteForm::lineEditor(bool adding) {
   editor.setQuoteLine(QuoteNoEdit_->text(),
                       adding ? 0 : uint32_t(LinesQu_.value(kRecno).toLongLong()));
   ui::showModal(editor);
-  refreshQuote();
+  // A new line is stored last: the cursor goes to it.
+  refreshQuote(adding ? -1 : LinesQu_.row());
 }
 
 void TQuickQuoteForm::deleteLineClicked() {
@@ -474,15 +475,19 @@ void TQuickQuoteForm::deleteLineClicked() {
     return;
   }
   if (!out.fileError.isEmpty()) ui::warning(this, out.fileError);
-  refreshQuote();
+  refreshQuote(LinesQu_.row());
 }
 
 // The line editor and the deletions saved through their own connection or query: the total is
-// read again, and the lines with it.
-void TQuickQuoteForm::refreshQuote() {
+// read again, and the lines with it, the cursor staying at the line's place.
+void TQuickQuoteForm::refreshQuote(int lineRow) {
   QuotesQu_.refresh();
   quoteSource_->reload();
   buttons_->showRecord();
+  if (LinesQu_.isEmpty() || lineRow == 0) return;
+  const int last = LinesQu_.rowCount() - 1;
+  LinesQu_.setRow(lineRow < 0 ? last : std::min(lineRow, last));
+  lineSource_->reload();
 }
 
 void TQuickQuoteForm::showComment() {

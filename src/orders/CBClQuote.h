@@ -96,8 +96,9 @@ class TQuickQuoteForm : public ui::Window {
   void deleteLineClicked();
   void retainClicked(bool on);
   void showComment();
-  // After a line changed: the quote's total and lines read again.
-  void refreshQuote();
+  // After a line changed: the quote's total and lines read again, the cursor on line `lineRow`
+  // (clamped; -1: the last).
+  void refreshQuote(int lineRow);
 
   data::Connection conn_;
   data::Query ClientsQu_{conn_};             // the company's clients, in stored order

@@ -210,7 +210,8 @@ TEST_F(QuoteWindow, ClientsAreFoundByCodePickerOrNavigatorAndShowTheirQuotes) {
     d.setChecked("RetainBox", false);
     EXPECT_EQ(d.text("CommentEdit"), "");
     EXPECT_FALSE(common::IniFile(df.path() / "InvComments.ini").hasSection(u"QUO-2101"));
-    d.setText("CommentEdit", "Prices firm for 30 days");
+    // A line break pasted into the comment is kept as a blank: the file holds one line a key.
+    d.setText("CommentEdit", "Prices firm\nfor 30 days");
     d.setChecked("RetainBox", true);
     EXPECT_EQ(common::IniFile(df.path() / "InvComments.ini").readString(u"QUO-2101", u"Comment"),
               "Prices firm for 30 days");
@@ -261,6 +262,7 @@ TEST_F(QuoteWindow, LineButtonsKeepTheTotalsInStepWithTheLines) {
         });
         d.click("EditDetBtn");
         EXPECT_EQ(totals(d), "184.00|24.00|160.00");
+        EXPECT_EQ(d.find<ui::BandedGrid>("LinesGrid")->currentIndex().row(), 1);
 
         expectEditor("ADD", [](Driver& e) {
           e.setText("DescEdit", "Trade-in");
@@ -268,8 +270,8 @@ TEST_F(QuoteWindow, LineButtonsKeepTheTotalsInStepWithTheLines) {
           e.click("SaveBtn");
         });
         d.click("AddDetBtn");
+        // The cursor is on the line added.
         EXPECT_EQ(d.text("TotalEdit"), "169.00");
-        lastLine(d);
         d.click("DelDetBtn");
         EXPECT_EQ(d.text("TotalEdit"), "184.00");
 
