@@ -173,31 +173,42 @@ void TQuickQuoteForm::openClients() {
 }
 
 // The list is in stored order, so a client's row is the number of the company's clients stored
-// before it. Should another program have added or deleted clients since, the list is read again.
+// before it; -1 when the company has no client `code`.
+int TQuickQuoteForm::storedRow(const QString& code) {
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT RECNO FROM CLIENTS WHERE CLICODE = :sCode"),
+            QStringLiteral("AND COYCODE = :sCoyCode ORDER BY RECNO LIMIT 1")});
+  q.setString(QStringLiteral("sCode"), code);
+  q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  q.open();
+  if (q.isEmpty()) return -1;
+  data::Query before(conn_);
+  before.setSql({QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTS WHERE COYCODE = :sCoyCode"),
+                 QStringLiteral("AND RECNO < :iRecno")});
+  before.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
+  before.setInteger(QStringLiteral("iRecno"), q.asInteger(kRecno));
+  before.open();
+  return int(before.asInteger(QStringLiteral("N")));
+}
+
 int TQuickQuoteForm::clientRow(const QString& code) {
   const QString wanted = code.trimmed();
   if (wanted.isEmpty()) return -1;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    data::Query q(conn_);
-    q.setSql({QStringLiteral("SELECT RECNO FROM CLIENTS WHERE CLICODE = :sCode"),
-              QStringLiteral("AND COYCODE = :sCoyCode ORDER BY RECNO LIMIT 1")});
-    q.setString(QStringLiteral("sCode"), wanted);
-    q.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-    q.open();
-    if (q.isEmpty()) return -1;
-    data::Query before(conn_);
-    before.setSql({QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTS WHERE COYCODE = :sCoyCode"),
-                   QStringLiteral("AND RECNO < :iRecno")});
-    before.setString(QStringLiteral("sCoyCode"), common::coyText(iCoyCode));
-    before.setInteger(QStringLiteral("iRecno"), q.asInteger(kRecno));
-    before.open();
-    const int row = int(before.asInteger(QStringLiteral("N")));
-    if (ClientsQu_.hasRow(row) &&
-        ClientsQu_.valueAt(row, Clients::CLICODE).toString().trimmed() == wanted)
-      return row;
-    openClients();
+  auto listed = [this, &wanted](int row) {
+    return row >= 0 && ClientsQu_.hasRow(row) &&
+           ClientsQu_.valueAt(row, Clients::CLICODE).toString().trimmed() == wanted;
+  };
+  int row = storedRow(wanted);
+  if (row < 0 || listed(row)) return row;
+  // Another program added or deleted clients since the list was read: it is read again, its
+  // cursor on the client shown.
+  openClients();
+  if (const int shown = storedRow(cliCode_); shown >= 0 && ClientsQu_.hasRow(shown)) {
+    ClientsQu_.setRow(shown);
+    clientSource_->reload();
   }
-  return -1;
+  row = storedRow(wanted);
+  return listed(row) ? row : -1;
 }
 
 bool TQuickQuoteForm::findClient(const QString& code) {

@@ -71,6 +71,7 @@ class TQuickQuoteForm : public ui::Window {
   void openClients();
   // The row of the company's clients holding `code` exactly; -1 when none does.
   [[nodiscard]] int clientRow(const QString& code);
+  [[nodiscard]] int storedRow(const QString& code);
   // Moves to client `code`; false (nothing changed) when the company has none.
   bool findClient(const QString& code);
   void showClient();

@@ -230,6 +230,11 @@ TEST_F(QuoteWindow, ClientsAreFoundByCodePickerOrNavigatorAndShowTheirQuotes) {
                                                   });
     d.click("ClientListBtn");
     EXPECT_EQ(label(d, "ClientLabel") + "|" + label(d, "FindLabel"), "TOTARA Totara Builders|");
+    // A client another user added since the window opened is found too.
+    addClient(3, "RIMU", "Rimu Homes");
+    d.setText("CliCodeEdit", "RIMU");
+    d.click("SearchBtn");
+    EXPECT_EQ(label(d, "ClientLabel"), "RIMU Rimu Homes");
     for (const char* name : {"QuoteListBtn", "TextBtn", "PrintBtn", "EmailBtn", "InvoiceBtn"})
       EXPECT_FALSE(d.isEnabled(name)) << name;
   });
