@@ -16,6 +16,7 @@
 #include "data/schema/schema.h"
 #include "data/table_hold.h"
 #include "tools/FolderBackup.h"
+#include "tools/UnpackedFile.h"
 
 namespace tools {
 
@@ -35,14 +36,6 @@ bool isTableFile(const fs::path& p) {
   std::string ext = p.extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".dbf";
-}
-
-int syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return err;
 }
 
 // Moves `from` to `to` unless `to` exists: EEXIST when it does.

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/UnpackedFile.h"
+
 namespace tools {
 
 namespace fs = std::filesystem;
@@ -25,9 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kChunk = size_t{1} << 20;
-constexpr uint64_t kWriteBackStep = uint64_t{16} << 20;
-// Direct writes: whole blocks of this size, from a buffer aligned to it.
-constexpr size_t kBlock = 4096;
+// The buffer of direct writes (UnpackedFile.h).
 constexpr size_t kDirectBuffer = size_t{4} << 20;
 // What making and syncing one file weighs on the progress bar, against its bytes: a folder of
 // many small files takes more time than their bytes say.
@@ -213,7 +213,7 @@ struct ArchiveReader::Impl {
   uint64_t done = 0;   // progress units so far (RestoreProgress)
   std::vector<char> in = std::vector<char>(kChunk), out = std::vector<char>(kChunk);
   std::unique_ptr<char, decltype(&std::free)> direct{
-      static_cast<char*>(std::aligned_alloc(kBlock, kDirectBuffer)), &std::free};
+      static_cast<char*>(std::aligned_alloc(kDirectBlock, kDirectBuffer)), &std::free};
 };
 
 ArchiveReader::ArchiveReader(fs::path archive, const RestoreFaults& faults)
@@ -367,155 +367,6 @@ ArchiveFault ArchiveReader::open() {
   return impl_->matchEntries();
 }
 
-namespace {
-
-// Writes `n` bytes at `at`, whole: 0 or an errno value.
-int writeAll(int fd, const char* p, size_t n, uint64_t at) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, off_t(at));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return w < 0 ? errno : ENOSPC;
-    p += w;
-    n -= size_t(w);
-    at += uint64_t(w);
-  }
-  return 0;
-}
-
-// One unpacked file being written. Past the page cache (O_DIRECT) where the file system allows
-// it: the bytes reach the medium as they are written, from one buffer of the run, with no second
-// copy in memory and little left for the closing sync, so the progress shown is the medium's.
-// Elsewhere through the page cache, its write-back started every 16 MiB and waited for one step
-// behind, so that at most two steps are dirty when the file is synced.
-class OutFile {
- public:
-  // `buffer` (`size` bytes, a multiple of kBlock, aligned to it) is borrowed for direct writes.
-  OutFile(std::string name, const RestoreFaults& faults, char* buffer, size_t size)
-      : name_(std::move(name)), faults_(faults), buf_(buffer), bufSize_(size) {}
-  ~OutFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OutFile(const OutFile&) = delete;
-  OutFile& operator=(const OutFile&) = delete;
-
-  // Creates `path` with the permission bits `mode`, never over anything nor through a link: 0 or
-  // an errno value.
-  int create(const fs::path& path, mode_t mode) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0) return errno;
-    if (::fchmod(fd_, mode) != 0) return errno;
-    const int flags = ::fcntl(fd_, F_GETFL);
-    direct_ = buf_ && flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0;
-    return 0;
-  }
-
-  // Writes `n` bytes at the end: 0 or an errno value.
-  int write(const char* p, size_t n) {
-    if (faults_.write) {
-      if (const int err = faults_.write(name_, n)) return err;
-    }
-    if (!direct_) return writeCached(p, n);
-    while (n > 0) {
-      const size_t take = std::min(n, bufSize_ - filled_);
-      std::memcpy(buf_ + filled_, p, take);
-      filled_ += take;
-      p += take;
-      n -= take;
-      if (filled_ == bufSize_) {
-        if (const int err = writeAll(fd_, buf_, filled_, written_)) return err;
-        written_ += filled_;
-        filled_ = 0;
-        if (written_ - started_ >= kWriteBackStep) {
-          if (::fdatasync(fd_) != 0) return errno;
-          started_ = written_;
-        }
-      }
-    }
-    return 0;
-  }
-
-  // The rest written, its time as the archive gives it, its bytes and size on the medium: 0 or
-  // an errno value.
-  int finish(time_t mtime) {
-    if (direct_ && filled_ > 0) {
-      // Direct writes are of whole blocks: the last one is padded, and the file cut after it.
-      const size_t whole = (filled_ + kBlock - 1) / kBlock * kBlock;
-      std::memset(buf_ + filled_, 0, whole - filled_);
-      if (const int err = writeAll(fd_, buf_, whole, written_)) return err;
-      written_ += filled_;
-      if (whole != filled_ && ::ftruncate(fd_, off_t(written_)) != 0) return errno;
-      filled_ = 0;
-    }
-    if (mtime > 0) {
-      const timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
-      ::futimens(fd_, times);
-    }
-    if (::fsync(fd_) != 0) return errno;
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int writeCached(const char* p, size_t n) {
-    if (const int err = writeAll(fd_, p, n, written_)) return err;
-    written_ += n;
-    if (written_ - started_ >= kWriteBackStep) {
-      if (started_ > waited_ &&
-          ::sync_file_range(fd_, off_t(waited_), off_t(started_ - waited_),
-                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
-          errno == EIO)
-        return EIO;
-      ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
-      waited_ = started_;
-      started_ = written_;
-    }
-    return 0;
-  }
-
-  std::string name_;
-  const RestoreFaults& faults_;
-  char* buf_;
-  size_t bufSize_;
-  int fd_ = -1;
-  bool direct_ = false;
-  size_t filled_ = 0;                  // direct: bytes in buf_ not written yet
-  uint64_t written_ = 0;               // bytes written to the file
-  uint64_t started_ = 0, waited_ = 0;  // cached: write-back started and waited for up to here
-};
-
-// Makes the folders of `name` below `root` that are not there yet, noting each made.
-int makeFolders(const fs::path& root, std::string_view name, mode_t mode,
-                std::vector<fs::path>* made) {
-  fs::path at = root;
-  for (size_t slash; (slash = name.find('/')) != std::string_view::npos;) {
-    at /= std::string(name.substr(0, slash));
-    name.remove_prefix(slash + 1);
-    if (::mkdir(at.c_str(), 0700) == 0) {
-      made->push_back(at);
-      if (::chmod(at.c_str(), mode) != 0) return errno;
-    } else if (errno != EEXIST) {
-      return errno;
-    } else {
-      // Only folders this run made can be there: nothing else was unpacked.
-      struct stat st {};
-      if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return EEXIST;
-    }
-  }
-  return 0;
-}
-
-int syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  // Some file systems cannot sync a folder and say so with EINVAL.
-  const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return err;
-}
-
-}  // namespace
-
 ArchiveFault ArchiveReader::Impl::unpackFile(const ManifestEntry& e, zip_uint64_t index,
                                              const fs::path& to, mode_t mode,
                                              const RestoreProgress& progress) {
@@ -526,7 +377,7 @@ ArchiveFault ArchiveReader::Impl::unpackFile(const ManifestEntry& e, zip_uint64_
   if (zip_stat_index(za, index, 0, &st) != 0) return readFault(e.name, zip_get_error(za));
   const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
 
-  OutFile file(e.name, faults, direct.get(), kDirectBuffer);
+  UnpackedFile file(e.name, faults, direct.get(), kDirectBuffer);
   if (const int err = file.create(to, mode)) return err == EEXIST ? clash(name) : cannotWrite(err);
   zip_file_t* zf = zip_fopen_index(za, index, ZIP_FL_COMPRESSED);
   if (!zf) return readFault(e.name, zip_get_error(za));
