@@ -318,7 +318,8 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
   const QString n = QString::number(*number);
   out.invoiceNo = n;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBInvRecTr::kTable, CBInvoice::kTable, InvDetail::kTable,
+                               Materials::kTable, Debtors::kTable});
   RecurRunStep step = RecurRunStep::kLines;
   try {
     if (!copyLines(conn, coyCode, d, n)) {
