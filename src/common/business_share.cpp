@@ -8,31 +8,43 @@ namespace common {
 
 double BusinessShare::net() const { return roundCents(amount - gst); }
 
+namespace {
+
+// Whether the writer stored the business share itself (a split line).
+bool splitByWriter(const CashLineShareInput& line) {
+  const double stored = roundCents(line.busAmt);
+  return stored != 0 && std::abs(stored - roundCents(line.amount)) >= 0.005;
+}
+
+// Output tax is due on the whole supply: the account's private percent applies to expenses only.
+double privatePercent(const CashLineShareInput& line) { return line.income ? 0.0 : line.allocPer; }
+
+// The sign rule shared by the amount and its GST.
+double sided(const CashLineShareInput& line, double value) {
+  if (line.journal) return line.income ? value : -value;
+  return line.against ? -std::abs(value) : value;
+}
+
+}  // namespace
+
 BusinessShare businessShare(const CashLineShareInput& line) {
   BusinessShare out;
   if (line.privateRow) return out;
   const double amount = roundCents(line.amount);
-  const double stored = roundCents(line.busAmt);
-  if (stored != 0 && std::abs(stored - amount) >= 0.005)
-    out.amount = stored;
+  if (splitByWriter(line))
+    out.amount = roundCents(line.busAmt);
   else
-    out.amount = roundCents(amount * (100.0 - line.allocPer) / 100.0);
-  out.gst = roundCents(line.gst);
-  if (line.against) {
-    out.amount = -std::abs(out.amount);
-    out.gst = -std::abs(out.gst);
-  }
+    out.amount = roundCents(amount * (100.0 - privatePercent(line)) / 100.0);
+  out.amount = sided(line, out.amount);
+  out.gst = sided(line, roundCents(line.gst));
   return out;
 }
 
 double businessGst(const CashLineShareInput& line) {
   if (line.privateRow) return 0;
-  const double amount = roundCents(line.amount);
-  const double stored = roundCents(line.busAmt);
   double gst = roundCents(line.gst);
-  if (stored == 0 || std::abs(stored - amount) < 0.005)
-    gst = roundCents(gst * (100.0 - line.allocPer) / 100.0);
-  return line.against ? -std::abs(gst) : gst;
+  if (!splitByWriter(line)) gst = roundCents(gst * (100.0 - privatePercent(line)) / 100.0);
+  return sided(line, gst);
 }
 
 bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason) {
@@ -41,6 +53,10 @@ bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reas
     return type.compare(u"E", Qt::CaseInsensitive) == 0 ||
            reason.trimmed().compare(u"CHQ", Qt::CaseInsensitive) == 0;
   return type.compare(u"I", Qt::CaseInsensitive) == 0;
+}
+
+bool isJournalRow(QStringView reason) {
+  return reason.trimmed().compare(u"JNL", Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace common

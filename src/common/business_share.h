@@ -15,6 +15,8 @@ struct CashLineShareInput {
   double allocPer = 0;      // the account's ALLOCPER: the private percentage
   bool privateRow = false;  // SPLITSOURC set: the private counterpart of a split
   bool against = false;     // moves money against its account's type (movesAgainstType)
+  bool income = false;      // the account is an income account ("INC")
+  bool journal = false;     // a journal row (`REASON` "JNL"): credit stored +, debit stored -
 };
 
 struct BusinessShare {
@@ -26,15 +28,24 @@ struct BusinessShare {
 // 0 for a private counterpart row; `BUSAMT` when the writer split the line (neither 0 nor
 // `AMOUNT`); else `AMOUNT` x (100 - `ALLOCPER`) / 100 in cents. A line against its account's
 // type counts negative, its GST with it.
+// `ALLOCPER` applies to expense lines only: output tax is due on the whole supply, so an income
+// line counts whole unless its writer split it.
+// A journal row's side is its stored sign read by its account's type, never `against`: on an
+// income account as stored (a credit raises it), on an expense account reversed (a debit, stored
+// negative, raises it), GST with it; so a balanced journal moves the books by equal sides.
 [[nodiscard]] BusinessShare businessShare(const CashLineShareInput& line);
 
 // The GST of the line's business share, signed as businessShare: 0 for a private counterpart row;
 // `GSTAMT` when the writer split the line (it stored the share's GST); else `GSTAMT` x
-// (100 - `ALLOCPER`) / 100 in cents, as every other writer stores the whole amount's GST.
+// (100 - `ALLOCPER`) / 100 in cents (an expense line's), as every other writer stores the whole
+// amount's GST.
 [[nodiscard]] double businessGst(const CashLineShareInput& line);
 
 // Whether a line moves money against its account's type: `TRANTYPE` "E" on an income account,
 // "I" on an expense account, and a payment line (`REASON` "CHQ") on an income account.
 [[nodiscard]] bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason);
+
+// Whether `REASON` marks a journal row ("JNL"), blanks and case aside.
+[[nodiscard]] bool isJournalRow(QStringView reason);
 
 }  // namespace common

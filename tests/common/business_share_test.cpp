@@ -68,5 +68,65 @@ TEST(BusinessShare, AWithdrawalOnAnIncomeAccountCountsNegative) {
   EXPECT_FALSE(movesAgainstType(true, u"I", u"REC"));
 }
 
+TEST(BusinessShare, IncomeCountsWholeWhateverThePrivatePercent) {
+  const CashLineShareInput sale{
+      .amount = 115.00, .gst = 15.00, .busAmt = 115.00, .allocPer = 10, .income = true};
+  EXPECT_DOUBLE_EQ(businessShare(sale).amount, 115.00);
+  EXPECT_DOUBLE_EQ(businessGst(sale), 15.00);
+  CashLineShareInput split = sale;
+  split.busAmt = 80.50;
+  split.gst = 10.50;
+  EXPECT_DOUBLE_EQ(businessShare(split).amount, 80.50) << "a writer's split still holds";
+  EXPECT_DOUBLE_EQ(businessGst(split), 10.50);
+}
+
+// Journals store a credit as +amount and a debit as -amount on any account.
+TEST(BusinessShare, AJournalRowTakesItsSideFromItsSignAndItsAccount) {
+  struct Case {
+    const char* name;
+    CashLineShareInput in;
+    double share, gst, businessGst;
+  };
+  const Case cases[] = {
+      {"debit on an expense account raises it",
+       {.amount = -115.00, .gst = -15.00, .busAmt = -115.00, .journal = true},
+       115.00,
+       15.00,
+       15.00},
+      {"credit on an expense account lowers it",
+       {.amount = 115.00, .gst = 15.00, .busAmt = 115.00, .journal = true},
+       -115.00,
+       -15.00,
+       -15.00},
+      {"credit on an income account raises it",
+       {.amount = 500.00, .busAmt = 500.00, .income = true, .journal = true},
+       500.00,
+       0,
+       0},
+      {"debit on an income account lowers it",
+       {.amount = -500.00, .busAmt = -500.00, .income = true, .journal = true},
+       -500.00,
+       0,
+       0},
+      {"debit on a 40 % private expense account: its business share",
+       {.amount = -115.00, .gst = -15.00, .busAmt = -115.00, .allocPer = 40, .journal = true},
+       69.00,
+       15.00,
+       9.00},
+      {"the type flag of a foreign row does not turn it",
+       {.amount = -115.00, .gst = -15.00, .against = true, .journal = true},
+       115.00,
+       15.00,
+       15.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BusinessShare s = businessShare(c.in);
+    EXPECT_DOUBLE_EQ(s.amount, c.share);
+    EXPECT_DOUBLE_EQ(s.gst, c.gst);
+    EXPECT_DOUBLE_EQ(businessGst(c.in), c.businessGst);
+  }
+}
+
 }  // namespace
 }  // namespace common
