@@ -65,10 +65,16 @@ const dbf::LockOrder& lockOrder() {
       tables::Creditors::kTable.name,
       tables::CBCrDet::kTable.name,
       tables::CBNotes::kTable.name,
+      // Quotes and stock orders.
+      tables::CBQuotes::kTable.name,
+      tables::QuoteDet::kTable.name,
+      tables::StkOrder::kTable.name,
+      tables::OrdDetail::kTable.name,
       // Masters most saves read, last.
       tables::CBBkHdr::kTable.name,
       tables::CBCoy::kTable.name,
       tables::CBAccDet::kTable.name,
+      tables::StkCntrl::kTable.name,
       tables::CBCntrl::kTable.name,
   });
   return order;
@@ -108,6 +114,10 @@ Transaction::Transaction(Connection& connection, std::initializer_list<TableName
 
 void Transaction::holdTables() {
   for (const std::string& name : writes_) {
+    // A rule called inside a save names what its caller's save took already.
+    if (outer_ &&
+        std::find(outer_->writes_.begin(), outer_->writes_.end(), name) != outer_->writes_.end())
+      continue;
     const dbf::Status st = dbf::Table::holdForSave(connection_->folder(), name);
     if (st.ok() || st.isNotFound()) continue;  // a table the folder lacks is not written
     const QString table = QString::fromStdString(name);
