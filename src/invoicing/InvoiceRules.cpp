@@ -107,7 +107,8 @@ HeaderOutcome finishSave(data::Connection& conn, data::Transaction& txn, data::Q
 }  // namespace
 
 std::optional<qint64> takeInvoiceNumber(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  // Held before the read: a number another user took while this save waited is not taken again.
+  data::Transaction txn(conn, {CBCntrl::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM CBCNTRL WHERE COYCODE = :iCoyCode"),

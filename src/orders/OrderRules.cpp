@@ -67,7 +67,8 @@ void removeRecord(data::Table& table, uint32_t recno) {
 }  // namespace
 
 std::optional<qint64> takeOrderNumber(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  // Held before the read: a number another user took while this save waited is not taken again.
+  data::Transaction txn(conn, {StkCntrl::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM STKCNTRL WHERE COYCODE = :iCoyCode"),

@@ -97,5 +97,19 @@ TEST(InvoiceDesks, TwoDesksBillTheSameClientsAndTakeTheirReceipts) {
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
+// The invoice number was read before the company row was locked: a desk that waited for the row
+// wrote back the number the other desk had just taken.
+TEST(InvoiceDesks, FourDesksTakingInvoiceNumbersAtOnceEachTakeTheirOwn) {
+  testsupport::DataFolder df;
+  df.addRow("CBCntrl", {{"COYCODE", 2}, {"BUSNAME", "Kowhai Plumbing"}, {"LASTINV", 100}});
+  const auto calls = testsupport::runDesks(4, 40, [](data::Connection& conn, int, int) {
+    if (!invoicing::takeInvoiceNumber(conn, 2)) throw std::runtime_error("no invoice number");
+  });
+  EXPECT_EQ(testsupport::failures(calls), "");
+  const auto control = testsupport::findRow("CBCntrl", "COYCODE", 2);
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->at("LASTINV").toInt(), 100 + 4 * 40) << "a number taken twice";
+}
+
 }  // namespace
 }  // namespace debtors
