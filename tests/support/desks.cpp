@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "data/connection.h"
+#include "dbf/lock_order.h"
 
 namespace testsupport {
 namespace {
@@ -30,6 +31,11 @@ namespace {
     out.close();
     _exit(0);
   }
+  // A lock asked for out of the order is a call's fault even when it was free: the two saves
+  // that would wait on each other in a circle only rarely meet.
+  std::string breaches;
+  dbf::setLockOrderBreachHandler(
+      [&breaches](const std::string& what) { breaches += "lock order: " + what + "; "; });
   char byte = 0;
   (void)!read(start, &byte, 1);  // end of file: every desk starts now
   for (int round = 0; round < rounds; ++round) {
@@ -40,6 +46,10 @@ namespace {
     } catch (const std::exception& e) {
       error = e.what();
       if (error.empty()) error = "an exception without a message";
+    }
+    if (!breaches.empty()) {
+      error = breaches + error;
+      breaches.clear();
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();

@@ -5,7 +5,8 @@
 // took and how it ended comes back to the test, which then checks that nothing failed and that no
 // desk waited on another for longer than that one's work takes.
 //
-// A call fails when it throws; its message is kept. The desks run the program's own rules, so a
+// A call fails when it throws, or when one of its saves asked for a lock out of the lock order
+// (data::Transaction); its message is kept. The desks run the program's own rules, so a
 // lock another desk holds is waited for as the rules wait for it (data::Transaction).
 
 #include <functional>
