@@ -89,7 +89,7 @@ std::optional<double> statementBalance(const QString& text) {
 
 PresentOutcome togglePresented(data::Connection& conn, const RecAccount& account,
                                uint32_t recno) {
-  data::Transaction tx(conn);
+  data::Transaction tx(conn, {CBBnkTr::kTable, CBChhdr::kTable});
   data::Table trans(conn, CBBnkTr::kTable);
   trans.open();
   if (recno == 0 || recno > uint32_t(trans.recordCount())) return {RecRefusal::kNoTransaction};
@@ -124,7 +124,7 @@ RecRefusal keepStatement(data::Connection& conn, const RecAccount& account, doub
 
 RecRefusal finishReconciliation(data::Connection& conn, const RecAccount& account,
                                 double statement, const QDate& today) {
-  data::Transaction tx(conn);
+  data::Transaction tx(conn, {CBBnkAct::kTable, CBBnkTr::kTable, CBChhdr::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   if (!findAccount(accounts, account)) return RecRefusal::kNoAccount;
   const double openBal = common::roundCents(accounts.asFloat(CBBnkAct::OPENBAL));

@@ -235,7 +235,7 @@ SplitOutcome saveSplitTran(data::Connection& conn, const SplitTranValues& v, uin
   const QString acct = v.acctNo.trimmed();
   const QString link = bankLink(v.coyCode, bank, acct);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBBnkAct::kTable, CBBnkTr::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
   if (bank.isEmpty() || acct.isEmpty() || !accounts.seek(link))
@@ -335,7 +335,8 @@ SplitOutcome removeSplitLine(data::Connection& conn, int coyCode, const QString&
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, Tranjou::kTable});
   const auto row = findSplitRow(conn, coyCode, tranLink);
   if (!row) return refuse(SplitRefusal::kNotFound);
   if (row->reconciled) return refuse(SplitRefusal::kReconciled);
@@ -365,7 +366,7 @@ SplitOutcome saveSplitLine(data::Connection& conn, const QString& tranLink,
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable});
   const auto row = findSplitRow(conn, v.coyCode, tranLink);
   if (!row) return refuse(SplitRefusal::kNotFound);
   const bool deposit = isDeposit(*row);

@@ -179,7 +179,7 @@ JobRefusal saveJob(data::Connection& conn, int coyCode, const JobValues& v, bool
   const std::optional<double> budget = common::readNumber(v.budget.trimmed());
   if (!budget) return JobRefusal::kBadBudget;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {cliJobs::kTable, Clients::kTable, CBInvCon::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLIENTCOY);
   clients.open();
   const QString clientCode = v.clientCode.trimmed();
@@ -266,7 +266,9 @@ std::optional<JobContact> jobContact(data::Connection& conn, int coyCode,
 JobDeletion deleteJob(data::Connection& conn, int coyCode, const QString& clientCode,
                       const QString& jobCode) {
   const QString code = jobCode.trimmed();
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {cliJobs::kTable, Tsledger::kTable, Matledg::kTable, Tranjou::kTable, Writeoff::kTable,
+             CBInvoice::kTable, InvDetail::kTable, CBNotes::kTable, Debtors::kTable});
   data::Table jobs(conn, cliJobs::kTable, cliJobs::CLIENTCOY);
   jobs.open();
   if (code.isEmpty() || !seekJob(jobs, clientLinkKey(clientCode, coyCode), code))

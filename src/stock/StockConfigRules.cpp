@@ -66,7 +66,7 @@ ConfigRefusal saveStockConfig(data::Connection& conn, int coyCode,
 }
 
 void deleteStockConfig(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkCntrl::kTable, StkCust::kTable});
   for (const char* table : {"STKCUST", "STKCNTRL"}) {
     data::Query rows(conn);
     openCompanyRows(rows, table, coyCode);
