@@ -153,11 +153,11 @@ void unlinkLine(data::Connection& conn, int coyCode, uint32_t recno) {
     }
   }
   // An unbanked supplier payment names the invoice it pays in `REF`.
-  const bool payment = !receipt && !supp.isEmpty() &&
-                       lines.asString(CBActTr::REASON).trimmed() != u"PAY";
-  const QString ref =
-      payment ? paidInvoice(srch, lines.asString(CBActTr::ACCTCODE).trimmed(), coyCode)
-              : QStringLiteral("0");
+  const bool payment =
+      !receipt && !supp.isEmpty() && lines.asString(CBActTr::REASON).trimmed() != u"PAY";
+  const QString ref = payment
+                          ? paidInvoice(srch, lines.asString(CBActTr::ACCTCODE).trimmed(), coyCode)
+                          : QStringLiteral("0");
   auto row = data::editRow(lines);
   row.set(CBActTr::BNKTRNLNK, unset);
   row.set(CBActTr::BNKLINKNO, unset);
@@ -407,8 +407,7 @@ SplitOutcome saveSplitLine(data::Connection& conn, const QString& tranLink,
     if (row->reconciled) return refuse(SplitRefusal::kReconciled);
     after = common::roundCents(sumOf(lines, deposit) + change);
     if (wrongSide(after, deposit)) return refuse(sideRefusal(deposit));
-    if (const SplitRefusal q = settleQuestion(conn, *row, after, consent);
-        q != SplitRefusal::kNone)
+    if (const SplitRefusal q = settleQuestion(conn, *row, after, consent); q != SplitRefusal::kNone)
       return refuse(q);
   }
 

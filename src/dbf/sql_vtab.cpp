@@ -605,8 +605,8 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
                    ":" + std::to_string(argv - 1);
       }
     }
-    info->idxStr = sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed),
-                                   filters.c_str());
+    info->idxStr =
+        sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), filters.c_str());
     info->needToFreeIdxStr = 1;
     info->estimatedCost = plan.cost;
     info->estimatedRows = plan.rows;

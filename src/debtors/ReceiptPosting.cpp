@@ -259,8 +259,7 @@ void taxBySupplier(Posting& p, const data::Query& payee) {
 ReceiptRefusal payeeRefusal(const data::Query& payee, const NewReceipt& r, bool supplier) {
   if (r.writer == Writer::kOneInvoice && !supplier) return ReceiptRefusal::kNone;
   if (payee.isEmpty()) return ReceiptRefusal::kNoPayee;
-  if (r.writer == Writer::kReceiptsWindow && !supplier &&
-      payee.asInteger(Clients::CANBILL) == 0)
+  if (r.writer == Writer::kReceiptsWindow && !supplier && payee.asInteger(Clients::CANBILL) == 0)
     return ReceiptRefusal::kMayNotBill;
   return ReceiptRefusal::kNone;
 }

@@ -206,8 +206,7 @@ WriteOffOutcome saveWriteOff(data::Connection& conn, const WriteOff& w, uint32_t
   }
 
   if (sameInvoice) {
-    setWrOff(debtor,
-             std::max(0.0, roundCents(cents(debtor, Debtors::WROFF) - oldAmount + amount)));
+    setWrOff(debtor, std::max(0.0, roundCents(cents(debtor, Debtors::WROFF) - oldAmount + amount)));
   } else {
     if (!old.isEmpty()) lowerWrOff(old, oldAmount);
     setWrOff(debtor, cents(debtor, Debtors::WROFF) + amount);

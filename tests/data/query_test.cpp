@@ -620,8 +620,8 @@ TEST_F(WalkedQueryTest, AWalkThatFailsLaterThrowsAtEveryCallThatGoesOn) {
   std::filesystem::path dbf;
   for (const auto& e : std::filesystem::directory_iterator(folder.path()))
     if (e.path().filename().string().size() == 11 &&
-        QString::fromStdString(e.path().filename().string()).compare(S("CBActTr.dbf"),
-                                                                   Qt::CaseInsensitive) == 0)
+        QString::fromStdString(e.path().filename().string())
+                .compare(S("CBActTr.dbf"), Qt::CaseInsensitive) == 0)
       dbf = e.path();
   ASSERT_FALSE(dbf.empty());
   uint8_t head[12] = {};
