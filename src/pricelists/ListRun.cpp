@@ -43,6 +43,9 @@ QVariant fitted(const data::Field& f, const QVariant& v) {
   return v.toString().left(f.width);
 }
 
+// Rows an update walks forward to the next item rather than jumping to it.
+constexpr uint32_t kShortWalk = 8;
+
 // A failure that ends the run, with the line it happened on.
 struct LineFailure {
   QString reason;
@@ -81,6 +84,8 @@ void ListRun::Impl::open() {
   txn = std::make_unique<data::Transaction>(conn);
   items = std::make_unique<data::Table>(conn, Materials::kTable);
   items->open();
+  // A load only adds: its rows go to file and index together, the keys of each tag in order.
+  if (kind == RunKind::kLoad) items->beginAppends();
 }
 
 // One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
@@ -145,7 +150,13 @@ void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QStr
 }
 
 void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
-  items->gotoBookmark({recno});
+  // A list mostly comes in the order it was loaded in: a step or two forward reads from the
+  // table's cache, where a jump reads the record count and the record again.
+  const uint32_t here = items->recno();
+  if (here != 0 && recno > here && recno - here <= kShortWalk) {
+    while (!items->eof() && items->recno() < recno) items->next();
+  }
+  if (items->recno() != recno) items->gotoBookmark({recno});
   auto row = data::editRow(*items);
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
   row.post();
@@ -274,6 +285,7 @@ RunState ListRun::finish() {
   if (result_.state != RunState::kRead) return result_.state;
   Impl& s = *impl_;
   try {
+    if (s.kind == RunKind::kLoad) s.items->endAppends();
     s.items->close();
     s.txn->commit();
     s.items.reset();
