@@ -607,6 +607,14 @@ uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) 
   return hit.empty() ? 0 : hit.front();
 }
 
+bool TMaterialsForm::hasItems() {
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT COYCODE FROM MATERIALS WHERE COYCODE = :iCoyCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  q.open();
+  return !q.isEmpty();
+}
+
 void TMaterialsForm::showItem(const QString& matCode) {
   const std::vector<uint32_t> hit =
       selectItems(conn_, {.coyCode = iCoyCode, .code = matCode, .firstOnly = true});

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "pricelists/MatUpdate.h"
+#include "pricelists/PLLoad.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/QNVImage.h"
@@ -512,6 +514,32 @@ TEST_F(StockWindow, ListSelectShowsTheChosenItem) {
     });
     d.click("ListSelectButton");
     EXPECT_EQ(d.text("DisburseCodeEdit"), "BBBB");
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(StockWindow, PriceListsLoadOnlyAnEmptyStockFileAndTheWindowReloads) {
+  addItem("ELSE", {}, 3);
+  df.addRow("INVLINES", {{"COYCODE", 2}, {"INVLINENO", 4}});
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectWindow<pricelists::TLoadpricesForm>([&](pricelists::TLoadpricesForm& w) {
+      EXPECT_EQ(w.iCoyCode, 2);
+      addItem("LOADED");  // as the load would
+      w.accept();
+    });
+    d.click("LoadFileButton");
+    EXPECT_EQ(d.text("DisburseCodeEdit"), "LOADED");
+    script.expectMessage({.text = "You may not load from a text file.  There are already stock "
+                                  "items.  Use 'Update from file' to update.",
+                          .beep = true});
+    d.click("LoadFileButton");
+    script.expectWindow<pricelists::TMaterialsPriceUpdateForm>(
+        [](pricelists::TMaterialsPriceUpdateForm& w) {
+          EXPECT_EQ(w.iCoyCode, 2);
+          w.accept();
+        });
+    d.click("UpdateFileButton");
     d.click("ExitButton");
   });
 }
