@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/CBArchiv.h"
+#include "tools/CBTQXExp.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -28,7 +29,7 @@ void TCBToolsForm::buildLayout() {
     const char* name;
     const char* caption;
   };
-  // One column, top to bottom; the windows of all but the first come with later work.
+  // One column, top to bottom; the windows of the disabled ones come with later work.
   const HubButton buttons[] = {
       {"BackupBtn", "Backup Entire System"}, {"RecoverBtn", "Recover System"},
       {"RepairBtn", "Repair database"},      {"ClearBtn", "Clear Previous Year"},
@@ -42,6 +43,12 @@ void TCBToolsForm::buildLayout() {
     if (order.empty()) {
       ui::onClicked(w, this, [this] {
         TCBArchiveForm form(this);
+        ui::showModal(form);
+      });
+    } else if (qstrcmp(b.name, "ExportBtn") == 0) {
+      ui::onClicked(w, this, [this] {
+        TExportTQXForm form(this);
+        form.iCoyCode = iCoyCode;
         ui::showModal(form);
       });
     } else {

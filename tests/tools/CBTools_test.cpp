@@ -5,6 +5,7 @@
 #include "common/ini_file.h"
 #include "support/data_folder.h"
 #include "tools/CBArchiv.h"
+#include "tools/CBTQXExp.h"
 #include "ui/ui_script.h"
 
 namespace tools {
@@ -12,22 +13,27 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensTheBackupWindowOnlyAndBackCloses) {
+TEST(ToolsHub, OpensTheBackupAndExportWindowsAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
     // The windows of the other tools come with later work.
-    for (const char* b :
-         {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ExportBtn", "ImportBtn"})
+    for (const char* b : {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ImportBtn"})
       EXPECT_FALSE(d.isEnabled(b)) << b;
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
+    // Only the export window is told the company.
+    script.expectWindow<TExportTQXForm>([](TExportTQXForm& e, ui::Driver& x) {
+      EXPECT_EQ(e.iCoyCode, 3);
+      x.click("BitBtn2");
+    });
+    d.click("ExportBtn");
     w.resize(430, 333);
     d.click("BackBtn");
   });
   TCBToolsForm hub(nullptr);
-  hub.iCoyCode = 1;
+  hub.iCoyCode = 3;
   EXPECT_EQ(ui::showModal(hub), QDialog::Rejected);
   script.verify();
   EXPECT_EQ(common::programIni("TQXCash.ini").readInteger(u"CBToolsForm", u"Height", 0), 333);
