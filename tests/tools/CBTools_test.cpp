@@ -4,6 +4,7 @@
 
 #include "common/ini_file.h"
 #include "support/data_folder.h"
+#include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBTQXExp.h"
 #include "ui/ui_script.h"
@@ -13,16 +14,19 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensTheBackupAndExportWindowsAndBackCloses) {
+TEST(ToolsHub, OpensTheBackupRestoreAndExportWindowsAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
     // The windows of the other tools come with later work.
-    for (const char* b : {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ImportBtn"})
+    for (const char* b : {"RepairBtn", "ClearBtn", "OptimiseBtn", "ImportBtn"})
       EXPECT_FALSE(d.isEnabled(b)) << b;
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
+    script.expectWindow<TRestoreArchiveForm>(
+        [](TRestoreArchiveForm&, ui::Driver& r) { r.click("ExitBtn"); });
+    d.click("RecoverBtn");
     // Only the export window is told the company.
     script.expectWindow<TExportTQXForm>([](TExportTQXForm& e, ui::Driver& x) {
       EXPECT_EQ(e.iCoyCode, 3);

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tools::testing;
 
-std::vector<std::string> sortedNamesIn(const fs::path& folder) {
+std::vector<std::string> exportedNamesIn(const fs::path& folder) {
   std::vector<std::string> names = namesIn(folder);
   std::sort(names.begin(), names.end());
   return names;
@@ -81,7 +81,7 @@ TEST_F(ExportTQXTest, WithoutBankRowsTheJournalStaysAndAnOlderBankFileGoes) {
 
 TEST_F(ExportTQXTest, AFolderThatCannotBeWrittenFailsAndLeavesNoPartialFile) {
   bankRow();
-  const std::vector<std::string> before = sortedNamesIn(df.path());
+  const std::vector<std::string> before = exportedNamesIn(df.path());
   const JournalRows journal = selectJournal(conn, 3, from, to);
   const auto ran = testsupport::runAsReadOnlyUser(df.path(), [&] {
     data::Connection reader;
@@ -92,7 +92,7 @@ TEST_F(ExportTQXTest, AFolderThatCannotBeWrittenFailsAndLeavesNoPartialFile) {
   });
   if (!ran.ran) GTEST_SKIP() << ran.why;
   EXPECT_TRUE(ran.passed) << ran.why;
-  EXPECT_EQ(sortedNamesIn(df.path()), before);
+  EXPECT_EQ(exportedNamesIn(df.path()), before);
 }
 
 TEST(ExportLinesFile, TextTheCodePageCannotHoldBecomesAQuestionMark) {
@@ -116,7 +116,7 @@ class CopyTogetherTest : public ::testing::Test {
 TEST_F(CopyTogetherTest, BothFilesReplaceTheirNamesakes) {
   writeBytes(drive / "TQXExp.csv", "old");
   EXPECT_EQ(copyFilesTogether(pair(), drive.path()), "");
-  EXPECT_EQ(sortedNamesIn(drive.path()), (std::vector<std::string>{"TQXBnk.csv", "TQXExp.csv"}));
+  EXPECT_EQ(exportedNamesIn(drive.path()), (std::vector<std::string>{"TQXBnk.csv", "TQXExp.csv"}));
   EXPECT_EQ(readBytes(drive / "TQXExp.csv"), "journal\r\n");
   EXPECT_EQ(readBytes(drive / "TQXBnk.csv"), "bank\r\n");
 }
@@ -126,7 +126,7 @@ TEST_F(CopyTogetherTest, AFailureLeavesNoNewFile) {
   fs::remove(source / "TQXBnk.csv");
   writeBytes(drive / "TQXExp.csv", "old");
   EXPECT_NE(copyFilesTogether(pair(), drive.path()), "");
-  EXPECT_EQ(sortedNamesIn(drive.path()), std::vector<std::string>{"TQXExp.csv"});
+  EXPECT_EQ(exportedNamesIn(drive.path()), std::vector<std::string>{"TQXExp.csv"});
   EXPECT_EQ(readBytes(drive / "TQXExp.csv"), "old");
 
   // Between them: the bank file is in place when the journal file cannot be.
@@ -135,7 +135,7 @@ TEST_F(CopyTogetherTest, AFailureLeavesNoNewFile) {
   fs::create_directories(drive / "TQXExp.csv" / "in the way");
   const QString why = copyFilesTogether(pair(), drive.path());
   EXPECT_TRUE(why.contains("TQXExp.csv")) << why.toStdString();
-  EXPECT_EQ(sortedNamesIn(drive.path()), std::vector<std::string>{"TQXExp.csv"});
+  EXPECT_EQ(exportedNamesIn(drive.path()), std::vector<std::string>{"TQXExp.csv"});
   EXPECT_TRUE(fs::is_directory(drive / "TQXExp.csv"));
 }
 
