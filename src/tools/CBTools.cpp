@@ -6,6 +6,7 @@
 
 #include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
+#include "tools/CBTQXExp.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -47,7 +48,12 @@ void TCBToolsForm::buildLayout() {
       {"RepairBtn", "Repair database", {}},
       {"ClearBtn", "Clear Previous Year", {}},
       {"OptimiseBtn", "Optimise System", {}},
-      {"ExportBtn", "Export transactions", {}},
+      {"ExportBtn", "Export transactions",
+       [this] {
+         TExportTQXForm form(this);
+         form.iCoyCode = iCoyCode;
+         ui::showModal(form);
+       }},
       {"ImportBtn", "Import transactions", {}},
   };
   std::vector<QWidget*> order;
