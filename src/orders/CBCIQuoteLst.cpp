@@ -46,7 +46,8 @@ TClientQuoteSrchForm::TClientQuoteSrchForm(QWidget* owner)
 
 TClientQuoteSrchForm::~TClientQuoteSrchForm() = default;
 
-// Read lazily: 100,000 quotes cost the rows on screen.
+// Read lazily (every column a field: a record-number column would read the whole list at
+// opening): 100,000 quotes cost the rows on screen.
 void TClientQuoteSrchForm::openList() {
   const auto company = data::readCompany(connection(), iCoyCode);
   setWindowTitle(QStringLiteral("Listing quotes for :  ") +
@@ -54,7 +55,7 @@ void TClientQuoteSrchForm::openList() {
   DatePick_->setDate(today);
   QuotesQu_.close();
   QuotesQu_.setSql(
-      {QStringLiteral("SELECT RECNO, QUOTENO, QUDESC, QUDATE, QUAMOUNT, CLICODE FROM CBQUOTES"),
+      {QStringLiteral("SELECT QUOTENO, QUDESC, QUDATE, QUAMOUNT, CLICODE FROM CBQUOTES"),
        QStringLiteral("WHERE COYCODE = :iCoyCode ORDER BY RECNO")});
   QuotesQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
   QuotesQu_.open();
