@@ -54,12 +54,13 @@ layouts::LineDesign quoteLines(bool lineTexts) {
            }},
       {.content = LineContent::kUnit,
        .heading = QStringLiteral("Units"),
-       .left = 123,
-       .right = 140,
-       .headingAlign = Qt::AlignLeft},
+       .left = 125,
+       .right = 139,
+       .headingAlign = Qt::AlignLeft,
+       .headingLeft = 125},
       {.content = LineContent::kComputed,
        .heading = rate,
-       .left = 142,
+       .left = 141,
        .right = 164,
        .align = Qt::AlignRight,
        .value =
@@ -70,7 +71,7 @@ layouts::LineDesign quoteLines(bool lineTexts) {
            }},
       {.content = LineContent::kLineAmt,
        .heading = amount,
-       .left = 166,
+       .left = 167,
        .right = 189,
        .align = Qt::AlignRight},
   };
@@ -122,9 +123,9 @@ void TPrintQuickQuoteForm::buildParticulars() {
   b.addComputed(
       {2.1, 2.1, 110, kRow}, [this](const Ctx&) { return fullName_; }, bold);
   for (int i = 0; i < 3; ++i)
-    b.addComputed({2.1, 8.1 + i * 5.5, i < 2 ? 110.0 : 80.0, kRow},
+    b.addComputed({2.1, 8.1 + i * 5.5, i < 2 ? 110.0 : 55.0, kRow},
                   [this, i](const Ctx&) { return postAddr_[i]; });
-  b.addComputed({84, 19.1, 30, kRow}, [this](const Ctx&) { return postZone_; });
+  b.addComputed({58, 19.1, 30, kRow}, [this](const Ctx&) { return postZone_; });
 
   report::FontSpec title = report::boldFont(12);
   title.underline = true;
@@ -140,14 +141,14 @@ void TPrintQuickQuoteForm::buildParticulars() {
     return QStringLiteral("Printed on : ") + common::formatDate(u"d mmmm yyyy", c.printDate());
   });
   b.addComputed(
-      {100, 20.5, 64, kRow},
+      {84, 20.5, 64, kRow},
       [this](const Ctx&) {
         return bEstimate ? QStringLiteral("This estimate is valid to :")
                          : QStringLiteral("This quote is valid to :");
       },
       bold, Qt::AlignRight);
   b.addComputed(
-      {150, 20.5, 36.8, kRow}, [](const Ctx& c) { return dateText(c.value(CBQuotes::CURRTO)); },
+      {149, 20.5, 37.8, kRow}, [](const Ctx& c) { return dateText(c.value(CBQuotes::CURRTO)); },
       bold, Qt::AlignRight);
   b.addLine({0, 29}, {kWidth, 29}, 0.8);
   b.addField({0, 32, kWidth, kRow}, CBQuotes::QUDESC, {}, bold, Qt::AlignHCenter);
