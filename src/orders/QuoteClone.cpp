@@ -11,8 +11,15 @@
 #include "data/table.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/CBQuotes.h"
+#include "data/tables/Cliledg.h"
+#include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
+#include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
 #include "data/tables/QuoteDet.h"
+#include "data/tables/Tsledger.h"
+#include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceLineRules.h"
@@ -60,7 +67,12 @@ CloneOutcome cloneQuote(data::Connection& conn, const CloneValues& v) {
   const auto company = data::readCompany(conn, v.coyCode);
   if (!company) return {CloneRefusal::kNoQuote, n};
 
-  data::Transaction txn(conn);
+  // The tables the posting may write too (invoicing::postInvoice), in the lock order.
+  namespace tables = data::tables;
+  data::Transaction txn(
+      conn, {CBInvoice::kTable, InvDetail::kTable, tables::Materials::kTable,
+             tables::Debtors::kTable, tables::cliJobs::kTable, tables::Cliledg::kTable,
+             tables::Tsledger::kTable, tables::Matledg::kTable, tables::PLTLedger::kTable});
   // Checked inside the save, so two presses, or two users, make one invoice.
   if (invoiceExists(conn, v.coyCode, n)) return {CloneRefusal::kCloned, n};
   data::Query quote(conn);

@@ -150,7 +150,7 @@ qint64 lastQuoteLine(data::Connection& conn, int coyCode, const QString& cliCode
 QuoteLineOutcome saveQuoteLine(data::Connection& conn, const QuoteLineValues& v) {
   if (roundCents(v.charge) == 0) return {QuoteRefusal::kNoCharge};
   const QString key = quoteKey(v.quoteNo, v.cliCode, v.coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, v.coyCode, key)) return {QuoteRefusal::kNoQuote};
   const invoicing::LinePricing pricing = pricingOf(conn, v.coyCode);
@@ -205,7 +205,7 @@ QuoteLineOutcome saveQuoteLine(data::Connection& conn, const QuoteLineValues& v)
 QuoteDeleteOutcome deleteQuoteLine(data::Connection& conn, int coyCode, const QString& cliCode,
                                    const QString& quoteNo, uint32_t lineRecno) {
   const QString key = quoteKey(quoteNo, cliCode, coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, key)) return {QuoteRefusal::kNoQuote, 0, {}};
   data::Query line(conn);
@@ -224,7 +224,7 @@ QuoteDeleteOutcome deleteQuoteLine(data::Connection& conn, int coyCode, const QS
 QuoteDeleteOutcome deleteQuote(data::Connection& conn, int coyCode, const QString& cliCode,
                                const QString& quoteNo) {
   const QString key = quoteKey(quoteNo, cliCode, coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, key)) return {QuoteRefusal::kNoQuote, 0, {}};
   // Read whole before the first removal: the lines' rows and numbers.
@@ -261,7 +261,7 @@ bool storeQuoteClientEmail(data::Connection& conn, const QString& clientCoy,
   namespace Cliwip = data::tables::Cliwip;
   const QString text = address.trimmed();
   if (text.size() > Cliwip::EMAILID.width || clientCoy.trimmed().isEmpty()) return false;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Cliwip::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM CLIWIP WHERE CLIENTCOY = :sClientCoy"),

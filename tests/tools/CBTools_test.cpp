@@ -4,6 +4,7 @@
 
 #include "common/ini_file.h"
 #include "support/data_folder.h"
+#include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "ui/ui_script.h"
 
@@ -12,17 +13,19 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensTheBackupWindowOnlyAndBackCloses) {
+TEST(ToolsHub, OpensTheBackupAndRestoreWindowsOnlyAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
     // The windows of the other tools come with later work.
-    for (const char* b :
-         {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ExportBtn", "ImportBtn"})
+    for (const char* b : {"RepairBtn", "ClearBtn", "OptimiseBtn", "ExportBtn", "ImportBtn"})
       EXPECT_FALSE(d.isEnabled(b)) << b;
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
+    script.expectWindow<TRestoreArchiveForm>(
+        [](TRestoreArchiveForm&, ui::Driver& r) { r.click("ExitBtn"); });
+    d.click("RecoverBtn");
     w.resize(430, 333);
     d.click("BackBtn");
   });
