@@ -105,6 +105,11 @@ void TQuickQuoteForm::wire() {
   ui::onClicked(EditDetBtn_, this, [this] { lineEditor(false); });
   ui::onClicked(DelDetBtn_, this, [this] { deleteLineClicked(); });
   ui::on(RetainBox_, &QCheckBox::clicked, this, [this](bool on) { retainClicked(on); });
+  ui::onClicked(TextBtn_, this, [this] { textClicked(); });
+  ui::onClicked(QuoteListBtn_, this, [this] { quoteListClicked(); });
+  ui::onClicked(PrintBtn_, this, [this] { printClicked(); });
+  ui::onClicked(EmailBtn_, this, [this] { emailClicked(); });
+  ui::onClicked(InvoiceBtn_, this, [this] { invoiceClicked(); });
 }
 
 // --- opening and closing ------------------------------------------------------------------------
@@ -118,9 +123,9 @@ void TQuickQuoteForm::onActivate() {
     ui::refuse(this, QStringLiteral("Could not open all tables."));
     buttons_->setEditor(nullptr);
     buttons_->update();  // before the window's own: it enables the browse controls again
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
-                                         HeaderGroup_, LinesGrid_, DetailsGroup_, RetainBox_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_, HeaderGroup_, LinesGrid_,
+             DetailsGroup_, RetainBox_, PrintBtn_, EmailBtn_, InvoiceBtn_})
       w->setEnabled(false);
     return;
   }
@@ -445,10 +450,8 @@ void TQuickQuoteForm::applyEnabling() {
   if (!tablesOpen_) return;
   const bool browsing = editState().browsing();
   DetailsGroup_->setEnabled(browsing && hasQuote_);
-  // Their windows are not built yet.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{QuoteListBtn_, TextBtn_, PrintBtn_, EmailBtn_, InvoiceBtn_})
-    w->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{QuoteListBtn_, PrintBtn_, InvoiceBtn_})
+    w->setEnabled(browsing);
 }
 
 // --- lines and the comment ----------------------------------------------------------------------

@@ -235,8 +235,10 @@ TEST_F(QuoteWindow, ClientsAreFoundByCodePickerOrNavigatorAndShowTheirQuotes) {
     d.setText("CliCodeEdit", "RIMU");
     d.click("SearchBtn");
     EXPECT_EQ(label(d, "ClientLabel"), "RIMU Rimu Homes");
-    for (const char* name : {"QuoteListBtn", "TextBtn", "PrintBtn", "EmailBtn", "InvoiceBtn"})
-      EXPECT_FALSE(d.isEnabled(name)) << name;
+    // Browsing: the picker, "Print", "Email" and "Invoice" are offered; "Text" only with a quote.
+    for (const char* name : {"QuoteListBtn", "PrintBtn", "EmailBtn", "InvoiceBtn"})
+      EXPECT_TRUE(d.isEnabled(name)) << name;
+    EXPECT_FALSE(d.isEnabled("TextBtn"));
   });
 
   // Opened on a client and one of its quotes.
