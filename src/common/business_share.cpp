@@ -47,6 +47,20 @@ double businessGst(const CashLineShareInput& line) {
   return sided(line, gst);
 }
 
+double wholeAmount(const CashLineShareInput& line) {
+  if (line.privateRow) return 0;
+  return sided(line, roundCents(line.amount));
+}
+
+double privateShare(const CashLineShareInput& line) {
+  return roundCents(wholeAmount(line) - businessShare(line).amount);
+}
+
+double drawings(const CashLineShareInput& line) {
+  const double p = privateShare(line);
+  return line.income ? 0.0 - p : p;  // 0.0 - p: no negative zero
+}
+
 bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason) {
   const QStringView type = tranType.trimmed();
   if (incomeAccount)
