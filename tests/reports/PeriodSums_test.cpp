@@ -69,8 +69,9 @@ TEST_F(PeriodSumsTest, EachSelectionSumsTheCompanysOwnLines) {
   const PeriodFigures all = read(Selection::AllEntries);
   EXPECT_DOUBLE_EQ(all.income.sums.amount - all.expense.sums.amount, 41.50);
   EXPECT_DOUBLE_EQ(all.income.sums.gst - all.expense.sums.gst, 1.50);
+  // The 40 % private fuel nets its business share's GST (18.00), not the whole line's.
   EXPECT_DOUBLE_EQ(all.income.sums.businessFigure(true) - all.expense.sums.businessFigure(true),
-                   182.00);
+                   170.00);
 }
 
 TEST_F(PeriodSumsTest, OneAccountTakesOnlyItsCompanysLines) {
