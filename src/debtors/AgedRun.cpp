@@ -133,6 +133,36 @@ AgedFill fillRun(data::Connection& conn, int coyCode, bool withCode,
   }
 }
 
+// The key of invoice `invoiceNo` of client `code`: the code trimmed and the number as a whole
+// number, so that a receipt's text finds the debtor row's number.
+QString invoiceKey(const QString& code, const QString& invoiceNo) {
+  const QString number = invoiceNo.trimmed();
+  bool whole = false;
+  const qlonglong n = number.toLongLong(&whole);
+  return code.trimmed() + u'\0' + (whole ? QString::number(n) : number);
+}
+
+// The due date of each invoice of company `coyCode` by invoiceKey; an invoice with two debtor rows
+// keeps its earlier date.
+QHash<QString, QDate> invoiceDueDates(data::Connection& conn, int coyCode) {
+  QHash<QString, QDate> out;
+  readRows(conn,
+           {QStringLiteral("SELECT CLICODE, INVOICENO, DUEDATE FROM DEBTORS"),
+            QStringLiteral("WHERE +COYCODE = :sCoyCode")},
+           coyCode, {}, [&](const data::Query& q) {
+             const QString key =
+                 invoiceKey(q.asString(QStringLiteral("CLICODE")),
+                            QString::number(std::llround(q.asFloat(QStringLiteral("INVOICENO")))));
+             const QDate due = q.asDate(QStringLiteral("DUEDATE"));
+             const auto it = out.find(key);
+             if (it == out.end())
+               out.insert(key, due);
+             else if (due < *it)
+               *it = due;
+           });
+  return out;
+}
+
 std::vector<Party> readParties(data::Connection& conn, const QStringList& sql, int coyCode) {
   std::vector<Party> out;
   readRows(conn, sql, coyCode, {}, [&](const data::Query& q) {
@@ -198,12 +228,24 @@ AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& reque
                             QStringLiteral("(AMOUNT + TOTDEBIT - (TOTCREDIT + WROFF + REFUND))")),
                  coy, to, [&](const data::Query& q) { addColumns(sums, q, 1); });
         // Paid: client receipts only; a supplier refund's code may equal a client's. Receipts
-        // the statement import writes carry no payee, and are client receipts.
-        readRows(conn,
-                 columnSums(QStringLiteral("CLICODE"), QStringLiteral("TRANJOU"),
-                            QStringLiteral("PAY_DATE"), QStringLiteral("AMOUNT"),
-                            QStringLiteral(" AND UPPER(PAYEE) <> 'S'")),
-                 coy, to, [&](const data::Query& q) { addColumns(sums, q, -1); });
+        // the statement import writes carry no payee, and are client receipts. A receipt of an
+        // invoice of its client counts only when that invoice does, in its column, so that an
+        // invoice paid before it falls due leaves nothing behind; others by their own dates.
+        const QHash<QString, QDate> dueOf = invoiceDueDates(conn, coy);
+        QStringList paid = columnSums(QStringLiteral("CLICODE"), QStringLiteral("TRANJOU"),
+                                      QStringLiteral("PAY_DATE"), QStringLiteral("AMOUNT"),
+                                      QStringLiteral(" AND UPPER(PAYEE) <> 'S'"));
+        paid[0] += QStringLiteral(" INVOICENO AS INVOICENO, SUM(AMOUNT) AS TOTAL,");
+        paid.back() += QStringLiteral(", INVOICENO");
+        readRows(conn, paid, coy, to, [&](const data::Query& q) {
+          const QString code = q.asString(QStringLiteral("CODE"));
+          const auto due =
+              dueOf.constFind(invoiceKey(code, q.asString(QStringLiteral("INVOICENO"))));
+          if (due == dueOf.constEnd())
+            addColumns(sums, q, -1);
+          else if (!due->isValid() || *due <= to)  // else its invoice is not due yet
+            sums[code].column[size_t(ageColumn(to, *due))] -= q.asFloat(QStringLiteral("TOTAL"));
+        });
         return sums;
       });
 }
