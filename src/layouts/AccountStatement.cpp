@@ -69,6 +69,29 @@ struct Column {
   bool number = false;
 };
 
+// An invoice the statement bills: its amount and GST, and what remains of its amount once the
+// statement's receipts, write-offs and notes of it are taken off.
+struct Remains {
+  double amount = 0, tax = 0, left = 0;
+  void bill(double a, double g) {
+    amount += a;
+    tax += g;
+    left += a;
+  }
+  // The GST part of what remains, in the invoice's proportion of GST to amount.
+  [[nodiscard]] double gst() const {
+    return amount == 0 ? 0 : common::roundCents(tax * common::roundCents(left) / amount);
+  }
+};
+
+// The number a row gives for an invoice, as the debtor row's whole number reads.
+QString invoiceNumber(const QString& text) {
+  const QString t = text.trimmed();
+  bool whole = false;
+  const qlonglong n = t.toLongLong(&whole);
+  return whole ? QString::number(n) : t;
+}
+
 }  // namespace
 
 AccountStatement::AccountStatement(QWidget* owner, StatementDesign design, QString invoicesHeading)
@@ -198,7 +221,9 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
     for (q.first(); !q.eof(); q.next())
       descs.emplace(q.asString(CBInvoice::INVOICENO).trimmed(), q.asString(CBInvoice::DESC));
   }
-  double invoiceGst = 0;
+  // What remains of each invoice counted in the billed total, by its number, for the GST part of
+  // what is due.
+  std::unordered_map<QString, Remains> remains;
   {
     data::Query q(conn);
     openClientQuery(q, QStringLiteral("SELECT INVOICENO, DUEDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
@@ -212,19 +237,33 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                       d == descs.end() ? QString() : d->second,
                       cents(q.value(Debtors::GSTAMOUNT))});
       listedBilled_ += rows.back()[2].toDouble();
-      invoiceGst += rows.back()[4].toDouble();
+      if (!billAll) remains[no].bill(rows.back()[2].toDouble(), rows.back()[4].toDouble());
     }
     invoices_.setRows(std::move(rows));
   }
   double billed = listedBilled_;
   if (billAll) {
     data::Query q(conn);
-    openClientQuery(q, QStringLiteral("SELECT AMOUNT FROM DEBTORS"), coy, code, {}, {}, {});
+    openClientQuery(q, QStringLiteral("SELECT INVOICENO, AMOUNT, GSTAMOUNT FROM DEBTORS"), coy,
+                    code, {}, {}, {});
     billed = 0;
-    for (q.first(); !q.eof(); q.next()) billed += cents(q.value(Debtors::AMOUNT));
+    for (q.first(); !q.eof(); q.next()) {
+      billed += cents(q.value(Debtors::AMOUNT));
+      remains[QString::number(std::llround(q.asFloat(Debtors::INVOICENO)))].bill(
+          cents(q.value(Debtors::AMOUNT)), cents(q.value(Debtors::GSTAMOUNT)));
+    }
   }
+  // Moves what remains of the invoice a row names by `amount`, when the statement bills it; a
+  // row that names none brings its own GST, signed as `amount`.
+  double otherGst = 0;
+  auto settle = [&remains, &otherGst](const QString& invoiceNo, double amount, double gst) {
+    const auto it = remains.find(invoiceNumber(invoiceNo));
+    if (it != remains.end())
+      it->second.left += amount;
+    else
+      otherGst += amount < 0 ? -gst : gst;
+  };
 
-  double paidGst = 0;
   {
     data::Query q(conn);
     openClientQuery(
@@ -237,13 +276,13 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                       q.asString(Tranjou::INVOICENO), q.asString(Tranjou::NARRATIVE),
                       cents(q.value(Tranjou::GSTAMT))});
       listedPaid_ += rows.back()[0].toDouble();
-      paidGst += rows.back()[4].toDouble();
+      settle(q.asString(Tranjou::INVOICENO), -rows.back()[0].toDouble(), rows.back()[4].toDouble());
     }
     if (bInclPayment) receipts_.setRows(std::move(rows));
   }
   const double paid = listedPaid_;
 
-  double writtenOff = 0, writeOffGst = 0, credits = 0, creditGst = 0, debits = 0, debitGst = 0;
+  double writtenOff = 0, credits = 0, debits = 0;
   if (bInclPayment) {
     data::Query w(conn);
     openClientQuery(
@@ -255,15 +294,18 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                       w.asString(Writeoff::INVOICENO), w.asString(Writeoff::NARRATIVE),
                       cents(w.value(Writeoff::GSTAMT))});
       writtenOff += rows.back()[0].toDouble();
-      writeOffGst += rows.back()[4].toDouble();
+      settle(w.asString(Writeoff::INVOICENO), -rows.back()[0].toDouble(),
+             rows.back()[4].toDouble());
     }
     listedWrittenOff_ = writtenOff;
     writeOffs_.setRows(std::move(rows));
 
     data::Query n(conn);
     openClientQuery(
-        n, QStringLiteral("SELECT CRDR, \"DESC\", CRDRAMOUNT, CRDR_DATE, GSTAMT FROM CBNOTES"), coy,
-        code, CBNotes::CRDR_DATE, others, QStringLiteral(" ORDER BY CRDR_DATE"));
+        n,
+        QStringLiteral(
+            "SELECT CRDR, \"DESC\", CRDRAMOUNT, CRDR_DATE, GSTAMT, INVCODLINE FROM CBNOTES"),
+        coy, code, CBNotes::CRDR_DATE, others, QStringLiteral(" ORDER BY CRDR_DATE"));
     rows.clear();
     for (n.first(); !n.eof(); n.next()) {
       const QString kind = n.asString(CBNotes::CRDR).trimmed();
@@ -271,10 +313,10 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
       const double gst = cents(n.value(CBNotes::GSTAMT));
       if (kind == u"CR") {
         credits += amount;
-        creditGst += gst;
+        settle(n.asString(CBNotes::INVCODLINE), -amount, gst);
       } else if (kind == u"DR") {
         debits += amount;
-        debitGst += gst;
+        settle(n.asString(CBNotes::INVCODLINE), amount, gst);
       }
       // A debit note is listed against the client: its amount and GST negated.
       const double sign = kind == u"DR" ? -1 : 1;
@@ -287,7 +329,9 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
 
   figures_.paid = common::roundCents(paid);
   figures_.due = common::roundCents(billed + debits - (writtenOff + credits + paid));
-  figures_.tax = common::roundCents(invoiceGst + debitGst - (paidGst + writeOffGst + creditGst));
+  double tax = otherGst;
+  for (const auto& [no, r] : remains) tax += r.gst();
+  figures_.tax = common::roundCents(tax);
   for (double* t : {&listedBilled_, &listedPaid_, &listedWrittenOff_, &listedNotes_})
     *t = common::roundCents(*t);
 }
