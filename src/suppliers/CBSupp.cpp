@@ -17,6 +17,7 @@
 #include "data/tables/CBSupp.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/Tranjou.h"
+#include "orders/StkOrder.h"
 #include "report/preview.h"
 #include "suppliers/CBAESup.h"
 #include "suppliers/CBSpCha.h"
@@ -185,8 +186,11 @@ void TCBSupplierForm::buildLayout() {
         ui::makeButton(this, x.name, QString::fromLatin1(x.caption), {808, y, 180, 26});
     y += 28;
   }
-  // The stock orders come with their own window.
-  b[QStringLiteral("OrdersBtn")]->setEnabled(false);
+  ui::onClicked(b[QStringLiteral("OrdersBtn")], this, [this] {
+    orders::TStockOrderForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(b[QStringLiteral("ChequesBtn")], this, [this] { chequesClicked(); });
   setExitButton(b[QStringLiteral("ExitBtn")]);
   connect(b[QStringLiteral("ExitBtn")], &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/geometry.h"
 #include "common/ini_file.h"
+#include "orders/StkOrder.h"
 #include "suppliers/CBAESup.h"
 #include "suppliers/CBSupCha.h"
 #include "suppliers/CBSupCr.h"
@@ -168,7 +169,12 @@ TEST_F(SupplierHub, OpensTheSupplierWindowsForTheSelectedSupplier) {
       c.click("ExitBitBtn");
     });
     d.click("MaintainBtn");
-    EXPECT_FALSE(d.isEnabled("OrdersBtn"));
+    script.expectWindow<orders::TStockOrderForm>(QDialog::Rejected, [](orders::TStockOrderForm& f) {
+      EXPECT_EQ(f.iCoyCode, 2);
+      EXPECT_TRUE(f.sStkOrder.isEmpty());
+      EXPECT_TRUE(f.sSuppCode.isEmpty());
+    });
+    d.click("OrdersBtn");
     script.expectWindow<banking::TChqEntryForm>(QDialog::Rejected, [](banking::TChqEntryForm& c) {
       EXPECT_EQ(c.sActCoy, "2");
       EXPECT_TRUE(c.sRefNo.isEmpty());
