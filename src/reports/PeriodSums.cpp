@@ -215,9 +215,16 @@ class LineReader {
         .privateRow = !blankText(r.text(kSplit)),
         .against = income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense,
         .income = income,
-        .journal = kind.journal};
-    line.business = common::businessShare(in).amount;
+        .journal = kind.journal && (income || a.figures.type == kExpense)};
+    const common::BusinessShare share = common::businessShare(in);
+    line.business = share.amount;
     line.businessGst = common::businessGst(in);
+    if (in.journal) {
+      // A journal row's amount and GST read as its side on its account, as its share does: a
+      // debit raises an expense account.
+      line.amount = common::wholeAmount(in);
+      line.gst = share.gst;
+    }
     if (stated_) {
       if (line.amount == 0) return;
       a.figures.sums.add(line);
@@ -562,13 +569,19 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   const QString coy = common::coyText(coyCode);
   std::vector<MonthSums> out;
   QHash<QString, size_t> byFullCode;  // either form of each account's FULLCODE
+  std::vector<bool> expense;          // by account of `out`: TYPECODE "EXP"
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE FROM CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE FROM CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
-    std::array<std::vector<std::pair<MonthSums, QString>>, 3> byCategory;  // with FULLCODE
+    struct Listed {
+      MonthSums sums;
+      QString fullCode;
+      bool expense = false;
+    };
+    std::array<std::vector<Listed>, 3> byCategory;
     QSet<QString> seen;
     const QString categories = QStringLiteral("IEO");
     for (q.first(); !q.eof(); q.next()) {
@@ -579,25 +592,29 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
       if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
       seen.insert(a.code);
       a.descr = q.asString(CBAccDet::DESCR).trimmed();
-      byCategory[size_t(c)].emplace_back(std::move(a), q.asString(CBAccDet::FULLCODE).trimmed());
+      byCategory[size_t(c)].push_back(
+          {std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
+           q.asString(CBAccDet::TYPECODE).trimmed().toUpper() == kExpense});
     }
     for (auto& list : byCategory)
-      for (auto& [a, stored] : list) {
-        for (const QString& full : common::companyFullCodes(coyCode, a.code))
+      for (Listed& l : list) {
+        for (const QString& full : common::companyFullCodes(coyCode, l.sums.code))
           byFullCode.insert(full, out.size());
-        if (!stored.isEmpty()) byFullCode.insert(stored, out.size());
-        out.push_back(std::move(a));
+        if (!l.fullCode.isEmpty()) byFullCode.insert(l.fullCode, out.size());
+        out.push_back(std::move(l.sums));
+        expense.push_back(l.expense);
       }
   }
   if (out.empty()) return out;
 
-  // The engine sums by code and month in its one pass, so only a few thousand rows come back.
+  // The engine sums by code, month and reason in its one pass, so only a few thousand rows come
+  // back; the reason says which sums are a journal's.
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
-                           "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
+  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, SUM(AMOUNT) "
+                           "AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
             QStringLiteral("WHERE COYCODE =:sCoyCode"),
             QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
+            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), REASON")});
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), start);
   q.setDate(QStringLiteral("EndDate"), monthSumsEnd(start));
@@ -611,12 +628,15 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
         (month.left(4).toInt() - start.year()) * 12 + month.mid(5, 2).toInt() - start.month();
     if (m < 0 || m > 11) continue;
     MonthSums& a = out[*it];
+    // A journal's debit, stored negative, raises an expense account (common/business_share.h).
+    const double side =
+        expense[*it] && common::isJournalRow(q.asString(CBActTr::REASON)) ? -1.0 : 1.0;
     // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
     // exact.
-    a.amount[size_t(m)] =
-        common::roundCents(a.amount[size_t(m)] + common::roundCents(q.asFloat(CBActTr::AMOUNT)));
-    a.gst[size_t(m)] =
-        common::roundCents(a.gst[size_t(m)] + common::roundCents(q.asFloat(CBActTr::GSTAMT)));
+    a.amount[size_t(m)] = common::roundCents(a.amount[size_t(m)] +
+                                             side * common::roundCents(q.asFloat(CBActTr::AMOUNT)));
+    a.gst[size_t(m)] = common::roundCents(a.gst[size_t(m)] +
+                                          side * common::roundCents(q.asFloat(CBActTr::GSTAMT)));
   }
   return out;
 }

@@ -38,8 +38,8 @@ struct LineFigures {
   qint64 tranNum = 0;
   QDate date;
   qint64 recNo = 0;        // the record's number (listings only)
-  double amount = 0;       // AMOUNT as stored
-  double gst = 0;          // GSTAMT as stored
+  double amount = 0;       // AMOUNT as stored; a journal row's read as its side on its account
+  double gst = 0;          // GSTAMT likewise
   double business = 0;     // the business share, signed
   double businessGst = 0;  // the GST of the business share, signed as it (common::businessGst)
 };
@@ -242,7 +242,8 @@ struct MonthSums {
 
 // Every account of `coyCode` with a report category, income first, then expenses, then
 // overheads, each in code order, with the month sums of the company's lines matched by the
-// account's `FULLCODE` in either form. One pass over the lines. Throws data::Error when a table
+// account's `FULLCODE` in either form, a journal row's read as its side on its account (a debit
+// raises an expense account). One pass over the lines. Throws data::Error when a table
 // cannot be read.
 [[nodiscard]] std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode,
                                                    const QDate& start);

@@ -14,6 +14,7 @@
 #include "reports/PeriodSums.h"
 #include "reports/ProfitLoss.h"
 #include "reports/TrialBalance.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -107,6 +108,7 @@ TEST_F(PostedBooksTest, TheReportsAgreeWithEachOtherTheBanksAndTheReturn) {
         testsupport::findRow("CBBnkAct", "BANKLINK", testing::kPostedBankLink)->at("CURRBAL");
     EXPECT_DOUBLE_EQ(f.banks[0].balance, currBal.toDouble());
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 // A journal stores a credit as +amount and a debit as -amount on any account; the statements read
@@ -177,6 +179,7 @@ TEST(JournalsTest, ADebitRaisesTheAccountItIsOnAndTheBooksStayBalanced) {
   EXPECT_DOUBLE_EQ(net(f.income, "GRANTS"), 500.00);
   EXPECT_DOUBLE_EQ(f.earnings, 400.00);
   balanced(f);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@
 #include "gst/AssetRules.h"
 #include "gst/JournalRules.h"
 #include "invoicing/InvoiceKeys.h"
-#include "invoicing/InvoicePosting.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoiceRules.h"
 #include "suppliers/ChargeRules.h"
 #include "suppliers/NoteRules.h"
 #include "support/data_folder.h"
@@ -99,31 +100,32 @@ void till(data::Connection& conn, const char* acct, QDate date, double amount, d
           "a till line");
 }
 
-// The billing window's header and its posting.
-void invoice(testsupport::DataFolder& df, data::Connection& conn, const char* number,
-             const char* client, QDate billed, QDate due, double total, double gst) {
+// The billing window's invoice: the next number, the header and one general line, whose save
+// posts it. `number` is the number the company's counter gives it.
+void invoice(data::Connection& conn, const char* number, const char* client, QDate billed,
+             QDate due, double total, double gst) {
   const QString cli = QString::fromLatin1(client);
-  df.addRow("CBInvoice",
-            {{"COYCODE", "1"},
-             {"INVOICENO", number},
-             {"CLICODE", client},
-             {"CLIENTCOY", cli + QStringLiteral("-1")},
-             {"INVCLICOY", invoicing::invoiceLinkKey(QString::fromLatin1(number), cli, kBooksCoy)},
-             {"INVDATE", billed},
-             {"DUEDATE", due},
-             {"INVAMOUNT", total},
-             {"INVGST", gst},
-             {"STATUS", "U"}});
-  invoicing::PostingValues v;
-  v.coyCode = kBooksCoy;
-  v.cliCode = cli;
-  v.invoiceNo = QString::fromLatin1(number);
-  v.billingDate = billed;
-  v.dueDate = due;
-  v.today = billed;
-  v.total = total;
-  v.gst = gst;
-  require(invoicing::postInvoice(conn, v).refusal == invoicing::PostingRefusal::kNone, number);
+  const std::optional<qint64> taken = invoicing::takeInvoiceNumber(conn, kBooksCoy);
+  require(taken && QString::number(*taken) == QLatin1String(number), number);
+  invoicing::HeaderValues header;
+  header.billingDate = billed;
+  header.dueDate = due;
+  header.desc = QStringLiteral("Joinery");
+  header.today = billed;
+  require(invoicing::addInvoiceHeader(conn, kBooksCoy, cli, QString::fromLatin1(number), header)
+                  .refusal == invoicing::HeaderRefusal::kNone,
+          number);
+  invoicing::LineValues line;
+  line.coyCode = kBooksCoy;
+  line.cliCode = cli;
+  line.invoiceNo = QString::fromLatin1(number);
+  line.desc = QStringLiteral("Joinery");
+  line.quantity = 1;
+  line.unitPrice = total;
+  line.charge = total;
+  line.gst = gst;
+  line.today = billed;
+  require(invoicing::saveInvoiceLine(conn, line).refusal == invoicing::LineRefusal::kNone, number);
 }
 
 // A receipt of the invoice, banked the next day as a deposit of its own.
@@ -218,7 +220,8 @@ void postQuarter(testsupport::DataFolder& df, data::Connection& conn) {
                            {"GSTPERCENT", 15.0},
                            {"GSTTYPE", "P"},
                            {"GSTPERIOD", 3},
-                           {"GSTEXCL", 0}});
+                           {"GSTEXCL", 0},
+                           {"LASTINV", 1000}});
   df.addRow("CBBkHdr", {{"BANKCODE", kBooksBank}, {"NAME", "First Bank"}});
   cashbook::BankAccountValues bank;
   bank.coyCode = kBooksCoy;
@@ -278,7 +281,7 @@ void postQuarter(testsupport::DataFolder& df, data::Connection& conn) {
   register_(conn, BankTranType::kDeposit, "SALES", QDate(2026, 6, 10), 1150.00, 150.00);
   till(conn, "SALES", QDate(2026, 6, 15), 230.00, 30.00);
   register_(conn, BankTranType::kWithdrawal, "VEHICLE", QDate(2026, 6, 20), 115.00, 15.00);
-  invoice(df, conn, "1001", "SMITH", QDate(2026, 6, 25), QDate(2026, 7, 20), 575.00, 75.00);
+  invoice(conn, "1001", "SMITH", QDate(2026, 6, 25), QDate(2026, 7, 20), 575.00, 75.00);
 
   // July.
   register_(conn, BankTranType::kDeposit, "CAPITAL", QDate(2026, 7, 1), 5000.00, 0);
@@ -293,7 +296,7 @@ void postQuarter(testsupport::DataFolder& df, data::Connection& conn) {
           120.00, "T100");
 
   // August.
-  invoice(df, conn, "1002", "JONES", QDate(2026, 8, 1), QDate(2026, 8, 31), 1150.00, 150.00);
+  invoice(conn, "1002", "JONES", QDate(2026, 8, 1), QDate(2026, 8, 31), 1150.00, 150.00);
   charge(conn, "T101", QDate(2026, 8, 5), "VEHICLE", 345.00, 45.00);
   payment(conn, banking::PayType::kTransfer, "TIMBER", QDate(2026, 8, 15), "VEHICLE", 345.00, 45.00,
           "T101");
