@@ -530,8 +530,10 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
     row.set(CBActTr::BUSAMT, 0.0);
     row.set(CBActTr::AMOUNT, std::abs(tot));
     row.set(CBActTr::GSTAMT, std::abs(tax));
-    // Only invoice basis leaves payments out of later returns; a row already counted stays so.
-    row.set(CBActTr::GSTCALC, locked || gstBasisInvoice(company) ? 1 : 0);
+    // On invoice basis the supplier charge a line settles is what the return counts, so only such
+    // a line is left out of later returns; a row already locked stays so (8).
+    const bool settlesCharge = !h->refund && !invKey.isEmpty();
+    row.set(CBActTr::GSTCALC, locked || (settlesCharge && gstBasisInvoice(company)) ? 1 : 0);
     row.post();
   }
 

@@ -33,6 +33,9 @@
 //  (7) A payment is locked when presented (`CONFIRMED`) or counted in a filed GST return
 //      (`GSTCALC`): no line is added or deleted, no amount changes, the number and date stay and
 //      the payment is not deleted.
+//  (8) A line's cash-journal row is written with the GST lock (`GSTCALC` 1) only on invoice basis
+//      and only when the line settles a supplier invoice, which that return counts in its place;
+//      every other row stays 0 for the return to count. A row once locked is never unlocked here.
 
 #include <QDate>
 #include <QString>

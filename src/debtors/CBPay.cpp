@@ -26,11 +26,13 @@
 #include "debtors/CBInvLst.h"
 #include "debtors/CBUpInv.h"
 #include "debtors/PayRecpt.h"
-#include "report/preview.h"
 #include "debtors/ReceiptLookups.h"
 #include "debtors/ReceiptPosting.h"
+#include "debtors/ReceiptTax.h"
+#include "report/preview.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -76,8 +78,8 @@ void TPaymentsForm::buildLayout() {
       ui::makeButton(this, "UnpaidBtn", QStringLiteral("Unpaid invoices"), {134, 8, 120, 28});
   ClientListBtn_ =
       ui::makeButton(this, "ClientListBtn", QStringLiteral("Client list"), {260, 8, 120, 28});
-  ByClientBtn_ = ui::makeButton(this, "PaymentsByClientBtn",
-                                QStringLiteral("Payments by client"), {386, 8, 140, 28});
+  ByClientBtn_ = ui::makeButton(this, "PaymentsByClientBtn", QStringLiteral("Payments by client"),
+                                {386, 8, 140, 28});
 
   auto* panel = ui::makeGroup(this, "PanelGroup", QString(), {8, 44, 660, 300});
   TypeRadioGroup_ =
@@ -179,6 +181,7 @@ void TPaymentsForm::buildLayout() {
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
   ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return taxFor(amount); });
   ui::on(PayMethodBox_, &QComboBox::currentIndexChanged, this, [this] { payMethodChanged(); });
   ui::on(ClientRadio_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) typeChanged();
@@ -428,6 +431,7 @@ void TPaymentsForm::lookUpClientInvoice() {
   const QString key =
       receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode);
   const auto inv = findClientInvoice(conn_, key);
+  stillDue_.reset();
   jobReceipt_ = false;
   jobNo_.clear();
   jobLink_.clear();
@@ -461,8 +465,12 @@ void TPaymentsForm::lookUpClientInvoice() {
   invoiceFound_ = true;
   const double due = *found;
   AmtDueEdit_->setText(money(due));
+  // A stored receipt being corrected is still due as far as its own tax goes.
+  stillDue_ = findInvoiceStillDue(conn_, iCoyCode, CodeEdit_->text(), InvoiceEdit_->text(),
+                                  editState().editing() ? TranjouTable_.recno() : 0);
   if (!asking) return;
   AmountEdit_->setText(money(due));
+  proposeTax();  // also when the amount shown was already this one
   if (due == 0.0) {
     ui::beep();
     if (!ui::askYesNo(this, QStringLiteral("Invoice ") + InvoiceEdit_->text() +
@@ -486,6 +494,7 @@ void TPaymentsForm::lookUpJob(const QString& clientCoy, const QString& jobNo) {
 void TPaymentsForm::lookUpCharge() {
   const bool adding = editState().adding();
   const bool asking = adding && !editState().isFilling();
+  stillDue_.reset();
   jobReceipt_ = false;
   ProjectGroup_->hide();
   const auto charge = findCharge(
@@ -531,6 +540,8 @@ void TPaymentsForm::lookUpAccount() {
     }
   }
   showCaptions();
+  // The account decides whether a new receipt's amount, proposed before it, carries tax.
+  if (editState().adding() && !editState().isFilling()) proposeTax();
   updateButtons();
 }
 
@@ -540,20 +551,23 @@ void TPaymentsForm::amountChanged() {
   const auto amount = common::readNumber(text);
   if (!amount) return;  // reported at Save; the entry stays as it was
   amountValid_ = common::roundCents(*amount) != 0.0;
-  if (!editState().isFilling()) proposeTax();
   updateButtons();
 }
 
+std::optional<QString> TPaymentsForm::taxFor(double amount) {
+  if (editState().browsing() || editState().isFilling() || !AmountEdit_->isEnabled())
+    return std::nullopt;
+  if (ZeroRatedCheckBox_->isChecked() || !accountGst_ || businessPercent_ <= 0)
+    return QStringLiteral("00.00");
+  // Output tax is due on the whole supply: an invoice's receipt takes its share of the invoice's
+  // GST, whatever the account's private percent.
+  if (!supplierType() && stillDue_)
+    return ui::taxText(proposedReceiptTax(*stillDue_, amount, rate_));
+  return ui::taxText(common::gstFromInclusive(amount * businessPercent_ / 100.0, rate_));
+}
+
 void TPaymentsForm::proposeTax() {
-  if (editState().browsing() || !AmountEdit_->isEnabled()) return;
-  const auto amount = common::readNumber(AmountEdit_->text().trimmed());
-  if (!amount) return;
-  if (ZeroRatedCheckBox_->isChecked() || !accountGst_) {
-    TaxEdit_->setText(QStringLiteral("00.00"));
-    return;
-  }
-  const double business = *amount * businessPercent_ / 100.0;
-  TaxEdit_->setText(money(common::gstFromInclusive(business, rate_)));
+  ui::proposeTax(*AmountEdit_, *TaxEdit_, [this](double amount) { return taxFor(amount); });
 }
 
 void TPaymentsForm::payMethodChanged() {
@@ -613,6 +627,10 @@ bool TPaymentsForm::mayEdit() {
     ui::refuse(this, QStringLiteral("No payments to edit!"));
     return false;
   }
+  // While the receipt is corrected, what it took of its invoice counts as still due.
+  if (stillDue_)
+    stillDue_ = findInvoiceStillDue(conn_, iCoyCode, CodeEdit_->text(), InvoiceEdit_->text(),
+                                    TranjouTable_.recno());
   return true;
 }
 

@@ -13,11 +13,13 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/table.h"
 #include "data/tables/CBCntrl.h"
 #include "data/tables/Tranjou.h"
+#include "debtors/ReceiptTax.h"
 #include "ui/record_buttons.h"
 #include "ui/window.h"
 
@@ -72,6 +74,10 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   void amountChanged();
   void payMethodChanged();
   void typeChanged();
+  // The tax of `amount` while an entry is taken: an invoice's receipt its share of the GST still
+  // due (ReceiptTax.h), a supplier's refund the GST in the business share; "00.00" without tax.
+  [[nodiscard]] std::optional<QString> taxFor(double amount);
+  // The tax for the amount shown, proposed now.
   void proposeTax();
   void updateButtons();
 
@@ -114,6 +120,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   bool amountValid_ = false;
   bool accountGst_ = false;
   int businessPercent_ = 100;
+  std::optional<InvoiceStillDue> stillDue_;  // the client invoice found, with its debtor row
   // The receipt shown.
   bool editable_ = true;     // not banked, not counted by a GST return
   bool mayDelete_ = true;    // its cash line carries no GST lock

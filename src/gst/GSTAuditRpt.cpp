@@ -79,8 +79,8 @@ class GstAuditLayout::SectionRows final : public report::DataSource {
   size_t row_ = 0;
 };
 
-GstAuditLayout::GstAuditLayout(bool landscape, SummaryLabels labels)
-    : rows_(std::make_unique<SectionRows>(*this)) {
+GstAuditLayout::GstAuditLayout(QChar basis, bool landscape, SummaryLabels labels)
+    : basis_(basis), rows_(std::make_unique<SectionRows>(*this)) {
   page.landscape = landscape;
   reportTitle = QStringLiteral("G.S.T. Audit Report");
   beforeReport = [this] { start(); };
@@ -215,7 +215,7 @@ void GstAuditLayout::start() {
 bool GstAuditLayout::readSection(size_t n, std::vector<SourceRow>& rows) {
   const Section& s = sections_[n];
   try {
-    forEachSourceRow(conn_, company(), {StartDate, EndDate}, s.sources,
+    forEachSourceRow(conn_, company(), {StartDate, EndDate}, basis_, s.sources,
                      [&rows](Source, const SourceRow& r) { rows.push_back(r); });
   } catch (const data::Error&) {
     // The rest of the report still tells the user something; this section is named as missing.
@@ -234,8 +234,9 @@ bool GstAuditLayout::readSection(size_t n, std::vector<SourceRow>& rows) {
 }
 
 TGSTAuditRptForm::TGSTAuditRptForm()
-    : GstAuditLayout(true, {QStringLiteral("Total Income"), QStringLiteral("Total Expenses"),
-                            QStringLiteral("Balances ")}) {
+    : GstAuditLayout(u'P', true,
+                     {QStringLiteral("Total Income"), QStringLiteral("Total Expenses"),
+                      QStringLiteral("Balances ")}) {
   addPaymentsHeadings();
   using enum Source;
   addSection({.name = QStringLiteral("CashIncQu"),
@@ -260,8 +261,9 @@ TGSTAuditRptForm::TGSTAuditRptForm()
 }
 
 TGSTInvoicesForm::TGSTInvoicesForm()
-    : GstAuditLayout(false, {QStringLiteral("Total Income :"), QStringLiteral("Total Expenses :"),
-                             QStringLiteral("Net :")}) {
+    : GstAuditLayout(u'I', false,
+                     {QStringLiteral("Total Income :"), QStringLiteral("Total Expenses :"),
+                      QStringLiteral("Net :")}) {
   const double w = width();
   report::Band& h = addPageHeader(16);
   h.addComputed(
@@ -306,6 +308,19 @@ TGSTInvoicesForm::TGSTInvoicesForm()
               .headings = {QStringLiteral("Expense adjustments ")},
               .footer = QStringLiteral("Adjustment totals :"),
               .sources = {kChargeAdjustments}});
+  // Purchases no supplier charge stands behind: paid from the bank or the till.
+  const QStringList cashCaptions{QStringLiteral("Account"), QStringLiteral("Description"),
+                                 QStringLiteral("Date"), QStringLiteral("Amount"),
+                                 QStringLiteral("G.S.T.")};
+  addSection({.name = QStringLiteral("CashExpQu"),
+              .headings = {QStringLiteral("Cash book expenses")},
+              .captions = cashCaptions,
+              .footer = QStringLiteral("Cash expense totals :"),
+              .sources = {kCashExpenses}});
+  addSection({.name = QStringLiteral("CashExpAdjQu"),
+              .headings = {QStringLiteral("Cash book expense adjustments")},
+              .footer = QStringLiteral("Cash adjustment totals :"),
+              .sources = {kCashExpenseAdjustments}});
   addSection(
       {.name = QStringLiteral("CustInvQu"),
        .headings = {QStringLiteral("**************  Invoiced Income **************"),
@@ -331,11 +346,20 @@ TGSTInvoicesForm::TGSTInvoicesForm()
               .footer = QStringLiteral("Total credit adjustments :"),
               .sources = {kSupplierCredits},
               .income = true});
+  // Sales no invoice stands behind: counter sales banked or kept as cash.
+  addSection({.name = QStringLiteral("CashIncQu"),
+              .headings = {QStringLiteral("Cash book sales and income (includes zero-rated "
+                                          "supplies)")},
+              .captions = cashCaptions,
+              .footer = QStringLiteral("Cash sales totals :"),
+              .sources = {kCashIncome, kCashZeroRated},
+              .income = true});
 }
 
 TGSTHybridAuditRptForm::TGSTHybridAuditRptForm()
-    : GstAuditLayout(true, {QStringLiteral("Total Income"), QStringLiteral("Total Expenses"),
-                            QStringLiteral("Balances ")}) {
+    : GstAuditLayout(u'H', true,
+                     {QStringLiteral("Total Income"), QStringLiteral("Total Expenses"),
+                      QStringLiteral("Balances ")}) {
   addPaymentsHeadings();
   using enum Source;
   addSection({.name = QStringLiteral("ClientInvQu"),
@@ -358,11 +382,16 @@ TGSTHybridAuditRptForm::TGSTHybridAuditRptForm()
               .sources = {kSupplierRefunds},
               .byDate = false,
               .income = true});
-  // Hybrid boxes 5 and 8 take supplier credit notes as invoice basis does.
-  addSection({.name = QStringLiteral("SuppCreditsQu"),
-              .headings = {QStringLiteral("Supplier credit adjustments:")},
-              .footer = QStringLiteral("Total credit adjustments :"),
-              .sources = {kSupplierCredits},
+  // Sales no invoice stands behind: counter sales banked or kept as cash.
+  addSection({.name = QStringLiteral("CashIncQu"),
+              .headings = {QStringLiteral("Cash Sales and Income")},
+              .footer = QStringLiteral("Total cash income"),
+              .sources = {kCashIncome},
+              .income = true});
+  addSection({.name = QStringLiteral("CashZeroRatedQu"),
+              .headings = {QStringLiteral("Cash zero-rated supplies")},
+              .footer = QStringLiteral("Total cash zero-rated supplies"),
+              .sources = {kCashZeroRated},
               .income = true});
   addSection({.name = QStringLiteral("CashExpQu"),
               .headings = {QStringLiteral("Cash Expenses")},

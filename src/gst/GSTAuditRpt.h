@@ -11,6 +11,7 @@
 // without it. A section without rows prints neither heading nor footer; the headings and the
 // summary always print. The sums restart at each render.
 
+#include <QChar>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,8 @@ class GstAuditLayout : public report::Layout {
     QString income, expenses, balance;
   };
 
-  GstAuditLayout(bool landscape, SummaryLabels labels);
+  // `basis` decides which cash lines the cash sections list (GstReturn.h).
+  GstAuditLayout(QChar basis, bool landscape, SummaryLabels labels);
   [[nodiscard]] virtual int company() const = 0;
   void addSection(Section section);
   // The report's usable width, mm.
@@ -65,6 +67,7 @@ class GstAuditLayout : public report::Layout {
   bool readSection(size_t n, std::vector<SourceRow>& rows);
   void addSectionBands();
 
+  QChar basis_;
   data::Connection conn_;
   std::vector<Section> sections_;
   std::unique_ptr<SectionRows> rows_;
@@ -82,8 +85,9 @@ class TGSTAuditRptForm final : public GstAuditLayout {
   [[nodiscard]] int company() const override { return iCoyCode.trimmed().toInt(); }
 };
 
-// Invoice basis: supplier charges, credit notes, write-offs, supplier debits and charge
-// adjustments against client invoices, client debits, supplier refunds and supplier credits.
+// Invoice basis: supplier charges, credit notes, write-offs, supplier debits, charge adjustments
+// and the cash book's purchases against client invoices, client debits, supplier refunds, supplier
+// credits and the cash book's sales.
 class TGSTInvoicesForm final : public GstAuditLayout {
  public:
   TGSTInvoicesForm();
@@ -93,8 +97,8 @@ class TGSTInvoicesForm final : public GstAuditLayout {
   [[nodiscard]] int company() const override { return sCoycode.trimmed().toInt(); }
 };
 
-// Hybrid basis: sales on invoices with the supplier credit notes, purchases from the cash
-// journal, and the client credit notes and write-offs that hybrid boxes 11 and 12 take.
+// Hybrid basis: sales on invoices with the cash book's sales, purchases from the cash journal,
+// and the client credit notes and write-offs that hybrid boxes 11 and 12 take.
 class TGSTHybridAuditRptForm final : public GstAuditLayout {
  public:
   TGSTHybridAuditRptForm();

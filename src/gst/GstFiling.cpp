@@ -1,8 +1,11 @@
 #include "gst/GstFiling.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "common/link_key.h"
 #include "common/rounding.h"
@@ -51,27 +54,70 @@ bool sameSources(const Sources& a, const Sources& b) {
   return true;
 }
 
-// Locks every row the live selection holds that `take` accepts (all when none is given). The row
-// set is fixed when the selection opens, so rows marked on the way are not met again.
-void lockRows(data::Connection& conn, const QStringList& sql, const QString& coy,
-              const GstPeriod& period, FilingRefusal step,
-              const std::function<bool(const data::Query&)>& take = {},
-              const QString& gstDateField = {}) {
-  data::Query q(conn);
-  q.setLive(true);
-  q.setSql(sql);
-  q.setString(QStringLiteral("sCoyCode"), coy);
-  q.setDate(QStringLiteral("StartDate"), period.start);
-  q.setDate(QStringLiteral("EndDate"), period.end);
+// The rows a return counted, by table, as record numbers.
+struct CountedRows {
+  std::vector<qint64> cash, invoices, notes, writeOffs, charges, refunds;
+
+  void add(Source s, qint64 recNo) {
+    using enum Source;
+    switch (s) {
+      case kCashIncome:
+      case kCashZeroRated:
+      case kCashExpenses:
+      case kCashExpenseAdjustments:
+        cash.push_back(recNo);
+        break;
+      case kInvoices:
+      case kZeroRatedInvoices:
+        invoices.push_back(recNo);
+        break;
+      case kClientDebits:
+      case kClientCredits:
+      case kSupplierDebits:
+      case kSupplierCredits:
+        notes.push_back(recNo);
+        break;
+      case kSupplierRefunds:
+        refunds.push_back(recNo);
+        break;
+      case kWriteOffs:
+        writeOffs.push_back(recNo);
+        break;
+      case kCharges:
+      case kChargeAdjustments:
+        charges.push_back(recNo);
+        break;
+    }
+  }
+};
+
+// What the cash lines locked say of the rows that belong with them.
+struct LockedLines {
+  // By `SRCHCODE` (a receipt's `REF`): the line's `BNKTRNLNK`, empty for a receipt line ("PAY"),
+  // whose key is its own; another line's key is numbered per bank account.
+  QHash<QString, QString> receiptKeys;
+  QSet<QString> paymentKeys;  // paymentLineKey of a payment line
+};
+
+// Locks the rows of `table` at `recNos`, each once; `read` sees each row before it is locked.
+// `gstDate`, when given, is set to the period's end.
+void lockRecords(data::Connection& conn, const QString& table, std::vector<qint64> recNos,
+                 FilingRefusal step, const std::function<void(const data::Table&)>& read = {},
+                 const QString& gstDate = {}, const QDate& end = {}) {
+  if (recNos.empty()) return;
+  std::sort(recNos.begin(), recNos.end());
+  recNos.erase(std::unique(recNos.begin(), recNos.end()), recNos.end());
+  data::Table t(conn, table);
   QString acct;
   try {
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      if (take && !take(q)) continue;
-      if (step == FilingRefusal::kCashJournal) acct = q.asString(CBActTr::ACCTCODE).trimmed();
-      auto row = data::editRow(q);
+    t.open();
+    for (const qint64 recNo : recNos) {
+      t.gotoBookmark({uint32_t(recNo)});
+      if (step == FilingRefusal::kCashJournal) acct = t.asString(CBActTr::ACCTCODE).trimmed();
+      if (read) read(t);
+      auto row = data::editRow(t);
       row.set(CBActTr::GSTCALC, 1);
-      if (!gstDateField.isEmpty()) row.set(gstDateField, period.end);
+      if (!gstDate.isEmpty()) row.set(gstDate, end);
       row.post();
     }
   } catch (const data::Error& e) {
@@ -79,80 +125,101 @@ void lockRows(data::Connection& conn, const QStringList& sql, const QString& coy
   }
 }
 
-// The company's ledger accounts whose cash-journal rows the lock covers: GST applies and they are
-// not wholly private. By ACCTCODE, so rows stored under either FULLCODE form are found.
-QSet<QString> lockedAccounts(data::Connection& conn, const QString& coy) {
-  QSet<QString> out;
+LockedLines lockCashJournal(data::Connection& conn, const std::vector<qint64>& recNos,
+                            const GstPeriod& period) {
+  LockedLines out;
+  lockRecords(
+      conn, CBActTr::kTable, recNos, FilingRefusal::kCashJournal,
+      [&out](const data::Table& t) {
+        if (const QString key = t.asString(CBActTr::SRCHCODE).trimmed(); !key.isEmpty()) {
+          const bool receipt =
+              t.asString(CBActTr::REASON).trimmed().compare(u"PAY", Qt::CaseInsensitive) == 0;
+          out.receiptKeys.insert(key,
+                                 receipt ? QString() : t.asString(CBActTr::BNKTRNLNK).trimmed());
+        }
+        if (isPaymentReason(t.asString(CBActTr::REASON)))
+          out.paymentKeys.insert(paymentLineKey(t.asString(CBActTr::BANKACCT),
+                                                t.asInteger(CBActTr::TRANNUM),
+                                                t.asInteger(CBActTr::LINENO)));
+      },
+      CBActTr::GSTDATE, period.end);
+  return out;
+}
+
+// The record numbers a query of (RECNO, ...) selects where `take` accepts the row.
+std::vector<qint64> selectRecords(data::Connection& conn, const QStringList& sql,
+                                  const QString& coy, const GstPeriod& period, FilingRefusal step,
+                                  const std::function<bool(const data::RowView&)>& take) {
+  std::vector<qint64> out;
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT ACCTCODE FROM CBACCDET"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTAPPLIES = 1 AND ALLOCPER <> 100")});
+  q.setSql(sql);
   q.setString(QStringLiteral("sCoyCode"), coy);
+  q.setDate(QStringLiteral("StartDate"), period.start);
+  q.setDate(QStringLiteral("EndDate"), period.end);
   try {
-    q.forEachRow([&](const data::RowView& r) { out.insert(r.asString(0).trimmed()); });
+    q.forEachRow([&](const data::RowView& r) {
+      if (take(r)) out.push_back(r.asInteger(0));
+    });
   } catch (const data::Error& e) {
-    throw StepFailed{FilingRefusal::kCashJournal, QString(), e.message()};
+    throw StepFailed{step, QString(), e.message()};
   }
   return out;
 }
 
-void lockCashJournal(data::Connection& conn, const QString& coy, const GstPeriod& period) {
-  const QSet<QString> accounts = lockedAccounts(conn, coy);
-  if (accounts.isEmpty()) return;
-  lockRows(
+// The cheque lines of the payment lines locked, then the headers of those cheque lines.
+void lockPayments(data::Connection& conn, const QString& coy, const GstPeriod& period,
+                  const QSet<QString>& paymentKeys) {
+  if (paymentKeys.isEmpty()) return;
+  QSet<QString> headers;  // CHQBNKCOY
+  const std::vector<qint64> lines = selectRecords(
       conn,
-      {QStringLiteral("SELECT ACCTCODE, GSTCALC, GSTDATE FROM CBACTTR"),
+      {QStringLiteral("SELECT RECNO, BANKACCT, CHEQUENO, LINENO, CHQBNKCOY FROM CBCHQDET"),
        QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-       QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)")},
-      coy, period, FilingRefusal::kCashJournal,
-      [&](const data::Query& q) {
-        return accounts.contains(q.asString(CBActTr::ACCTCODE).trimmed());
-      },
-      CBActTr::GSTDATE);
+       QStringLiteral("AND (CHQDATE BETWEEN :StartDate AND :EndDate)")},
+      coy, period, FilingRefusal::kChequeLines, [&](const data::RowView& r) {
+        if (!paymentKeys.contains(paymentLineKey(
+                r.asString(1), r.asString(2).trimmed().toLongLong(), r.asInteger(3))))
+          return false;
+        headers.insert(r.asString(4).trimmed());
+        return true;
+      });
+  lockRecords(conn, CBChqDet::kTable, lines, FilingRefusal::kChequeLines);
+  if (headers.isEmpty()) return;
+  // A header of amount 0 stays open.
+  std::vector<qint64> found;
+  data::Table t(conn, CBChhdr::kTable, CBChhdr::CHQBNKCOY);
+  try {
+    t.open();
+    for (const QString& key : headers) {
+      if (!t.seek(key)) continue;
+      for (; !t.eof() && t.asString(CBChhdr::CHQBNKCOY).trimmed() == key; t.next())
+        if (t.asString(CBChhdr::COYCODE).trimmed() == coy && t.asInteger(CBChhdr::GSTCALC) == 0 &&
+            !sameCents(t.asFloat(CBChhdr::AMOUNT), 0))
+          found.push_back(t.recno());
+    }
+  } catch (const data::Error& e) {
+    throw StepFailed{FilingRefusal::kChequeHeaders, QString(), e.message()};
+  }
+  lockRecords(conn, CBChhdr::kTable, found, FilingRefusal::kChequeHeaders);
 }
 
-void lockOtherTables(data::Connection& conn, const QString& coy, const GstPeriod& period) {
-  // A cheque header of amount 0 stays open; its lines lock.
-  lockRows(conn,
-           {QStringLiteral("SELECT AMOUNT, GSTCALC FROM CBCHHDR"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (CHQDATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kChequeHeaders,
-           [](const data::Query& q) { return !sameCents(q.asFloat(CBChhdr::AMOUNT), 0); });
-  lockRows(conn,
-           {QStringLiteral("SELECT GSTCALC FROM CBCHQDET"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (CHQDATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kChequeLines);
-  lockRows(conn,
-           {QStringLiteral("SELECT INVOICENO, GSTCALC FROM WRITEOFF"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (ENT_DATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kWriteOffs, [](const data::Query& q) {
-             return !q.asString(Writeoff::INVOICENO).trimmed().isEmpty();
-           });
-  lockRows(conn,
-           {QStringLiteral("SELECT GSTCALC FROM CBNOTES"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (CRDR_DATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kNotes);
-  lockRows(conn,
-           {QStringLiteral("SELECT GSTCALC FROM CREDITORS"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (ENTRYDATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kCharges);
-  // Every invoice the return counts: all but credit coupons.
-  lockRows(conn,
-           {QStringLiteral("SELECT STATUS, GSTCALC FROM CBINVOICE"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (INVDATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kInvoices, [](const data::Query& q) {
-             return q.asString(CBInvoice::STATUS).trimmed().compare(u"C", Qt::CaseInsensitive) != 0;
-           });
-  lockRows(conn,
-           {QStringLiteral("SELECT GSTCALC FROM TRANJOU"),
-            QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
-            QStringLiteral("AND (PAY_DATE BETWEEN :StartDate AND :EndDate)")},
-           coy, period, FilingRefusal::kPaymentsJournal);
+// The supplier refunds counted and the receipts of the receipt lines locked.
+void lockPaymentsJournal(data::Connection& conn, const QString& coy, const GstPeriod& period,
+                         std::vector<qint64> refunds, const QHash<QString, QString>& receiptKeys) {
+  if (!receiptKeys.isEmpty()) {
+    const std::vector<qint64> receipts =
+        selectRecords(conn,
+                      {QStringLiteral("SELECT RECNO, REF, BNKTRNLNK FROM TRANJOU"),
+                       QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
+                       QStringLiteral("AND (PAY_DATE BETWEEN :StartDate AND :EndDate)")},
+                      coy, period, FilingRefusal::kPaymentsJournal, [&](const data::RowView& r) {
+                        const auto line = receiptKeys.constFind(r.asString(1).trimmed());
+                        return line != receiptKeys.constEnd() &&
+                               (line->isEmpty() || *line == r.asString(2).trimmed());
+                      });
+    refunds.insert(refunds.end(), receipts.begin(), receipts.end());
+  }
+  lockRecords(conn, Tranjou::kTable, std::move(refunds), FilingRefusal::kPaymentsJournal);
 }
 
 void storeReturn(data::Connection& conn, const FilingInput& in) {
@@ -197,17 +264,25 @@ FilingOutcome fileReturn(data::Connection& conn, const FilingInput& in) {
     return {FilingRefusal::kChangedSinceCalculation};
   const QString coy = common::coyText(in.coyCode);
   data::Transaction txn(conn);
+  CountedRows counted;
   try {
     // Read under the save, so what is compared is what gets locked.
-    const ReturnFigures now = calculateReturn(conn, {in.coyCode, in.period, 0, 0});
+    const ReturnFigures now =
+        calculateReturn(conn, {in.coyCode, in.period, 0, 0},
+                        [&counted](Source s, const SourceRow& row) { counted.add(s, row.recNo); });
     if (!sameSources(now.sources, in.calculatedSources))
       return {FilingRefusal::kChangedSinceCalculation};
   } catch (const data::Error& e) {
     return {FilingRefusal::kChangedSinceCalculation, QString(), e.message()};
   }
   try {
-    lockCashJournal(conn, coy, in.period);
-    lockOtherTables(conn, coy, in.period);
+    const LockedLines lines = lockCashJournal(conn, counted.cash, in.period);
+    lockPayments(conn, coy, in.period, lines.paymentKeys);
+    lockRecords(conn, Writeoff::kTable, counted.writeOffs, FilingRefusal::kWriteOffs);
+    lockRecords(conn, CBNotes::kTable, counted.notes, FilingRefusal::kNotes);
+    lockRecords(conn, Creditors::kTable, counted.charges, FilingRefusal::kCharges);
+    lockRecords(conn, CBInvoice::kTable, counted.invoices, FilingRefusal::kInvoices);
+    lockPaymentsJournal(conn, coy, in.period, counted.refunds, lines.receiptKeys);
     storeReturn(conn, in);
   } catch (const StepFailed& f) {
     return {f.step, f.acctCode, f.reason};

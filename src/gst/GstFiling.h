@@ -1,9 +1,15 @@
 #pragma once
-// Filing a GST return: the GST lock put on every row of the period in the cash journal, cheque
-// headers and lines, write-offs, notes, supplier charges, client invoices and the payments journal,
-// and the return stored as one `CBGst` row, all in one data::Transaction: either the whole return
-// is filed or nothing is written. Rows already carrying the lock are left as they are, so filing
-// the same dates again marks only rows added since.
+// Filing a GST return: the GST lock (`GSTCALC` 1) put on exactly the rows the return of the
+// company's basis counted, and the return stored as one `CBGst` row, all in one
+// data::Transaction: either the whole return is filed or nothing is written. The rows counted are
+// selected again inside the save by the return's own walk (GstReturn.h), so a row no box counted
+// keeps `GSTCALC` 0 and counts in the return of the basis that takes it, and stays editable:
+//  - cash-journal lines counted, with `GSTDATE` the period's end;
+//  - with a payment line counted, its cheque line (`CBChqDet`, the same account number, payment
+//    number and line number) and the payment's header (`CBChhdr`, unless of amount 0);
+//  - with a receipt line counted, its receipt (`Tranjou` whose `REF` is the line's `SRCHCODE`);
+//  - the client invoices, notes, write-offs, supplier refunds and supplier charges counted.
+// Filing the same dates again marks only rows added since.
 //
 // The boxes are stored as the caller shows them (the user may overtype any box); what they were
 // calculated from must still hold when filing runs, so a period or a row changed since the last

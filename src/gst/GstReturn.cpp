@@ -1,12 +1,14 @@
 #include "gst/GstReturn.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <bitset>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/business_share.h"
@@ -14,8 +16,12 @@
 #include "common/rounding.h"
 #include "data/error.h"
 #include "data/query.h"
+#include "data/table.h"
+#include "data/tables/CBActTr.h"
 
 namespace gst {
+
+namespace CBActTr = data::tables::CBActTr;
 
 namespace {
 
@@ -75,29 +81,36 @@ bool any(const Wanted& w, std::initializer_list<Source> list) {
   return false;
 }
 
-// What a walk reads besides the figures: the audits list reference, text, date and record
-// number; the return's own sums skip them, which keeps a walk over a large journal cheap.
+// What a walk reads besides the figures and the record number: the audits list reference, text
+// and date; the return's own sums skip them, which keeps a walk over a large journal cheap.
 // `textFields` are the reference, text and date columns of the table.
 QString selectList(const QString& figures, bool text, const QString& textFields) {
-  return text ? figures + QStringLiteral(", ") + textFields + QStringLiteral(", RECNO") : figures;
+  return figures + QStringLiteral(", RECNO") +
+         (text ? QStringLiteral(", ") + textFields : QString());
 }
 
-void readText(const data::RowView& r, int from, SourceRow& row) {
-  row.ref = r.asString(from).trimmed();
-  row.desc = r.asString(from + 1).trimmed();
-  row.date = r.asDate(from + 2);
-  row.recNo = r.asInteger(from + 3);
+// Reads the record number at `from` and, for the audits, the reference, text and date after it.
+void readRow(const data::RowView& r, int from, bool text, SourceRow& row) {
+  row.recNo = r.asInteger(from);
+  if (!text) return;
+  row.ref = r.asString(from + 1).trimmed();
+  row.desc = r.asString(from + 2).trimmed();
+  row.date = r.asDate(from + 3);
 }
 
-// The cash source a line of account `a` feeds, if any.
+bool sameWord(const QString& s, QStringView word) {
+  return s.trimmed().compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The cash source a line of account `a` feeds, if any. Income counts whole whatever `ALLOCPER`;
+// an expense account's private percent makes its lines adjustments.
 std::optional<Source> cashSourceOf(const Account& a, bool hasGst, bool zeroRated) {
   if (!a.gstApplies) return std::nullopt;
-  if (a.allocPer == 0) {
-    if (a.income && (hasGst || zeroRated))
-      return zeroRated ? Source::kCashZeroRated : Source::kCashIncome;
-    if (a.expense && hasGst && !zeroRated) return Source::kCashExpenses;
-  } else if (a.expense && a.allocPer != 100 && !zeroRated) {
-    return Source::kCashExpenseAdjustments;
+  if (a.income) {
+    if (hasGst || zeroRated) return zeroRated ? Source::kCashZeroRated : Source::kCashIncome;
+  } else if (a.expense && !zeroRated) {
+    if (a.allocPer == 0) return hasGst ? std::optional(Source::kCashExpenses) : std::nullopt;
+    if (a.allocPer != 100) return Source::kCashExpenseAdjustments;
   }
   return std::nullopt;
 }
@@ -106,23 +119,84 @@ std::optional<Source> cashSourceOf(const Account& a, bool hasGst, bool zeroRated
 bool accountFeeds(const Account& a, const Wanted& w) {
   using enum Source;
   if (!a.gstApplies) return false;
-  if (a.allocPer == 0)
-    return (a.income && any(w, {kCashIncome, kCashZeroRated})) ||
-           (a.expense && any(w, {kCashExpenses}));
-  return a.expense && a.allocPer != 100 && any(w, {kCashExpenseAdjustments});
+  if (a.income) return any(w, {kCashIncome, kCashZeroRated});
+  if (!a.expense) return false;
+  if (a.allocPer == 0) return any(w, {kCashExpenses});
+  return a.allocPer != 100 && any(w, {kCashExpenseAdjustments});
 }
 
-// The company's unlocked cash-journal lines of the period, each at its business share, signed by
-// its direction. Asked for some of the cash sources only, it reads only the lines of the
-// accounts that feed them, so one audit section does not walk the whole journal.
-void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& period,
+// The cash lines of receipts written without `REASON` "PAY" (the statement import's), by record
+// number: those whose `SRCHCODE` is the `REF` of one of the company's receipts of the period, on
+// the same bank transaction (`BNKTRNLNK`): references are numbered per bank account, so a key
+// alone may name another account's line.
+QSet<qint64> receiptLines(data::Connection& conn, const QString& coy, const GstPeriod& period) {
+  std::vector<std::pair<QString, QString>> receipts;  // REF, BNKTRNLNK
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT REF, BNKTRNLNK FROM TRANJOU WHERE COYCODE = :sCoyCode"),
+            QStringLiteral("AND (PAY_DATE BETWEEN :StartDate AND :EndDate) AND REF <> ''")});
+  bindPeriod(q, coy, period);
+  eachRow(q, QStringLiteral("Tranjou"), [&](const data::RowView& r) {
+    receipts.emplace_back(r.asString(0).trimmed(), r.asString(1).trimmed());
+  });
+  QSet<qint64> out;
+  if (receipts.empty()) return out;
+  data::Table lines(conn, CBActTr::kTable, CBActTr::SRCHCODE);
+  try {
+    lines.open();
+    for (const auto& [ref, link] : receipts) {
+      if (!lines.seek(ref)) continue;
+      for (; !lines.eof() && lines.asString(CBActTr::SRCHCODE).trimmed() == ref; lines.next())
+        if (lines.asString(CBActTr::COYCODE).trimmed() == coy &&
+            lines.asString(CBActTr::BNKTRNLNK).trimmed() == link)
+          out.insert(lines.recno());
+    }
+  } catch (const data::Error& e) {
+    throw data::Error(QStringLiteral("CBActTr"), e.reason(), e.status());
+  }
+  return out;
+}
+
+// The payment lines of the period that settle a supplier invoice, by paymentLineKey: cheque lines
+// with the invoice's key (`INVSUPCOY`) and no client (a client refund keeps its invoice there too).
+QSet<QString> chargePayments(data::Connection& conn, const QString& coy, const GstPeriod& period) {
+  QSet<QString> out;
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT BANKACCT, CHEQUENO, LINENO FROM CBCHQDET"),
+            QStringLiteral("WHERE COYCODE = :sCoyCode AND (CHQDATE BETWEEN :StartDate AND "
+                           ":EndDate)"),
+            QStringLiteral("AND INVSUPCOY <> '' AND (CLICODE = '' OR CLICODE IS NULL)")});
+  bindPeriod(q, coy, period);
+  eachRow(q, QStringLiteral("CBChqDet"), [&](const data::RowView& r) {
+    out.insert(paymentLineKey(r.asString(0), r.asString(1).trimmed().toLongLong(), r.asInteger(2)));
+  });
+  return out;
+}
+
+// What the basis leaves out of the cash journal, beyond the lines carrying the lock.
+struct CashExclusions {
+  bool salesOnInvoices = false;  // (2)
+  QSet<qint64> receiptLines;     // (2): receipts' lines without `REASON` "PAY"
+  QSet<QString> chargePayments;  // (3): payment lines settling a supplier invoice
+};
+
+// The company's unlocked cash-journal lines of the period that the basis counts (the header's
+// (1) to (5)), each at its business share, signed by its direction. Asked for some of the cash
+// sources only, it reads only the lines of the accounts that feed them, so one audit section does
+// not walk the whole journal.
+void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& period, QChar basis,
               const QHash<QString, Account>& accounts, const Wanted& wanted, bool text,
               const SourceRowFn& fn) {
   using enum Source;
+  // A payment line's client and cheque are read only for payment lines: the journal is large.
+  const QString payment =
+      QStringLiteral("CASE WHEN UPPER(TRIM(REASON)) IN ('CHQ', 'CHEQU', 'CHEQUE') THEN ");
   QStringList sql{
       QStringLiteral("SELECT ") +
           selectList(QStringLiteral("ACCTCODE, AMOUNT, GSTAMT, BUSAMT, TRANTYPE, REASON, "
-                                    "SPLITSOURC, HASGST, ZERORATED"),
+                                    "SPLITSOURC, HASGST, ZERORATED, ") +
+                         payment + QStringLiteral("CLIENTCODE END, ") + payment +
+                         QStringLiteral("BANKACCT END, ") + payment +
+                         QStringLiteral("TRANNUM END, ") + payment + QStringLiteral("LINENO END"),
                      text, QStringLiteral("ACCTCODE, DESC, TRANDATE")) +
           QStringLiteral(" FROM CBACTTR"),
       QStringLiteral("WHERE COYCODE = :sCoyCode AND GSTCALC = 0"),
@@ -130,15 +204,23 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
   QStringList codes;
   const bool every =
       !any(~wanted, {kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments});
+  bool incomeFed = every, expenseFed = every;
   if (!every) {
     for (auto it = accounts.cbegin(); it != accounts.cend(); ++it)
-      if (accountFeeds(it.value(), wanted)) codes << it.key();
+      if (accountFeeds(it.value(), wanted)) {
+        codes << it.key();
+        (it.value().income ? incomeFed : expenseFed) = true;
+      }
     if (codes.isEmpty()) return;
     QStringList names;
     for (int i = 0; i < codes.size(); ++i) names << QStringLiteral(":a%1").arg(i);
     sql << QStringLiteral("AND ACCTCODE IN (") + names.join(QStringLiteral(", ")) +
                QStringLiteral(")");
   }
+  CashExclusions out;
+  out.salesOnInvoices = basis == u'I' || basis == u'H';
+  if (out.salesOnInvoices && incomeFed) out.receiptLines = receiptLines(conn, coy, period);
+  if (basis == u'I' && expenseFed) out.chargePayments = chargePayments(conn, coy, period);
   data::Query q(conn);
   q.setSql(sql);
   bindPeriod(q, coy, period);
@@ -149,20 +231,29 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
     const Account& a = *it;
     const auto source = cashSourceOf(a, r.asInteger(7) != 0, r.asInteger(8) == 1);
     if (!source || !wanted[size_t(*source)]) return;
+    const QString reason = r.asString(5);
+    SourceRow row;
+    readRow(r, 13, text, row);
+    if (a.income && out.salesOnInvoices &&
+        (sameWord(reason, u"PAY") || (sameWord(reason, u"CHQ") && !blank(r.asString(9))) ||
+         out.receiptLines.contains(row.recNo)))
+      return;
+    if (!a.income && !out.chargePayments.isEmpty() && isPaymentReason(reason) &&
+        out.chargePayments.contains(
+            paymentLineKey(r.asString(10), r.asInteger(11), r.asInteger(12))))
+      return;
     const common::CashLineShareInput line{
         .amount = r.asFloat(1),
         .gst = r.asFloat(2),
         .busAmt = r.asFloat(3),
         .allocPer = double(a.allocPer),
         .privateRow = !blank(r.asString(6)),
-        .against = common::movesAgainstType(a.income, r.asString(4), r.asString(5)),
+        .against = common::movesAgainstType(a.income, r.asString(4), reason),
         .income = a.income,
-        .journal = common::isJournalRow(r.asString(5))};
-    SourceRow row;
+        .journal = common::isJournalRow(reason)};
     const common::BusinessShare share = common::businessShare(line);
     row.amount = share.amount;
     row.gst = *source == kCashExpenseAdjustments ? common::businessGst(line) : share.gst;
-    if (text) readText(r, 9, row);
     fn(*source, row);
   });
 }
@@ -183,7 +274,7 @@ void walkInvoices(data::Connection& conn, const QString& coy, const GstPeriod& p
     SourceRow row;
     row.amount = roundCents(r.asFloat(0));
     row.gst = roundCents(r.asFloat(1));
-    if (text) readText(r, 4, row);
+    readRow(r, 4, text, row);
     fn(r.asInteger(3) == 1 ? Source::kZeroRatedInvoices : Source::kInvoices, row);
   });
 }
@@ -205,7 +296,7 @@ void walkNotes(data::Connection& conn, const QString& coy, const GstPeriod& peri
     SourceRow row;
     row.amount = roundCents(r.asFloat(0));
     row.gst = roundCents(r.asFloat(1));
-    if (text) readText(r, 5, row);
+    readRow(r, 5, text, row);
     using enum Source;
     if (!blank(r.asString(3))) fn(debit ? kClientDebits : kClientCredits, row);
     if (!blank(r.asString(4))) fn(debit ? kSupplierDebits : kSupplierCredits, row);
@@ -227,7 +318,7 @@ void walkRefunds(data::Connection& conn, const QString& coy, const GstPeriod& pe
     SourceRow row;
     row.amount = roundCents(r.asFloat(0));
     row.gst = roundCents(r.asFloat(1));
-    if (text) readText(r, 3, row);
+    readRow(r, 3, text, row);
     fn(Source::kSupplierRefunds, row);
   });
 }
@@ -247,7 +338,7 @@ void walkWriteOffs(data::Connection& conn, const QString& coy, const GstPeriod& 
     SourceRow row;
     row.amount = roundCents(r.asFloat(0));
     row.gst = roundCents(r.asFloat(1));
-    if (text) readText(r, 3, row);
+    readRow(r, 3, text, row);
     fn(Source::kWriteOffs, row);
   });
 }
@@ -280,14 +371,14 @@ void walkCharges(data::Connection& conn, int coyCode, const QString& coy, const 
     row.counted = hasGst;
     if (std::abs(amount - business) < 0.005) {
       if (!wanted[size_t(kCharges)]) return;
-      if (text) readText(r, 5, row);
+      readRow(r, 5, text, row);
       const QString key = r.asString(0).trimmed();
       const auto first = firstOf.constFind(key);
       if (first == firstOf.constEnd() || (hasGst && !whole[*first].counted))
         firstOf.insert(key, whole.size());
       whole.push_back(std::move(row));
     } else if (hasGst && row.gst != 0 && wanted[size_t(kChargeAdjustments)]) {
-      if (text) readText(r, 5, row);
+      readRow(r, 5, text, row);
       fn(kChargeAdjustments, row);
     }
   });
@@ -314,7 +405,6 @@ void walkCharges(data::Connection& conn, int coyCode, const QString& coy, const 
 // Adds a row to the sums as the boxes take it.
 void count(Sources& out, Source s, const SourceRow& row) {
   using enum Source;
-  if (!row.counted) return;
   if (s == kCashExpenseAdjustments || s == kChargeAdjustments) {
     add(out[s], 0, row.gst);
     return;
@@ -355,20 +445,22 @@ std::optional<QDate> lastFiledEnd(data::Connection& conn, int coyCode) {
 
 Boxes boxesFrom(const Sources& s, QChar basis, double box9, double manualAdjustment) {
   const QChar b = basis.toUpper();
-  const bool salesOnInvoices = b == u'I' || b == u'H';
-  const bool purchasesOnInvoices = b == u'I';
+  const bool invoice = b == u'I', hybrid = b == u'H';
   Boxes x;
-  auto sum = [&](std::initializer_list<Source> list, bool gst) {
+  auto sum = [&](const std::vector<Source>& list, bool gst) {
     double total = 0;
     for (const Source src : list) total = roundCents(total + (gst ? s[src].gst : s[src].amount));
     return total;
   };
   using enum Source;
-  if (salesOnInvoices) {
-    const auto sales = {kInvoices, kClientDebits, kSupplierRefunds, kSupplierCredits};
+  if (invoice || hybrid) {
+    // Supplier credit notes are sales only on invoice basis (4).
+    std::vector<Source> sales{kInvoices, kClientDebits, kSupplierRefunds, kCashIncome};
+    if (invoice) sales.push_back(kSupplierCredits);
+    const std::vector<Source> zeroRated{kZeroRatedInvoices, kCashZeroRated};
     x[5] = sum(sales, false);
-    x[6] = s[kZeroRatedInvoices].amount;
-    x[8] = roundCents(sum(sales, true) - s[kZeroRatedInvoices].gst);
+    x[6] = sum(zeroRated, false);
+    x[8] = roundCents(sum(sales, true) - sum(zeroRated, true));
   } else {
     x[5] = s[kCashIncome].amount;
     x[6] = s[kCashZeroRated].amount;
@@ -376,19 +468,20 @@ Boxes boxesFrom(const Sources& s, QChar basis, double box9, double manualAdjustm
   }
   x[7] = roundCents(x[5] - x[6]);
   if (x[7] == 0) x[8] = 0;
-  x[9] = b == u'I' ? 0 : roundCents(box9);
+  x[9] = invoice ? 0 : roundCents(box9);
   x[10] = roundCents(x[8] + x[9]);
-  if (purchasesOnInvoices) {
-    const auto purchases = {kCharges, kWriteOffs, kSupplierDebits, kClientCredits};
+  if (invoice) {
+    const std::vector<Source> purchases{kCharges, kWriteOffs, kSupplierDebits, kClientCredits,
+                                        kCashExpenses};
     x[11] = sum(purchases, false);
     x[12] = sum(purchases, true);
-    x[13] = s[kChargeAdjustments].gst;
+    x[13] = sum({kChargeAdjustments, kCashExpenseAdjustments}, true);
   } else {
     // Hybrid: credits against sales counted on invoice basis lower the purchases side too.
-    const auto hybrid = {kCashExpenses, kClientCredits, kWriteOffs};
-    const auto cash = {kCashExpenses};
-    x[11] = sum(b == u'H' ? hybrid : cash, false);
-    x[12] = sum(b == u'H' ? hybrid : cash, true);
+    std::vector<Source> purchases{kCashExpenses};
+    if (hybrid) purchases.insert(purchases.end(), {kClientCredits, kWriteOffs});
+    x[11] = sum(purchases, false);
+    x[12] = sum(purchases, true);
     x[13] = s[kCashExpenseAdjustments].gst;
   }
   if (x[11] == 0) x[12] = 0;
@@ -398,7 +491,60 @@ Boxes boxesFrom(const Sources& s, QChar basis, double box9, double manualAdjustm
   return x;
 }
 
-ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input) {
+bool isPaymentReason(const QString& reason) {
+  const QString r = reason.trimmed().toUpper();
+  return r == u"CHQ" || r == u"CHEQU" || r == u"CHEQUE";
+}
+
+QString paymentLineKey(const QString& bankAcct, qint64 number, qint64 lineNo) {
+  return bankAcct.trimmed() + u'|' + QString::number(number) + u'|' + QString::number(lineNo);
+}
+
+std::vector<Source> basisSources(QChar basis) {
+  using enum Source;
+  const QChar b = basis.toUpper();
+  std::vector<Source> out{kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments};
+  if (b == u'I' || b == u'H')
+    out.insert(out.end(), {kInvoices, kZeroRatedInvoices, kClientDebits, kClientCredits,
+                           kSupplierRefunds, kWriteOffs});
+  if (b == u'I')
+    out.insert(out.end(), {kSupplierDebits, kSupplierCredits, kCharges, kChargeAdjustments});
+  return out;
+}
+
+namespace {
+
+// Every row the sources in `w` take, on `basis`; only the tables they read are read.
+void walkSources(data::Connection& conn, int coyCode, const GstPeriod& period, QChar basis,
+                 const Wanted& w, bool text, const SourceRowFn& fn) {
+  using enum Source;
+  const QString coy = common::coyText(coyCode);
+  const bool cash = any(w, {kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments});
+  const bool charges = any(w, {kCharges, kChargeAdjustments});
+  const QHash<QString, Account> accounts =
+      cash || charges ? accountsOf(conn, coy) : QHash<QString, Account>();
+  const auto wanted = [&](Source s, const SourceRow& r) {
+    if (w[size_t(s)]) fn(s, r);
+  };
+  if (cash) walkCash(conn, coy, period, basis.toUpper(), accounts, w, text, fn);
+  if (any(w, {kInvoices, kZeroRatedInvoices})) walkInvoices(conn, coy, period, text, wanted);
+  if (any(w, {kClientDebits, kClientCredits, kSupplierDebits, kSupplierCredits}))
+    walkNotes(conn, coy, period, text, wanted);
+  if (w[size_t(kSupplierRefunds)]) walkRefunds(conn, coy, period, text, fn);
+  if (w[size_t(kWriteOffs)]) walkWriteOffs(conn, coy, period, text, fn);
+  if (charges) walkCharges(conn, coyCode, coy, period, accounts, w, text, fn);
+}
+
+Wanted wantedOf(const std::vector<Source>& sources) {
+  Wanted w;
+  for (const Source s : sources) w.set(size_t(s));
+  return w;
+}
+
+}  // namespace
+
+ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input,
+                              const SourceRowFn& counted) {
   ReturnFigures out;
   {
     data::Query q(conn);
@@ -410,46 +556,19 @@ ReturnFigures calculateReturn(data::Connection& conn, const ReturnInput& input) 
       out.basis = type.isEmpty() ? QChar() : type.front();
     });
   }
-  const QString coy = common::coyText(input.coyCode);
-  const QHash<QString, Account> accounts = accountsOf(conn, coy);
-  const auto sum = [&out](Source s, const SourceRow& row) { count(out.sources, s, row); };
-  // Only the tables the basis sums are read: the cash journal is by far the largest.
-  const bool invoiceBasis = out.basis == u'I', hybrid = out.basis == u'H';
-  if (!invoiceBasis) walkCash(conn, coy, input.period, accounts, Wanted().set(), false, sum);
-  if (invoiceBasis || hybrid) {
-    walkInvoices(conn, coy, input.period, false, sum);
-    walkNotes(conn, coy, input.period, false, sum);
-    walkRefunds(conn, coy, input.period, false, sum);
-    walkWriteOffs(conn, coy, input.period, false, sum);
-  }
-  if (invoiceBasis)
-    walkCharges(conn, input.coyCode, coy, input.period, accounts, Wanted().set(), false, sum);
+  walkSources(conn, input.coyCode, input.period, out.basis, wantedOf(basisSources(out.basis)),
+              false, [&](Source s, const SourceRow& row) {
+                if (!row.counted) return;
+                count(out.sources, s, row);
+                if (counted) counted(s, row);
+              });
   out.boxes = boxesFrom(out.sources, out.basis, input.box9, input.manualAdjustment);
   return out;
 }
 
-void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period,
+void forEachSourceRow(data::Connection& conn, int coyCode, const GstPeriod& period, QChar basis,
                       const std::vector<Source>& wanted, const SourceRowFn& fn) {
-  using enum Source;
-  Wanted w;
-  for (const Source s : wanted) w.set(size_t(s));
-  const QString coy = common::coyText(coyCode);
-  const bool cash = any(w, {kCashIncome, kCashZeroRated, kCashExpenses, kCashExpenseAdjustments});
-  const bool charges = any(w, {kCharges, kChargeAdjustments});
-  const QHash<QString, Account> accounts =
-      cash || charges ? accountsOf(conn, coy) : QHash<QString, Account>();
-  if (cash) walkCash(conn, coy, period, accounts, w, true, fn);
-  if (any(w, {kInvoices, kZeroRatedInvoices}))
-    walkInvoices(conn, coy, period, true, [&](Source s, const SourceRow& r) {
-      if (w[size_t(s)]) fn(s, r);
-    });
-  if (any(w, {kClientDebits, kClientCredits, kSupplierDebits, kSupplierCredits}))
-    walkNotes(conn, coy, period, true, [&](Source s, const SourceRow& r) {
-      if (w[size_t(s)]) fn(s, r);
-    });
-  if (w[size_t(kSupplierRefunds)]) walkRefunds(conn, coy, period, true, fn);
-  if (w[size_t(kWriteOffs)]) walkWriteOffs(conn, coy, period, true, fn);
-  if (charges) walkCharges(conn, coyCode, coy, period, accounts, w, true, fn);
+  walkSources(conn, coyCode, period, basis, wantedOf(wanted), true, fn);
 }
 
 }  // namespace gst

@@ -22,6 +22,7 @@
 #include "data/tables/cliJobs.h"
 #include "debtors/ReceiptPosting.h"
 #include "invoicing/DebtorFigures.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
@@ -95,6 +96,8 @@ void InvoicePaymentForm::buildLayout(const QString& save, const QString& cancel)
                      NarrativeEdit_, SaveBtn_, cancelBtn});
 
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_,
+                   [this](double amount) { return std::optional(ui::taxText(taxFor(amount))); });
   ui::onClicked(list, this, [this] { acctListClicked(); });
   ui::onClicked(SaveBtn_, this, [this] { saveClicked(); });
   connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,12 +138,19 @@ void InvoicePaymentForm::onActivate() {
     }
   }
 
+  stillDue_ = debtors::findInvoiceStillDue(conn_, iCoyCode, invoice_.cliCode, invoice_.invoiceNo);
   AmountEdit_->setText(money(due));
-  // A zero-rated invoice carries no GST, so none is proposed.
-  TaxEdit_->setText(
-      money(registered_ && !invoice_.zeroRated ? common::gstFromInclusive(due, rate_) : 0.0));
+  ui::proposeTax(*AmountEdit_, *TaxEdit_,
+                 [this](double amount) { return std::optional(ui::taxText(taxFor(amount))); });
   PayDatePicker_->setDate(today);
   PayMethodBox_->setCurrentIndex(0);
+}
+
+double InvoicePaymentForm::taxFor(double amount) const {
+  // A zero-rated invoice carries no GST, so none is proposed.
+  if (!registered_ || invoice_.zeroRated) return 0.0;
+  return stillDue_ ? debtors::proposedReceiptTax(*stillDue_, amount, rate_)
+                   : common::gstFromInclusive(amount, rate_);
 }
 
 void InvoicePaymentForm::lookUpAccount() {

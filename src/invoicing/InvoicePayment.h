@@ -1,6 +1,8 @@
 #pragma once
 // InvoicePaymentForm: what the two payment-of-one-invoice dialogs share, their layout, checks and
-// posting. A dialog proposes the invoice's amount due and the GST in it, remembers the last
+// posting. A dialog proposes the invoice's amount due and the GST in it; the tax follows the
+// amount as it is changed (debtors/ReceiptTax.h: the GST still due in proportion), and a tax
+// typed over is kept until the amount changes again. It remembers the last
 // income account in `LastAcct.ini` of the data folder ([CBInvPay] Account), and posts the receipt
 // through debtors::postReceipt. It has no connection of its own: it works on its caller's.
 // TBillInvoicePaymentForm (CBQInvPay.h) and TInvoicePaymentForm (CBInvPay.h) say where the invoice
@@ -11,7 +13,9 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
+#include "debtors/ReceiptTax.h"
 #include "ui/window.h"
 
 class QComboBox;
@@ -69,13 +73,16 @@ class InvoicePaymentForm : public ui::Window {
   void lookUpAccount();
   void acctListClicked();
   void saveClicked();
+  // The tax proposed for `amount` of this invoice.
+  [[nodiscard]] double taxFor(double amount) const;
 
   data::Connection& conn_;
   PaidInvoice invoice_;
   bool registered_ = false;
   double rate_ = 0;
-  bool valid_ = false;  // the account was found
-  QString linkCode_;    // the account's
+  std::optional<debtors::InvoiceStillDue> stillDue_;  // none: no debtor row by the invoice key
+  bool valid_ = false;                                // the account was found
+  QString linkCode_;                                  // the account's
   bool jobReceipt_ = false;
   QString jobNo_;
 

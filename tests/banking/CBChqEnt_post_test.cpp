@@ -6,6 +6,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "suppliers/supplier_rows.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -307,11 +308,17 @@ class PaymentBasisTest : public PaymentTest, public ::testing::WithParamInterfac
   PaymentBasisTest() : PaymentTest(GetParam()) {}
 };
 
-TEST_P(PaymentBasisTest, OnlyInvoiceBasisMarksTheRowCountedAtOnce) {
+// Invoice basis counts the supplier invoice, so only a line settling one is left out of the
+// returns; a line paying rent straight from the bank is a purchase the return must count.
+TEST_P(PaymentBasisTest, OnlyInvoiceBasisMarksALineSettlingASupplierInvoiceCountedAtOnce) {
   const uint32_t h = add(payment(PayType::kCheque, "731", "HARDCO"));
   addLine(h, line("620", 80, 12, true));
-  EXPECT_EQ(rows("CBActTr", {"GSTCALC"}),
-            QStringList({QString::fromLatin1(GetParam()) == u"I" ? "1" : "0"}));
+  addLine(h, line("620", 80, 12, true, "K-2210", "K-2210-HARDCO-1"));
+  const char* settling = QString::fromLatin1(GetParam()) == u"I" ? "1" : "0";
+  EXPECT_EQ(rows("CBActTr", {"GSTCALC"}), QStringList({"0", settling}));
+  // The fixture's accounts start from a balance with no opening one, and the invoice a client
+  // refund settles is a debtor row alone.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.debtors = false, .banks = false}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, PaymentBasisTest, ::testing::Values("P", "H", "I"));

@@ -18,12 +18,12 @@
 #include "debtors/CBUpInv.h"
 #include "debtors/ReceiptPosting.h"
 #include "debtors/receipts_fixture.h"
+#include "report/preview.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
 #include "support/data_folder.h"
-#include "support/rows.h"
-#include "report/preview.h"
 #include "support/report_readback.h"
+#include "support/rows.h"
 #include "ui/ui_script.h"
 
 namespace debtors {
@@ -115,8 +115,11 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     EXPECT_EQ(d.text("NarrativeEdit"), "Payment for  Spouting repairs");
     EXPECT_EQ(d.text("AmtDueEdit"), "380.00") << "the refund is not taken off";
     EXPECT_EQ(d.text("AmountEdit"), "380.00");
-    d.setText("AmountEdit", "161");
-    EXPECT_EQ(d.text("TaxEdit"), "21.00");
+    EXPECT_EQ(d.text("TaxEdit"), "65.22") << "the amount proposed comes with the GST still due";
+    d.setText("AmountEdit", "16l");
+    EXPECT_EQ(d.text("TaxEdit"), "") << "an amount that is none proposes no tax";
+    d.setText("AmountEdit", "161");  // 65.22 x 161 / 380
+    EXPECT_EQ(d.text("TaxEdit"), "27.63");
     d.choose("PayMethodBox", "Direct Credit");
     d.click("SaveBtn");
 
@@ -130,7 +133,7 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "PAYEE", "CLIENTCOY", "GSTAMT", "PAYMETHOD", "DEPOSITED",
                              "BANKLINK", "PAY_DATE", "NARRATIVE"}),
-            QStringList{"RIMU-420-7731-12|C|RIMU-3|21|DC|0|0-0-0|2027-05-03|"
+            QStringList{"RIMU-420-7731-12|C|RIMU-3|27.63|DC|0|0-0-0|2027-05-03|"
                         "Payment for  Spouting repairs"});
   EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "FULLCODE", "DESC", "BUSAMT", "GSTCALC", "HASGST"}),
             QStringList{"12|12|0-420|Invoice No. 7731 Payment for  Spouting repairs|161|1|1"});
@@ -177,7 +180,9 @@ TEST_F(ReceiptsWindow, APaidInvoiceAsksAndAMissingDebtorRowStopsTheSave) {
   EXPECT_EQ(rowCount("Tranjou"), 0);
 }
 
-// The account's description line and the tax proposed for 92.00 on it.
+// The account's description line and the tax proposed for 92.00 of invoice 7731 on it: its share
+// of the GST still due, 65.22 x 92 / 380, whatever an account carrying GST holds privately
+// (output tax is due on the whole supply); none on an account without GST or wholly domestic.
 TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
   struct Case {
     const char* code;
@@ -186,11 +191,11 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
     const char* tax;  // empty: hidden
   };
   const Case cases[] = {
-      {"501", 1, 0, 0, "Sales 501", "12.00"},
+      {"501", 1, 0, 0, "Sales 501", "15.79"},
       {"502", 0, 0, 0, "Sales 502", ""},
-      {"503", 1, 1, 25, "Sales 503 25 percent is domestic.", "9.00"},
+      {"503", 1, 1, 25, "Sales 503 25 percent is domestic.", "15.79"},
       {"504", 1, 1, 100, "Sales 504is wholly domestic.", ""},
-      {"505", 1, 1, 0, "Sales 505", "12.00"},  // domestic in name, wholly business
+      {"505", 1, 1, 0, "Sales 505", "15.79"},  // domestic in name, wholly business
   };
   for (const Case& c : cases) receiptstest::addAccount(df, c.code, c.gst, c.domestic, c.allocPer);
   show([&](TPaymentsForm&, Driver& d) {
@@ -252,7 +257,9 @@ TEST_F(ReceiptsWindow, CorrectingMovesTheDifferenceAndKeepsTheReceiptsNumber) {
     d.click("EditBtn");
     EXPECT_FALSE(d.isEnabled("CodeEdit"));
     EXPECT_FALSE(d.isEnabled("ClientRadio"));
+    // The receipt corrected counts as still due: 65.22 x 181 / (219 + 161).
     d.setText("AmountEdit", "181");
+    EXPECT_EQ(d.text("TaxEdit"), "31.07");
     d.click("SaveBtn");
     EXPECT_EQ(totals(), (QStringList{"7731|301", "7740|120", "481", "50", "12"}));
     EXPECT_EQ(d.text("TotalLabel"), "181");

@@ -48,6 +48,9 @@ inline void addInvoice(testsupport::DataFolder& df, int number, const char* desc
                         {"COYCODE", "3"},
                         {"INVCLILNK", no + QStringLiteral("-RIMU-3")},
                         {"AMOUNT", 500.0},
+                        // 3/23 of 500.00; the settlements below keep no rows that took GST, so
+                        // all of it is still due on the 380.00 due.
+                        {"GSTAMOUNT", 65.22},
                         {"AMTPAID", 120.0},
                         {"TOTDEBIT", 40.0},
                         {"WROFF", 25.0},

@@ -194,11 +194,12 @@ TEST_F(GstCalcWindow, ARowHeldByAnotherUserWritesNothing) {
     recalc(d, "4", "2.40");
     data::Connection other;
     other.connect();
-    data::Table held(other, QStringLiteral("CBInvoice"));
+    data::Table held(other, QStringLiteral("CBActTr"));
     held.open();
     held.edit();
     script.expectMessage({kConfirm, Answer::Yes});
-    script.expectMessage({"Unable to update client invoices..try again.", Answer::Ok, true});
+    script.expectMessage({"Transaction update failed on account code SALES", Answer::Ok, true});
+    script.expectMessage({"Unable to update cash journal..try again.", Answer::Ok, true});
     d.click("FinaliseBtn");
     held.cancel();
     d.click("ExitBtn");

@@ -10,6 +10,7 @@
 #include "data/connection.h"
 #include "gst/GstReturn.h"
 #include "gst/gst_example.h"
+#include "gst/gst_month.h"
 #include "report/renderer.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
@@ -116,6 +117,10 @@ TEST_F(GstAuditExample, InvoiceBasisListsTheNineSectionsAndSumsThePrintedRows) {
                     "Supplier debits",
                     "Expense adjustments ",
                     "Adjustment totals :",
+                    "Cash book expenses",
+                    "Cash expense totals :",
+                    "Cash book expense adjustments",
+                    "Cash adjustment totals :",
                     "**************  Invoiced Income **************",
                     "Customer Invoices (Includes zerorated supplies)",
                     "Customer totals :",
@@ -125,6 +130,8 @@ TEST_F(GstAuditExample, InvoiceBasisListsTheNineSectionsAndSumsThePrintedRows) {
                     "Total refunds:",
                     "Supplier credit adjustments:",
                     "Total credit adjustments :",
+                    "Cash book sales and income (includes zero-rated supplies)",
+                    "Cash sales totals :",
                     "Total Income :",
                     "Total Expenses :",
                     "Net :"});
@@ -138,14 +145,21 @@ TEST_F(GstAuditExample, InvoiceBasisListsTheNineSectionsAndSumsThePrintedRows) {
   EXPECT_EQ(section(t, "Customer Invoices (Includes zerorated supplies)", "Customer totals :"),
             QStringList({"2070.00", "270.00", "600.00", "0.00"}))
       << "every status but C";
-  EXPECT_EQ(sums(t, "Total Income :"), "2785.00 / 285.00");
-  EXPECT_EQ(sums(t, "Total Expenses :"), "1762.85 / 203.85");
-  EXPECT_EQ(sums(t, "Net :"), "1022.15 / 81.15");
+  // The cash book's sales and purchases no invoice or charge stands behind; the receipt lines
+  // (their invoices' receipts) are not among them.
+  EXPECT_EQ(section(t, "Cash book sales and income (includes zero-rated supplies)",
+                    "Cash sales totals :"),
+            QStringList({"172.50", "22.50", "126.50", "16.50"}));
+  EXPECT_EQ(sums(t, "Cash expense totals :"), "322.00 / 42.00");
+  EXPECT_EQ(sums(t, "Cash adjustment totals :"), "140.88 / 18.38");
+  EXPECT_EQ(sums(t, "Total Income :"), "3084.00 / 324.00");
+  EXPECT_EQ(sums(t, "Total Expenses :"), "2225.73 / 264.23");
+  EXPECT_EQ(sums(t, "Net :"), "858.27 / 59.77");
   EXPECT_FALSE(t.contains("46.00")) << "the locked supplier debit note";
   EXPECT_FALSE(t.contains("115.00")) << "the credit coupon";
   // The sums start again with each render.
   const QStringList second = texts(r);
-  EXPECT_EQ(sums(second, "Net :"), "1022.15 / 81.15");
+  EXPECT_EQ(sums(second, "Net :"), "858.27 / 59.77");
   EXPECT_EQ(sums(second, "Supplier Totals :"), "1101.60 / 117.60");
 }
 
@@ -154,57 +168,85 @@ TEST_F(GstAuditExample, HybridBasisAddsClientCreditsToTheExpenses) {
   TGSTHybridAuditRptForm r;
   r.iCoyCode = QStringLiteral("3");
   const QStringList t = texts(r);
-  expectInOrder(
-      t, {"G.S.T. Audit Report", "Sales and Income (Client Invoices)",
-          "Total income - client invoices", "Client Debits", "Total client debits",
-          "Zero-rated supplies", "Total zero-rated supplies", "Supplier refunds:",
-          "Supplier credit adjustments:", "Total credit adjustments :", "Cash Expenses",
-          "Total cash expenses", "Adjustments - business use of private goods and services",
-          "Total - expense adjustments", "Credit Notes", "Credit Notes Totals :", "Write Offs",
-          "Write offs totals :", "Total Income", "Total Expenses", "Balances "});
+  expectInOrder(t, {"G.S.T. Audit Report",
+                    "Sales and Income (Client Invoices)",
+                    "Total income - client invoices",
+                    "Client Debits",
+                    "Total client debits",
+                    "Zero-rated supplies",
+                    "Total zero-rated supplies",
+                    "Supplier refunds:",
+                    "Cash Sales and Income",
+                    "Total cash income",
+                    "Cash Expenses",
+                    "Total cash expenses",
+                    "Adjustments - business use of private goods and services",
+                    "Total - expense adjustments",
+                    "Credit Notes",
+                    "Credit Notes Totals :",
+                    "Write Offs",
+                    "Write offs totals :",
+                    "Total Income",
+                    "Total Expenses",
+                    "Balances "});
   EXPECT_EQ(section(t, "Zero-rated supplies", "Total zero-rated supplies"),
             QStringList({"600.00", "0.00"}));
   EXPECT_EQ(sums(t, "Total income - client invoices"), "2070.00 / 270.00");
+  EXPECT_EQ(sums(t, "Total cash income"), "299.00 / 39.00");
   EXPECT_EQ(sums(t, "Total cash expenses"), "322.00 / 42.00");
   EXPECT_EQ(sums(t, "Credit Notes Totals :"), "92.00 / 12.00");
   EXPECT_EQ(sums(t, "Write offs totals :"), "63.25 / 8.25");
-  EXPECT_EQ(sums(t, "Total credit adjustments :"), "17.25 / 2.25");
-  EXPECT_EQ(sums(t, "Total Income"), "2785.00 / 285.00");
+  EXPECT_EQ(sums(t, "Total Income"), "3066.75 / 321.75");
   EXPECT_EQ(sums(t, "Total Expenses"), "618.13 / 80.63");
-  EXPECT_EQ(sums(t, "Balances "), "2166.87 / 204.37");
+  EXPECT_EQ(sums(t, "Balances "), "2448.62 / 241.12");
   EXPECT_FALSE(t.contains("805.00")) << "hybrid purchases come from the cash journal";
+  EXPECT_FALSE(t.contains("Supplier credit adjustments:")) << "supplier notes count in no box";
+  EXPECT_FALSE(t.contains("Cash zero-rated supplies")) << "the zero-rated receipt is a receipt";
 }
 
 // Whatever each layout adds beside them, its income is what boxes 5 and 8 count and its expense
 // GST what boxes 12 and 13 claim, so a user can tick the return off against the listing.
 TEST_F(GstAuditExample, TheSummaryAgreesWithTheBoxesOnEveryBasis) {
   const auto money = [](double v) { return QString::number(v, 'f', 2); };
-  for (const char* basis : {"P", "I", "H"}) {
-    SCOPED_TRACE(basis);
-    DataFolder folder;
-    example::buildExample(folder, basis);
-    data::Connection conn;
-    conn.connect();
-    const Boxes b = calculateReturn(conn, {3, {kAuditStart, kAuditEnd}, 0, 0}).boxes;
-    QStringList t;
-    if (*basis == 'I') {
-      TGSTInvoicesForm r;
-      r.sCoycode = QStringLiteral("3");
-      t = texts(r);
-    } else if (*basis == 'H') {
-      TGSTHybridAuditRptForm r;
-      r.iCoyCode = QStringLiteral("3");
-      t = texts(r);
-    } else {
-      TGSTAuditRptForm r;
-      r.iCoyCode = QStringLiteral("3");
-      t = texts(r);
+  struct Books {
+    const char* name;
+    void (*build)(DataFolder&, const char*);
+    int coy;
+    QDate from, to;
+  };
+  const Books books[] = {
+      {"worked example", example::buildExample, 3, kAuditStart, kAuditEnd},
+      {"a month of books", month::buildMonth, 5, month::kJuly, month::kJulyEnd},
+  };
+  for (const Books& b : books) {
+    for (const char* basis : {"P", "I", "H"}) {
+      SCOPED_TRACE(std::string(b.name) + " " + basis);
+      DataFolder folder;
+      b.build(folder, basis);
+      data::Connection conn;
+      conn.connect();
+      const Boxes x = calculateReturn(conn, {b.coy, {b.from, b.to}, 0, 0}).boxes;
+      const QString coy = QString::number(b.coy);
+      QStringList t;
+      if (*basis == 'I') {
+        TGSTInvoicesForm r;
+        r.sCoycode = coy;
+        t = texts(r, b.from, b.to);
+      } else if (*basis == 'H') {
+        TGSTHybridAuditRptForm r;
+        r.iCoyCode = coy;
+        t = texts(r, b.from, b.to);
+      } else {
+        TGSTAuditRptForm r;
+        r.iCoyCode = coy;
+        t = texts(r, b.from, b.to);
+      }
+      const QString colon = *basis == 'I' ? QStringLiteral(" :") : QString();
+      EXPECT_EQ(sums(t, QStringLiteral("Total Income") + colon).toStdString(),
+                (money(x[5]) + " / " + money(x[8])).toStdString());
+      EXPECT_EQ(sums(t, QStringLiteral("Total Expenses") + colon).section(" / ", 1).toStdString(),
+                money(x[12] + x[13]).toStdString());
     }
-    const QString colon = *basis == 'I' ? QStringLiteral(" :") : QString();
-    EXPECT_EQ(sums(t, QStringLiteral("Total Income") + colon).toStdString(),
-              (money(b[5]) + " / " + money(b[8])).toStdString());
-    EXPECT_EQ(sums(t, QStringLiteral("Total Expenses") + colon).section(" / ", 1).toStdString(),
-              money(b[12] + b[13]).toStdString());
   }
 }
 

@@ -5,6 +5,8 @@
 #include "data/connection.h"
 #include "data/table.h"
 #include "gst/gst_example.h"
+#include "gst/gst_month.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -28,11 +30,6 @@ class GstFilingTest : public ::testing::Test {
                           {"GSTAMT", 3.00},
                           {"TRANTYPE", "E"},
                           {"HASGST", 1}});
-    df.addRow("CBChhdr",
-              {{"COYCODE", "3"}, {"CHEQUENO", "501"}, {"CHQDATE", kJuneEnd}, {"AMOUNT", 287.50}});
-    df.addRow("CBChhdr", {{"COYCODE", "3"}, {"CHEQUENO", "502"}, {"CHQDATE", QDate(2026, 6, 26)}});
-    for (const char* no : {"501", "502"})
-      df.addRow("CBChqDet", {{"COYCODE", 3}, {"CHEQUENO", no}, {"CHQDATE", QDate(2026, 6, 26)}});
     conn.connect();
   }
 
@@ -42,15 +39,11 @@ class GstFilingTest : public ::testing::Test {
     return {3, period, r.boxes, period, r.sources};
   }
 
-  static QStringList gstCalc(const char* table, const char* key) {
-    return rows(QString::fromLatin1(table), {QString::fromLatin1(key), "GSTCALC"});
-  }
-
   DataFolder df;
   data::Connection conn;
 };
 
-TEST_F(GstFilingTest, LocksThePeriodInEveryTableAndStoresTheReturn) {
+TEST_F(GstFilingTest, LocksTheLinesThePaymentsBasisCountedAndStoresTheReturnAsShown) {
   FilingInput in = calculated();
   in.boxes[12] = 41.00;  // an overtyped box is stored as shown
   ASSERT_EQ(fileReturn(conn, in).refusal, FilingRefusal::kNone);
@@ -70,14 +63,11 @@ TEST_F(GstFilingTest, LocksThePeriodInEveryTableAndStoresTheReturn) {
                    "VEH|0-VEH|2026-06-03|1|2026-06-30", "VEH|0-VEH|2026-06-25|1|2026-06-30",
                    "SALES|0-SALES|2026-06-08|1|", "STAT|0-STAT|2026-07-01|0|",
                    "HOME|0-HOME|2026-06-09|0|", "STAT|3-STAT|2026-06-17|1|2026-06-30"}));
-  EXPECT_EQ(rows("CBInvoice", {"STATUS", "GSTCALC"}), (QStringList{"U|1", "|1", "C|0"}));
-  EXPECT_EQ(rows("CBNotes", {"GSTCALC"}), (QStringList{"1", "1", "1", "1", "1"}));
-  EXPECT_EQ(rows("Tranjou", {"GSTCALC"}), (QStringList{"1", "1"}));
-  EXPECT_EQ(rows("Writeoff", {"GSTCALC"}), QStringList{"1"});
-  EXPECT_EQ(rows("Creditors", {"GSTCALC"}), (QStringList{"1", "1", "1", "1"}));
-  EXPECT_EQ(gstCalc("CBChhdr", "CHEQUENO"), (QStringList{"501|1", "502|0"}))
-      << "a header of amount 0 stays open";
-  EXPECT_EQ(gstCalc("CBChqDet", "CHEQUENO"), (QStringList{"501|1", "502|1"}));
+  // Payments basis counts none of the invoices, notes, write-offs and charges: they stay open.
+  EXPECT_EQ(rows("CBInvoice", {"GSTCALC"}), (QStringList{"0", "0", "0"}));
+  EXPECT_EQ(rows("CBNotes", {"GSTCALC"}), (QStringList{"0", "0", "0", "0", "1"}));
+  EXPECT_EQ(rows("Writeoff", {"GSTCALC"}) + rows("Creditors", {"GSTCALC"}),
+            (QStringList{"0", "0", "0", "0", "0"}));
 
   // The filed rows are gone from the period; the next return is July's.
   const ReturnFigures again = calculateReturn(conn, {3, {kJune, kJuneEnd}, 0, 0});
@@ -101,9 +91,10 @@ TEST_F(GstFilingTest, RefundIsSetUnlessBox15IsAboveZero) {
 }
 
 TEST_F(GstFilingTest, WritesNothingWhenAStepFailsOrTheReturnIsStale) {
+  testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "I"}});
   const auto lockState = [] {
-    return rows("CBActTr", {"GSTCALC"}) + rows("CBInvoice", {"GSTCALC"}) +
-           rows("Creditors", {"GSTCALC"}) + rows("CBChhdr", {"GSTCALC"});
+    return rows("CBInvoice", {"GSTCALC"}) + rows("Creditors", {"GSTCALC"}) +
+           rows("CBNotes", {"GSTCALC"}) + rows("CBActTr", {"GSTCALC"});
   };
   const QStringList before = lockState();
 
@@ -145,6 +136,86 @@ TEST_F(GstFilingTest, WritesNothingWhenAStepFailsOrTheReturnIsStale) {
   }
   EXPECT_EQ(rowCount("CBGst"), 0);
   EXPECT_EQ(lockState(), before + QStringList{"0"});
+}
+
+// Filing on each basis locks exactly what that return counted, so a recalculation of the period
+// shows nothing left, and every row the basis did not count stays open for the return that does.
+TEST(GstFilingMonth, LocksOnlyTheRowsTheReturnOfItsBasisCounted) {
+  const QString counted = QStringLiteral("1|2026-07-31"), before = QStringLiteral("1|"),
+                open = QStringLiteral("0|");
+  struct Case {
+    const char* basis;
+    // Cash lines a to l as gst_month.h adds them (the journal's DRAW side after g).
+    std::vector<QString> cash;
+    QStringList invoices, notes, charges, receipts, chequeLines, headers;
+  };
+  const Case cases[] = {
+      // Payments basis counts every line with GST, and with each receipt line its receipt, with
+      // each payment line its cheque line and payment.
+      {"P",
+       {counted, counted, counted, counted, counted, counted, counted, open, counted, counted,
+        counted, counted, counted},
+       {"0", "0", "0"},
+       {"0", "0"},
+       {"0"},
+       {"1", "1", "1", "1"},
+       {"1", "1", "1"},
+       {"1", "0", "1"}},
+      // Invoice basis: the sales no invoice stands behind (a, b, c) and the purchases no charge
+      // stands behind (e, f, g); receipts d and l, refund i stay open; h, j and k were written
+      // locked. The supplier refund counts through the payments journal.
+      {"I",
+       {counted, counted, counted, open, counted, counted, counted, open, before, open, before,
+        before, open},
+       {"1", "1", "1"},
+       {"1", "1"},
+       {"1"},
+       {"0", "0", "0", "1"},
+       {"1", "0", "0"},
+       {"1", "0", "0"}},
+      // Hybrid: sales as on invoice basis, purchases as paid (j too); the supplier's credit note
+      // and charge count in no box and stay open.
+      {"H",
+       {counted, counted, counted, open, counted, counted, counted, open, before, open, counted,
+        before, open},
+       {"1", "1", "1"},
+       {"1", "0"},
+       {"0"},
+       {"0", "0", "0", "1"},
+       {"1", "0", "1"},
+       {"1", "0", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.basis);
+    testsupport::DataFolder df;
+    month::buildMonth(df, c.basis);
+    // A payment header of amount 0 stays open; its line locks as its cash line does.
+    testsupport::updateRows("CBChhdr", "TRANNUM", 302, {{"AMOUNT", 0.0}});
+    data::Connection conn;
+    conn.connect();
+    const GstPeriod july{month::kJuly, month::kJulyEnd};
+    const ReturnFigures r = calculateReturn(conn, {5, july, 0, 0});
+    ASSERT_EQ(fileReturn(conn, {5, july, r.boxes, july, r.sources}).refusal, FilingRefusal::kNone);
+
+    const Boxes again = calculateReturn(conn, {5, july, 0, 0}).boxes;
+    for (int box = 5; box <= 15; ++box) EXPECT_EQ(again[box], 0) << "box " << box;
+    EXPECT_EQ(rows("CBActTr", {"GSTCALC", "GSTDATE"}), QStringList(c.cash.begin(), c.cash.end()));
+    EXPECT_EQ(rows("CBInvoice", {"GSTCALC"}), c.invoices);
+    EXPECT_EQ(rows("CBNotes", {"GSTCALC"}), c.notes);
+    EXPECT_EQ(rows("Creditors", {"GSTCALC"}), c.charges);
+    EXPECT_EQ(rows("Tranjou", {"GSTCALC"}), c.receipts);
+    EXPECT_EQ(rows("CBChqDet", {"GSTCALC"}), c.chequeLines);
+    EXPECT_EQ(rows("CBChhdr", {"GSTCALC"}), c.headers);
+    // The month is rows as each writer leaves them, not whole postings: invoices without lines
+    // or debtor rows, payments without bank transactions.
+    EXPECT_EQ(testsupport::booksCheck(df.path(), {.lines = false,
+                                                  .numbers = false,
+                                                  .debtors = false,
+                                                  .settlements = false,
+                                                  .ledgers = false,
+                                                  .payments = false}),
+              "");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "invoicing/CBInvPay.h"
 #include "invoicing/CBQInvPay.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -56,6 +57,8 @@ class PaymentDialogs : public ::testing::Test {
                             {"ZERORATED", zeroRated},
                             {"CLIJOBNO", job},
                             {"CLIJOBCOY", *job ? QString::fromLatin1(job) + "-2" : QString()}});
+    // Billed 230.00 with 30.00 GST, debited 20.00 (GST 2.61), paid 50.00 (GST 6.52) and 10.00
+    // refunded: 200.00 is due, and 30.00 + 2.61 - 6.52 = 26.09 of its GST.
     df.addRow("Debtors", {{"INVOICENO", n.toInt()},
                           {"CLICODE", "KAURI"},
                           {"CLIENTCOY", "KAURI-2"},
@@ -63,9 +66,50 @@ class PaymentDialogs : public ::testing::Test {
                           {"INVCLILNK", n + "-KAURI-2"},
                           {"CLIJOBNO", job},
                           {"AMOUNT", 230.0},
+                          {"GSTAMOUNT", 30.0},
                           {"TOTDEBIT", 20.0},
                           {"AMTPAID", 50.0},
                           {"REFUND", 10.0}});
+    addNote(n, "DR", 20.00, 2.61);
+    addEarlierReceipt(n, 50.0, 6.52);
+  }
+  // A client note of the invoice with its GST.
+  void addNote(const QString& invoiceNo, const char* crdr, double amount, double gst) {
+    df.addRow("CBNotes", {{"COYCODE", "2"},
+                          {"CLICODE", "KAURI"},
+                          {"INVCODECOY", invoiceNo + "-KAURI-2"},
+                          {"CRDR", crdr},
+                          {"CRDRAMOUNT", amount},
+                          {"GSTAMT", gst}});
+  }
+  void addEarlierReceipt(const QString& invoiceNo, double amount, double gst) {
+    df.addRow("Tranjou", {{"COYCODE", "2"},
+                          {"PAYEE", "C"},
+                          {"CLICODE", "KAURI"},
+                          {"CLIENTCOY", "KAURI-2"},
+                          {"INVOICENO", invoiceNo},
+                          {"REF", "KAURI-410-" + invoiceNo + "-7"},
+                          {"AMOUNT", amount},
+                          {"GSTAMT", gst}});
+  }
+  // An invoice of `amount` with `gst`, nothing settled yet.
+  void addFreshInvoice(const char* number, double amount, double gst) {
+    const QString n = QString::fromLatin1(number);
+    df.addRow("CBInvoice", {{"INVOICENO", n},
+                            {"CLICODE", "KAURI"},
+                            {"COYCODE", "2"},
+                            {"CLIENTCOY", "KAURI-2"},
+                            {"INVCLICOY", n + "-KAURI-2"},
+                            {"DESC", "Hot water cylinder"},
+                            {"INVAMOUNT", amount},
+                            {"INVGST", gst}});
+    df.addRow("Debtors", {{"INVOICENO", n.toInt()},
+                          {"CLICODE", "KAURI"},
+                          {"CLIENTCOY", "KAURI-2"},
+                          {"COYCODE", "2"},
+                          {"INVCLILNK", n + "-KAURI-2"},
+                          {"AMOUNT", amount},
+                          {"GSTAMOUNT", gst}});
   }
   template <class F>
   int pay(const char* number, F act) {
@@ -101,7 +145,7 @@ TEST_F(PaymentDialogs, TheLastAccountIsRememberedForEitherDialog) {
                                         .beep = true,
                                         .kind = ui::MessageKind::Warning});
                   d.click("SaveBtn");
-                  EXPECT_EQ(rowCount("Tranjou"), 0);
+                  EXPECT_EQ(rowCount("Tranjou"), 1) << "the fixture's earlier receipt alone";
                   d.setText("AcctEdit", "499");
                   EXPECT_EQ(d.text("AcctDescLabel"), "Can not find this account!");
                   EXPECT_FALSE(d.isEnabled("SaveBtn"));
@@ -137,7 +181,7 @@ TEST_F(PaymentDialogs, TheLastAccountIsRememberedForEitherDialog) {
     EXPECT_FALSE(d.isEnabled("SaveBtn"));
     d.click("CancelBtn");
   });
-  EXPECT_EQ(rowCount("Tranjou"), 1);
+  EXPECT_EQ(rowCount("Tranjou"), 2);
 }
 
 TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShown) {
@@ -171,18 +215,20 @@ TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
   pay("4410", [](TBillInvoicePaymentForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Recording payment for client  KAURI invoice :  4410");
     EXPECT_EQ(d.text("JobLabel"), "Invoice is for job : J7 Roof");
-    d.setText("AmountEdit", "150");  // the tax proposed stays
+    d.setText("AmountEdit", "150");  // 26.09 x 150 / 200
+    EXPECT_EQ(d.text("TaxEdit"), "19.57");
     d.choose("PayMethodBox", "Cheque");
     d.click("SaveBtn");
     EXPECT_TRUE(w.bUpdated);
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "PAYEE", "AMOUNT", "GSTAMT", "PAYMETHOD", "CLIJOBNO",
-                             "CLIJOBLINK", "PAY_DATE", "DEPOSITED", "BANKLINK", "BNKTRNLNK"}),
-            QStringList{"KAURI-410-4410-8|C|150|26.09|CHQ|J7|J7\\0|2027-03-09|0|0-0-0|0-0-0"});
+                             "CLIJOBLINK", "PAY_DATE", "DEPOSITED", "BANKLINK", "BNKTRNLNK"})
+                .last(),
+            "KAURI-410-4410-8|C|150|19.57|CHQ|J7|J7\\0|2027-03-09|0|0-0-0|0-0-0");
   EXPECT_EQ(rows("CBActTr", {"SRCHCODE", "DESC", "BUSAMT", "GSTAMT", "GSTCALC", "CLIJOBNO"}),
-            QStringList{"KAURI-410-4410-8|Invoice No. 4410 Payment for  Guttering|150|26.09|0|"
+            QStringList{"KAURI-410-4410-8|Invoice No. 4410 Payment for  Guttering|150|19.57|0|"
                         "KAURI-J7"});
-  EXPECT_EQ(written(), (QStringList{"200", "150", "8", "1", "1"}));
+  EXPECT_EQ(written(), (QStringList{"200", "150", "8", "2", "1"}));
   EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
 
   // The list's dialog takes the job from the list's row, the zero rating from the invoice.
@@ -206,6 +252,51 @@ TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
   EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
 }
 
+// A part payment takes its share of the GST still due, so the receipts of an invoice add up to
+// its GST: of 575.00 with 75.00 GST, 200.00 takes 75.00 x 200 / 575 = 26.09, then 300.00 takes
+// 48.91 x 300 / 375 = 39.13, and the 75.00 left the 9.78 left.
+TEST_F(PaymentDialogs, PartPaymentsTakeTheInvoicesGstInProportion) {
+  addFreshInvoice("4420", 575.00, 75.00);
+  common::IniFile(df.path() / "LastAcct.ini").writeString(u"CBInvPay", u"Account", u"410");
+  const std::pair<const char*, const char*> parts[] = {
+      {"200", "26.09"}, {"300", "39.13"}, {"75", "9.78"}};
+  for (const auto& [amount, tax] : parts) {
+    SCOPED_TRACE(amount);
+    pay("4420", [amount, tax](TBillInvoicePaymentForm&, Driver& d) {
+      d.setText("AmountEdit", amount);
+      EXPECT_EQ(d.text("TaxEdit"), tax);
+      d.click("SaveBtn");
+    });
+  }
+  EXPECT_EQ(rows("Tranjou", {"AMOUNT", "GSTAMT"}),
+            (QStringList{"200|26.09", "300|39.13", "75|9.78"}));
+
+  // After a credit note of 57.50 (GST 7.50) on a fresh invoice, the 517.50 still due carries the
+  // 67.50 of GST still due. A tax typed over stays until the amount changes; an amount that does
+  // not read as one proposes no tax.
+  addFreshInvoice("4421", 575.00, 75.00);
+  testsupport::updateRows("Debtors", "INVOICENO", 4421, {{"TOTCREDIT", 57.50}});
+  addNote("4421", "CR", 57.50, 7.50);
+  pay("4421", [](TBillInvoicePaymentForm&, Driver& d) {
+    EXPECT_EQ(d.text("AmountEdit"), "517.50");
+    EXPECT_EQ(d.text("TaxEdit"), "67.50");
+    d.setText("TaxEdit", "60.00");
+    d.choose("PayMethodBox", "Cheque");
+    d.setText("NarrativeEdit", "Cylinder, less the credit");
+    EXPECT_EQ(d.text("TaxEdit"), "60.00");
+    d.setText("AmountEdit", "99O.00");
+    EXPECT_EQ(d.text("TaxEdit"), "");
+    d.setText("AmountEdit", "103.50");  // 67.50 x 103.50 / 517.50
+    EXPECT_EQ(d.text("TaxEdit"), "13.50");
+    d.setText("TaxEdit", "13.00");
+    d.click("SaveBtn");
+  });
+  EXPECT_EQ(rows("Tranjou", {"AMOUNT", "GSTAMT"}).last(), "103.5|13");
+  // The invoices are headers without lines, numbered by hand; the ledger keeps no billed total.
+  EXPECT_EQ(
+      testsupport::booksCheck(df.path(), {.lines = false, .numbers = false, .ledgers = false}), "");
+}
+
 // A row another user holds fails the whole save: nothing is written and the dialog stays open.
 TEST_F(PaymentDialogs, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
   addInvoice("4410", "Spouting");
@@ -226,7 +317,7 @@ TEST_F(PaymentDialogs, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
     held.cancel();
     d.click("SaveBtn");
   });
-  EXPECT_EQ(written(), (QStringList{"250", "200", "8", "1", "1"}));
+  EXPECT_EQ(written(), (QStringList{"250", "200", "8", "2", "1"}));
 }
 
 }  // namespace

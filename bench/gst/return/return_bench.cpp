@@ -1,18 +1,22 @@
 // The GST return of one company with 1,000,000 cash-journal lines, 100,000 client invoices and
 // 50,000 rows in each other source (notes, payments journal, write-offs, supplier charges with one
 // line each, cheque headers and cheque lines), spread over 102 months to June 2026 in the order
-// they were entered (roughly by date, one in ten late), so a month holds about 10,000 cash lines;
-// warm cache:
+// they were entered (roughly by date, one in ten late), so a month holds about 10,000 cash lines.
+// The lines are of every kind a return tells apart: cash sales and purchases, receipts, payment
+// lines (half of their cheque lines settle a supplier charge) and journal rows; the receipts of
+// the payments journal carry keys the invoice-basis walk looks up. Warm cache:
 //   ReturnBoxes/P, /I, /H: June's boxes on each basis, what the window shows on opening and at
 //                          'Recalc';
-//   FileMonth:            a month filed: the stale check, the lock on every row of the month in
-//                         eight tables and the CBGst row, in one save. Each round files a month of
-//                         its own (the calculation it needs is made beforehand, not timed).
+//   FileMonth/P, /I, /H:  a month filed on each basis: the stale check, the lock on every row the
+//                         return counted with the payments and receipts that go with them, and
+//                         the CBGst row, in one save. Each round files a month of its own (the
+//                         calculation it needs is made beforehand, not timed).
 //   build/bench/gst/return/gst_return_bench --benchmark_repetitions=3
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in FW_BENCH_DIR (default /tmp) at each run (some seconds).
 
 #include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDate>
 #include <algorithm>
@@ -94,7 +98,17 @@ void makeFolder(const fs::path& dir) {
       l.set("AMOUNT", amount);
       l.set("GSTAMT", double(int64_t(amount * 3 / 23 * 100)) / 100);
       l.set("TRANTYPE", acct < kAccounts / 4 ? "I" : "E");
-      l.set("REASON", "CSH");
+      // Of ten lines: four cash or register lines, two receipts, three payment lines, a journal.
+      static const char* const kReasons[] = {"CSH", "DEP", "WD",  "CSH", "PAY",
+                                             "PAY", "CHQ", "CHQ", "CHQ", "JNL"};
+      const std::string reason = kReasons[i % 10];
+      l.set("REASON", reason);
+      if (reason == "CHQ") {
+        l.set("BANKACCT", "0101");
+        l.set("TRANNUM", int64_t(i % kOthers));
+        l.set("LINENO", int64_t(1));
+      }
+      l.set("SRCHCODE", "0-" + account(acct) + "-" + std::to_string(i));
       l.set("HASGST", int64_t(1));
       l.append();
     }
@@ -132,6 +146,7 @@ void makeFolder(const fs::path& dir) {
   });
   fill("Tranjou", "PAY_DATE", [&](Filler& f, int i) {
     if (i % 5 == 0) f.set("SUPPCOY", "S1-1");
+    f.set("REF", "0-" + account(int(rng() % (kAccounts / 4))) + "-" + std::to_string(i * 20));
     f.set("AMOUNT", money());
     f.set("GSTAMT", 1.50);
   });
@@ -170,6 +185,9 @@ void makeFolder(const fs::path& dir) {
       d.set("COYCODE", int64_t(1));
       d.set("CHEQUENO", std::to_string(i));
       d.set("CHQDATE", day(i, kOthers));
+      d.set("BANKACCT", "0101");
+      d.set("LINENO", int64_t(1));
+      if (i % 2) d.set("INVSUPCOY", "B" + std::to_string(i) + "-S1-1");
       d.append();
     }
     d.finish();
@@ -204,11 +222,11 @@ BENCHMARK(BM_ReturnBoxes_P)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnBoxes_I)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReturnBoxes_H)->Unit(benchmark::kMillisecond);
 
-void BM_FileMonth(benchmark::State& state) {
-  setBasis("P");
+void fileMonth(benchmark::State& state, const char* basis) {
+  setBasis(basis);
   data::Connection conn;
   conn.connect();
-  // Months back from June 2026: each round, of every repetition, files one not filed yet.
+  // Months back from June 2026: each round, of every basis and repetition, files one not filed yet.
   static int month = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,7 +239,13 @@ void BM_FileMonth(benchmark::State& state) {
       state.SkipWithError("filing refused");
   }
 }
-BENCHMARK(BM_FileMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FileMonth_P(benchmark::State& state) { fileMonth(state, "P"); }
+void BM_FileMonth_I(benchmark::State& state) { fileMonth(state, "I"); }
+void BM_FileMonth_H(benchmark::State& state) { fileMonth(state, "H"); }
+BENCHMARK(BM_FileMonth_P)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FileMonth_I)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FileMonth_H)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
