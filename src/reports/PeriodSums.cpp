@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -607,36 +608,56 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   }
   if (out.empty()) return out;
 
-  // The engine sums by code, month and reason in its one pass, so only a few thousand rows come
-  // back; the reason says which sums are a journal's.
+  // The engine sums by code and month in its one pass, so only a few thousand rows come back.
+  const QDate end = monthSumsEnd(start);
+  auto month = [&](const data::Query& q) -> std::optional<std::pair<size_t, size_t>> {
+    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
+    if (it == byFullCode.constEnd()) return std::nullopt;
+    const QString text = q.asString(QStringLiteral("MONTH"));  // "YYYY-MM"
+    const int m =
+        (text.left(4).toInt() - start.year()) * 12 + text.mid(5, 2).toInt() - start.month();
+    if (m < 0 || m > 11) return std::nullopt;
+    return std::pair{*it, size_t(m)};
+  };
+  // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
+  // exact.
+  auto add = [&out](size_t a, size_t m, double amount, double gst) {
+    out[a].amount[m] = common::roundCents(out[a].amount[m] + common::roundCents(amount));
+    out[a].gst[m] = common::roundCents(out[a].gst[m] + common::roundCents(gst));
+  };
+  {
+    data::Query q(conn);
+    q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
+                             "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode"),
+              QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
+              QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
+    q.setString(QStringLiteral("sCoyCode"), coy);
+    q.setDate(QStringLiteral("StartDate"), start);
+    q.setDate(QStringLiteral("EndDate"), end);
+    openNamed(q, CBActTr::kTable);
+    for (q.first(); !q.eof(); q.next())
+      if (const auto at = month(q))
+        add(at->first, at->second, q.asFloat(CBActTr::AMOUNT), q.asFloat(CBActTr::GSTAMT));
+  }
+  // A journal's debit, stored negative, raises an expense account (common/business_share.h): the
+  // journal rows summed above as stored are turned round. They are found by the bank link every
+  // journal posting carries, through its tag, so this costs a read of the journal rows alone.
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, SUM(AMOUNT) "
-                           "AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
+  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, "
+                           "SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
+            QStringLiteral("WHERE BNKLINKNO =:sJournalLink AND +COYCODE =:sCoyCode"),
+            QStringLiteral("AND (+TRANDATE BETWEEN :StartDate AND :EndDate)"),
             QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), REASON")});
+  q.setString(QStringLiteral("sJournalLink"), kJournalLink);
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), start);
-  q.setDate(QStringLiteral("EndDate"), monthSumsEnd(start));
+  q.setDate(QStringLiteral("EndDate"), end);
   openNamed(q, CBActTr::kTable);
-  const QString kMonth = QStringLiteral("MONTH");
   for (q.first(); !q.eof(); q.next()) {
-    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
-    if (it == byFullCode.constEnd()) continue;
-    const QString month = q.asString(kMonth);  // "YYYY-MM"
-    const int m =
-        (month.left(4).toInt() - start.year()) * 12 + month.mid(5, 2).toInt() - start.month();
-    if (m < 0 || m > 11) continue;
-    MonthSums& a = out[*it];
-    // A journal's debit, stored negative, raises an expense account (common/business_share.h).
-    const double side =
-        expense[*it] && common::isJournalRow(q.asString(CBActTr::REASON)) ? -1.0 : 1.0;
-    // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
-    // exact.
-    a.amount[size_t(m)] = common::roundCents(a.amount[size_t(m)] +
-                                             side * common::roundCents(q.asFloat(CBActTr::AMOUNT)));
-    a.gst[size_t(m)] = common::roundCents(a.gst[size_t(m)] +
-                                          side * common::roundCents(q.asFloat(CBActTr::GSTAMT)));
+    const auto at = month(q);
+    if (!at || !expense[at->first] || !common::isJournalRow(q.asString(CBActTr::REASON))) continue;
+    add(at->first, at->second, -2 * q.asFloat(CBActTr::AMOUNT), -2 * q.asFloat(CBActTr::GSTAMT));
   }
   return out;
 }

@@ -287,7 +287,8 @@ TEST(MonthSumsTest, EachAccountsMonthsFromTheCompanysLines) {
                         {"TRANDATE", QDate(2025, 11, 20)},
                         {"AMOUNT", -23.00},
                         {"GSTAMT", -3.00},
-                        {"REASON", "JNL"}});
+                        {"REASON", "JNL"},
+                        {"BNKLINKNO", "1-1-1"}});
   const std::vector<MonthSums> journal = readMonthSums(conn, 1, testing::kActualsStart);
   EXPECT_DOUBLE_EQ(journal[1].amount[1], 23.00);
   EXPECT_DOUBLE_EQ(journal[1].gst[1], 3.00);
