@@ -84,6 +84,13 @@ struct Remains {
   }
 };
 
+// Whether `d` is in `r` as rangeSql's conditions have it: an empty date is before every date.
+bool inRange(const QDate& d, const DateRange& r) {
+  if (r.from.isValid() && !(d.isValid() && d >= r.from)) return false;
+  if (r.after.isValid() && !(d.isValid() && d > r.after)) return false;
+  return !r.upTo.isValid() || !d.isValid() || d <= r.upTo;
+}
+
 // The number a row gives for an invoice, as the debtor row's whole number reads.
 QString invoiceNumber(const QString& text) {
   const QString t = text.trimmed();
@@ -224,34 +231,27 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
   // What remains of each invoice counted in the billed total, by its number, for the GST part of
   // what is due.
   std::unordered_map<QString, Remains> remains;
+  double billed = 0;
   {
+    // Billing every invoice reads them all in one statement and lists those in the range.
     data::Query q(conn);
     openClientQuery(q, QStringLiteral("SELECT INVOICENO, DUEDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
-                    coy, code, Debtors::DUEDATE, invoiceRange,
+                    coy, code, Debtors::DUEDATE, billAll ? DateRange() : invoiceRange,
                     orderInvoices ? QStringLiteral(" ORDER BY DUEDATE") : QString());
     std::vector<QVariantList> rows;
     for (q.first(); !q.eof(); q.next()) {
       const QString no = QString::number(std::llround(q.asFloat(Debtors::INVOICENO)));
+      const double amount = cents(q.value(Debtors::AMOUNT));
+      const double gst = cents(q.value(Debtors::GSTAMOUNT));
+      billed += amount;
+      remains[no].bill(amount, gst);
+      if (billAll && !inRange(q.asDate(Debtors::DUEDATE), invoiceRange)) continue;
       const auto d = descs.find(no);
-      rows.push_back({no, q.value(Debtors::DUEDATE), cents(q.value(Debtors::AMOUNT)),
-                      d == descs.end() ? QString() : d->second,
-                      cents(q.value(Debtors::GSTAMOUNT))});
-      listedBilled_ += rows.back()[2].toDouble();
-      if (!billAll) remains[no].bill(rows.back()[2].toDouble(), rows.back()[4].toDouble());
+      rows.push_back(
+          {no, q.value(Debtors::DUEDATE), amount, d == descs.end() ? QString() : d->second, gst});
+      listedBilled_ += amount;
     }
     invoices_.setRows(std::move(rows));
-  }
-  double billed = listedBilled_;
-  if (billAll) {
-    data::Query q(conn);
-    openClientQuery(q, QStringLiteral("SELECT INVOICENO, AMOUNT, GSTAMOUNT FROM DEBTORS"), coy,
-                    code, {}, {}, {});
-    billed = 0;
-    for (q.first(); !q.eof(); q.next()) {
-      billed += cents(q.value(Debtors::AMOUNT));
-      remains[QString::number(std::llround(q.asFloat(Debtors::INVOICENO)))].bill(
-          cents(q.value(Debtors::AMOUNT)), cents(q.value(Debtors::GSTAMOUNT)));
-    }
   }
   // Moves what remains of the invoice a row names by `amount`, when the statement bills it; a
   // row that names none brings its own GST, signed as `amount`.
