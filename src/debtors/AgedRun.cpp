@@ -144,9 +144,11 @@ AgedFill fillRun(data::Connection& conn, int coyCode, bool withCode,
   }
 }
 
-// The aged debtors' sums, read straight from the files a few ranges at once (data::RecordPass):
-// SQL's grouping would have to sort every receipt by its invoice. Values are compared as SQL
-// gives them: texts without trailing blanks, dates as "YYYY-MM-DD" (a blank date first).
+// The aged debtors' sums, read straight from the files (data::RecordPass) on the calling thread:
+// SQL's grouping would have to sort every receipt by its invoice, and ranges read on threads of
+// their own took longer, not shorter, for 100,000 rows of each table (bench/debtors/aged). Values
+// are compared as SQL gives them: texts without trailing blanks, dates as "YYYY-MM-DD" (a blank
+// date first).
 class DebtorSums {
  public:
   DebtorSums(data::Connection& conn, int coyCode, const QDate& to)
@@ -207,7 +209,8 @@ class DebtorSums {
     data::RecordPass pass(
         conn_, Debtors::kTable,
         {Debtors::COYCODE, Debtors::CLICODE, Debtors::INVOICENO, Debtors::DUEDATE, Debtors::AMOUNT,
-         Debtors::TOTDEBIT, Debtors::TOTCREDIT, Debtors::WROFF, Debtors::REFUND});
+         Debtors::TOTDEBIT, Debtors::TOTCREDIT, Debtors::WROFF, Debtors::REFUND},
+        1);
     struct Part {
       ByCode sums;
       std::unordered_map<std::string, std::string> due;
@@ -240,7 +243,8 @@ class DebtorSums {
   void readReceipts() {
     data::RecordPass pass(conn_, Tranjou::kTable,
                           {Tranjou::COYCODE, Tranjou::CLICODE, Tranjou::INVOICENO,
-                           Tranjou::PAY_DATE, Tranjou::AMOUNT, Tranjou::PAYEE});
+                           Tranjou::PAY_DATE, Tranjou::AMOUNT, Tranjou::PAYEE},
+                          1);
     std::vector<ByCode> parts(pass.parts());
     pass.run([&](unsigned p, const data::RecordPass::Record& r) {
       if (!ours(pass, r)) return;
