@@ -58,6 +58,17 @@ struct BusinessShare {
 // expense, the private part of a deposit to an income account) lowers them.
 [[nodiscard]] double drawings(const CashLineShareInput& line);
 
+// Every figure of a line at once, each as the function named beside it gives it, the shared steps
+// worked out once: for the readers that take them all from a million lines.
+struct LineShares {
+  double business = 0;     // businessShare().amount
+  double gst = 0;          // businessShare().gst
+  double businessGst = 0;  // businessGst()
+  double whole = 0;        // wholeAmount()
+  double drawings = 0;     // drawings()
+};
+[[nodiscard]] LineShares lineShares(const CashLineShareInput& line);
+
 // Whether a line moves money against its account's type: `TRANTYPE` "E" on an income account,
 // "I" on an expense account, and a payment line (`REASON` "CHQ") on an income account.
 [[nodiscard]] bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason);

@@ -217,14 +217,14 @@ class LineReader {
         .against = income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense,
         .income = income,
         .journal = kind.journal && (income || a.figures.type == kExpense)};
-    const common::BusinessShare share = common::businessShare(in);
-    line.business = share.amount;
-    line.businessGst = common::businessGst(in);
+    const common::LineShares shares = common::lineShares(in);
+    line.business = shares.business;
+    line.businessGst = shares.businessGst;
     if (in.journal) {
       // A journal row's amount and GST read as its side on its account, as its share does: a
       // debit raises an expense account.
-      line.amount = common::wholeAmount(in);
-      line.gst = share.gst;
+      line.amount = shares.whole;
+      line.gst = shares.gst;
     }
     if (stated_) {
       if (line.amount == 0) return;

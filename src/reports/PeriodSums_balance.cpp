@@ -310,18 +310,14 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
           .against = income ? kind->second.againstIncome : kind->second.againstExpense,
           .income = income,
           .journal = kind->second.journal};
-      const double share = common::businessShare(line).amount;
-      const double gst = common::businessGst(line);
+      const common::LineShares s = common::lineShares(line);
       key.assign(q.text(kDate));
       auto day = part.dateOf.find(key);
       if (day == part.dateOf.end()) day = part.dateOf.emplace(key, q.asDate(kDate)).first;
-      take(a.toEnd, share, gst, amount != 0);
-      if (day->second >= from) take(a.period, share, gst, amount != 0);
-      addTo(part.drawings, common::drawings(line));
-      if (unsetLink(q.text(kLink))) {
-        const double whole = common::wholeAmount(line);
-        addTo(part.cash, income ? whole : -whole);
-      }
+      take(a.toEnd, s.business, s.businessGst, amount != 0);
+      if (day->second >= from) take(a.period, s.business, s.businessGst, amount != 0);
+      if (s.drawings != 0) addTo(part.drawings, s.drawings);
+      if (unsetLink(q.text(kLink))) addTo(part.cash, income ? s.whole : -s.whole);
     });
     for (const Part& part : parts) {
       addTo(out.cash, part.cash);

@@ -176,6 +176,12 @@ TEST(BusinessShare, ThePrivateShareIsTheRestOfTheWholeAsDrawings) {
     EXPECT_DOUBLE_EQ(privateShare(c.in), c.privateShare);
     EXPECT_DOUBLE_EQ(drawings(c.in), c.drawings);
     EXPECT_DOUBLE_EQ(businessShare(c.in).amount + privateShare(c.in), wholeAmount(c.in));
+    const LineShares all = lineShares(c.in);
+    EXPECT_DOUBLE_EQ(all.business, businessShare(c.in).amount);
+    EXPECT_DOUBLE_EQ(all.gst, businessShare(c.in).gst);
+    EXPECT_DOUBLE_EQ(all.businessGst, businessGst(c.in));
+    EXPECT_DOUBLE_EQ(all.whole, c.whole);
+    EXPECT_DOUBLE_EQ(all.drawings, c.drawings);
   }
 }
 
