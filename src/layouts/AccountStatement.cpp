@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "common/format.h"
@@ -91,12 +92,12 @@ bool inRange(const QDate& d, const DateRange& r) {
   return !r.upTo.isValid() || !d.isValid() || d <= r.upTo;
 }
 
-// The number a row gives for an invoice, as the debtor row's whole number reads.
-QString invoiceNumber(const QString& text) {
-  const QString t = text.trimmed();
+// The invoice a row names, as the debtor row's whole number; none for a text that is no whole
+// number, which names no invoice.
+std::optional<qint64> invoiceNumber(const QString& text) {
   bool whole = false;
-  const qlonglong n = t.toLongLong(&whole);
-  return whole ? QString::number(n) : t;
+  const qint64 n = QStringView(text).trimmed().toLongLong(&whole);
+  return whole ? std::optional(n) : std::nullopt;
 }
 
 }  // namespace
@@ -230,7 +231,7 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
   }
   // What remains of each invoice counted in the billed total, by its number, for the GST part of
   // what is due.
-  std::unordered_map<QString, Remains> remains;
+  std::unordered_map<qint64, Remains> remains;
   double billed = 0;
   {
     // Billing every invoice reads them all in one statement and lists those in the range.
@@ -240,12 +241,13 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                     orderInvoices ? QStringLiteral(" ORDER BY DUEDATE") : QString());
     std::vector<QVariantList> rows;
     for (q.first(); !q.eof(); q.next()) {
-      const QString no = QString::number(std::llround(q.asFloat(Debtors::INVOICENO)));
+      const qint64 number = std::llround(q.asFloat(Debtors::INVOICENO));
       const double amount = cents(q.value(Debtors::AMOUNT));
       const double gst = cents(q.value(Debtors::GSTAMOUNT));
       billed += amount;
-      remains[no].bill(amount, gst);
+      remains[number].bill(amount, gst);
       if (billAll && !inRange(q.asDate(Debtors::DUEDATE), invoiceRange)) continue;
+      const QString no = QString::number(number);
       const auto d = descs.find(no);
       rows.push_back(
           {no, q.value(Debtors::DUEDATE), amount, d == descs.end() ? QString() : d->second, gst});
@@ -257,7 +259,8 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
   // row that names none brings its own GST, signed as `amount`.
   double otherGst = 0;
   auto settle = [&remains, &otherGst](const QString& invoiceNo, double amount, double gst) {
-    const auto it = remains.find(invoiceNumber(invoiceNo));
+    const std::optional<qint64> number = invoiceNumber(invoiceNo);
+    const auto it = number ? remains.find(*number) : remains.end();
     if (it != remains.end())
       it->second.left += amount;
     else
