@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "dbf/status.h"
 
@@ -22,6 +23,8 @@ class RecordIndex {
 
   // False when the index holds tags this engine cannot maintain; the table then opens read-only.
   virtual bool maintainable() const = 0;
+  // When not maintainable(): which tags of which file, and why, for the refusal a window shows.
+  virtual std::string unmaintainableReason() const { return {}; }
 
   // Refuses, before anything is written, a write the index's rules forbid (a key that a candidate
   // tag already holds for another record). `before` is nullptr for an append; `recno` is the

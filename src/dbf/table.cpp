@@ -245,10 +245,14 @@ Status Table::checkWritable() const {
   if (readOnly_)
     return Status::InvalidArgument(readOnlyWhy_.empty() ? name() + ": opened read-only"
                                                         : readOnlyWhy_);
-  if (index_ && !index_->maintainable())
-    return Status::NotSupported(name() +
-                                ": its index has tags this engine cannot keep current, so the "
-                                "table is read-only");
+  if (index_ && !index_->maintainable()) {
+    const std::string why = index_->unmaintainableReason();
+    return Status::NotSupported(
+        why.empty() ? name() +
+                          ": its index has tags this program cannot keep current, so the "
+                          "table is read-only"
+                    : name() + " is read-only: " + why);
+  }
   // Writing past a structural index nobody keeps current would leave it naming wrong rows for
   // every program that trusts it.
   if (!index_ && (schema_.tableFlags & kTableFlagCdx))

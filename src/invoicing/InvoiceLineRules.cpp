@@ -182,6 +182,13 @@ std::optional<LineItem> returnLineStock(data::Connection& conn, int coyCode, con
   return item;
 }
 
+bool takeLineStock(data::Connection& conn, int coyCode, const QString& code, double units) {
+  std::map<uint32_t, double> sold;
+  if (!addSale(conn, coyCode, code, units, sold)) return false;
+  moveCounts(conn, sold);
+  return true;
+}
+
 bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& barCode) {
   data::Query q(conn);
   q.setLive(true);

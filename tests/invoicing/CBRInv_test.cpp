@@ -8,6 +8,7 @@
 #include "invoicing/CBRecInvSetup.h"
 #include "recurring_invoice_fixture.h"
 #include "report/preview.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
@@ -95,6 +96,7 @@ TEST_F(RecurringRunWindow, RunSelectedMakesTheInvoiceAndPrintsItAsTicked) {
   EXPECT_FALSE(plain.join(u'\n').contains("Hire terms"));
   EXPECT_FALSE(plain.contains("Totara Hire")) << "pre-printed letterhead";
   EXPECT_TRUE(plain.contains("79"));
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurringRunWindow, AFailedRunTellsWhyKeepsOnlyItsNumberAndGivesTheButtonsBack) {
@@ -121,9 +123,10 @@ TEST_F(RecurringRunWindow, AFailedRunTellsWhyKeepsOnlyItsNumberAndGivesTheButton
   });
   EXPECT_FALSE(ran);
   EXPECT_EQ(lastInv(), 78);
-  EXPECT_EQ(rowCount("Debtors"), 0);
+  EXPECT_EQ(rowCount("Debtors"), 2);
   EXPECT_EQ(rows("CBInvoice", {"INVOICENO"}), QStringList({"60", "61"}));
   EXPECT_EQ(rows("CBInvRecTr", {"NEXTRUN", "TRANSNO", "TRACTIVE"}), QStringList{"2026-05-06|1|1"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurringRunWindow, TheDueListNamesItsClientAndEmptiesAsSchedulesEnd) {
@@ -160,6 +163,7 @@ TEST_F(RecurringRunWindow, TheDueListNamesItsClientAndEmptiesAsSchedulesEnd) {
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(lastInv(), 78);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurringRunWindow, TheBillingWindowOpensTheRunForItsCompany) {
@@ -177,6 +181,7 @@ TEST_F(RecurringRunWindow, TheBillingWindowOpensTheRunForItsCompany) {
   form.iCoyCode = kRecCoy;
   form.sClientCode = QStringLiteral("TOTARA");
   ui::showModal(form);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 }  // namespace

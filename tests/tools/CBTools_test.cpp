@@ -1,0 +1,37 @@
+#include "tools/CBTools.h"
+
+#include <gtest/gtest.h>
+
+#include "common/ini_file.h"
+#include "support/data_folder.h"
+#include "tools/CBArchiv.h"
+#include "ui/ui_script.h"
+
+namespace tools {
+namespace {
+
+using ui::testing::GTestScript;
+
+TEST(ToolsHub, OpensTheBackupWindowOnlyAndBackCloses) {
+  testsupport::DataFolder df;
+  GTestScript script;
+  script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
+    EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
+    // The windows of the other tools come with later work.
+    for (const char* b :
+         {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ExportBtn", "ImportBtn"})
+      EXPECT_FALSE(d.isEnabled(b)) << b;
+    script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
+    d.click("BackupBtn");
+    w.resize(430, 333);
+    d.click("BackBtn");
+  });
+  TCBToolsForm hub(nullptr);
+  hub.iCoyCode = 1;
+  EXPECT_EQ(ui::showModal(hub), QDialog::Rejected);
+  script.verify();
+  EXPECT_EQ(common::programIni("TQXCash.ini").readInteger(u"CBToolsForm", u"Height", 0), 333);
+}
+
+}  // namespace
+}  // namespace tools
