@@ -243,8 +243,8 @@ struct MonthSums {
 // Every account of `coyCode` with a report category, income first, then expenses, then
 // overheads, each in code order, with the month sums of the company's lines matched by the
 // account's `FULLCODE` in either form, a journal row's (its postings' bank link "1-1-1" and
-// `REASON` "JNL") read as its side on its account: a debit raises an expense account. One pass over the lines. Throws data::Error when a table
-// cannot be read.
+// `REASON` "JNL") read as its side on its account: a debit raises an expense account. One pass over
+// the lines. Throws data::Error when a table cannot be read.
 [[nodiscard]] std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode,
                                                    const QDate& start);
 
