@@ -1,9 +1,13 @@
 #include "tools/CBTools.h"
 
 #include <QPushButton>
+#include <string_view>
 #include <vector>
 
 #include "tools/CBArchiv.h"
+#include "tools/CBClrPY.h"
+#include "tools/NdxRbld.h"
+#include "tools/TQXRbld.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -28,7 +32,7 @@ void TCBToolsForm::buildLayout() {
     const char* name;
     const char* caption;
   };
-  // One column, top to bottom; the windows of all but the first come with later work.
+  // One column, top to bottom; the windows of the restore and the exchange come with later work.
   const HubButton buttons[] = {
       {"BackupBtn", "Backup Entire System"}, {"RecoverBtn", "Recover System"},
       {"RepairBtn", "Repair database"},      {"ClearBtn", "Clear Previous Year"},
@@ -39,9 +43,25 @@ void TCBToolsForm::buildLayout() {
   int row = 0;
   for (const HubButton& b : buttons) {
     QPushButton* w = ui::makeButton(this, b.name, QString::fromLatin1(b.caption), cell(0, row++));
-    if (order.empty()) {
+    const std::string_view name = b.name;
+    if (name == "BackupBtn") {
       ui::onClicked(w, this, [this] {
         TCBArchiveForm form(this);
+        ui::showModal(form);
+      });
+    } else if (name == "RepairBtn") {
+      ui::onClicked(w, this, [this] {
+        TRebuildIndexForm form(this);
+        ui::showModal(form);
+      });
+    } else if (name == "ClearBtn") {
+      ui::onClicked(w, this, [this] {
+        TClearPrevYearForm form(this);
+        ui::showModal(form);
+      });
+    } else if (name == "OptimiseBtn") {
+      ui::onClicked(w, this, [this] {
+        TTQXDBRebuildForm form(this);
         ui::showModal(form);
       });
     } else {

@@ -5,6 +5,9 @@
 #include "common/ini_file.h"
 #include "support/data_folder.h"
 #include "tools/CBArchiv.h"
+#include "tools/CBClrPY.h"
+#include "tools/NdxRbld.h"
+#include "tools/TQXRbld.h"
 #include "ui/ui_script.h"
 
 namespace tools {
@@ -12,17 +15,27 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensTheBackupWindowOnlyAndBackCloses) {
+TEST(ToolsHub, OpensTheBackupRepairClearingAndOptimiseWindowsAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
     // The windows of the other tools come with later work.
-    for (const char* b :
-         {"RecoverBtn", "RepairBtn", "ClearBtn", "OptimiseBtn", "ExportBtn", "ImportBtn"})
+    for (const char* b : {"RecoverBtn", "ExportBtn", "ImportBtn"})
       EXPECT_FALSE(d.isEnabled(b)) << b;
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
+    script.expectWindow<TRebuildIndexForm>(
+        [](TRebuildIndexForm&, ui::Driver& a) { a.click("ExitBtn"); });
+    d.click("RepairBtn");
+    script.expectWindow<TClearPrevYearForm>([](TClearPrevYearForm& c, ui::Driver& a) {
+      EXPECT_EQ(c.iCoyCode, 0) << "the hub hands it no company";
+      a.click("BitBtn2");
+    });
+    d.click("ClearBtn");
+    script.expectWindow<TTQXDBRebuildForm>(
+        [](TTQXDBRebuildForm&, ui::Driver& a) { a.click("ExitBtn"); });
+    d.click("OptimiseBtn");
     w.resize(430, 333);
     d.click("BackBtn");
   });
