@@ -33,11 +33,11 @@ const QDate kStart(2024, 4, 1), kEnd(2025, 3, 31);
 
 // One row of each kind the run decides on, named by what should become of it: "gone..." rows are
 // dated in the range (or lines of a header that is), "kept..." rows are not.
-void addRows(testsupport::DataFolder& df) {
-  df.addRow("CBBnkTr", {{"COYCODE", 1}, {"LINKCODE", "gone-bank-1"}, {"TRANDATE", kStart}});
-  df.addRow("CBBnkTr", {{"COYCODE", 3}, {"LINKCODE", "gone-bank-3"}, {"TRANDATE", kEnd}});
+void addClearingRows(testsupport::DataFolder& df) {
+  df.addRow("CBBnkTr", {{"COYCODE", 1}, {"LINKCODE", "gone-bk-1"}, {"TRANDATE", kStart}});
+  df.addRow("CBBnkTr", {{"COYCODE", 3}, {"LINKCODE", "gone-bk-3"}, {"TRANDATE", kEnd}});
   df.addRow("CBBnkTr", {{"COYCODE", 3}, {"LINKCODE", "kept-bank"}, {"TRANDATE", kEnd.addDays(1)}});
-  df.addRow("CBBnkTr", {{"COYCODE", 1}, {"LINKCODE", "kept-undated"}});
+  df.addRow("CBBnkTr", {{"COYCODE", 1}, {"LINKCODE", "kept-nodt"}});
   df.addRow("CBActTr", {{"COYCODE", "1"}, {"REF", "gone-line"}, {"TRANDATE", QDate(2024, 9, 9)}});
   df.addRow("CBActTr", {{"COYCODE", "3"}, {"REF", "kept-line"}, {"TRANDATE", kStart.addDays(-1)}});
   // A cheque line in the range under a header dated before it.
@@ -54,7 +54,7 @@ void addRows(testsupport::DataFolder& df) {
   for (int i = 1; i <= 2; ++i)
     df.addRow("InvDetail",
               {{"INVCLICOY", "INV2-C2-1"}, {"LINEDESC", QStringLiteral("kept-invline%1").arg(i)}});
-  df.addRow("Debtors", {{"CLICODE", "gone-debtor"}, {"ENTRYDATE", QDate(2025, 3, 20)}});
+  df.addRow("Debtors", {{"CLICODE", "gone-debt"}, {"ENTRYDATE", QDate(2025, 3, 20)}});
   // A supplier charge of 1/04/2024 with two lines.
   df.addRow("Creditors", {{"INVSUPCOY", "S1-77-1"}, {"ENTRYDATE", kStart}});
   for (int i = 1; i <= 2; ++i)
@@ -85,7 +85,7 @@ QStringList left() {
   return out;
 }
 
-const QStringList kKept = {"kept-bank", "kept-undated",  "kept-line",     "kept-chq",
+const QStringList kKept = {"kept-bank", "kept-nodt",     "kept-line",     "kept-chq",
                            "INV2-C2-1", "kept-invline1", "kept-invline2", "kept-crline",
                            "kept-pay",  "kept-note",     "kept-wroff"};
 
@@ -133,7 +133,7 @@ class StatusAtFirstWrite : public dbf::FaultInjector {
 
 TEST(ClearPrevYearForm, RemovesEveryCompanysRowsOfTheRangeByTheirOwnDatesWithTheirLines) {
   testsupport::DataFolder df;
-  addRows(df);
+  addClearingRows(df);
   const auto before = tableFiles(df.path());
   QString status;
   clearInWindow(kStart, kEnd, ui::Answer::Cancel, &status);
@@ -163,7 +163,7 @@ TEST(ClearPrevYearForm, RemovesEveryCompanysRowsOfTheRangeByTheirOwnDatesWithThe
 
 TEST(ClearPrevYearForm, AStartAfterTheEndRemovesNothingAndFinishes) {
   testsupport::DataFolder df;
-  addRows(df);
+  addClearingRows(df);
   const auto before = tableFiles(df.path());
   QString status;
   clearInWindow(kEnd, kStart, ui::Answer::Ok, &status);
@@ -187,7 +187,7 @@ class FailWritesTo : public dbf::FaultInjector {
 
 TEST(ClearPrevYearForm, AStepThatFailsOrATableInUseLeavesEveryTableAsItWas) {
   testsupport::DataFolder df;
-  addRows(df);
+  addClearingRows(df);
   const auto before = tableFiles(df.path());
   QString status, reason;
   {
@@ -208,7 +208,7 @@ TEST(ClearPrevYearForm, AStepThatFailsOrATableInUseLeavesEveryTableAsItWas) {
 
 TEST(ClearRange, AFolderThatMayOnlyBeReadFailsAtTheFirstStepNamingItsTable) {
   testsupport::DataFolder df;
-  addRows(df);
+  addClearingRows(df);
   const auto before = tableFiles(df.path());
   const auto run = testsupport::runAsReadOnlyUser(df.path(), [&] {
     data::Connection conn;

@@ -38,7 +38,7 @@ class WatchingScript : public ui::testing::GTestScript {
 };
 
 // A folder with rows in the tables the damage touches.
-void addRows(testsupport::DataFolder& df) {
+void addRepairRows(testsupport::DataFolder& df) {
   for (int i = 0; i < 40; ++i)
     df.addRow("CBActTr", {{"COYCODE", 1 + i % 3},
                           {"ACCTCODE", QString::number(100 + i % 7)},
@@ -46,7 +46,7 @@ void addRows(testsupport::DataFolder& df) {
                           {"TRANDATE", QDate(2024, 4, 1).addDays(i)}});
   for (int i = 0; i < 12; ++i) {
     df.addRow("Materials", {{"COYCODE", 1}, {"MATCODE", QStringLiteral("M%1").arg(20 - i)}});
-    df.addRow("StkItems", {{"COYCODE", 1}, {"MATCODE", QStringLiteral("M%1").arg(i)}});
+    df.addRow("StkItems", {{"COYCODE", 1}, {"ITEMCODE", QStringLiteral("M%1").arg(i)}});
   }
   df.addRow("Creditors", {{"COYCODE", 1}, {"INVSUPCOY", "1-S1-7"}});
 }
@@ -99,7 +99,7 @@ TEST(RepairPlan, TheCatalogueFirstThenTheFoldersOtherIndexedTablesInSchemaOrder)
 
 TEST(RebuildIndexForm, RepairsADamagedFolderTagForTagAndASecondRunEndsTheSame) {
   testsupport::DataFolder df;
-  addRows(df);
+  addRepairRows(df);
   fs::resize_file(df.path() / "CBActTr.cdx", 1500);
   fs::remove(df.path() / "StkItems.cdx");
   dropTag(df.path() / "Materials.cdx", "MATCODE");
@@ -132,7 +132,7 @@ TEST(RebuildIndexForm, RepairsADamagedFolderTagForTagAndASecondRunEndsTheSame) {
 
 TEST(RebuildIndexForm, ATableInUseFailsItsStepWithTheReasonAndStopsTheRun) {
   testsupport::DataFolder df;
-  addRows(df);
+  addRepairRows(df);
   dropTag(df.path() / "CBSupp.cdx", "SUPPCODE");    // step 11: repaired
   dropTag(df.path() / "CBCrDet.cdx", "INVOICENO");  // step 13: not reached
   fs::remove(df.path() / "StkItems.cdx");           // after the 29: not reached
