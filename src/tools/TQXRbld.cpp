@@ -25,29 +25,29 @@ void TTQXDBRebuildForm::buildLayout() {
   setWindowTitle(QStringLiteral("Optimising Tarvex Database"));
   setGeometryRecord(QStringLiteral("TQXDBRebuildForm"));
   setBorderIcons(0);
-  resize(460, 250);
+  resize(560, 250);
   QLabel* text = ui::makeLabel(
       this,
       QStringLiteral("This utility allows you to provide more space on the disk drive.  Make sure "
                      "no one else is using any of the Tarvex systems when you run this utility "
                      "and also make sure you have backed up the database first"),
-      {16, 12, 428, 70});
+      {16, 12, 528, 60});
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   progress_ = new ui::ProgressBar(this);
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_->setGeometry(16, 92, 428, 20);
+  progress_->setGeometry(16, 92, 528, 20);
   progress_->setRange(0, 100);
   progress_->setValue(0);
-  reasonLabel_ = ui::makeLabel(this, QString(), {16, 118, 428, 40}, "lbReason");
+  reasonLabel_ = ui::makeLabel(this, QString(), {16, 118, 528, 40}, "lbReason");
   reasonLabel_->setWordWrap(true);
   reasonLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   proceedButton_ =
-      ui::makeButton(this, "ProceedBtn", QStringLiteral("Proceed"), {128, 166, 96, 30});
-  exitButton_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {236, 166, 96, 30});
+      ui::makeButton(this, "ProceedBtn", QStringLiteral("Proceed"), {178, 166, 96, 30});
+  exitButton_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {286, 166, 96, 30});
   statusBar_ = new ui::StatusBar(this, {160, 0});
   statusBar_->setObjectName(QStringLiteral("StatusBar1"));
-  statusBar_->setGeometry(0, 226, 460, 24);
+  statusBar_->setGeometry(0, 226, 560, 24);
   statusBar_->setPanelText(0, QStringLiteral("Rebuild database"));
   setExitButton(exitButton_);
   setCancelButton(exitButton_);
