@@ -521,6 +521,9 @@ Result<CdxIndex*> attachCdx(Table& table, const std::vector<std::string>& tags) 
     if (table.file().writable() && !index->file().writable())
       table.refuseWrites(table.name() + ": you may only read its index " + index->file().name() +
                          ", so the table is open for viewing and cannot be changed");
+    if (const std::string why = linkRefusal(*found); !why.empty())
+      table.refuseWrites(table.name() + ": " + why +
+                         ", so the table is open for viewing and cannot be changed");
   } else if (!found.status().isNotFound()) {
     return found.status();
   } else if (tags.empty()) {

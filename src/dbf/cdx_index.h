@@ -128,6 +128,7 @@ class CdxIndex : public RecordIndex {
 
   Status setExclusive(bool on);
   Status flush() override;
+  std::pair<File*, uint64_t> tableLock() override { return {&file_->file(), cdx::kLockOffset}; }
 
  private:
   CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout);

@@ -7,7 +7,14 @@
 #include "data/table.h"
 #include "data/tables/CBInvRecTr.h"
 #include "data/tables/CBInvoice.h"
+#include "data/tables/Cliledg.h"
+#include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
+#include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
+#include "data/tables/Tsledger.h"
+#include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoiceLineRules.h"
@@ -296,7 +303,11 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
   const QString n = QString::number(*number);
   out.invoiceNo = n;
 
-  data::Transaction txn(conn);
+  namespace tables = data::tables;
+  data::Transaction txn(
+      conn, {CBInvRecTr::kTable, CBInvoice::kTable, InvDetail::kTable, tables::Materials::kTable,
+             tables::Debtors::kTable, tables::cliJobs::kTable, tables::Cliledg::kTable,
+             tables::Tsledger::kTable, tables::Matledg::kTable, tables::PLTLedger::kTable});
   RecurRunStep step = RecurRunStep::kLines;
   try {
     if (!copyLines(conn, coyCode, d, n)) {

@@ -67,7 +67,8 @@ void removeRecord(data::Table& table, uint32_t recno) {
 }  // namespace
 
 std::optional<qint64> takeOrderNumber(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  // Held before the read: a number another user took while this save waited is not taken again.
+  data::Transaction txn(conn, {StkCntrl::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM STKCNTRL WHERE COYCODE = :iCoyCode"),
@@ -118,7 +119,7 @@ HeaderOutcome saveOrderHeader(data::Connection& conn, const OrderHeader& h) {
 
 LineDeleteOutcome deleteOrderLine(data::Connection& conn, int coyCode, uint32_t headerRecno,
                                   uint32_t lineRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return {OrderRefusal::kNoOrder};
   data::Query lineQu(conn);
@@ -151,7 +152,7 @@ LineDeleteOutcome deleteOrderLine(data::Connection& conn, int coyCode, uint32_t 
 }
 
 OrderRefusal deleteOrder(data::Connection& conn, int coyCode, uint32_t headerRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return OrderRefusal::kNoOrder;
   const std::vector<StoredLine> lines =
@@ -170,7 +171,7 @@ OrderRefusal deleteOrder(data::Connection& conn, int coyCode, uint32_t headerRec
 }
 
 CompletionOutcome completeOrder(data::Connection& conn, int coyCode, uint32_t headerRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return {OrderRefusal::kNoOrder, {}};
   if (header.asInteger(StkOrder::STATUS) == 1) return {OrderRefusal::kClosed, {}};

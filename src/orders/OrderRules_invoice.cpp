@@ -8,6 +8,8 @@
 #include "data/query.h"
 #include "data/row_edit.h"
 #include "data/tables/CBAccDet.h"
+#include "data/tables/CBCrDet.h"
+#include "data/tables/CBSupp.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/StkOrder.h"
 #include "data/transaction.h"
@@ -19,6 +21,8 @@
 namespace orders {
 
 namespace CBAccDet = data::tables::CBAccDet;
+namespace CBCrDet = data::tables::CBCrDet;
+namespace CBSupp = data::tables::CBSupp;
 namespace Creditors = data::tables::Creditors;
 namespace StkOrder = data::tables::StkOrder;
 
@@ -76,7 +80,7 @@ bool supplierInvoiceExists(data::Connection& conn, int coyCode, const QString& s
 
 OrderInvoiceOutcome invoiceOrder(data::Connection& conn, int coyCode,
                                  const OrderInvoiceValues& values) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Creditors::kTable, CBCrDet::kTable, CBSupp::kTable});
   data::Query header(conn);
   if (!internal::openHeader(header, coyCode, values.headerRecno)) return {InvoiceRefusal::kNoOrder};
   const QString number = header.asString(StkOrder::ORDERNO).trimmed();

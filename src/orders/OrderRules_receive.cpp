@@ -138,7 +138,7 @@ LineSaveOutcome saveOrderLine(data::Connection& conn, int coyCode, const OrderLi
   const double total = roundCents(v.total);
   if (total == 0) return {OrderRefusal::kNoTotal};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, v.headerRecno)) return {OrderRefusal::kNoOrder};
   const OrderIds ids = idsOf(header);
@@ -197,7 +197,7 @@ LineSaveOutcome saveOrderLine(data::Connection& conn, int coyCode, const OrderLi
 
 ProvidedOutcome setLineProvided(data::Connection& conn, int coyCode, const QString& orderNo,
                                 uint32_t lineRecno, std::optional<double> provided) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {OrdDetail::kTable, Materials::kTable});
   data::Query line(conn);
   openByRecno(line, "ORDDETAIL", lineRecno);
   if (lineRecno == 0 || line.isEmpty() ||
@@ -229,7 +229,7 @@ ProvidedOutcome setLineProvided(data::Connection& conn, int coyCode, const QStri
 
 LineSaveOutcome addSaleLines(data::Connection& conn, int coyCode, uint32_t headerRecno,
                              const std::vector<SaleLine>& sales) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return {OrderRefusal::kNoOrder};
   const OrderIds ids = idsOf(header);

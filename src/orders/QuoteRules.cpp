@@ -149,7 +149,7 @@ qint64 lastQuoteLine(data::Connection& conn, int coyCode, const QString& cliCode
 QuoteLineOutcome saveQuoteLine(data::Connection& conn, const QuoteLineValues& v) {
   if (roundCents(v.charge) == 0) return {QuoteRefusal::kNoCharge};
   const QString key = quoteKey(v.quoteNo, v.cliCode, v.coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, v.coyCode, key)) return {QuoteRefusal::kNoQuote};
   const invoicing::LinePricing pricing = pricingOf(conn, v.coyCode);
@@ -204,7 +204,7 @@ QuoteLineOutcome saveQuoteLine(data::Connection& conn, const QuoteLineValues& v)
 QuoteDeleteOutcome deleteQuoteLine(data::Connection& conn, int coyCode, const QString& cliCode,
                                    const QString& quoteNo, uint32_t lineRecno) {
   const QString key = quoteKey(quoteNo, cliCode, coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, key)) return {QuoteRefusal::kNoQuote, 0, {}};
   data::Query line(conn);
@@ -223,7 +223,7 @@ QuoteDeleteOutcome deleteQuoteLine(data::Connection& conn, int coyCode, const QS
 QuoteDeleteOutcome deleteQuote(data::Connection& conn, int coyCode, const QString& cliCode,
                                const QString& quoteNo) {
   const QString key = quoteKey(quoteNo, cliCode, coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBQuotes::kTable, QuoteDet::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, key)) return {QuoteRefusal::kNoQuote, 0, {}};
   // Read whole before the first removal: the lines' rows and numbers.

@@ -1,9 +1,10 @@
 #include "tools/CBTools.h"
 
 #include <QPushButton>
-#include <string_view>
+#include <functional>
 #include <vector>
 
+#include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBClrPY.h"
 #include "tools/NdxRbld.h"
@@ -18,6 +19,15 @@ constexpr int kW = 190, kH = 32, kGap = 8;
 QRect cell(int column, int row) {
   return {12 + column * (kW + kGap), 12 + row * (kH + kGap), kW, kH};
 }
+
+// Shows tool window W above `hub`.
+template <class W>
+std::function<void()> opens(QWidget* hub) {
+  return [hub] {
+    W form(hub);
+    ui::showModal(form);
+  };
+}
 }  // namespace
 
 TCBToolsForm::TCBToolsForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
@@ -31,42 +41,26 @@ void TCBToolsForm::buildLayout() {
   struct HubButton {
     const char* name;
     const char* caption;
+    std::function<void()> open;  // empty: the tool comes with later work
   };
-  // One column, top to bottom; the windows of the restore and the exchange come with later work.
+  // One column, top to bottom.
   const HubButton buttons[] = {
-      {"BackupBtn", "Backup Entire System"}, {"RecoverBtn", "Recover System"},
-      {"RepairBtn", "Repair database"},      {"ClearBtn", "Clear Previous Year"},
-      {"OptimiseBtn", "Optimise System"},    {"ExportBtn", "Export transactions"},
-      {"ImportBtn", "Import transactions"},
+      {"BackupBtn", "Backup Entire System", opens<TCBArchiveForm>(this)},
+      {"RecoverBtn", "Recover System", opens<TRestoreArchiveForm>(this)},
+      {"RepairBtn", "Repair database", opens<TRebuildIndexForm>(this)},
+      {"ClearBtn", "Clear Previous Year", opens<TClearPrevYearForm>(this)},
+      {"OptimiseBtn", "Optimise System", opens<TTQXDBRebuildForm>(this)},
+      {"ExportBtn", "Export transactions", {}},
+      {"ImportBtn", "Import transactions", {}},
   };
   std::vector<QWidget*> order;
   int row = 0;
   for (const HubButton& b : buttons) {
     QPushButton* w = ui::makeButton(this, b.name, QString::fromLatin1(b.caption), cell(0, row++));
-    const std::string_view name = b.name;
-    if (name == "BackupBtn") {
-      ui::onClicked(w, this, [this] {
-        TCBArchiveForm form(this);
-        ui::showModal(form);
-      });
-    } else if (name == "RepairBtn") {
-      ui::onClicked(w, this, [this] {
-        TRebuildIndexForm form(this);
-        ui::showModal(form);
-      });
-    } else if (name == "ClearBtn") {
-      ui::onClicked(w, this, [this] {
-        TClearPrevYearForm form(this);
-        ui::showModal(form);
-      });
-    } else if (name == "OptimiseBtn") {
-      ui::onClicked(w, this, [this] {
-        TTQXDBRebuildForm form(this);
-        ui::showModal(form);
-      });
-    } else {
+    if (b.open)
+      ui::onClicked(w, this, b.open);
+    else
       w->setEnabled(false);
-    }
     order.push_back(w);
   }
   QPushButton* back = ui::makeButton(this, "BackBtn", QStringLiteral("Back"), cell(1, 0));

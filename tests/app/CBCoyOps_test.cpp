@@ -37,10 +37,14 @@
 #include "suppliers/CBSupp.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "support/temp_dir.h"
+#include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBTools.h"
+#include "tools/FolderBackup.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
+#include "ui/file_lists.h"
 #include "ui/ui_script.h"
 #include "ui/widgets.h"
 
@@ -858,6 +862,45 @@ TEST_F(CoyOpsTest, ACompanyChangedWhileTheToolsWereOpenIsShownAfterThem) {
   EXPECT_EQ(text(form, "NameEdit"), "Restored Ltd");
   EXPECT_EQ(text(form, "lbGSTStatus"), "Disabled.");
   EXPECT_EQ(text(form, "lbTotalBank"), "45.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, AFolderRestoredFromTheToolsIsWhatTheMainWindowReopensAndShows) {
+  setUpCompany();
+  df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKCODE", "ANZ"}, {"CURRBAL", 70.0}});
+  testsupport::TempDir store;
+  tools::BackupRequest backup;
+  backup.dataFolder = df.path();
+  backup.targetFolder = store.path();
+  const tools::BackupResult made = tools::backupDataFolder(backup);
+  ASSERT_EQ(made.outcome, tools::BackupResult::Outcome::kDone) << made.reason.toStdString();
+  setCompany({{"BUSNAME", "Changed Ltd"}});
+  testsupport::updateRows("CBBnkAct", "BANKCODE", "ANZ", {{"CURRBAL", 45.0}});
+
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "NameEdit"), "Changed Ltd");
+  script.expectWindow<tools::TCBToolsForm>([&](tools::TCBToolsForm&, ui::Driver& hub) {
+    script.expectWindow<tools::TRestoreArchiveForm>(
+        [&](tools::TRestoreArchiveForm&, ui::Driver& d) {
+          d.find<ui::FolderList>("DirectoryListBox1")
+              ->setFolder(QString::fromStdString(store.path().string()));
+          d.find<ui::FileList>("FileListBox1")->setCurrentRow(0);
+          d.click("RestoreBtn");
+          EXPECT_EQ(d.text("lbStatus"), "Recovery completed.");
+          d.click("ExitBtn");
+        });
+    script.expectMessage({.text = "Recovery succeeded.", .beep = true});
+    hub.click("RecoverBtn");
+    hub.click("BackBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btTools");
+  script.verify();
+  EXPECT_EQ(text(form, "NameEdit"), "Harbour Joinery");
+  EXPECT_EQ(text(form, "lbTotalBank"), "70.00");
+  for (const QString& b : kHubButtons) EXPECT_TRUE(form.findChild<QPushButton*>(b)->isEnabled());
   form.close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ini_file.h"
 #include "support/data_folder.h"
+#include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBClrPY.h"
 #include "tools/NdxRbld.h"
@@ -15,16 +16,18 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensTheBackupRepairClearingAndOptimiseWindowsAndBackCloses) {
+TEST(ToolsHub, OpensEveryToolWindowButTheExchangeAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
     // The windows of the other tools come with later work.
-    for (const char* b : {"RecoverBtn", "ExportBtn", "ImportBtn"})
-      EXPECT_FALSE(d.isEnabled(b)) << b;
+    for (const char* b : {"ExportBtn", "ImportBtn"}) EXPECT_FALSE(d.isEnabled(b)) << b;
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
+    script.expectWindow<TRestoreArchiveForm>(
+        [](TRestoreArchiveForm&, ui::Driver& r) { r.click("ExitBtn"); });
+    d.click("RecoverBtn");
     script.expectWindow<TRebuildIndexForm>(
         [](TRebuildIndexForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("RepairBtn");

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "dbf/table.h"
+#include "tools/BackupManifest.h"
 #include "tools/FolderBackup.h"
+#include "tools/FolderRestore.h"
 
 namespace tools::testing {
 
@@ -73,6 +78,62 @@ std::string checkWithPython(const fs::path& archive, const fs::path& folder) {
   return out;
 }
 
+std::vector<ZipEntry> readZip(const fs::path& archive) {
+  std::vector<ZipEntry> out;
+  int code = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+  EXPECT_NE(za, nullptr) << archive << ": libzip error " << code;
+  if (!za) return out;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    ZipEntry e;
+    e.name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+    zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+    EXPECT_NE(f, nullptr) << e.name;
+    char buf[65536];
+    for (zip_int64_t n; f && (n = zip_fread(f, buf, sizeof buf)) > 0;)
+      e.bytes.append(buf, size_t(n));
+    if (f) zip_fclose(f);
+    out.push_back(std::move(e));
+  }
+  zip_discard(za);
+  return out;
+}
+
+void writeZip(const fs::path& archive, const std::vector<ZipEntry>& entries) {
+  int code = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr) << archive << ": libzip error " << code;
+  for (const ZipEntry& e : entries) {
+    zip_int64_t i;
+    if (e.name.ends_with('/')) {
+      i = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_RAW);
+    } else {
+      // The bytes stay where they are until zip_close().
+      zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
+      i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+    }
+    ASSERT_GE(i, 0) << e.name << ": " << zip_strerror(za);
+    if (e.link)
+      zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
+                                       zip_uint32_t(S_IFLNK | 0777) << 16);
+  }
+  ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+std::string manifestOf(const std::vector<ZipEntry>& entries) {
+  Manifest m;
+  m.date = aMoment();
+  m.folder = "/data";
+  for (const ZipEntry& e : entries) {
+    if (e.name == kManifestName) continue;
+    const bool folder = e.name.ends_with('/');
+    const auto crc =
+        folder ? 0 : crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()), uInt(e.bytes.size()));
+    m.entries.push_back({e.name, folder, folder ? 0 : e.bytes.size(), uint32_t(crc)});
+  }
+  return writeManifest(m);
+}
+
 OtherProcessHolding::OtherProcessHolding(const fs::path& table) {
   int ready[2], release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
@@ -105,5 +166,11 @@ ScopedBackupFaults::ScopedBackupFaults(BackupFaults faults) : faults_(std::move(
 }
 
 ScopedBackupFaults::~ScopedBackupFaults() { setBackupFaults(nullptr); }
+
+ScopedRestoreFaults::ScopedRestoreFaults(RestoreFaults faults) : faults_(std::move(faults)) {
+  setRestoreFaults(&faults_);
+}
+
+ScopedRestoreFaults::~ScopedRestoreFaults() { setRestoreFaults(nullptr); }
 
 }  // namespace tools::testing

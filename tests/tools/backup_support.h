@@ -1,6 +1,7 @@
 #pragma once
-// What the backup tests share: files read and written whole, a folder's listing, Python's own
-// ZIP reader over an archive, and a process of this program that keeps a table open.
+// What the backup and restore tests share: files read and written whole, a folder's listing,
+// Python's own ZIP reader over an archive, ZIP files read and made whole for archives of the
+// tests' own, and a process of this program that keeps a table open.
 
 #include <QDateTime>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/BackupArchive.h"
+#include "tools/RestoreArchive.h"
 
 namespace tools::testing {
 
@@ -25,6 +27,19 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder);
 // followed by one line per entry name in archive order; else the first fault.
 std::string checkWithPython(const std::filesystem::path& archive,
                             const std::filesystem::path& folder);
+
+// One entry of a ZIP file, for archives the tests make or change themselves.
+struct ZipEntry {
+  std::string name;
+  std::string bytes;  // a link: its target
+  bool link = false;  // a symbolic link, as a Unix archiver records one
+};
+// Every entry of the ZIP file `archive`, the manifest included, in archive order.
+std::vector<ZipEntry> readZip(const std::filesystem::path& archive);
+// Writes `entries` into a new ZIP file `archive`, deflated.
+void writeZip(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries);
+// The manifest a backup would write for `entries` (an entry named as the manifest is left out).
+std::string manifestOf(const std::vector<ZipEntry>& entries);
 
 // A moment the tests name their archives by.
 inline QDateTime aMoment() { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); }
@@ -55,6 +70,18 @@ class ScopedBackupFaults {
 
  private:
   BackupFaults faults_;
+};
+
+// Installs `faults` for every restore run while it lives.
+class ScopedRestoreFaults {
+ public:
+  explicit ScopedRestoreFaults(RestoreFaults faults);
+  ~ScopedRestoreFaults();
+  ScopedRestoreFaults(const ScopedRestoreFaults&) = delete;
+  ScopedRestoreFaults& operator=(const ScopedRestoreFaults&) = delete;
+
+ private:
+  RestoreFaults faults_;
 };
 
 }  // namespace tools::testing
