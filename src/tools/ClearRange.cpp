@@ -183,7 +183,13 @@ ClearOutcome clearDateRange(data::Connection& conn, const QDate& start, const QD
   const StepDef* current = nullptr;
   int removed = 0;
   try {
-    data::Transaction txn(conn);
+    // Every table a step may write, named so the save takes them in the lock order; one the
+    // folder lacks is passed over.
+    data::Transaction txn(
+        conn,
+        {CBBnkTr::kTable, CBActTr::kTable, CBChhdr::kTable, CBChqDet::kTable, Debtors::kTable,
+         CBInvoice::kTable, InvDetail::kTable, Creditors::kTable, CBCrDet::kTable, Tranjou::kTable,
+         CBNotes::kTable, Writeoff::kTable, Tsledger::kTable, PLTLedger::kTable, Matledg::kTable});
     for (Held& h : held) {
       current = h.def;
       const std::vector<uint32_t> rows =
