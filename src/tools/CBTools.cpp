@@ -6,7 +6,10 @@
 
 #include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
+#include "tools/CBClrPY.h"
 #include "tools/CBTQXExp.h"
+#include "tools/NdxRbld.h"
+#include "tools/TQXRbld.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -45,9 +48,9 @@ void TCBToolsForm::buildLayout() {
   const HubButton buttons[] = {
       {"BackupBtn", "Backup Entire System", opens<TCBArchiveForm>(this)},
       {"RecoverBtn", "Recover System", opens<TRestoreArchiveForm>(this)},
-      {"RepairBtn", "Repair database", {}},
-      {"ClearBtn", "Clear Previous Year", {}},
-      {"OptimiseBtn", "Optimise System", {}},
+      {"RepairBtn", "Repair database", opens<TRebuildIndexForm>(this)},
+      {"ClearBtn", "Clear Previous Year", opens<TClearPrevYearForm>(this)},
+      {"OptimiseBtn", "Optimise System", opens<TTQXDBRebuildForm>(this)},
       {"ExportBtn", "Export transactions",
        [this] {
          TExportTQXForm form(this);

@@ -375,6 +375,9 @@ Answer Script::message(QWidget*, const Message& m) {
     fail(what + QStringLiteral(" was expected as a ") + kindName(*x.kind));
   if (x.buttons && *x.buttons != m.buttons)
     fail(what + QStringLiteral(" offers other buttons than expected"));
+  if (x.details && *x.details != m.details)
+    fail(what + QStringLiteral(" has the details \"%1\" where \"%2\" was expected")
+                    .arg(m.details, *x.details));
   if (x.beep && *x.beep != beeped)
     fail(what +
          (beeped ? QStringLiteral(" came with a beep") : QStringLiteral(" came without a beep")));

@@ -85,6 +85,7 @@ struct ExpectedMessage {
   std::optional<bool> beep = std::nullopt;         // when given: whether beep() came first
   std::optional<MessageKind> kind = std::nullopt;  // when given: the kind of box
   std::optional<Buttons> buttons = std::nullopt;   // when given: the buttons offered
+  std::optional<QString> details = std::nullopt;   // when given: the box's details, equal
 };
 
 class Script : public Seam {
