@@ -7,6 +7,7 @@
 // refunds again.
 
 #include <QString>
+#include <optional>
 #include <cstdint>
 
 #include "data/connection.h"
@@ -50,7 +51,7 @@ class TSuppRefundForm : public ui::Window, private ui::RecordEditor {
   bool locateSupplier(const QString& code);
   void invoiceChanged();
   void accountChanged();
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void searchClicked();
   void supplierListClicked();
   void invoiceListClicked();
