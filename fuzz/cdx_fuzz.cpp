@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the CDX reader as an index file: open, check every tag, walk it both
-// ways, seek, and on what checks clean, insert and erase a key. A finding is a crash, a sanitizer
-// report or a hang; errors returned as Status are the point. Seeds: tests/fixtures/cdx/small.cdx
-// and the sample CDX files.
+// ways, seek, and on what checks clean, insert and erase a key; each tag's expressions go through
+// the FOR-condition compiler, and what compiles is evaluated on a record. A finding is a crash, a
+// sanitizer report or a hang; errors returned as Status are the point. Seeds:
+// tests/fixtures/cdx/small.cdx and the sample CDX files.
 
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_file.h"
+#include "dbf/cdx_filter.h"
+#include "dbf/cdx_index.h"
 #include "dbf/cdx_sort.h"
 #include "dbf/cdx_tag.h"
 
@@ -22,6 +25,22 @@ std::filesystem::path workFile() {
   static const std::filesystem::path p =
       std::filesystem::temp_directory_path() / ("cdx_fuzz." + std::to_string(getpid()) + ".cdx");
   return p;
+}
+
+// The fields the expressions may name, over a 24-byte record.
+const std::vector<dbf::IndexedField>& filterFields() {
+  static const std::vector<dbf::IndexedField> fields = {{"NAME", {'C', 1, 10}},
+                                                        {"AMOUNT", {'N', 11, 8}},
+                                                        {"QTY", {'I', 19, 4}},
+                                                        {"ACTIVE", {'L', 23, 1}}};
+  return fields;
+}
+
+void evaluate(const std::string& expr) {
+  static const uint8_t record[24] = {'*', 'N', 'g', 'a', 't', 'a', ' ', ' ', ' ', ' ', ' ', ' ',
+                                     ' ', ' ', '1', '2', '.', '5', '0', 7,   0,   0,   0,   'T'};
+  std::string why;
+  if (auto f = dbf::CdxFilter::compile(expr, filterFields(), &why)) (void)f->admits(record);
 }
 
 }  // namespace
@@ -35,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!cdx.ok()) return 0;
   for (dbf::CdxTag* tag : (*cdx)->tags()) {
     tag->setPadByte(size % 2 ? ' ' : 0);
+    evaluate(tag->forExpression());
+    evaluate(tag->expression());
     const bool sound = tag->check(nullptr).ok();
     dbf::CdxCursor c(*tag);
     int steps = 0;

@@ -36,6 +36,8 @@
 #include "data/query.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "support/books_check.h"
+#include "support/data_folder.h"
 #include "support/table_loader.h"
 #include "ui/script.h"
 
@@ -373,6 +375,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The folder's balances are set without the transactions behind them.
+  const bool held = bench::reportFolderCheck(
+      root / "data", testsupport::booksCheck(root / "data", {.banks = false}));
   fs::remove_all(root);
-  return 0;
+  return held ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 //          each reading a field of the row found, as SQLite's `SELECT *` does;
 //   scan:  walking the character tag in order from first to last (keys only on both sides);
 //   append: 100,000 rows into an empty table with 14 tags (table held exclusively, one batch), the
-//          record built inside the timed part as SQLite binds inside it;
+//          record built inside the timed part as SQLite binds inside it; counter cdx_KB is the
+//          size of the index file it leaves;
 //   rebuild: all 14 tags over 1,000,000 rows.
 // SQLite runs on a native table in a file in the same temporary folder, one transaction for writes,
 // with a page cache that holds the database.
@@ -352,6 +353,7 @@ BENCHMARK(BM_SqliteCreateIndex14)
 
 void BM_CdxAppend14(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("cdx_append." + std::to_string(getpid()));
+  uintmax_t cdxBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(dir);
@@ -389,10 +391,12 @@ void BM_CdxAppend14(benchmark::State& state) {
     die((*idx)->flush());
     state.PauseTiming();
     die((*t)->close());
+    cdxBytes = fs::file_size(dir / "a.cdx");
     state.ResumeTiming();
   }
   fs::remove_all(dir);
   state.SetItemsProcessed(state.iterations() * kAppendRows);
+  state.counters["cdx_KB"] = static_cast<double>(cdxBytes) / 1024;
 }
 
 void BM_SqliteInsert14(benchmark::State& state) {

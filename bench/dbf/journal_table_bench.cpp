@@ -9,7 +9,9 @@
 //                   benchmarks keep);
 //   Append/shared:  FW_BENCH_SHARED_ROWS (default 20,000) lines, each a save of its own with the
 //                   locks taken / an autocommit INSERT with SQLite's rollback journal, neither
-//                   synced;
+//                   synced; counter cdx_KB, for both Append/batch and Append/shared, is the
+//                   size of the index file they leave (FW_BENCH_SHARED_ROWS=1000 gives a table
+//                   small enough for every record number to fit leaf entries of two bytes);
 //   Append/into_1M: FW_BENCH_INTO_ROWS (default 100,000) lines appended in one batch / one
 //                   transaction to a copy of the folder's full CBActTr / native database, so
 //                   every tag takes keys among a million others;
@@ -127,6 +129,7 @@ void appendDbf(benchmark::State& state, bool exclusive) {
   const uint64_t rows =
       exclusive ? envRows("FW_BENCH_APPEND_ROWS", 200000) : envRows("FW_BENCH_SHARED_ROWS", 20000);
   double floor = 0;
+  uintmax_t cdxBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path dir = scratch("append_dbf");
@@ -146,10 +149,12 @@ void appendDbf(benchmark::State& state, bool exclusive) {
     check(tb.close());
     state.PauseTiming();
     t->reset();
+    cdxBytes = fs::file_size(dir / "CBActTr.cdx");
     fs::remove_all(dir);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.counters["cdx_KB"] = static_cast<double>(cdxBytes) / 1024;
   reportPeak(state, floor);
 }
 

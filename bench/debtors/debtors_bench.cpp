@@ -23,6 +23,7 @@
 #include "data/template_folder.h"
 #include "dbf/date.h"
 #include "debtors/CBPay.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "ui/script.h"
 
@@ -224,5 +225,11 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "debtors_bench", makeFolder);
+  // The folder's invoices are headers without lines, numbered without the counter, and its receipts
+  // were written without moving their invoices' and clients' totals.
+  return bench::runOverDataFolder(
+      argc, argv, "debtors_bench", makeFolder, [](const fs::path& folder) {
+        return testsupport::booksCheck(
+            folder, {.lines = false, .numbers = false, .settlements = false, .ledgers = false});
+      });
 }

@@ -12,6 +12,17 @@
 //                        and painted;
 //   CompleteOrder500:    "Fullfilled" on an order of 500 lines, answered Yes, through to the
 //                        order shown closed.
+//   LineSave:            the line editor's "Save " of a new line of 4 units, through to the
+//                        editor closed: for an item of the order's supplier (arg 0) and for a code
+//                        that names no item, so a new item is made (arg 1);
+//   LineCodeTyped:       one change of the line editor's stock code that names no item (every
+//                        item of the company read for it);
+//   GridOpen500:         "Selected" on an order of 500 lines, through to the fulfilment grid
+//                        painted;
+//   GridRow:             a provided quantity typed in the grid and the row left, through to the
+//                        next row shown with the field on it, painted;
+//   FromSales:           "From sales" over 100,000 sale lines, through to the pick list painted
+//                        with the sales of the last 30 days.
 //   build/bench/orders/orders_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in the temporary folder at each run.
@@ -19,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -30,9 +42,15 @@
 
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "orders/CBFullFill.h"
 #include "orders/OrdList.h"
+#include "orders/OrdPick.h"
+#include "orders/SpOrdDet.h"
 #include "orders/StkOrder.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
+#include "ui/banded_grid.h"
+#include "ui/grid_source.h"
 #include "ui/script.h"
 
 namespace {
@@ -43,8 +61,11 @@ constexpr int kOrders = 100000;
 constexpr int kLinesEach = 10;
 constexpr int kSuppliers = 200;
 constexpr int kItems = 20000;
-constexpr int kLongOrders = 30;  // of 500 lines each, numbered after the others, for completion
+constexpr int kLongOrders = 32;  // of 500 lines each, numbered after the others: completion takes
+                                 // them from the first, the grid the last
 constexpr int kLongLines = 500;
+constexpr int kSales = 100000;
+const QDate kSalesToday{2024, 6, 30};  // sales run over the 60 days before it
 
 using Filler = bench::TableLoader;
 
@@ -100,6 +121,9 @@ void makeFolder(const fs::path& dir) {
       m.set("MATCODECOY", code + "-1");
       m.set("BUSCODE", std::string("B").append(std::to_string(n)));
       m.set("MATDESC", std::string("Item ").append(std::to_string(n)));
+      m.set("SUPPCODE", supplierCode(n % kSuppliers));
+      m.set("MATACTIVE", int64_t(1));
+      m.set("MATBUY", 4.0);
       m.set("NOITEMS", double(rng() % 50));
       m.set("ITEMSTOCK", double(rng() % 20));
       m.append();
@@ -158,6 +182,21 @@ void makeFolder(const fs::path& dir) {
     for (int i = kOrders + 1; i <= allOrders; ++i)
       for (int n = 1; n <= kLongLines; ++n) line(i, n);
     l.finish();
+  }
+  {
+    Filler sales(dir, "SalesDet");
+    const int32_t first =
+        dbf::julianFromYmd(kSalesToday.year(), kSalesToday.month(), kSalesToday.day()) - 60;
+    for (int n = 0; n < kSales; ++n) {
+      sales.set("COYCODE", int64_t(1));
+      sales.set("MATCODE", itemCode(int(rng() % kItems)));
+      sales.set("SLIPNO", int64_t(n / 3 + 1));
+      sales.set("SALEDESC", "Sold item");
+      sales.set("NOITEMS", 1.0);
+      sales.set("SALEDATE", dbf::Date{first + int32_t(rng() % 61)});
+      sales.append();
+    }
+    sales.finish();
   }
 }
 
@@ -280,8 +319,133 @@ void BM_CompleteOrder500(benchmark::State& state) {
 }
 BENCHMARK(BM_CompleteOrder500)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The stock order window on order `number`; `act` runs in it.
+template <class F>
+void inOrderWindow(int number, F act) {
+  ui::Script script(scriptFailed);
+  script.expectWindow<orders::TStockOrderForm>(
+      QDialog::Rejected, [&](orders::TStockOrderForm& w, ui::Driver& d) { act(script, w, d); });
+  orders::TStockOrderForm w(nullptr);
+  w.iCoyCode = 1;
+  w.sStkOrder = QString::number(number);
+  w.today = kSalesToday;
+  (void)ui::showModal(w);
+}
+
+// An item code of the supplier the order window shows ("TIMBER3": items 3, 203, 403, ...).
+QString supplierItem(ui::Driver& d, int nth) {
+  const QString supp = d.text(QStringLiteral("SuppCodeEdit"));
+  qsizetype i = supp.size();
+  while (i > 0 && supp[i - 1].isDigit()) --i;
+  return QString::fromStdString(itemCode(supp.mid(i).toInt() + kSuppliers * (nth % 100)));
+}
+
+void BM_LineSave(benchmark::State& state) {
+  const bool newItem = state.range(0) == 1;
+  inOrderWindow(kOrders / 2, [&](ui::Script& script, orders::TStockOrderForm&, ui::Driver& d) {
+    int n = 0;
+    for (auto _ : state) {
+      const QString code = newItem ? QStringLiteral("NEW%1").arg(++n) : supplierItem(d, ++n);
+      script.expectWindow<orders::TSuppOrderDetailForm>(
+          QDialog::Rejected, [&](orders::TSuppOrderDetailForm&, ui::Driver& e) {
+            e.setText(QStringLiteral("StockCodeEdit"), code);
+            e.setText(QStringLiteral("NoOrderedEdit"), QStringLiteral("4"));
+            e.setText(QStringLiteral("BuyPriceEdit"), QStringLiteral("4.00"));
+            QElapsedTimer t;
+            t.start();
+            e.click(QStringLiteral("SaveBtn"));
+            state.SetIterationTime(seconds(t));
+          });
+      d.click(QStringLiteral("AddDetBtn"));
+    }
+  });
+}
+BENCHMARK(BM_LineSave)
+    ->ArgName("new_item")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LineCodeTyped(benchmark::State& state) {
+  inOrderWindow(kOrders / 2, [&](ui::Script& script, orders::TStockOrderForm&, ui::Driver& d) {
+    script.expectWindow<orders::TSuppOrderDetailForm>(
+        QDialog::Rejected, [&](orders::TSuppOrderDetailForm&, ui::Driver& e) {
+          int n = 0;
+          for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            e.setText(QStringLiteral("StockCodeEdit"), QStringLiteral("NEW%1").arg(++n));
+            state.SetIterationTime(seconds(t));
+          }
+        });
+    d.click(QStringLiteral("AddDetBtn"));
+  });
+}
+BENCHMARK(BM_LineCodeTyped)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GridOpen500(benchmark::State& state) {
+  inOrderWindow(kOrders + kLongOrders,
+                [&](ui::Script& script, orders::TStockOrderForm&, ui::Driver& d) {
+                  for (auto _ : state) {
+                    QElapsedTimer t;
+                    script.expectWindow<orders::TOrderFullForm>(
+                        QDialog::Rejected, [&](orders::TOrderFullForm& g) {
+                          const QPixmap painted = g.grab();
+                          state.SetIterationTime(seconds(t));
+                          benchmark::DoNotOptimize(painted);
+                        });
+                    t.start();
+                    d.click(QStringLiteral("SelectedBtn"));
+                  }
+                });
+}
+BENCHMARK(BM_GridOpen500)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GridRow(benchmark::State& state) {
+  inOrderWindow(kOrders + kLongOrders - 1, [&](ui::Script& script, orders::TStockOrderForm&,
+                                               ui::Driver& d) {
+    script.expectWindow<orders::TOrderFullForm>(
+        QDialog::Rejected, [&](orders::TOrderFullForm& g, ui::Driver& e) {
+          ui::GridSource* rows = e.find<ui::BandedGrid>(QStringLiteral("FullFillGrid"))->source();
+          int row = 0;
+          for (auto _ : state) {
+            e.setText(QStringLiteral("ProvidedEdit"), QString::number(1 + row % 7));
+            QElapsedTimer t;
+            t.start();
+            rows->setCurrentRow(++row % kLongLines);
+            const QPixmap painted = g.grab();
+            state.SetIterationTime(seconds(t));
+            benchmark::DoNotOptimize(painted);
+          }
+        });
+    d.click(QStringLiteral("SelectedBtn"));
+  });
+}
+BENCHMARK(BM_GridRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FromSales(benchmark::State& state) {
+  inOrderWindow(kOrders / 3, [&](ui::Script& script, orders::TStockOrderForm&, ui::Driver& d) {
+    for (auto _ : state) {
+      QElapsedTimer t;
+      script.expectWindow<orders::TOrderPickForm>(QDialog::Rejected,
+                                                  [&](orders::TOrderPickForm& p) {
+                                                    const QPixmap painted = p.grab();
+                                                    state.SetIterationTime(seconds(t));
+                                                    benchmark::DoNotOptimize(painted);
+                                                  });
+      t.start();
+      d.click(QStringLiteral("FromSalesBtn"));
+    }
+  });
+}
+BENCHMARK(BM_FromSales)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "orders_bench", makeFolder);
+  // The saves above write order lines, order values, items and new items: their tags must hold.
+  return bench::runOverDataFolder(
+      argc, argv, "orders_bench", makeFolder,
+      [](const std::filesystem::path& folder) { return testsupport::booksCheck(folder); });
 }

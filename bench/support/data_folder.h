@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "dbf/value.h"
@@ -18,9 +19,24 @@
 
 namespace bench {
 
+// What a program whose benchmarks post checks over its folder after them: the faults found, one a
+// line, or nothing (the books check of tests/support, with the families its folder keeps).
+using FolderCheck = std::function<std::string(const std::filesystem::path&)>;
+
+// Prints `faults` found over `folder` by the check run after the benchmarks; true when there are
+// none.
+inline bool reportFolderCheck(const std::filesystem::path& folder, const std::string& faults) {
+  if (faults.empty()) return true;
+  std::fprintf(stderr, "The books do not hold in %s after the benchmarks:\n%s\n", folder.c_str(),
+               faults.c_str());
+  return false;
+}
+
 // Runs the program's benchmarks offscreen over the folder `fill` makes; `name` names the folder.
+// `check`, when given, runs over the folder afterwards: a fault it finds fails the program.
 template <class Fill>
-int runOverDataFolder(int argc, char** argv, const char* name, Fill fill) {
+int runOverDataFolder(int argc, char** argv, const char* name, Fill fill,
+                      const FolderCheck& check = {}) {
   namespace fs = std::filesystem;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   benchmark::Initialize(&argc, argv);
@@ -41,8 +57,9 @@ int runOverDataFolder(int argc, char** argv, const char* name, Fill fill) {
   QApplication app(argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const bool held = !check || reportFolderCheck(root / "data", check(root / "data"));
   fs::remove_all(root);
-  return 0;
+  return held ? 0 : 1;
 }
 
 // "C00042": a client code as the debtor benchmarks number them.

@@ -45,6 +45,8 @@
 #include "reports/CBRpts.h"
 #include "stock/QNVMat.h"
 #include "suppliers/CBSupp.h"
+#include "tools/CBArchiv.h"
+#include "tools/CBTools.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/guard.h"
@@ -271,7 +273,6 @@ void TCBCoyOpsForm::buildLayout() {
   for (const auto& [name, text] : hubs) {
     auto* b = new QPushButton(QString::fromLatin1(text), buttonBox);
     b->setObjectName(QString::fromLatin1(name));
-    b->installEventFilter(this);
     buttons->addWidget(b);
     hubButtons_.push_back(b);
   }
@@ -317,6 +318,7 @@ void TCBCoyOpsForm::buildLayout() {
         upDateClientTotals();
         upDateSuppTotals();
       });
+    if (b->objectName() == u"btTools") ui::onClicked(b, this, [this] { toolsClick(); });
     if (b->objectName() == u"btReports")
       ui::onClicked(b, this, [this] {
         // Reports change no figure shown.
@@ -328,29 +330,9 @@ void TCBCoyOpsForm::buildLayout() {
   connect(shutdown, &QPushButton::clicked, this, &QWidget::close);
 }
 
-bool TCBCoyOpsForm::eventFilter(QObject* watched, QEvent* e) {
-  // A hub button whose window is still to come says so while the pointer is over it.
-  if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
-    const auto* b = qobject_cast<QPushButton*>(watched);
-    if (b && !b->isEnabled() && bTablesOpen)
-      statusBar_->setPanelText(
-          0, e->type() == QEvent::Enter ? QStringLiteral("Not available yet") : QString());
-    else if (b)
-      statusBar_->setPanelText(0, QString());
-  }
-  return QMainWindow::eventFilter(watched, e);
-}
-
 void TCBCoyOpsForm::updateButtons() {
-  // The hub windows come with later issues; until then their buttons stay disabled. None may
-  // open while the tables are closed: that would hand company 0 to the window.
-  const QStringList ready = {QStringLiteral("btSettings"),  QStringLiteral("btBanking"),
-                             QStringLiteral("btCashTrans"), QStringLiteral("btClientOps"),
-                             QStringLiteral("btStock"),     QStringLiteral("btContacts"),
-                             QStringLiteral("btInvoices"),  QStringLiteral("btBalanceSheet"),
-                             QStringLiteral("btReports"),   QStringLiteral("btSuppliers"),
-                             QStringLiteral("btGSTReturns")};
-  for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen && ready.contains(b->objectName()));
+  // No hub may open while the tables are closed: that would hand company 0 to its window.
+  for (QPushButton* b : hubButtons_) b->setEnabled(bTablesOpen);
   refreshButton_->setEnabled(bTablesOpen);
 }
 
@@ -524,6 +506,30 @@ void TCBCoyOpsForm::invoicesClick() {
   upDateClientTotals();
 }
 
+void TCBCoyOpsForm::toolsClick() {
+  // The tools hold tables alone and copy or replace their files: this window lets go of every
+  // table and its connection first.
+  closeAllTables();
+  bTablesOpen = false;
+  updateButtons();
+  {
+    tools::TCBToolsForm hub(this);
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  }
+  // A restore may have replaced the tables, the company with them: all is read afresh.
+  try {
+    AdsConnection1.connect();
+    AdsConnection1.setHideDeleted(true);
+  } catch (const data::Error& e) {
+    ui::beep();
+    ui::error(this, openFailure(QStringLiteral("ControlTable"), e.message()), ui::Buttons::Cancel);
+    close();
+    return;
+  }
+  if (openTables()) ui::guard(this, [this] { setEnvironment(); });
+}
+
 bool TCBCoyOpsForm::openTables() {
   const std::initializer_list<std::pair<data::Table*, const char*>> order = {
       {&ControlTable, "ControlTable"},
@@ -652,8 +658,11 @@ void TCBCoyOpsForm::closeEvent(QCloseEvent* e) {
 void TCBCoyOpsForm::formClose() {
   const QString begDate = common::shortDate(DateTimePicker1->date());
   closeAllTables();
-  // The backup at shut-down (bArchive) is offered once the tools bring the backup window; until
-  // then a question whose answer could do nothing is not asked.
+  if (bArchive && ui::askOkCancel(this, QStringLiteral("Connect backup media. Click 'Ok' when "
+                                                       "ready."))) {
+    tools::TCBArchiveForm backup(this);
+    ui::showModal(backup);
+  }
   // A maximised or minimised window keeps the size it will return to.
   const bool shrunk = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
   const QRect normal =

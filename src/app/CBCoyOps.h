@@ -13,10 +13,10 @@
 //   open --close() / Shutdown / close box--> closing: tables closed, backup offered when
 //        RECAUTO is 1, geometry and start date written to `TQXCash.ini` [CBCoyOpsForm]
 //
-// The hub buttons (object names below) open the hub windows; each stays disabled until its window
-// exists (so far "System settings", "Banking", "Cash transactions", "Client operations",
-// "Contacts management", "Stock management" and "G.S.T. returns"), and all stay disabled while the
-// company's tables are not open, so no window is ever handed company 0.
+// The hub buttons (object names below) open the hub windows; all stay disabled while the company's
+// tables are not open, so no window is ever handed company 0. "Tools (backup / restore)" closes
+// every table and the connection before the hub opens and reconnects after it: the tools hold
+// tables alone.
 //
 //   btSettings "System settings"          btBanking "Banking"
 //   btCashTrans "Cash transactions"       btClientOps "Client operations"
@@ -81,7 +81,6 @@ class TCBCoyOpsForm : public QMainWindow {
  protected:
   // Shut-down; runs once.
   void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   struct Labels;
@@ -113,6 +112,9 @@ class TCBCoyOpsForm : public QMainWindow {
   void clientOpsClick();
   void contactsClick();
   void invoicesClick();
+  // Closes every table and the connection for the tools hub, then reconnects and shows the
+  // company again.
+  void toolsClick();
 
   [[nodiscard]] DateRange range() const;
   [[nodiscard]] QDate startDate() const;

@@ -55,8 +55,8 @@ Presented presented(data::Connection& conn, const RecAccount& account) {
 void markCheque(data::Connection& conn, const RecAccount& account, qint64 number, bool mark) {
   data::Table headers(conn, CBChhdr::kTable, CBChhdr::CHQBNKCOY);
   headers.open();
-  const QString key = common::joinKey(
-      {QString::number(number), account.acctNo, common::coyText(account.coyCode)});
+  const QString key =
+      common::joinKey({QString::number(number), account.acctNo, common::coyText(account.coyCode)});
   if (!headers.seek(key) || headers.asString(CBChhdr::CHQBNKCOY).trimmed() != key) return;
   if ((headers.asInteger(CBChhdr::CONFIRMED) != 0) == mark) return;
   auto row = data::editRow(headers);
@@ -87,9 +87,8 @@ std::optional<double> statementBalance(const QString& text) {
   return common::roundCents(*v);
 }
 
-PresentOutcome togglePresented(data::Connection& conn, const RecAccount& account,
-                               uint32_t recno) {
-  data::Transaction tx(conn);
+PresentOutcome togglePresented(data::Connection& conn, const RecAccount& account, uint32_t recno) {
+  data::Transaction tx(conn, {CBBnkTr::kTable, CBChhdr::kTable});
   data::Table trans(conn, CBBnkTr::kTable);
   trans.open();
   if (recno == 0 || recno > uint32_t(trans.recordCount())) return {RecRefusal::kNoTransaction};
@@ -100,8 +99,7 @@ PresentOutcome togglePresented(data::Connection& conn, const RecAccount& account
   PresentOutcome out;
   out.presented = trans.asInteger(CBBnkTr::CONFIRMED) == 0;
   out.amount = common::roundCents(trans.asFloat(CBBnkTr::AMOUNT));
-  if (isCheque(trans))
-    markCheque(conn, account, trans.asInteger(CBBnkTr::TRANNUM), out.presented);
+  if (isCheque(trans)) markCheque(conn, account, trans.asInteger(CBBnkTr::TRANNUM), out.presented);
   auto row = data::editRow(trans);
   row.set(CBBnkTr::CONFIRMED, out.presented ? 1 : 0);
   row.post();
@@ -122,9 +120,9 @@ RecRefusal keepStatement(data::Connection& conn, const RecAccount& account, doub
   return RecRefusal::kNone;
 }
 
-RecRefusal finishReconciliation(data::Connection& conn, const RecAccount& account,
-                                double statement, const QDate& today) {
-  data::Transaction tx(conn);
+RecRefusal finishReconciliation(data::Connection& conn, const RecAccount& account, double statement,
+                                const QDate& today) {
+  data::Transaction tx(conn, {CBBnkAct::kTable, CBBnkTr::kTable, CBChhdr::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   if (!findAccount(accounts, account)) return RecRefusal::kNoAccount;
   const double openBal = common::roundCents(accounts.asFloat(CBBnkAct::OPENBAL));

@@ -18,6 +18,9 @@
 #include "data/tables/CBBnkTr.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBChqDet.h"
+#include "data/tables/CBCrDet.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
 #include "data/transaction.h"
 #include "suppliers/ChargeRules.h"
 
@@ -161,7 +164,7 @@ PaymentOutcome addPayment(data::Connection& conn, const PaymentValues& v,
       findPayee(conn, v.coyCode, v.payee, v.clientRefund, company && company->gstEnabled);
   if (v.clientRefund && !payee.exists) return {PaymentRefusal::kUnknownClient};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBChhdr::kTable, CBBnkAct::kTable});
   if (numberInUse(conn, v.coyCode, *n)) return {PaymentRefusal::kNumberInUse};
   data::Table headers(conn, CBChhdr::kTable);
   headers.open();
@@ -221,7 +224,8 @@ PaymentOutcome changePayment(data::Connection& conn, const PaymentValues& v, uin
   if (v.clientRefund && !payee.exists) return {PaymentRefusal::kUnknownClient};
   const double rate = company && company->gstEnabled ? company->gstPercent : 0.0;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {CBChhdr::kTable, CBChqDet::kTable, CBBnkTr::kTable, CBActTr::kTable});
   if (renumber && numberInUse(conn, v.coyCode, *n)) return {PaymentRefusal::kNumberInUse};
   data::Table lines(conn, CBChqDet::kTable, CBChqDet::CHQBNKCOY);
   lines.open();
@@ -335,7 +339,9 @@ PaymentRefusal deletePayment(data::Connection& conn, int coyCode, uint32_t recno
   if (h->confirmed) return PaymentRefusal::kPresented;
   if (h->gstLocked) return PaymentRefusal::kLocked;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBChhdr::kTable, CBChqDet::kTable, CBBnkTr::kTable, CBActTr::kTable,
+                               CBBnkAct::kTable, data::tables::Creditors::kTable,
+                               data::tables::CBCrDet::kTable, data::tables::Debtors::kTable});
   data::Table lines(conn, CBChqDet::kTable, CBChqDet::CHQBNKCOY);
   lines.open();
   const std::vector<Line> ls = paymentLines(lines, h->chqBnkCoy);
@@ -386,7 +392,9 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
     return out;
   };
   const bool adding = lineRecno == 0;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBChhdr::kTable, CBChqDet::kTable, CBBnkTr::kTable, CBActTr::kTable,
+                               CBBnkAct::kTable, data::tables::Creditors::kTable,
+                               data::tables::CBCrDet::kTable, data::tables::Debtors::kTable});
   const auto h = readHeader(conn, coyCode, headerRecno);
   if (!h) return refuse(LineRefusal::kNotFound);
   data::Table lines(conn, CBChqDet::kTable, CBChqDet::CHQBNKCOY);
@@ -595,7 +603,9 @@ LineOutcome deleteLine(data::Connection& conn, int coyCode, uint32_t headerRecno
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBChhdr::kTable, CBChqDet::kTable, CBBnkTr::kTable, CBActTr::kTable,
+                               CBBnkAct::kTable, data::tables::Creditors::kTable,
+                               data::tables::CBCrDet::kTable, data::tables::Debtors::kTable});
   const auto h = readHeader(conn, coyCode, headerRecno);
   if (!h) return refuse(LineRefusal::kNotFound);
   data::Table lines(conn, CBChqDet::kTable, CBChqDet::CHQBNKCOY);

@@ -21,6 +21,7 @@
 #include "data/tables/CBBnkTr.h"
 #include "data/tables/CBChhdr.h"
 #include "data/tables/CBChqDet.h"
+#include "data/tables/CBCrDet.h"
 #include "data/tables/Cliledg.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/Debtors.h"
@@ -174,7 +175,9 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
   const bool gst = company && company->gstEnabled && ledger->gstApplies;
   const bool expense = ledger->typeCode == u"EXP";
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, CBChhdr::kTable,
+                               CBChqDet::kTable, Cliledg::kTable, Creditors::kTable,
+                               data::tables::CBCrDet::kTable, Debtors::kTable, Tranjou::kTable});
   if (referenceInUse(conn, v, *account, *n, v.reference.trimmed()))
     return {ImportRefusal::kReferenceInUse};
 

@@ -376,7 +376,7 @@ BankTranOutcome saveBankTran(data::Connection& conn, const BankTranValues& v, ui
   const QString acct = v.acctNo.trimmed();
   const QString link = bankLink(v.coyCode, bank, acct);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
   if (bank.isEmpty() || acct.isEmpty() || !accounts.seek(link))
@@ -538,7 +538,7 @@ BankTranOutcome deleteBankTran(data::Connection& conn, int coyCode, uint32_t rec
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable});
   const auto row = readBankTran(conn, recno);
   if (!row) return refuse(BankTranRefusal::kNotFound);
   if (row->hasDetails) return refuse(BankTranRefusal::kHasDetails);

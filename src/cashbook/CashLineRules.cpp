@@ -125,7 +125,7 @@ CashLineOutcome saveCashLine(data::Connection& conn, CashLineKind kind, const Ca
     return out;
   };
   const bool adding = recno == 0;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, Creditors::kTable});
   std::optional<StoredLine> old;
   if (!adding) {
     old = readLine(conn, v.coyCode, recno);
@@ -206,7 +206,7 @@ CashLineOutcome saveCashLine(data::Connection& conn, CashLineKind kind, const Ca
 }
 
 CashLineRefusal deleteCashLine(data::Connection& conn, int coyCode, uint32_t recno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, Creditors::kTable});
   const auto old = readLine(conn, coyCode, recno);
   if (!old) return CashLineRefusal::kNotFound;
   if (old->gstLocked) return CashLineRefusal::kGstLocked;

@@ -136,7 +136,7 @@ RecurOutcome storeRecurring(data::Connection& conn, const RecurValues& v, uint32
   if (!fits(bankField, CBRecTr::BANKCODE) || !fits(link, CBBnkTr::BANKLINK))
     return refuse(RecurRefusal::kBankTooLong);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBRecTr::kTable, CBBnkAct::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
   if (bankField.isEmpty() || !accounts.seek(link)) return refuse(RecurRefusal::kNoBankAccount);

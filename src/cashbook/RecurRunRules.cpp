@@ -219,7 +219,8 @@ RecurRunOutcome runRecurring(data::Connection& conn, int coyCode, const QString&
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {CBRecTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, CBActTr::kTable});
   data::Table defs(conn, CBRecTr::kTable, CBRecTr::TRANLINK);
   defs.open();
   const QString key = tranLink.trimmed();

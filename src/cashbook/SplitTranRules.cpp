@@ -153,11 +153,11 @@ void unlinkLine(data::Connection& conn, int coyCode, uint32_t recno) {
     }
   }
   // An unbanked supplier payment names the invoice it pays in `REF`.
-  const bool payment = !receipt && !supp.isEmpty() &&
-                       lines.asString(CBActTr::REASON).trimmed() != u"PAY";
-  const QString ref =
-      payment ? paidInvoice(srch, lines.asString(CBActTr::ACCTCODE).trimmed(), coyCode)
-              : QStringLiteral("0");
+  const bool payment =
+      !receipt && !supp.isEmpty() && lines.asString(CBActTr::REASON).trimmed() != u"PAY";
+  const QString ref = payment
+                          ? paidInvoice(srch, lines.asString(CBActTr::ACCTCODE).trimmed(), coyCode)
+                          : QStringLiteral("0");
   auto row = data::editRow(lines);
   row.set(CBActTr::BNKTRNLNK, unset);
   row.set(CBActTr::BNKLINKNO, unset);
@@ -235,7 +235,7 @@ SplitOutcome saveSplitTran(data::Connection& conn, const SplitTranValues& v, uin
   const QString acct = v.acctNo.trimmed();
   const QString link = bankLink(v.coyCode, bank, acct);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBBnkAct::kTable, CBBnkTr::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
   if (bank.isEmpty() || acct.isEmpty() || !accounts.seek(link))
@@ -335,7 +335,8 @@ SplitOutcome removeSplitLine(data::Connection& conn, int coyCode, const QString&
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, Tranjou::kTable});
   const auto row = findSplitRow(conn, coyCode, tranLink);
   if (!row) return refuse(SplitRefusal::kNotFound);
   if (row->reconciled) return refuse(SplitRefusal::kReconciled);
@@ -365,7 +366,7 @@ SplitOutcome saveSplitLine(data::Connection& conn, const QString& tranLink,
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable});
   const auto row = findSplitRow(conn, v.coyCode, tranLink);
   if (!row) return refuse(SplitRefusal::kNotFound);
   const bool deposit = isDeposit(*row);
@@ -406,8 +407,7 @@ SplitOutcome saveSplitLine(data::Connection& conn, const QString& tranLink,
     if (row->reconciled) return refuse(SplitRefusal::kReconciled);
     after = common::roundCents(sumOf(lines, deposit) + change);
     if (wrongSide(after, deposit)) return refuse(sideRefusal(deposit));
-    if (const SplitRefusal q = settleQuestion(conn, *row, after, consent);
-        q != SplitRefusal::kNone)
+    if (const SplitRefusal q = settleQuestion(conn, *row, after, consent); q != SplitRefusal::kNone)
       return refuse(q);
   }
 

@@ -22,6 +22,7 @@
 #include "debtors/WroLedg.h"
 #include "layouts/CBInvNotes.h"
 #include "layouts/CliInvFm.h"
+#include "orders/CBClQuote.h"
 #include "report/preview.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -169,7 +170,7 @@ void TBillClientForm::buildLayout() {
       {"WriteOffBtn", QStringLiteral("Write offs"), true},
       {"InvNotesBtn", QStringLiteral("Invoice notes"), true},
       {"PrintInvBtn", QStringLiteral("Print selected invoice"), true},
-      {"QuotesBtn", QStringLiteral("Quotes/Estimates"), false},
+      {"QuotesBtn", QStringLiteral("Quotes/Estimates"), true},
       {"OrdersBtn", QStringLiteral("Orders"), false},
       {"MailLabelsBtn", QStringLiteral("Mail labels"), false},
       {"ImportBtn", QStringLiteral("Import customers"), true},
@@ -202,6 +203,7 @@ void TBillClientForm::buildLayout() {
   ui::onClicked(made[3], this, [this] { writeOffsClicked(); });
   ui::onClicked(made[4], this, [this] { invoiceNotesClicked(); });
   ui::onClicked(made[5], this, [this] { printInvoiceClicked(); });
+  ui::onClicked(made[6], this, [this] { quotesClicked(); });
   ui::onClicked(made[9], this, [this] { importClicked(); });
   ui::onClicked(made[10], this, [this] { exportClicked(); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -517,6 +519,12 @@ void TBillClientForm::writeOffsClicked() {
   }
   // Write-offs came, changed or went: the client's rows and figures again.
   showRows();
+}
+
+void TBillClientForm::quotesClicked() {
+  orders::TQuickQuoteForm form(this);
+  form.iCoyCode = iCoyCode;
+  ui::showModal(form);
 }
 
 void TBillClientForm::importClicked() {

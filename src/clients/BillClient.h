@@ -4,8 +4,8 @@
 // with the lines of the one selected (`InvDetail`), its receipts (`Tranjou`) and write-offs
 // (`Writeoff`), and a billing summary, and opens the windows that work on clients: the client
 // window, the receipts window, the write-off window, the credit and debit notes of the invoice
-// under the "Invoices" cursor, the client import and the client export, the standard invoice notes
-// and a preview of the selected invoice. It writes nothing itself.
+// under the "Invoices" cursor, the client import and the client export, the standard invoice notes,
+// a preview of the selected invoice and the quote window. It writes nothing itself.
 //
 // Calling contract: set iCoyCode; ui::showModal it; destroy it. Nothing is read back. A company
 // row or table that will not open ends the showing with "Unable to open all tables!".
@@ -79,6 +79,7 @@ class TBillClientForm : public ui::Window {
   void writeOffsClicked();
   void invoiceNotesClicked();
   void printInvoiceClicked();
+  void quotesClicked();
   void importClicked();
   void exportClicked();
 

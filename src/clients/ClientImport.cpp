@@ -152,7 +152,7 @@ ImportResult importClients(data::Connection& conn, int coyCode, const QStringLis
     r.line = 1;
     return r;
   }
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Clients::kTable, Cliledg::kTable, Cliwip::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLICODE);
   data::Table wip(conn, Cliwip::kTable, Cliwip::CLIENTCOY);
   data::Table ledger(conn, Cliledg::kTable, Cliledg::CLIENTCOY);

@@ -125,7 +125,7 @@ bool clientExists(data::Connection& conn, int coyCode, const QString& code) {
 ClientRefusal insertClient(data::Connection& conn, int coyCode, const ClientValues& client) {
   if (const ClientRefusal r = checkEntry(client); r != ClientRefusal::kNone) return r;
   const QString code = storedCode(client.code);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Clients::kTable, Cliledg::kTable, Cliwip::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLICODE);
   data::Table wip(conn, Cliwip::kTable, Cliwip::CLIENTCOY);
   data::Table ledger(conn, Cliledg::kTable, Cliledg::CLIENTCOY);
@@ -158,7 +158,7 @@ ClientRefusal insertClient(data::Connection& conn, int coyCode, const ClientValu
 
 ClientRefusal updateClient(data::Connection& conn, int coyCode, const ClientValues& client) {
   if (const ClientRefusal r = checkEntry(client); r != ClientRefusal::kNone) return r;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Clients::kTable, Cliwip::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLICODE);
   data::Table wip(conn, Cliwip::kTable, Cliwip::CLIENTCOY);
   clients.open();
@@ -211,7 +211,9 @@ bool hasBankedReceipts(data::Connection& conn, const QString& clientCoy) {
 }
 
 ClientDeletion deleteClient(data::Connection& conn, int coyCode, const QString& code) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Clients::kTable, Cliledg::kTable, Cliwip::kTable, CBActTr::kTable,
+                               CBInvoice::kTable, InvDetail::kTable, Writeoff::kTable,
+                               Debtors::kTable, Tranjou::kTable, Contacts::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLICODE);
   clients.open();
   if (!seekClient(clients, coyCode, code)) return ClientDeletion::kNotFound;

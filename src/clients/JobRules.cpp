@@ -85,8 +85,8 @@ bool seekJob(data::Table& jobs, const QString& link, const QString& code) {
 
 // True when another job of client `link` than `ownCode` has job code `code` (when `code` is
 // given) or bar code `barCode` (when not empty).
-bool duplicated(data::Table& jobs, const QString& link, const QString& ownCode,
-                const QString& code, const QString& barCode) {
+bool duplicated(data::Table& jobs, const QString& link, const QString& ownCode, const QString& code,
+                const QString& barCode) {
   for (const data::Bookmark& b : rowsOf(jobs, cliJobs::CLIENTCOY, link)) {
     jobs.gotoBookmark(b);
     const QString jobNo = jobs.asString(cliJobs::JOBNO);
@@ -115,8 +115,7 @@ void writeJob(data::RowEdit<data::Table>& row, int coyCode, const QString& clien
   setText(row, cliJobs::EMPCODE, v.managerCode.trimmed());
   setText(row, cliJobs::CONTACT, v.contactName);
   setText(row, cliJobs::WORKTYPE, v.workType.trimmed());
-  constexpr data::Field kLocation[] = {cliJobs::LOCATION1, cliJobs::LOCATION2,
-                                       cliJobs::LOCATION3};
+  constexpr data::Field kLocation[] = {cliJobs::LOCATION1, cliJobs::LOCATION2, cliJobs::LOCATION3};
   for (size_t i = 0; i < 3; ++i) setText(row, kLocation[i], v.location[i]);
   row.set(cliJobs::BUDGET, budget);
   row.set(cliJobs::STARTDATE, v.start);
@@ -125,13 +124,13 @@ void writeJob(data::RowEdit<data::Table>& row, int coyCode, const QString& clien
 
 void zeroTotals(data::RowEdit<data::Table>& row) {
   for (const data::Field& f :
-       {cliJobs::TOTALCHARG, cliJobs::TOTALWROFF, cliJobs::TOTALCOST, cliJobs::TOTALBILL,
-        cliJobs::TOTALDEBIT, cliJobs::TOTALCRED, cliJobs::TOTALGST, cliJobs::CURRDUE,
-        cliJobs::UNCHTIME, cliJobs::UNCHDISB, cliJobs::C_TSCHARG, cliJobs::C_DISCHARG,
-        cliJobs::ACTTIMCHA, cliJobs::ACTDISCHA, cliJobs::YTDDISCOST, cliJobs::YTDBILLED,
-        cliJobs::YTDPAID, cliJobs::LYRBILLED, cliJobs::C_TSCOST, cliJobs::C_DISCOST,
-        cliJobs::YTDTSCOST, cliJobs::YTDTSCHA, cliJobs::WITHHELD, cliJobs::C_WROFF,
-        cliJobs::LYTIMCHA, cliJobs::LYTIMCOST, cliJobs::LYDISCHA, cliJobs::LYRWROFF,
+       {cliJobs::TOTALCHARG, cliJobs::TOTALWROFF, cliJobs::TOTALCOST,  cliJobs::TOTALBILL,
+        cliJobs::TOTALDEBIT, cliJobs::TOTALCRED,  cliJobs::TOTALGST,   cliJobs::CURRDUE,
+        cliJobs::UNCHTIME,   cliJobs::UNCHDISB,   cliJobs::C_TSCHARG,  cliJobs::C_DISCHARG,
+        cliJobs::ACTTIMCHA,  cliJobs::ACTDISCHA,  cliJobs::YTDDISCOST, cliJobs::YTDBILLED,
+        cliJobs::YTDPAID,    cliJobs::LYRBILLED,  cliJobs::C_TSCOST,   cliJobs::C_DISCOST,
+        cliJobs::YTDTSCOST,  cliJobs::YTDTSCHA,   cliJobs::WITHHELD,   cliJobs::C_WROFF,
+        cliJobs::LYTIMCHA,   cliJobs::LYTIMCOST,  cliJobs::LYDISCHA,   cliJobs::LYRWROFF,
         cliJobs::LYRPAID})
     row.set(f, 0.0);
 }
@@ -179,7 +178,7 @@ JobRefusal saveJob(data::Connection& conn, int coyCode, const JobValues& v, bool
   const std::optional<double> budget = common::readNumber(v.budget.trimmed());
   if (!budget) return JobRefusal::kBadBudget;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {cliJobs::kTable, Clients::kTable, CBInvCon::kTable});
   data::Table clients(conn, Clients::kTable, Clients::CLIENTCOY);
   clients.open();
   const QString clientCode = v.clientCode.trimmed();
@@ -231,8 +230,8 @@ std::optional<QString> proposedJobNumber(data::Connection& conn, int coyCode,
   return nextJobNumber(clients.asString(Clients::LASTJOBNO));
 }
 
-std::optional<JobContact> jobContact(data::Connection& conn, int coyCode,
-                                     const QString& clientCode, const QString& jobCode) {
+std::optional<JobContact> jobContact(data::Connection& conn, int coyCode, const QString& clientCode,
+                                     const QString& jobCode) {
   const QString link = clientLinkKey(clientCode, coyCode);
   const QString code = jobCode.trimmed();
   data::Table links(conn, CBInvCon::kTable, CBInvCon::CLIENTCOY);
@@ -266,7 +265,9 @@ std::optional<JobContact> jobContact(data::Connection& conn, int coyCode,
 JobDeletion deleteJob(data::Connection& conn, int coyCode, const QString& clientCode,
                       const QString& jobCode) {
   const QString code = jobCode.trimmed();
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {cliJobs::kTable, Tsledger::kTable, Matledg::kTable, Tranjou::kTable, Writeoff::kTable,
+             CBInvoice::kTable, InvDetail::kTable, CBNotes::kTable, Debtors::kTable});
   data::Table jobs(conn, cliJobs::kTable, cliJobs::CLIENTCOY);
   jobs.open();
   if (code.isEmpty() || !seekJob(jobs, clientLinkKey(clientCode, coyCode), code))

@@ -276,6 +276,9 @@ struct IniFile::Impl {
   // Why the file cannot be read whole (7); empty when it can, or when it is missing.
   QString unreadable;
   QString lastError;
+  // Inside writeAtOnce: `text` and `ini` hold the changes; the file is written at the end.
+  bool batching = false;
+  bool changed = false;
 
   Impl() { configure(*ini); }
 
@@ -288,6 +291,7 @@ struct IniFile::Impl {
 
   // Brings `ini` up to the file on disk. A file that cannot be read whole reads as empty (7).
   void refresh(const std::filesystem::path& path) {
+    if (batching) return;
     const Stamp now = stampOf(path);
     if (seen && *seen == now) return;
     clear();
@@ -376,6 +380,10 @@ struct IniFile::Impl {
   }
 
   bool save(const std::filesystem::path& path, const std::string& bytes) {
+    if (batching) {
+      changed = true;
+      return true;
+    }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     QSaveFile out(QFile::decodeName(path.c_str()));
@@ -468,6 +476,20 @@ bool IniFile::eraseKey(QStringView section, QStringView key) {
 }
 
 bool IniFile::eraseSection(QStringView section) { return impl_->drop(path_, nameBytes(section)); }
+
+bool IniFile::writeAtOnce(const std::function<bool()>& edit) {
+  Impl& d = *impl_;
+  d.refresh(path_);
+  if (!d.unreadable.isEmpty()) return d.fail(path_, d.unreadable);
+  d.batching = true;
+  d.changed = false;
+  bool ok = edit();
+  d.batching = false;
+  if (ok && d.changed) ok = d.save(path_, d.text);
+  // What was kept in memory and not written is forgotten: the next read takes the file.
+  if (!ok) d.seen.reset();
+  return ok;
+}
 
 const QString& IniFile::lastError() const { return impl_->lastError; }
 

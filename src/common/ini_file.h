@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringView>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace common {
@@ -80,6 +81,14 @@ class IniFile {
   // Removes the section: its header and every line up to the next header, each block of it when
   // it is there twice. True when it is absent afterwards; false as for eraseKey.
   bool eraseSection(QStringView section);
+
+  // Makes the writes and erasures `edit` makes through this object one write of the file: they
+  // are kept in memory (the file is not read again meanwhile) and, when `edit` returns true and
+  // each of them succeeded, written at its end in one replacement of the file. Otherwise nothing
+  // is written and the next read sees the file as it is on disk. False when nothing was written
+  // for a failure: `edit` returned false, a write refused (lastError() says why) or the file could
+  // not be written.
+  bool writeAtOnce(const std::function<bool()>& edit);
 
   // Why the last write or erase on this object failed: one sentence for the user that names the
   // file and, for an unreadable one, what is wrong with it. Empty after one that succeeded.

@@ -16,6 +16,10 @@ class Error : public std::runtime_error {
  public:
   // what() is "<object>: <reason>".
   Error(QString object, QString reason, dbf::Status status = dbf::Status::OK());
+  // A table another user (or another window of this program) holds: what() is "<table> is in use
+  // by another user. Try again.", isLocked() is true, and the engine's details (which file, which
+  // bytes) are in status() alone.
+  static Error inUse(const QString& table, dbf::Status status);
 
   // The table ("CBAccDet"), the table and tag ("CBAccDet, tag COYCODE") or the statement.
   [[nodiscard]] const QString& object() const { return object_; }
@@ -27,12 +31,15 @@ class Error : public std::runtime_error {
   [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
 
  private:
+  Error(QString object, QString reason, dbf::Status status, const std::string& what);
+
   QString object_;
   QString reason_;
   dbf::Status status_;
 };
 
-// Throws Error(object, reason + the status's message) when `status` is not OK.
+// Throws Error(object, reason + the status's message) when `status` is not OK; for a lock another
+// user holds, Error::inUse naming the table whose file the status names (else `object`).
 void throwIfError(const dbf::Status& status, const QString& object, const QString& reason = {});
 
 }  // namespace data

@@ -37,6 +37,10 @@
 //   (9) A candidate tag (option 0x04, which Visual FoxPro gives every primary and candidate key)
 //       holds each key at most once, deleted records included; a write that would add a key it
 //       already holds is refused before any byte is written.
+//  (10) A UNIQUE tag (option 0x01) holds at most one entry per distinct key, each naming a record
+//       that holds that key; the program that keeps it adds a key only with the first record to
+//       bring it and does not look for another record when that one's key changes, so a key the
+//       records hold may be missing until a rebuild.
 // clang-format on
 
 #include <cstddef>

@@ -96,26 +96,34 @@ const std::vector<CdxIndex::TagField>& CdxIndex::tagFields() {
 void CdxIndex::classifyTags() {
   reason_.clear();
   hasCandidates_ = false;
+  size_t refused = 0;  // tags this engine cannot keep, each named in reason_
   for (CdxTag* t : file_->tags()) {
     hasCandidates_ = hasCandidates_ || t->candidate();
-    const KeyField* f = tagField(*t);
     t->setPadByte(padFor(*t));
-    std::string why;
-    if (!f)
-      why = "its key expression " + t->expression() + " is not one field";
-    else if (t->filtered())
-      why = "it has the filter FOR " + t->forExpression();
-    else if (t->descending())
-      why = "it is descending";
-    else if (!t->machineCollation())
-      why = "its collation is not MACHINE";
-    else if (t->unique())
-      why = "it is unique";
-    else if (t->nullable() != f->nullable() || t->keyLength() != f->keyLength())
-      why = "its key length " + std::to_string(t->keyLength()) + " does not fit its field";
-    if (!why.empty() && reason_.empty())
-      reason_ = t->where() + ": " + why + "; this program cannot keep it current";
+    const std::string why = unkeepable(*t);
+    if (why.empty()) continue;
+    reason_ += (refused++ ? "; " : "") + t->where() + ": " + why;
   }
+  if (refused)
+    reason_ += refused == 1 ? "; this program cannot keep it current"
+                            : "; this program cannot keep these tags current";
+}
+
+std::string CdxIndex::unkeepable(const CdxTag& t) const {
+  const KeyField* f = tagField(t);
+  std::string out;
+  auto add = [&out](std::string_view why) {
+    if (!out.empty()) out += ", ";
+    out += why;
+  };
+  if (!f) add("its key expression " + t.expression() + " is not one field");
+  if (t.filtered()) add("it has the filter FOR " + t.forExpression());
+  if (t.descending()) add("it is descending");
+  if (!t.machineCollation()) add("its collation is not MACHINE");
+  if (t.unique()) add("it is unique");
+  if (f && (t.nullable() != f->nullable() || t.keyLength() != f->keyLength()))
+    add("its key length " + std::to_string(t.keyLength()) + " does not fit its field");
+  return out;
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path,
@@ -446,55 +454,6 @@ Status CdxIndex::rebuildTag(const std::string& name, uint32_t count, const Recor
   return w.finish(buildTags({t}, count, read));
 }
 
-Status CdxIndex::checkIndex(uint32_t count, const RecordReader& read) {
-  DBF_RETURN_IF_ERROR(applyStaged());
-  DBF_RETURN_IF_ERROR(file_->beginRead());
-  Status result;
-  std::vector<uint8_t> rec(layout_.recordLength);
-  for (CdxTag* t : file_->tags()) {
-    const KeyField* f = tagField(*t);
-    std::vector<std::pair<std::string, uint32_t>> expected;
-    if (f && !t->filtered()) {
-      for (uint32_t r = 1; r <= count && result.ok(); ++r) {
-        result = read(r, rec.data());
-        expected.emplace_back(f->keyOf(rec.data()), r);
-      }
-      if (!result.ok()) break;
-      std::sort(expected.begin(), expected.end());
-    }
-    size_t i = 0;
-    std::string fault;
-    result = t->check([&](std::string_view key, uint32_t recno) {
-      if (!f || t->filtered()) return true;
-      if (i >= expected.size()) {
-        fault = "holds record " + std::to_string(recno) + " past the table's " +
-                std::to_string(count) + " records";
-        return false;
-      }
-      if (expected[i].second == recno && expected[i].first != key) {
-        fault = "holds the key " + cdxkey::describe(key) + " for record " + std::to_string(recno) +
-                " at position " + std::to_string(i + 1) + ", where the record's key is " +
-                cdxkey::describe(expected[i].first);
-        return false;
-      }
-      if (expected[i].second != recno) {
-        fault = "has record " + std::to_string(recno) + " at position " + std::to_string(i + 1) +
-                " where record " + std::to_string(expected[i].second) + " belongs";
-        return false;
-      }
-      ++i;
-      return true;
-    });
-    if (result.ok() && fault.empty() && f && !t->filtered() && i != expected.size())
-      fault = "lacks " + std::to_string(expected.size() - i) + " of the table's keys";
-    if (result.ok() && !fault.empty())
-      result = Status::Corruption(t->where() + ": the tag " + fault + "; reindex");
-    if (!result.ok()) break;
-  }
-  Status end = file_->endRead();
-  return result.ok() ? end : result;
-}
-
 IndexLayout indexLayout(const TableSchema& schema) {
   IndexLayout layout;
   layout.recordLength = schema.recordLength;
@@ -525,6 +484,9 @@ Result<CdxIndex*> attachCdx(Table& table, const std::vector<std::string>& tags) 
     index = std::move(*opened);
     if (table.file().writable() && !index->file().writable())
       table.refuseWrites(table.name() + ": you may only read its index " + index->file().name() +
+                         ", so the table is open for viewing and cannot be changed");
+    if (const std::string why = linkRefusal(*found); !why.empty())
+      table.refuseWrites(table.name() + ": " + why +
                          ", so the table is open for viewing and cannot be changed");
   } else if (!found.status().isNotFound()) {
     return found.status();

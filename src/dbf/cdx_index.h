@@ -4,7 +4,8 @@
 // not unique; its key is made from the record image by the field's KeyField. A file made elsewhere
 // may hold tags over other expressions (UPPER(name), FOR filters, descending or unique tags): they
 // are read, walked and sought, but cannot be kept current here, so such an index is not
-// maintainable() and its table opens read-only (unmaintainableReason() says which tag and why).
+// maintainable() and its table opens read-only (unmaintainableReason() names each such tag and
+// why).
 // A tag another program adds while the table is open is judged alike at this handle's next write,
 // which it refuses when the tag cannot be kept.
 // A candidate tag (Visual FoxPro's primary and candidate keys, cdx_format.h (9)) over one field is
@@ -59,8 +60,9 @@ class CdxIndex : public RecordIndex {
                                                   uint32_t count, const RecordReader& read);
 
   bool maintainable() const override { return reason_.empty(); }
-  // Empty when maintainable; else names the file, the tag and what is wrong with it.
-  const std::string& unmaintainableReason() const { return reason_; }
+  // Empty when maintainable; else names the file and every tag this engine cannot keep, each with
+  // what is wrong with it.
+  std::string unmaintainableReason() const override { return reason_; }
 
   // InvalidArgument naming the file, tag, key and the record holding it when a candidate tag
   // already holds the key `after` would give it.
@@ -93,9 +95,16 @@ class CdxIndex : public RecordIndex {
   Status dropTag(const std::string& name);
   Status rebuildTag(const std::string& name, uint32_t count, const RecordReader& read);
 
-  // Checks every tag's structure and that every one-field tag holds exactly the keys of records
-  // 1..count (deleted ones too) in order. Corruption naming the file and tag at the first fault.
-  Status checkIndex(uint32_t count, const RecordReader& read);
+  // Checks every tag's structure, and that each tag whose keys this engine can make holds exactly
+  // the entries it should for records 1..count, deleted ones included: a plain or candidate tag one
+  // per record; a FOR tag one per record its filter admits (where the filter is one CdxFilter
+  // evaluates); a UNIQUE tag at most one per distinct key, each naming a record that holds that
+  // key. Corruption at the first fault, naming the file, tag, record and position, with advice this
+  // program can follow. What is not damage goes to `notes` when given, a line each: a key a
+  // UNIQUE tag lacks ("stale: a rebuild would add it"; another program keeps such a tag that way
+  // when the record holding it changes) and a tag whose keys could not be checked, and why.
+  Status checkIndex(uint32_t count, const RecordReader& read,
+                    std::vector<std::string>* notes = nullptr);
 
   CdxFile& file() { return *file_; }
   // Case-blind; nullptr when absent.
@@ -105,6 +114,7 @@ class CdxIndex : public RecordIndex {
 
   Status setExclusive(bool on);
   Status flush() override;
+  std::pair<File*, uint64_t> tableLock() override { return {&file_->file(), cdx::kLockOffset}; }
 
  private:
   CdxIndex(std::unique_ptr<CdxFile> file, IndexLayout layout);
@@ -112,6 +122,8 @@ class CdxIndex : public RecordIndex {
   // Blank for a character key, 0 for a binary one.
   uint8_t padFor(const CdxTag& tag) const;
   void classifyTags();
+  // Why this engine cannot keep `tag` current; empty when it can.
+  std::string unkeepable(const CdxTag& tag) const;
 
  public:
   // Each live tag with the field it keys (null for an expression tag), in creation order; made
@@ -125,6 +137,9 @@ class CdxIndex : public RecordIndex {
 
  private:
   Status buildTags(const std::vector<CdxTag*>& tags, uint32_t count, const RecordReader& read);
+  // checkIndex() of one tag, inside the read bracket.
+  Status checkTag(CdxTag& tag, uint32_t count, const RecordReader& read,
+                  std::vector<std::string>* notes);
   // admit() inside a read or write bracket.
   Status checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after);
   // Inserts count keys of `tag` (key i for record first + i) in key order, inside a write bracket.

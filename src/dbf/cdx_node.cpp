@@ -33,6 +33,7 @@ void CdxNode::insert(size_t i, const uint8_t* k, uint32_t recno, uint32_t child)
   keys.insert(keys.begin() + i * keyLen, k, k + keyLen);
   recnos.insert(recnos.begin() + i, recno);
   if (!leaf()) children.insert(children.begin() + i, child);
+  minEntryBytes = kMinEntryBytes;
   if (track) {
     tails += tailOf(i) - before;
     if (i + 1 < count()) tails += tailOf(i + 1);
@@ -57,6 +58,7 @@ void CdxNode::erase(size_t i) {
   keys.erase(keys.begin() + i * keyLen, keys.begin() + (i + 1) * keyLen);
   recnos.erase(recnos.begin() + i);
   if (!leaf()) children.erase(children.begin() + i);
+  minEntryBytes = kMinEntryBytes;
   if (track) {
     tails -= before;
     if (i < count()) tails += tailOf(i);
@@ -89,6 +91,7 @@ void CdxNode::moveTail(size_t from, CdxNode& to) {
   }
   forgetSize();
   to.forgetSize();
+  minEntryBytes = to.minEntryBytes = kMinEntryBytes;
 }
 
 namespace {
@@ -97,10 +100,10 @@ struct Widths {
   unsigned recBits, dupBits, trailBits, bytes;
 };
 
-Widths widthsFor(uint32_t maxRec, uint32_t keyLen) {
+Widths widthsFor(uint32_t maxRec, uint32_t keyLen, uint8_t minBytes) {
   unsigned kb = std::bit_width(keyLen);
   unsigned rb = std::max(1u, static_cast<unsigned>(std::bit_width(maxRec)));
-  unsigned bytes = (rb + 2 * kb + 7) / 8;
+  unsigned bytes = std::max<unsigned>(minBytes, (rb + 2 * kb + 7) / 8);
   // Spare bits go to the record number, as FoxPro does: (10,3,3,2) for 4-byte keys.
   rb = std::min(32u, bytes * 8 - 2 * kb);
   return {rb, kb, kb, bytes};
@@ -109,7 +112,7 @@ Widths widthsFor(uint32_t maxRec, uint32_t keyLen) {
 Widths leafWidths(const CdxNode& n) {
   uint32_t maxRec = 0;
   for (uint32_t r : n.recnos) maxRec = std::max(maxRec, r);
-  return widthsFor(maxRec, n.keyLen);
+  return widthsFor(maxRec, n.keyLen, n.minEntryBytes);
 }
 
 // dup and trail of entry i (2).
@@ -121,8 +124,8 @@ void compress(const CdxNode& n, size_t i, uint8_t pad, size_t* dup, size_t* trai
 
 }  // namespace
 
-uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen) {
-  return widthsFor(maxRecno, keyLen).bytes;
+uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen, uint8_t minBytes) {
+  return widthsFor(maxRecno, keyLen, minBytes).bytes;
 }
 
 size_t CdxNode::packedSize(size_t from, size_t to) const {
@@ -134,13 +137,14 @@ size_t CdxNode::packedSize(size_t from, size_t to) const {
     total +=
         i == from ? keyLen - std::min(trailing(key(i), keyLen, pad), size_t{keyLen}) : tailOf(i);
   }
-  return kLeafHeader + (to - from) * widthsFor(maxRec, keyLen).bytes + total;
+  return kLeafHeader + (to - from) * widthsFor(maxRec, keyLen, kMinEntryBytes).bytes + total;
 }
 
 size_t encodedSize(const CdxNode& n, uint8_t pad) {
   if (!n.leaf()) return kInteriorHeader + n.count() * (n.keyLen + 8);
   if (n.sizeKnown && pad == n.pad)
-    return kLeafHeader + n.count() * widthsFor(n.maxRecno, n.keyLen).bytes + n.tails;
+    return kLeafHeader + n.count() * widthsFor(n.maxRecno, n.keyLen, n.minEntryBytes).bytes +
+           n.tails;
   Widths w = leafWidths(n);
   size_t total = kLeafHeader + n.count() * w.bytes;
   for (size_t i = 0; i < n.count(); ++i) {
@@ -251,6 +255,7 @@ size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad) {
   if (pad != a.pad || pad != b.pad) {
     CdxNode both = a;
     both.forgetSize();
+    both.minEntryBytes = kMinEntryBytes;
     both.keys.insert(both.keys.end(), b.keys.begin(), b.keys.end());
     both.recnos.insert(both.recnos.end(), b.recnos.begin(), b.recnos.end());
     return encodedSize(both, pad);
@@ -265,13 +270,16 @@ size_t mergedSize(CdxNode& a, CdxNode& b, uint8_t pad) {
   const size_t dup = commonPrefix(a.key(a.count() - 1), first, len);
   const size_t joined = len - dup - std::min(trail, len - dup);
   return kLeafHeader +
-         (a.count() + b.count()) * widthsFor(std::max(a.maxRecno, b.maxRecno), len).bytes +
+         (a.count() + b.count()) *
+             widthsFor(std::max(a.maxRecno, b.maxRecno), len, kMinEntryBytes).bytes +
          a.tails + b.tails - alone + joined;
 }
 
 void encodeNode(const CdxNode& n, uint8_t pad, uint8_t* page) {
   if (n.patchable && n.leaf() && pad == n.pad && n.onFile.size() == kPageSize &&
-      patchLeaf(n, pad, n.sizeKnown ? widthsFor(n.maxRecno, n.keyLen) : leafWidths(n), page))
+      patchLeaf(n, pad,
+                n.sizeKnown ? widthsFor(n.maxRecno, n.keyLen, n.minEntryBytes) : leafWidths(n),
+                page))
     return;
   // Every byte is written once: the unused ones are zeroed where they lie, not the page first.
   putLE16(page, n.attr);
@@ -360,6 +368,8 @@ Status decodeNode(const uint8_t* page, uint32_t offset, uint32_t keyLen, uint8_t
                std::to_string(count) + " keys");
   n.keys.resize(count * keyLen);
   n.recnos.resize(count);
+  // Written again as it is unless its entries change (kMinEntryBytes).
+  if (count > 0) n.minEntryBytes = static_cast<uint8_t>(std::min<unsigned>(bytes, kMinEntryBytes));
   const uint64_t wordMask = bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
   size_t tailEnd = kPageSize;
   const size_t entriesEnd = kLeafHeader + count * bytes;

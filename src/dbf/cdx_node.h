@@ -2,7 +2,8 @@
 // dbf::CdxNode: one 512-byte index node held decoded, with the codec between it and the page bytes.
 // A leaf keeps its keys expanded (count x keyLen bytes); encodeNode() packs them again with the
 // narrowest bit widths that hold the node's largest record number and the key length, as FoxPro
-// does. decodeNode() trusts nothing on the page: every count, width and tail is checked against the
+// does, but with entries of at least kMinEntryBytes in a leaf this engine has edited (see there).
+// decodeNode() trusts nothing on the page: every count, width and tail is checked against the
 // page bounds and the tag's key length, and damage is Corruption with the message's `where` prefix.
 //
 // A leaf can keep its packed size known (knowSize()): insert() and erase() then adjust it from the
@@ -20,6 +21,13 @@
 #include "dbf/status.h"
 
 namespace dbf {
+
+// The least bytes an entry takes in a leaf whose entries this engine changed. Narrower entries are
+// valid, but another xBase engine writing into the same file after us, which itself never writes
+// fewer than three, broke its tree balancing on half-full leaves of two-byte entries; full leaves
+// of two-byte entries (FoxPro's, or a build's) did not trouble it. So only a leaf a build packs
+// full, or one read from the file and not changed since, is written narrower.
+inline constexpr uint8_t kMinEntryBytes = 3;
 
 struct CdxNode {
   uint32_t offset = 0;
@@ -42,6 +50,10 @@ struct CdxNode {
   bool sizeKnown = false;
   uint32_t tails = 0;
   uint32_t maxRecno = 0;
+  // Leaf: the least entry width it is packed with (kMinEntryBytes). A leaf read from the file keeps
+  // at most the width it had there until its entries change, so rewriting its links never makes
+  // it overflow; a build sets 1 on the leaves it packs full.
+  uint8_t minEntryBytes = kMinEntryBytes;
   // Leaf, while patchable: `onFile` is encodeNode()'s own page of this node when it held
   // onFileCount entries, and only entries [editFrom, editTo) have changed since; those after the
   // window are the same entries moved by count() - onFileCount. encodeNode() then copies the rest
@@ -70,7 +82,8 @@ struct CdxNode {
   }
   // Leaf: `onFile` now holds encodeNode()'s page of the node as it stands.
   void wroteOnFile();
-  // Leaf: the bytes entries [from, to) would need as a node of their own.
+  // Leaf: the bytes entries [from, to) would need as a node of their own (an edited one, so with
+  // entries of kMinEntryBytes at least).
   size_t packedSize(size_t from, size_t to) const;
 
  private:
@@ -111,14 +124,15 @@ inline size_t trailing(const uint8_t* k, size_t n, uint8_t pad) {
 }
 
 // For laying out many leaves at once: the tail bytes `key` packs to after `prev` (nullptr when it
-// opens a leaf), and the bytes of each entry word in a leaf whose largest record number is maxRecno.
+// opens a leaf), and the bytes of each entry word in a leaf whose largest record number is maxRecno
+// and whose entries take at least minBytes.
 inline uint32_t leafTailBytes(const uint8_t* prev, const uint8_t* key, uint32_t keyLen,
                               uint8_t pad) {
   const size_t dup = prev ? commonPrefix(prev, key, keyLen) : 0;
   const size_t trail = std::min(trailing(key, keyLen, pad), keyLen - dup);
   return static_cast<uint32_t>(keyLen - dup - trail);
 }
-uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen);
+uint32_t leafEntryBytes(uint32_t maxRecno, uint32_t keyLen, uint8_t minBytes = kMinEntryBytes);
 // REQUIRES: encodedSize(node, pad) <= 512. Writes the whole page; unused bytes are zero. The
 // bytes are the same whether a patchable leaf is patched or packed afresh.
 void encodeNode(const CdxNode& node, uint8_t pad, uint8_t* page);

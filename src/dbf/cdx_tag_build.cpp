@@ -2,7 +2,6 @@
 // apart from cdx_tag.cpp, which holds the key-at-a-time changes.
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <unordered_set>
 
@@ -40,11 +39,19 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
     pages.emplace_back(n.offset, std::move(page));
   };
 
-  // Leaves, each filled while its packed size stays within the page (3).
+  // Leaves, each filled while its packed size stays within the page (3). A full leaf packs its
+  // entries as narrow as its record numbers allow; the last one, not full, as an edited leaf does
+  // (kMinEntryBytes).
   Built level;
-  const unsigned kb = std::bit_width(keyLen_);
+  auto closed = [&](const CdxNode& n) {
+    level.lastKeys.insert(level.lastKeys.end(), n.key(n.count() - 1),
+                          n.key(n.count() - 1) + keyLen_);
+    level.lastRecnos.push_back(n.recnos.back());
+    level.offsets.push_back(n.offset);
+  };
   CdxNode cur;
   cur.keyLen = keyLen_;
+  cur.pad = pad_;
   cur.attr = kAttrLeaf;
   cur.left = kNone;
   auto first = file_.allocatePage();
@@ -62,17 +69,15 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
     size_t trail = 0;
     while (trail < keyLen_ - dup && k[keyLen_ - 1 - trail] == pad_) ++trail;
     const uint32_t rec = std::max(maxRec, recnos[i]);
-    const unsigned bytes = (std::max(1u, unsigned(std::bit_width(rec))) + 2 * kb + 7) / 8;
+    const unsigned bytes = leafEntryBytes(rec, keyLen_, 1);
     if (cur.count() &&
         kLeafHeader + (cur.count() + 1) * bytes + tails + keyLen_ - dup - trail > kPageSize) {
       auto next = file_.allocatePage();
       if (!next.ok()) return next.status();
       cur.right = *next;
+      cur.minEntryBytes = 1;
       emit(cur);
-      level.lastKeys.insert(level.lastKeys.end(), cur.key(cur.count() - 1),
-                            cur.key(cur.count() - 1) + keyLen_);
-      level.lastRecnos.push_back(cur.recnos.back());
-      level.offsets.push_back(cur.offset);
+      closed(cur);
       cur.left = cur.offset;
       cur.offset = *next;
       cur.keys.clear();
@@ -88,14 +93,36 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
     maxRec = rec;
   }
   cur.right = kNone;
+  cur.minEntryBytes = kMinEntryBytes;
+  if (cur.packedSize(0, cur.count()) > kPageSize) {
+    // Too full to take wider entries, yet not full: two leaves, neither full, as a split makes.
+    size_t m = cur.count() / 2;
+    while (m > 1 && cur.packedSize(0, m) > kPageSize) --m;
+    while (m + 1 < cur.count() && cur.packedSize(m, cur.count()) > kPageSize) ++m;
+    if (cur.packedSize(0, m) > kPageSize || cur.packedSize(m, cur.count()) > kPageSize) {
+      cur.minEntryBytes = 1;  // no such split: it stays as it fits
+    } else {
+      auto next = file_.allocatePage();
+      if (!next.ok()) return next.status();
+      CdxNode rest;
+      rest.keyLen = keyLen_;
+      rest.pad = pad_;
+      rest.attr = kAttrLeaf;
+      cur.moveTail(m, rest);
+      cur.right = rest.offset = *next;
+      emit(cur);
+      closed(cur);
+      rest.left = cur.offset;
+      rest.right = kNone;
+      cur = std::move(rest);
+    }
+  }
   if (level.offsets.empty()) cur.attr |= kAttrRoot;
   emit(cur);
-  if (cur.count()) {
-    level.lastKeys.insert(level.lastKeys.end(), cur.key(cur.count() - 1),
-                          cur.key(cur.count() - 1) + keyLen_);
-    level.lastRecnos.push_back(cur.recnos.back());
-  }
-  level.offsets.push_back(cur.offset);
+  if (cur.count())
+    closed(cur);
+  else
+    level.offsets.push_back(cur.offset);
   uint32_t root = cur.offset;
 
   // Interior levels until one node holds them all (4).

@@ -180,6 +180,7 @@ Status CdxTag::insertRun(const uint8_t* keys, const uint32_t* order, size_t coun
         node->recnos.assign(runRecnos_.begin() + from, runRecnos_.begin() + to);
       }
       node->forgetSize();
+      node->minEntryBytes = kMinEntryBytes;
       if (node->pad == pad_) {
         node->tails = tails;
         node->maxRecno = most;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 
 namespace dbf {
 namespace {
@@ -20,6 +21,16 @@ std::atomic<pid_t> g_pid{0};
 TransactionHook* g_active = nullptr;
 FaultInjector* g_faults = nullptr;
 
+// Every open File by inode, to tell a lock this process holds through another descriptor.
+std::unordered_multimap<uint64_t, const File*>& openFiles() {
+  static std::unordered_multimap<uint64_t, const File*> files;
+  return files;
+}
+
+bool overlaps(const std::pair<uint64_t, uint64_t>& r, uint64_t offset, uint64_t length) {
+  return r.first < offset + length && offset < r.first + r.second;
+}
+
 }  // namespace
 
 void setActiveTransaction(TransactionHook* hook) { g_active = hook; }
@@ -27,12 +38,19 @@ void setFaultInjector(FaultInjector* faults) { g_faults = faults; }
 TransactionHook* activeTransaction() { return g_active; }
 
 File::File(std::filesystem::path path, int fd, bool writable)
-    : path_(std::move(path)), fd_(fd), writable_(writable) {
+    : path_(std::move(path)), fd_(fd), writable_(writable), owner_(processId()) {
   struct stat st;
   if (::fstat(fd_, &st) == 0) identity_ = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  openFiles().emplace(identity_.inode, this);
 }
 
 File::~File() {
+  auto [from, to] = openFiles().equal_range(identity_.inode);
+  for (auto it = from; it != to; ++it)
+    if (it->second == this) {
+      openFiles().erase(it);
+      break;
+    }
   if (g_active && g_active->fileClosing(*this)) fd_ = -1;
   if (fd_ >= 0) ::close(fd_);
 }
@@ -204,24 +222,63 @@ Status File::setLock(short type, uint64_t offset, uint64_t length, bool wait) {
     exclusive_.erase(mine);
     return Status::OK();
   }
-  if (wait && save) {
-    // Poll rather than wait in the kernel, so that a deadlock between two saves ends in Locked
-    // and a rollback instead of two frozen windows.
-    const auto deadline = std::chrono::steady_clock::now() + save->lockWait();
-    auto pause = std::chrono::microseconds(200);
-    for (;;) {
-      Status st = setLock(type, offset, length, false);
-      if (!st.isLocked() || std::chrono::steady_clock::now() >= deadline) return st;
-      std::this_thread::sleep_for(pause);
-      pause = std::min(pause * 2, std::chrono::microseconds(20000));
-    }
-  }
-  Status st = rawLock(type, offset, length, wait);
-  if (st.ok()) {
-    if (type == F_WRLCK && mine == exclusive_.end()) exclusive_.push_back(range);
-    if (type != F_WRLCK && mine != exclusive_.end()) exclusive_.erase(mine);
-  }
+  if (wait && save) return waitForLock(*save, type, offset, length);
+  Status st = rawLock(type, offset, length, false);
+  // Outside a save the kernel waits, unless this process holds the lock: nothing would let go.
+  if (wait && st.isLocked() && !heldByThisProcess(type, offset, length))
+    st = rawLock(type, offset, length, true);
+  if (st.ok()) noteLock(type, range);
+  if (st.ok() && type == F_UNLCK && save)
+    save->lockChanged(*this, offset, TransactionHook::LockChange::kReleased);
   return st;
+}
+
+Status File::waitForLock(TransactionHook& save, short type, uint64_t offset, uint64_t length) {
+  const auto taken = [&] {
+    noteLock(type, {offset, length});
+    save.lockChanged(*this, offset,
+                     type == F_RDLCK ? TransactionHook::LockChange::kShared
+                                     : TransactionHook::LockChange::kExclusive);
+    return Status::OK();
+  };
+  // Poll rather than wait in the kernel, so that a wait another program's lock keeps up ends in
+  // Locked and a rollback instead of a frozen window (OFD locks detect no deadlock). The pause
+  // stays short: a save holds a lock for a few milliseconds, and a longer pause would let other
+  // saves take it again and again before this one looks.
+  const bool waits = save.mayWait(*this);
+  const auto deadline = std::chrono::steady_clock::now() + save.lockWait();
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    Status st = rawLock(type, offset, length, false);
+    if (st.ok()) return taken();
+    if (!st.isLocked() || !waits || heldByThisProcess(type, offset, length) ||
+        std::chrono::steady_clock::now() >= deadline)
+      return st;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(1000));
+  }
+}
+
+void File::noteLock(short type, std::pair<uint64_t, uint64_t> range) {
+  std::erase(exclusive_, range);
+  std::erase(shared_, range);
+  if (type == F_WRLCK) exclusive_.push_back(range);
+  if (type == F_RDLCK) shared_.push_back(range);
+}
+
+bool File::heldByThisProcess(short type, uint64_t offset, uint64_t length) const {
+  const pid_t me = processId();
+  auto [from, to] = openFiles().equal_range(identity_.inode);
+  for (auto it = from; it != to; ++it) {
+    const File& f = *it->second;
+    if (&f == this || f.owner_ != me || !(f.identity_ == identity_)) continue;
+    for (const auto& r : f.exclusive_)
+      if (overlaps(r, offset, length)) return true;
+    if (type == F_WRLCK)
+      for (const auto& r : f.shared_)
+        if (overlaps(r, offset, length)) return true;
+  }
+  return false;
 }
 
 Status File::rawLock(short type, uint64_t offset, uint64_t length, bool wait) {

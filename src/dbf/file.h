@@ -97,6 +97,13 @@ class TransactionHook : public WriteHook {
   // `file` is being destroyed; the hook drops any pointer to it. True when the hook takes over the
   // descriptor (to keep the save's locks on it or to sync the file at commit) and will close it.
   virtual bool fileClosing(const File& file) = 0;
+  // Asked before a lock call through `file` would wait: false when waiting could close a circle
+  // with another save (lock_order.h); the call is then tried once instead.
+  virtual bool mayWait(File& file) = 0;
+  // A lock call through `file` that waited took a lock (shared or not), or a lock at `offset` was
+  // let go of.
+  enum class LockChange { kShared, kExclusive, kReleased };
+  virtual void lockChanged(File& file, uint64_t offset, LockChange change) = 0;
 };
 
 // Installs the process-wide save in progress (nullptr: none). Borrowed; the hook must stay
@@ -173,7 +180,9 @@ class File {
   Status sync();
 
   // Byte-range locks. tryLock gives Locked at once when another descriptor holds a conflicting
-  // lock; lock waits for it.
+  // lock; lock waits for it: in a save, up to the save's lockWait, and not at all when the save's
+  // lock order forbids the wait or when another File of this process holds the lock (one thread:
+  // nothing would let go of it meanwhile).
   Status tryLock(uint64_t offset, uint64_t length, LockKind kind);
   Status lock(uint64_t offset, uint64_t length, LockKind kind);
   Status unlock(uint64_t offset, uint64_t length);
@@ -200,7 +209,12 @@ class File {
   Status writeBytes(uint64_t offset, const void* buf, size_t n);
   Status tellHook(const std::vector<Run>& runs, bool later, uint64_t sizeNow);
   Status setLock(short type, uint64_t offset, uint64_t length, bool wait);
+  Status waitForLock(TransactionHook& save, short type, uint64_t offset, uint64_t length);
   Status rawLock(short type, uint64_t offset, uint64_t length, bool wait);
+  void noteLock(short type, std::pair<uint64_t, uint64_t> range);
+  // Whether another File of this process holds a lock that a `type` lock of the range conflicts
+  // with.
+  bool heldByThisProcess(short type, uint64_t offset, uint64_t length) const;
 
   std::filesystem::path path_;
   int fd_ = -1;
@@ -208,6 +222,8 @@ class File {
   WriteHook* hook_ = nullptr;
   FileIdentity identity_;
   std::vector<std::pair<uint64_t, uint64_t>> exclusive_;  // ranges this descriptor write-locked
+  std::vector<std::pair<uint64_t, uint64_t>> shared_;     // ... and read-locked
+  pid_t owner_ = 0;  // the process that opened it (a forked child shares, but does not own, it)
   mutable uint64_t saveTag_ = 0;
   mutable void* saveState_ = nullptr;
 };

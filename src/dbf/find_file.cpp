@@ -1,5 +1,8 @@
 #include "dbf/find_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -45,6 +48,22 @@ Result<std::filesystem::path> findCompanion(const std::filesystem::path& table,
   std::string name = table.stem().string();
   name += ext;
   return findFileCaseBlind(table.parent_path(), name);
+}
+
+std::string linkRefusal(const std::filesystem::path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};  // opening says more
+  if (!S_ISLNK(st.st_mode)) return path.filename().string() + " is not a plain file";
+  char target[4096];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+  const std::string to(target, n > 0 ? static_cast<size_t>(n) : 0);
+  const bool plain = n > 0 && static_cast<size_t>(n) < sizeof target && to != "." && to != ".." &&
+                     to.find('/') == std::string::npos && to.find('\0') == std::string::npos;
+  if (!plain) return path.filename().string() + " is a link leading out of the data folder";
+  struct stat dest;
+  if (::lstat((path.parent_path() / to).c_str(), &dest) != 0 || !S_ISREG(dest.st_mode))
+    return path.filename().string() + " is a link to " + to + ", which is not a plain file";
+  return {};
 }
 
 std::filesystem::path companionPathFor(const std::filesystem::path& table, std::string_view ext) {

@@ -4,6 +4,7 @@
 // through here so that the engine behaves the same on a case-sensitive file system.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "dbf/status.h"
@@ -20,6 +21,13 @@ Result<std::filesystem::path> findFileCaseBlind(const std::filesystem::path& dir
 // it. NotFound when there is none.
 Result<std::filesystem::path> findCompanion(const std::filesystem::path& table,
                                             std::string_view ext);
+
+// Why a table's file may not be written through `path`, for a message; empty when it may: a plain
+// file, or a symbolic link to another plain file of the same folder that is no link itself (folders
+// shared with FoxPro may hold lower-case links to their files). Those are the only links the undo
+// of a dead program's save follows (journal.h), so a save written through any other could not be
+// undone after a crash.
+std::string linkRefusal(const std::filesystem::path& path);
 
 // The path to create a companion at: the table's stem plus `ext` in the case of the table's own
 // extension (`ORDERS.DBF` -> `ORDERS.FPT`, `calls.dbf` -> `calls.fpt`).

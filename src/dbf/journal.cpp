@@ -461,6 +461,8 @@ struct Journal::Seen {
   bool inFolder = false;
   Tracked* tracked = nullptr;
   bool keeps = false;  // the save keeps locks taken through it
+  bool ranked = false;
+  LockRank rank;  // once ranked
 };
 
 Journal::Journal(std::filesystem::path folder, const JournalOptions& options)
@@ -624,6 +626,16 @@ Journal::Seen& Journal::seen(File& file) {
   }
   file.setSaveState(tag_, s.get());
   return *s;
+}
+
+const LockRank* Journal::rankOf(File& file) {
+  Seen& s = seen(file);
+  if (!s.inFolder || !order_) return nullptr;
+  if (!s.ranked) {
+    s.rank = order_->rankOf(file.path().stem().string());
+    s.ranked = true;
+  }
+  return &s.rank;
 }
 
 Journal::Tracked* Journal::track(File& file) {
@@ -903,7 +915,36 @@ bool Journal::keepLock(File& file, uint64_t offset, uint64_t length) {
   return true;
 }
 
+bool Journal::mayWait(File& file) {
+  const LockRank* rank = rankOf(file);
+  if (!rank || locks_.mayWait(*rank)) return true;
+  reportLockOrderBreach(file.name() + " was asked for while the save holds " +
+                        locks_.highestHeld() + ", which comes after it in the lock order");
+  return false;
+}
+
+void Journal::lockChanged(File& file, uint64_t offset, LockChange change) {
+  if (change == LockChange::kReleased) {
+    locks_.sharedReleased(&file, offset);
+  } else if (change == LockChange::kShared) {
+    if (const LockRank* rank = rankOf(file)) locks_.sharedTaken(&file, offset, *rank);
+  }
+}
+
+Status Journal::holdTable(File& file, uint64_t offset) {
+  if (!seen(file).inFolder) return Status::OK();
+  const LockRank* rank = rankOf(file);
+  if (rank && locks_.holdsTable(*rank) && holdsLock(file, offset, 1)) return Status::OK();
+  if (!holdsLock(file, offset, 1)) {
+    DBF_RETURN_IF_ERROR(file.lock(offset, 1, LockKind::kExclusive));
+    (void)file.unlock(offset, 1);  // kept by keepLock to the end of the save
+  }
+  if (rank) locks_.holdTable(*rank);
+  return Status::OK();
+}
+
 bool Journal::fileClosing(const File& file) {
+  locks_.fileGone(&file);
   auto it = seen_.find(&file);
   if (it == seen_.end()) return false;
   const Seen& s = *it->second;
@@ -1035,6 +1076,7 @@ void Journal::finish() {
   kept_.clear();
   keptBytes_.clear();
   keptWide_ = 0;
+  locks_.clear();
   for (int fd : adopted_) ::close(fd);
   adopted_.clear();
   seen_.clear();

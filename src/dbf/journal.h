@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "dbf/file.h"
+#include "dbf/lock_order.h"
 #include "dbf/status.h"
 
 namespace dbf {
@@ -82,6 +83,17 @@ class Journal final : public TransactionHook {
   // unlocked, and the next recoverJournals() finishes the undo.
   Status rollback();
 
+  // Ranks the save's locks by `order` (lock_order.h) from now to its end: a lock call that would
+  // wait while the save holds a table ranked after the lock's table is tried once instead, and
+  // reported (reportLockOrderBreach). Borrowed; nullptr (the default, as for a one-row save): every
+  // lock call may wait.
+  void setLockOrder(const LockOrder* order) { order_ = order; }
+  // Takes the lock that stands for a whole table in a save (Table::holdForSave says which) through
+  // `file`, and keeps it, and the table, to the end of the save. Locked when another save holds
+  // it past the wait, or at once when the lock order forbids the wait. A file outside the folder
+  // is not the save's: nothing is taken.
+  Status holdTable(File& file, uint64_t offset);
+
   bool isOpen() const { return fd_ >= 0; }
   const std::filesystem::path& folder() const { return folder_; }
   const std::filesystem::path& path() const { return path_; }
@@ -102,6 +114,8 @@ class Journal final : public TransactionHook {
   bool keepLock(File& file, uint64_t offset, uint64_t length) override;
   std::chrono::milliseconds lockWait() const override { return options_.lockWait; }
   bool fileClosing(const File& file) override;
+  bool mayWait(File& file) override;
+  void lockChanged(File& file, uint64_t offset, LockChange change) override;
 
  private:
   struct Tracked;
@@ -117,6 +131,8 @@ class Journal final : public TransactionHook {
   // `quiet`: FolderWatch::unchanged() has just answered true for the folder.
   Status openFile(bool quiet);
   Seen& seen(File& file);
+  // The rank of the table `file` belongs to; null for a file outside the folder.
+  const LockRank* rankOf(File& file);
   Tracked* track(File& file);
   void declare(Tracked& t, bool created, std::string* out);
   void knowSize(Tracked& t, uint64_t size, std::string* out);
@@ -165,6 +181,8 @@ class Journal final : public TransactionHook {
   std::set<std::tuple<uint64_t, uint64_t, uint64_t>> keptBytes_;
   size_t keptWide_ = 0;       // ranges of kept_ longer than a byte
   std::vector<int> adopted_;  // descriptors taken over from closed Files; closed at the end
+  const LockOrder* order_ = nullptr;
+  SaveLocks locks_;
 };
 
 // Undoes every journal in `folder` whose save is dead (no lock held on it), newest first,

@@ -8,10 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "dbf/status.h"
 
 namespace dbf {
+
+class File;
 
 // Reads record `recno` (1-based) into `buf` (record-length bytes). Given to rebuilds.
 using RecordReader = std::function<Status(uint32_t recno, uint8_t* buf)>;
@@ -22,6 +26,8 @@ class RecordIndex {
 
   // False when the index holds tags this engine cannot maintain; the table then opens read-only.
   virtual bool maintainable() const = 0;
+  // When not maintainable(): which tags of which file, and why, for the refusal a window shows.
+  virtual std::string unmaintainableReason() const { return {}; }
 
   // Refuses, before anything is written, a write the index's rules forbid (a key that a candidate
   // tag already holds for another record). `before` is nullptr for an append; `recno` is the
@@ -60,6 +66,9 @@ class RecordIndex {
   virtual Status recordUpdated(uint32_t recno, const uint8_t* before, const uint8_t* after) = 0;
   // After pack or zap: every tag rebuilt from records 1..count.
   virtual Status rebuild(uint32_t count, const RecordReader& read) = 0;
+  // The file and byte whose lock stands for the whole table in a save (Table::holdForSave): the
+  // lock every writer of the index takes. A null file when there is none.
+  virtual std::pair<File*, uint64_t> tableLock() { return {nullptr, 0}; }
   // Writes whatever the index holds back in memory; the table calls it at the end of a batch and
   // when it closes, so write errors surface there rather than being lost.
   virtual Status flush() { return Status::OK(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "dbf/record.h"
 #include "dbf/sql_rewrite.h"
@@ -70,6 +71,8 @@ SqlContext::~SqlContext() {
 }
 
 Status SqlContext::error(const std::string& reason, std::string_view sql) const {
+  // A lock another user holds is not the statement's fault: said as the engine says it.
+  if (!folder_->locked.ok()) return std::exchange(folder_->locked, Status::OK());
   return Status::InvalidArgument(reason + " in statement: " + std::string(sql));
 }
 
@@ -82,6 +85,7 @@ Result<Table*> SqlContext::table(std::string_view name) {
 }
 
 Result<sqlite3_stmt*> SqlContext::prepareRaw(const std::string& sql, const std::string& shown) {
+  folder_->locked = Status::OK();
   for (int attempt = 0;; ++attempt) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -166,6 +170,7 @@ SqlStatement::~SqlStatement() {
 }
 
 Status SqlStatement::error(const std::string& reason) const {
+  if (!folder_->locked.ok()) return std::exchange(folder_->locked, Status::OK());
   return Status::InvalidArgument(reason + " in statement: " + sql_);
 }
 

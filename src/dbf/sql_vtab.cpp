@@ -121,6 +121,9 @@ Status SqlFolder::open(SqlTable& t) {
   auto attached = attachCdx(*table);
   if (attached.ok()) {
     index = *attached;
+  } else if (attached.status().isLocked()) {
+    // Another save is writing the index: a wait that ran out, not a reason to read only for ever.
+    return attached.status();
   } else {
     // Writing without keeping the index would leave it wrong for every other program: read only.
     reason = attached.status().toString();
@@ -273,7 +276,11 @@ int fail(sqlite3_vtab* vt, const std::string& msg) {
   return SQLITE_ERROR;
 }
 
-int failStatus(sqlite3_vtab* vt, const Status& st) { return fail(vt, st.toString()); }
+int failStatus(sqlite3_vtab* vt, const Status& st) {
+  SqlFolder& folder = *static_cast<DbfVtab*>(vt)->folder;
+  if (st.isLocked() && folder.locked.ok()) folder.locked = st;
+  return fail(vt, st.toString());
+}
 
 // ---- seek keys ------------------------------------------------------------------------------
 //
@@ -443,6 +450,7 @@ int xConnect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_
     }
     Status st = folder->open(*t);
     if (!st.ok()) {
+      if (st.isLocked() && folder->locked.ok()) folder->locked = st;
       *err = sqlite3_mprintf("%s", st.toString().c_str());
       return SQLITE_ERROR;
     }
@@ -597,8 +605,8 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
                    ":" + std::to_string(argv - 1);
       }
     }
-    info->idxStr = sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed),
-                                   filters.c_str());
+    info->idxStr =
+        sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), filters.c_str());
     info->needToFreeIdxStr = 1;
     info->estimatedCost = plan.cost;
     info->estimatedRows = plan.rows;

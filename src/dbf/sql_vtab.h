@@ -79,8 +79,14 @@ struct SqlFolder {
   std::vector<CdxFile*> reading;  // CDX files whose read bracket the folder holds
   SqlCounters counters;
   std::map<std::string, std::unique_ptr<SqlTable>> tables;  // by upper-case name
+  // The lock another user held that a callback met, reported by the statement as that Locked
+  // status (which names the file) rather than as SQLite's error text; OK when none.
+  Status locked;
 
-  void beginStatement() { ++generation; }
+  void beginStatement() {
+    ++generation;
+    locked = Status::OK();
+  }
   // Takes `f`'s read bracket until releaseReads() unless the folder holds it already.
   Status holdRead(CdxFile& f);
   void releaseReads();

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "dbf/cdx_format.h"
 #include "dbf/dbf_format.h"
 #include "dbf/field_codec.h"
 #include "dbf/find_file.h"
@@ -36,6 +37,10 @@ std::vector<Table*>& openTables() {
 std::string viewOnly(const std::string& table, const std::string& file) {
   return table + ": you may only read " + file +
          ", so the table is open for viewing and cannot be changed";
+}
+
+std::string linkedOut(const std::string& table, const std::string& why) {
+  return table + ": " + why + ", so the table is open for viewing and cannot be changed";
 }
 
 uint32_t memoTypeFor(const FieldDef& f) {
@@ -164,6 +169,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
   std::unique_ptr<Table> table(new Table(std::move(*file), std::move(*schema), *codepage,
                                          options.readOnly, options.exclusive));
   if (!rw) table->refuseWrites(viewOnly(table->name(), table->name()));
+  if (const std::string why = linkRefusal(p); !why.empty())
+    table->refuseWrites(linkedOut(table->name(), why));
   if (table->schema_.hasMemoFields()) {
     const bool dbt = !table->schema_.isVfp() && table->schema_.version != kVersionFoxPro2Memo;
     const char* ext = dbt ? ".dbt" : ".fpt";
@@ -179,6 +186,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
     if (!memo.ok()) return memo.status();
     if (rw && !(*memo)->file().writable())
       table->refuseWrites(viewOnly(table->name(), (*memo)->file().name()));
+    if (const std::string why = linkRefusal(*memoPath); !why.empty())
+      table->refuseWrites(linkedOut(table->name(), why));
     table->memo_ = std::move(*memo);
     table->memo_->setShared(!options.exclusive);
   }
@@ -245,10 +254,14 @@ Status Table::checkWritable() const {
   if (readOnly_)
     return Status::InvalidArgument(readOnlyWhy_.empty() ? name() + ": opened read-only"
                                                         : readOnlyWhy_);
-  if (index_ && !index_->maintainable())
-    return Status::NotSupported(name() +
-                                ": its index has tags this engine cannot keep current, so the "
-                                "table is read-only");
+  if (index_ && !index_->maintainable()) {
+    const std::string why = index_->unmaintainableReason();
+    return Status::NotSupported(
+        why.empty() ? name() +
+                          ": its index has tags this program cannot keep current, so the "
+                          "table is read-only"
+                    : name() + " is read-only: " + why);
+  }
   // Writing past a structural index nobody keeps current would leave it naming wrong rows for
   // every program that trusts it.
   if (!index_ && (schema_.tableFlags & kTableFlagCdx))
@@ -399,6 +412,47 @@ Result<RecordView> Table::read(uint32_t recno) {
   return v;
 }
 
+Status Table::holdForSave() {
+  Journal* save = Journal::active();
+  if (!save || exclusive_) return Status::OK();
+  auto [file, offset] = index_ ? index_->tableLock() : std::pair<File*, uint64_t>{nullptr, 0};
+  if (!file) {
+    file = file_.get();
+    offset = kHeaderLockOffset;
+  }
+  return save->holdTable(*file, offset);
+}
+
+Status Table::holdForSave(const std::filesystem::path& folder, std::string_view name) {
+  Journal* save = Journal::active();
+  if (!save) return Status::InvalidArgument(std::string(name) + ": no save is open");
+  auto table = findFileCaseBlind(folder, std::string(name) + ".dbf");
+  if (!table.ok()) return table.status();
+  const std::string shown = table->filename().string();
+  auto index = findCompanion(*table, ".cdx");
+  if (!index.ok() && !index.status().isNotFound()) return index.status();
+  for (const auto* path : {&*table, index.ok() ? &*index : nullptr})
+    if (path)
+      if (const std::string why = linkRefusal(*path); !why.empty())
+        return Status::InvalidArgument(linkedOut(shown, why));
+  // The same byte holdForSave() takes through an open table.
+  const std::filesystem::path& lockPath = index.ok() ? *index : *table;
+  auto file = File::open(lockPath, OpenMode::kReadWriteIfAllowed);
+  if (!file.ok()) return file.status();
+  if (!(*file)->writable())
+    return Status::InvalidArgument(viewOnly(shown, lockPath.filename().string()));
+  return save->holdTable(**file, index.ok() ? cdx::kLockOffset : kHeaderLockOffset);
+}
+
+Status Table::lockForChange(uint32_t recno, bool wait) {
+  Status st = wait ? file_->lock(recordLockOffset(recno), 1, LockKind::kExclusive)
+                   : file_->tryLock(recordLockOffset(recno), 1, LockKind::kExclusive);
+  if (st.isLocked())
+    return Status::Locked(name() + ": record " + std::to_string(recno) +
+                          " is locked by another user");
+  return st;
+}
+
 Status Table::readMemo(const FieldDef& field, uint32_t block, std::string* out) const {
   if (!memo_) return Status::Corruption(name() + ": memo field without a memo file");
   if (field.isBinaryData()) return memo_->read(block, out);
@@ -491,6 +545,7 @@ Result<uint32_t> Table::appendRecord(const RecordBuilder& rec) {
   uint8_t stamp[kStampSize];  // as on file while the header lock is held
   FileEnd end{kUnknownSize, -1};
   if (single) {
+    DBF_RETURN_IF_ERROR(holdForSave());
     DBF_RETURN_IF_ERROR(lockHeader());
     uint32_t n = 0;
     Status st = readCount(&n, stamp, &end);
@@ -601,6 +656,7 @@ Status Table::writeBatchRecords() {
 Status Table::beginBatch() {
   DBF_RETURN_IF_ERROR(checkWritable());
   if (batch_) return Status::InvalidArgument(name() + ": a batch is already open");
+  DBF_RETURN_IF_ERROR(holdForSave());
   DBF_RETURN_IF_ERROR(lockHeader());
   uint32_t n = 0;
   Status st = readCount(&n);
@@ -663,20 +719,15 @@ Status Table::update(uint32_t recno, const RecordBuilder& rec) {
     if (rec.touched_[i] && schema_.fields[i].autoinc())
       return Status::InvalidArgument(name() + ": field " + schema_.fields[i].name +
                                      " is numbered automatically and cannot be set");
-  if (!ownSave()) return updateRecord(recno, rec);
-  return wholeWrite(folder(), [&] { return updateRecord(recno, rec); });
+  if (!ownSave()) return updateRecord(recno, rec, activeTransaction() != nullptr);
+  return wholeWrite(folder(), [&] { return updateRecord(recno, rec, false); });
 }
 
-Status Table::updateRecord(uint32_t recno, const RecordBuilder& rec) {
+Status Table::updateRecord(uint32_t recno, const RecordBuilder& rec, bool wait) {
   if (recno > diskCount_) DBF_RETURN_IF_ERROR(writeBatchRecords());
+  DBF_RETURN_IF_ERROR(holdForSave());
   const bool takeLock = !exclusive_ && !lockedRecords_.count(recno);
-  if (takeLock) {
-    Status st = file_->tryLock(recordLockOffset(recno), 1, LockKind::kExclusive);
-    if (st.isLocked())
-      return Status::Locked(name() + ": record " + std::to_string(recno) +
-                            " is locked by another user");
-    DBF_RETURN_IF_ERROR(st);
-  }
+  if (takeLock) DBF_RETURN_IF_ERROR(lockForChange(recno, wait));
   const uint32_t len = schema_.recordLength;
   std::vector<uint8_t> before(len), after;
   Status st = readFromDisk(recno, before.data());
@@ -712,20 +763,15 @@ Status Table::updateRecord(uint32_t recno, const RecordBuilder& rec) {
 Status Table::setDeleted(uint32_t recno, bool deleted) {
   DBF_RETURN_IF_ERROR(checkWritable());
   DBF_RETURN_IF_ERROR(checkRecno(recno));
-  if (!ownSave()) return setDeletedFlag(recno, deleted);
-  return wholeWrite(folder(), [&] { return setDeletedFlag(recno, deleted); });
+  if (!ownSave()) return setDeletedFlag(recno, deleted, activeTransaction() != nullptr);
+  return wholeWrite(folder(), [&] { return setDeletedFlag(recno, deleted, false); });
 }
 
-Status Table::setDeletedFlag(uint32_t recno, bool deleted) {
+Status Table::setDeletedFlag(uint32_t recno, bool deleted, bool wait) {
   if (recno > diskCount_) DBF_RETURN_IF_ERROR(writeBatchRecords());
+  DBF_RETURN_IF_ERROR(holdForSave());
   const bool takeLock = !exclusive_ && !lockedRecords_.count(recno);
-  if (takeLock) {
-    Status st = file_->tryLock(recordLockOffset(recno), 1, LockKind::kExclusive);
-    if (st.isLocked())
-      return Status::Locked(name() + ": record " + std::to_string(recno) +
-                            " is locked by another user");
-    DBF_RETURN_IF_ERROR(st);
-  }
+  if (takeLock) DBF_RETURN_IF_ERROR(lockForChange(recno, wait));
   const uint32_t len = schema_.recordLength;
   std::vector<uint8_t> before(len);
   Status st = readFromDisk(recno, before.data());
@@ -753,11 +799,9 @@ Status Table::lockRecord(uint32_t recno) {
   if (readOnly()) return Status::InvalidArgument(readOnlyReason());
   if (lockedRecords_.count(recno)) return Status::OK();
   if (!exclusive_) {
-    Status st = file_->tryLock(recordLockOffset(recno), 1, LockKind::kExclusive);
-    if (st.isLocked())
-      return Status::Locked(name() + ": record " + std::to_string(recno) +
-                            " is locked by another user");
-    DBF_RETURN_IF_ERROR(st);
+    const bool inSave = activeTransaction() != nullptr;
+    if (inSave) DBF_RETURN_IF_ERROR(holdForSave());
+    DBF_RETURN_IF_ERROR(lockForChange(recno, inSave));
   }
   lockedRecords_.insert(recno);
   cacheCount_ = 0;

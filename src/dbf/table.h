@@ -10,8 +10,16 @@
 //   - Appends take the header lock, re-read the record count (and autoincrement counters) under it,
 //     write the records, then the count (dbf_format.h invariant (1)), then release. Two processes
 //     appending at once therefore never write the same slot, and each sees the other's rows.
-//   - Updates, delete and recall take the record's lock with tryLock (Locked at once when another
-//     process holds it) unless the caller holds it through lockRecord().
+//   - Updates, delete and recall take the record's lock unless the caller holds it through
+//     lockRecord(): in a save the caller began (journal.h) waiting for it as for an index lock, up
+//     to the save's limit; otherwise (a row's own save, no save) Locked at once when another
+//     process holds it, as a window that is asked to change a row expects.
+//   - In a save, the first write to a table (or lockRecord) first takes its table lock
+//     (holdForSave): the index's lock byte, or the header lock of a table without an index. So a
+//     save holds each table it writes whole to its end, and takes the table before any row of it;
+//     lock_order.h says in which order a save takes tables.
+//   - A file of the table that is a link leading out of the folder (find_file.h, linkRefusal)
+//     opens read-only, saying why: the undo of a save cut short could not put bytes back there.
 //   - Readers take no lock; recordCount() is what was known at the last refresh(), write or read
 //     past it. A record number past the known count re-reads the count before it is refused, so
 //     a row another process appended is readable as soon as anyone names it: its index keys show
@@ -50,6 +58,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/codepage.h"
@@ -163,10 +172,22 @@ class Table {
   Status endBatch();
   bool inBatch() const { return batch_; }
 
-  // Holds record `recno`'s lock until unlockRecord (Locked at once if another holds it). While
-  // held, read() of that record bypasses the cache, so a read-modify-write sees the latest bytes.
-  // A readOnly() table refuses it with readOnlyReason(): the lock is taken to change the record.
+  // Holds record `recno`'s lock until unlockRecord: in a save, waited for as an update does;
+  // outside one, Locked at once if another holds it. While held, read() of that record bypasses
+  // the cache, so a read-modify-write sees the latest bytes. A readOnly() table refuses it with
+  // readOnlyReason(): the lock is taken to change the record.
   Status lockRecord(uint32_t recno);
+
+  // In a save (journal.h), takes the table lock of the table `name` (the file name without
+  // extension, found case-blind) of `folder`, so that the save holds the table whole from now to
+  // its end, as its first write would. A save that takes every table it writes this way, in the
+  // lock order, before it writes, never waits on another save in a circle. NotFound when the
+  // folder has no such table; InvalidArgument with the reason when the table cannot be written
+  // (its file or index the user may only read, or a link leading out of the folder; the memo
+  // file is looked at when the table opens, as a directory listing here would cost every save
+  // of a table without one); Locked when
+  // another holds it past the save's wait, or at once out of order. REQUIRES: a save is open.
+  static Status holdForSave(const std::filesystem::path& folder, std::string_view name);
   Status unlockRecord(uint32_t recno);
 
   // Installs the index kept current on every write, replacing any other. When it is not
@@ -188,6 +209,10 @@ class Table {
   Table(std::unique_ptr<File> file, TableSchema schema, const Codepage* codepage, bool readOnly,
         bool exclusive);
   Status checkWritable() const;
+  // In a save, this table's table lock (holdForSave); nothing outside one or held exclusively.
+  Status holdForSave();
+  // Record `recno`'s lock for a change: waited for when `wait`, else Locked at once.
+  Status lockForChange(uint32_t recno, bool wait);
   // Refuses a record number outside 1..count, re-reading the count first when it is past it.
   Status checkRecno(uint32_t recno);
   // Whether a row write runs as a save of its own: not inside an open save (which already makes
@@ -195,8 +220,9 @@ class Table {
   bool ownSave() const;
   const std::filesystem::path& folder() const { return folder_; }
   Result<uint32_t> appendRecord(const RecordBuilder& record);
-  Status updateRecord(uint32_t recno, const RecordBuilder& record);
-  Status setDeletedFlag(uint32_t recno, bool deleted);
+  // `wait`: the record's lock is waited for (a save the caller began).
+  Status updateRecord(uint32_t recno, const RecordBuilder& record, bool wait);
+  Status setDeletedFlag(uint32_t recno, bool deleted, bool wait);
   // The file's size, and when it was read, its last byte.
   struct FileEnd {
     uint64_t size = 0;

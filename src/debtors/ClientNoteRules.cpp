@@ -67,7 +67,7 @@ NoteOutcome saveClientNote(data::Connection& conn, const ClientNote& note, uint3
   if (!(amount > 0.0)) return {NoteRefusal::kNoAmount};
   const QString key = note.invCliCoy.trimmed();
   const bool adding = recno == 0;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBNotes::kTable, Debtors::kTable});
   data::Query debtor(conn);
   if (!key.isEmpty()) openDebtor(debtor, key);
   if (debtor.isEmpty()) return {NoteRefusal::kNoDebtor};
@@ -120,7 +120,7 @@ NoteOutcome saveClientNote(data::Connection& conn, const ClientNote& note, uint3
 
 NoteRefusal deleteClientNote(data::Connection& conn, const QString& invCliCoy, uint32_t recno) {
   const QString key = invCliCoy.trimmed();
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBNotes::kTable, Debtors::kTable});
   data::Query stored(conn);
   openNote(stored, key, recno);
   if (stored.isEmpty()) return NoteRefusal::kNotFound;

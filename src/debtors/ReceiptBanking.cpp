@@ -27,7 +27,8 @@ BankingOutcome bankReceipt(data::Connection& conn, const ReceiptDeposit& d) {
   const QString bank = d.bankCode.trimmed();
   const QString acct = d.acctNo.trimmed();
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {Tranjou::kTable, CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable});
   data::Query receipt(conn);
   receipt.setLive(true);
   receipt.setSql({QStringLiteral("SELECT * FROM TRANJOU"),
@@ -116,7 +117,7 @@ BankingOutcome bankReceipt(data::Connection& conn, const ReceiptDeposit& d) {
 
 IntoDepositOutcome depositReceipt(data::Connection& conn, const ReceiptIntoDeposit& d) {
   const QString coy = common::coyText(d.coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Tranjou::kTable, CBActTr::kTable});
   data::Query receipt(conn);
   receipt.setLive(true);
   receipt.setSql({QStringLiteral("SELECT * FROM TRANJOU"),

@@ -259,8 +259,7 @@ void taxBySupplier(Posting& p, const data::Query& payee) {
 ReceiptRefusal payeeRefusal(const data::Query& payee, const NewReceipt& r, bool supplier) {
   if (r.writer == Writer::kOneInvoice && !supplier) return ReceiptRefusal::kNone;
   if (payee.isEmpty()) return ReceiptRefusal::kNoPayee;
-  if (r.writer == Writer::kReceiptsWindow && !supplier &&
-      payee.asInteger(Clients::CANBILL) == 0)
+  if (r.writer == Writer::kReceiptsWindow && !supplier && payee.asInteger(Clients::CANBILL) == 0)
     return ReceiptRefusal::kMayNotBill;
   return ReceiptRefusal::kNone;
 }
@@ -376,7 +375,8 @@ ReceiptOutcome postReceipt(data::Connection& conn, const NewReceipt& r) {
   if (!company) return {ReceiptRefusal::kNoCompany, 0, {}, 0};
   const QString coy = common::coyText(r.coyCode);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Tranjou::kTable, CBActTr::kTable, Debtors::kTable, Cliledg::kTable,
+                               cliJobs::kTable, Clients::kTable, CBSupp::kTable});
   const auto account = readAccount(conn, coy, r.acctCode.trimmed());
   if (!account) return {ReceiptRefusal::kNoAccount, 0, {}, 0};
   Posting p = posting(r, *company, coy, *account, amount, r.tax);
@@ -462,7 +462,8 @@ ReceiptOutcome repostReceipt(data::Connection& conn, uint32_t recno, const NewRe
   const QString coy = common::coyText(given.coyCode);
   if (given.payMethod == kCreditRedemption) return {ReceiptRefusal::kCreditRedemption, 0, {}, 0};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {Tranjou::kTable, CBActTr::kTable, Debtors::kTable, Cliledg::kTable, cliJobs::kTable});
   data::Query stored(conn);
   openStored(stored, coy, recno);
   if (stored.isEmpty()) return {ReceiptRefusal::kNotFound, 0, {}, 0};
@@ -559,7 +560,8 @@ ReceiptOutcome repostReceipt(data::Connection& conn, uint32_t recno, const NewRe
 
 ReceiptRefusal deleteReceipt(data::Connection& conn, int coyCode, uint32_t recno) {
   const QString coy = common::coyText(coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {Tranjou::kTable, CBActTr::kTable, Debtors::kTable, Cliledg::kTable, cliJobs::kTable});
   data::Query stored(conn);
   openStored(stored, coy, recno);
   if (stored.isEmpty()) return ReceiptRefusal::kNotFound;

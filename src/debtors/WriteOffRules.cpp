@@ -162,7 +162,7 @@ WriteOffOutcome saveWriteOff(data::Connection& conn, const WriteOff& w, uint32_t
   if (!(amount > 0.0)) return {WriteOffRefusal::kNoAmount};
   const QString coy = common::coyText(w.coyCode);
   const bool adding = recno == 0;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Writeoff::kTable, Debtors::kTable});
 
   data::Query stored(conn);
   data::Query old(conn);
@@ -206,8 +206,7 @@ WriteOffOutcome saveWriteOff(data::Connection& conn, const WriteOff& w, uint32_t
   }
 
   if (sameInvoice) {
-    setWrOff(debtor,
-             std::max(0.0, roundCents(cents(debtor, Debtors::WROFF) - oldAmount + amount)));
+    setWrOff(debtor, std::max(0.0, roundCents(cents(debtor, Debtors::WROFF) - oldAmount + amount)));
   } else {
     if (!old.isEmpty()) lowerWrOff(old, oldAmount);
     setWrOff(debtor, cents(debtor, Debtors::WROFF) + amount);
@@ -218,7 +217,7 @@ WriteOffOutcome saveWriteOff(data::Connection& conn, const WriteOff& w, uint32_t
 
 WriteOffRefusal deleteWriteOff(data::Connection& conn, int coyCode, uint32_t recno) {
   const QString coy = common::coyText(coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Writeoff::kTable, Debtors::kTable});
   data::Query stored(conn);
   openStored(stored, coy, recno);
   if (const WriteOffRefusal r = lockOf(stored); r != WriteOffRefusal::kNone) return r;

@@ -276,7 +276,8 @@ double periodDepreciation(bool diminishing, double purPrice, double curValue, do
 
 AssetRunOutcome runDepreciation(data::Connection& conn, int coyCode) {
   AssetRunOutcome out;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn,
+                        {CBDepCntr::kTable, DepDetails::kTable, DepItem::kTable, DepYrs::kTable});
   ControlRow ctl(conn, coyCode);
   if (!ctl.exists()) {
     out.refusal = AssetRunRefusal::kNoControl;
@@ -359,7 +360,7 @@ NewAssetOutcome addAsset(data::Connection& conn, int coyCode, const NewAssetValu
     out.refusal = r;
     return out;
   };
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {DepDetails::kTable, DepItem::kTable, DepYrs::kTable});
   ControlRow ctl(conn, coyCode);
   if (!ctl.exists()) return refuse(NewAssetRefusal::kNoControl);
   const auto year = ctl.year();
@@ -481,7 +482,7 @@ AssetRefusal saveAsset(data::Connection& conn, int coyCode, const QString& srchC
 }
 
 AssetRefusal deleteAsset(data::Connection& conn, int coyCode, const QString& srchCode) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {DepDetails::kTable, DepItem::kTable});
   Assets assets(conn, coyCode);
   const QString key = srchCode.trimmed();
   if (!assets.find(key)) return AssetRefusal::kNotFound;

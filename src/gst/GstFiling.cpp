@@ -263,7 +263,9 @@ FilingOutcome fileReturn(data::Connection& conn, const FilingInput& in) {
   if (in.period.start != in.calculatedPeriod.start || in.period.end != in.calculatedPeriod.end)
     return {FilingRefusal::kChangedSinceCalculation};
   const QString coy = common::coyText(in.coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {CBActTr::kTable, CBChhdr::kTable, CBChqDet::kTable, Writeoff::kTable, CBNotes::kTable,
+             Creditors::kTable, CBInvoice::kTable, Tranjou::kTable, CBGst::kTable});
   CountedRows counted;
   try {
     // Read under the save, so what is compared is what gets locked.

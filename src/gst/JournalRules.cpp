@@ -180,7 +180,7 @@ JournalAccountRefusal deleteJournalAccount(data::Connection& conn, int coyCode,
 
 void storeJournalControl(data::Connection& conn, int coyCode, const JournalControlValues& control,
                          const QString& busName) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBJouCntr::kTable, CBDepCntr::kTable});
   ControlRow ctl(conn, coyCode);
   const bool creating = !ctl.exists();
   {
@@ -226,7 +226,7 @@ JournalEntryOutcome saveJournalEntry(data::Connection& conn, int coyCode,
   const QString key = journalKey(jcode, coyCode);
   const QString acct = entry.acctCode.trimmed();
   const double amount = common::roundCents(entry.amount);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBJournal::kTable, CBJouTran::kTable, CBJouCntr::kTable});
   JournalAccounts accounts(conn, coyCode);
   if (jcode.isEmpty() || !accounts.find(jcode)) {
     out.refusal = JournalEntryRefusal::kNoJournal;
@@ -295,7 +295,7 @@ JournalEntryOutcome saveJournalEntry(data::Connection& conn, int coyCode,
 }
 
 JournalEntryRefusal deleteJournalEntry(data::Connection& conn, int coyCode, uint32_t recno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBJournal::kTable, CBJouTran::kTable});
   data::Query q(conn);
   q.setSql({QStringLiteral("SELECT JCODE, JCODECOY FROM CBJOUTRAN WHERE RECNO =:iRecno"),
             QStringLiteral("AND COYCODE =:iCoyCode AND JPOSTED = 0")});
@@ -318,7 +318,7 @@ JournalEntryRefusal deleteJournalEntry(data::Connection& conn, int coyCode, uint
 JournalPostOutcome postJournal(data::Connection& conn, int coyCode, const QString& journalCode) {
   JournalPostOutcome out;
   const QString jcode = journalCode.trimmed();
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBJournal::kTable, CBJouTran::kTable, CBActTr::kTable});
   JournalAccounts accounts(conn, coyCode);
   if (jcode.isEmpty() || !accounts.find(jcode)) {
     out.refusal = JournalPostRefusal::kNoJournal;

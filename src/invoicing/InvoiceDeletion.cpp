@@ -14,6 +14,10 @@
 #include "data/tables/Cliledg.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
+#include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
+#include "data/tables/Tsledger.h"
 #include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/DebtorFigures.h"
@@ -79,7 +83,9 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
   const QString clientKey = clients::clientLinkKey(cli, coyCode);
   std::vector<qint64> lineNos;
 
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {CBInvoice::kTable, InvDetail::kTable, data::tables::Materials::kTable, Debtors::kTable,
+             cliJobs::kTable, Cliledg::kTable});
   data::Query header(conn);
   openInvoiceHeader(header, coyCode, cli, invoiceNo, true);
   const QString invKey = header.asString(CBInvoice::INVCLICOY).trimmed();
@@ -154,7 +160,10 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
 DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode, const QString& cliCode,
                                 const QString& invoiceNo, uint32_t lineRecno, const QDate& today) {
   DeleteOutcome out;
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {CBInvoice::kTable, InvDetail::kTable, data::tables::Materials::kTable, Debtors::kTable,
+             cliJobs::kTable, Cliledg::kTable, data::tables::Tsledger::kTable,
+             data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
   data::Query header(conn);
   openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return {DeleteRefusal::kNoLines};

@@ -9,10 +9,16 @@
 #include "data/query.h"
 #include "data/row_edit.h"
 #include "data/tables/CBInvoice.h"
+#include "data/tables/Cliledg.h"
+#include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
 #include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
 #include "data/tables/StkItems.h"
+#include "data/tables/Tsledger.h"
 #include "data/tables/VOLTAROSPL.h"
+#include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceKeys.h"
 #include "invoicing/InvoicePosting.h"
@@ -182,6 +188,13 @@ std::optional<LineItem> returnLineStock(data::Connection& conn, int coyCode, con
   return item;
 }
 
+bool takeLineStock(data::Connection& conn, int coyCode, const QString& code, double units) {
+  std::map<uint32_t, double> sold;
+  if (!addSale(conn, coyCode, code, units, sold)) return false;
+  moveCounts(conn, sold);
+  return true;
+}
+
 bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& barCode) {
   data::Query q(conn);
   q.setLive(true);
@@ -198,7 +211,10 @@ bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& bar
 LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
   LineOutcome out;
   const QString invKey = invoiceLinkKey(v.invoiceNo, v.cliCode, v.coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBInvoice::kTable, InvDetail::kTable, Materials::kTable,
+                               data::tables::Debtors::kTable, data::tables::cliJobs::kTable,
+                               data::tables::Cliledg::kTable, data::tables::Tsledger::kTable,
+                               data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
   data::Query header(conn);
   header.setLive(true);
   header.setSql({QStringLiteral("SELECT * FROM CBINVOICE WHERE INVCLICOY = :sInvCliCoy"),

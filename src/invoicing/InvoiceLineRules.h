@@ -80,6 +80,10 @@ bool storeItemBarCode(data::Connection& conn, uint32_t recno, const QString& bar
 // the item and a package's components. The item found, or none (nothing is written then).
 std::optional<LineItem> returnLineStock(data::Connection& conn, int coyCode, const QString& code,
                                         double units);
+// Takes for a line of `units` on the item `code` names what a saved line takes (3), inside the
+// caller's save, so that returnLineStock gives back the same. False when `code` names no item
+// (nothing is written then). For writers of lines other than the line windows.
+bool takeLineStock(data::Connection& conn, int coyCode, const QString& code, double units);
 
 enum class LineRefusal {
   kNone,

@@ -93,7 +93,8 @@ PostingOutcome postInvoice(data::Connection& conn, const PostingValues& v) {
   const double total = roundCents(v.total);
   const double gst = roundCents(v.gst);
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Debtors::kTable, cliJobs::kTable, Cliledg::kTable, Tsledger::kTable,
+                               Matledg::kTable, PLTLedger::kTable});
   data::Query debtor(conn);
   debtor.setLive(true);
   debtor.setSql({QStringLiteral("SELECT * FROM DEBTORS"),

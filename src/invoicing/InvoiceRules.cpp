@@ -8,7 +8,12 @@
 #include "data/tables/CBCntrl.h"
 #include "data/tables/CBInvCon.h"
 #include "data/tables/CBInvoice.h"
+#include "data/tables/Cliledg.h"
 #include "data/tables/Contacts.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
+#include "data/tables/Tsledger.h"
 #include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceKeys.h"
@@ -102,7 +107,8 @@ HeaderOutcome finishSave(data::Connection& conn, data::Transaction& txn, data::Q
 }  // namespace
 
 std::optional<qint64> takeInvoiceNumber(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  // Held before the read: a number another user took while this save waited is not taken again.
+  data::Transaction txn(conn, {CBCntrl::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM CBCNTRL WHERE COYCODE = :iCoyCode"),
@@ -155,7 +161,10 @@ HeaderOutcome addInvoiceHeader(data::Connection& conn, int coyCode, const QStrin
   const QString number = invoiceNo.trimmed();
   const QString code = cliCode.trimmed();
   const QString coy = common::coyText(coyCode);
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {CBInvoice::kTable, CBInvCon::kTable, data::tables::Debtors::kTable, cliJobs::kTable,
+             data::tables::Cliledg::kTable, data::tables::Tsledger::kTable,
+             data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
   data::Query same(conn);
   same.setSql({QStringLiteral("SELECT RECNO FROM CBINVOICE"),
                QStringLiteral("WHERE COYCODE = :sCoyCode AND INVOICENO = :sInvoiceNo LIMIT 1")});
@@ -183,7 +192,10 @@ HeaderOutcome addInvoiceHeader(data::Connection& conn, int coyCode, const QStrin
 
 HeaderOutcome changeInvoiceHeader(data::Connection& conn, int coyCode, const QString& cliCode,
                                   const QString& invoiceNo, const HeaderValues& values) {
-  data::Transaction txn(conn);
+  data::Transaction txn(
+      conn, {CBInvoice::kTable, CBInvCon::kTable, data::tables::Debtors::kTable, cliJobs::kTable,
+             data::tables::Cliledg::kTable, data::tables::Tsledger::kTable,
+             data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
   data::Query header(conn);
   openInvoiceHeader(header, coyCode, cliCode, invoiceNo, true);
   if (header.isEmpty()) return {HeaderRefusal::kNotFound, 0, {}};

@@ -25,30 +25,36 @@ QString section(const QString& invoiceNo) { return invoiceNo.trimmed(); }
 
 }  // namespace
 
-InvoiceTexts::InvoiceTexts(std::filesystem::path folder, int coyCode)
-    : folder_(std::move(folder)), coyCode_(coyCode) {}
+InvoiceTexts::InvoiceTexts(std::filesystem::path folder, int coyCode, LineTexts lines)
+    : folder_(std::move(folder)), coyCode_(coyCode), lines_(lines) {}
 
 std::filesystem::path InvoiceTexts::file(const QString& name) const {
   if (auto found = common::findFileCaseBlind(folder_, name)) return *found;
   return folder_ / name.toStdString();
 }
 
+std::filesystem::path InvoiceTexts::lineFile() const {
+  return file((lines_ == LineTexts::kQuote ? QStringLiteral("QuoteTxt%1.ini")
+                                           : QStringLiteral("InvTxt%1.ini"))
+                  .arg(coyCode_));
+}
+
 QString InvoiceTexts::lineText(const QString& invoiceNo, qint64 lineNo) const {
-  const common::IniFile ini(file(QStringLiteral("InvTxt%1.ini").arg(coyCode_)));
+  const common::IniFile ini(lineFile());
   return ini.readString(section(invoiceNo), QString::number(lineNo));
 }
 
 bool InvoiceTexts::writeLineText(const QString& invoiceNo, qint64 lineNo, const QString& text) {
   const QString value = oneLine(text);
   if (value.trimmed().isEmpty()) return eraseLineText(invoiceNo, lineNo);
-  common::IniFile ini(file(QStringLiteral("InvTxt%1.ini").arg(coyCode_)));
+  common::IniFile ini(lineFile());
   const bool ok = ini.writeString(section(invoiceNo), QString::number(lineNo), value);
   error_ = ini.lastError();
   return ok;
 }
 
 bool InvoiceTexts::eraseLineText(const QString& invoiceNo, qint64 lineNo) {
-  common::IniFile ini(file(QStringLiteral("InvTxt%1.ini").arg(coyCode_)));
+  common::IniFile ini(lineFile());
   const bool ok = ini.eraseKey(section(invoiceNo), QString::number(lineNo));
   error_ = ini.lastError();
   return ok;

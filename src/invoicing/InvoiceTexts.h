@@ -2,8 +2,10 @@
 // What an invoice keeps beside the tables, in settings files of its data folder: a text for any
 // line ("InvTxt" + company code + ".ini", section the invoice number, key the line number), the
 // retained comment (`InvComments.ini`, section the invoice number, key `Comment`) and a temporary
-// delivery address (`TempAddr.ini`, section number + "-" + company code). The quote windows share
-// `InvComments.ini` under their own numbers. A missing file, section or key reads as empty.
+// delivery address (`TempAddr.ini`, section number + "-" + company code). Quotes keep their line
+// texts in a file of their own ("QuoteTxt" + company code + ".ini", section the quote number, key
+// the line number) and share `InvComments.ini` under their own numbers ("QUO-" + number). A
+// missing file, section or key reads as empty.
 //  (1) A file is found in the folder whatever the case of its name; a new one takes the name as
 //      given here.
 //  (2) Values are one line: a line break is stored as a blank.
@@ -22,9 +24,12 @@ struct TempAddress {
   QString postZone;
 };
 
+// Whose line texts an InvoiceTexts reads and writes.
+enum class LineTexts { kInvoice, kQuote };
+
 class InvoiceTexts {
  public:
-  InvoiceTexts(std::filesystem::path folder, int coyCode);
+  InvoiceTexts(std::filesystem::path folder, int coyCode, LineTexts lines = LineTexts::kInvoice);
 
   [[nodiscard]] QString lineText(const QString& invoiceNo, qint64 lineNo) const;
   // An empty text removes the key.
@@ -45,8 +50,10 @@ class InvoiceTexts {
 
  private:
   [[nodiscard]] std::filesystem::path file(const QString& name) const;
+  [[nodiscard]] std::filesystem::path lineFile() const;
   std::filesystem::path folder_;
   int coyCode_;
+  LineTexts lines_;
   QString error_;
 };
 

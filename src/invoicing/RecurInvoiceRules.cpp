@@ -1,29 +1,31 @@
 #include "invoicing/RecurInvoiceRules.h"
 
 #include "common/link_key.h"
-#include "common/rounding.h"
-#include "data/company.h"
 #include "data/error.h"
 #include "data/query.h"
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/CBInvRecTr.h"
 #include "data/tables/CBInvoice.h"
+#include "data/tables/Cliledg.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
 #include "data/tables/Materials.h"
+#include "data/tables/Matledg.h"
+#include "data/tables/PLTLedger.h"
+#include "data/tables/Tsledger.h"
+#include "data/tables/cliJobs.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceKeys.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoicePosting.h"
 #include "invoicing/InvoiceRules.h"
-#include "stock/StockKeys.h"
 
 namespace invoicing {
 
 namespace CBInvRecTr = data::tables::CBInvRecTr;
 namespace CBInvoice = data::tables::CBInvoice;
-namespace Debtors = data::tables::Debtors;
 namespace InvDetail = data::tables::InvDetail;
-namespace Materials = data::tables::Materials;
 
 using cashbook::Schedule;
 using cashbook::ScheduleKind;
@@ -71,7 +73,8 @@ struct Due {
   QDate due;
 };
 
-// Copies the template's lines under number `n` and lowers the stock of its stock lines. False
+// Copies the template's lines under number `n`, taking the stock of each as a saved line takes it
+// (InvoiceLineRules.h (3)), so that deleting the invoice or a line gives back the same. False
 // when the template has none.
 bool copyLines(data::Connection& conn, int coyCode, const Due& d, const QString& n) {
   data::Query old(conn);
@@ -106,17 +109,8 @@ bool copyLines(data::Connection& conn, int coyCode, const Due& d, const QString&
       row.set(InvDetail::STOCKNO, stockNo);
       row.post();
     }
-    if (stockNo.isEmpty()) continue;
-    data::Query item(conn);
-    item.setLive(true);
-    item.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE MATCODECOY =:sMatCode")});
-    item.setString(QStringLiteral("sMatCode"), stock::matCodeCoy(stockNo, coyCode));
-    item.open();
     // A code with no item is copied all the same and counts nothing.
-    if (item.isEmpty()) continue;
-    auto row = data::editRow(item);
-    row.set(Materials::NOITEMS, item.asFloat(Materials::NOITEMS) - units);
-    row.post();
+    if (!stockNo.isEmpty()) (void)takeLineStock(conn, coyCode, stockNo, units);
   }
   return true;
 }
@@ -144,29 +138,20 @@ void writeHeader(data::Connection& conn, int coyCode, const Due& d, const QStrin
   row.post();
 }
 
-void writeDebtor(data::Connection& conn, int coyCode, const Due& d, const QString& n,
-                 const QDate& today) {
-  const auto company = data::readCompany(conn, coyCode);
-  const bool registered = company && company->gstEnabled;
-  data::Table debtors(conn, Debtors::kTable);
-  debtors.open();
-  auto row = data::appendRow(debtors);
-  row.set(Debtors::INVOICENO, n.toLongLong());
-  row.set(Debtors::CLICODE, d.who);
-  row.set(Debtors::INVCLILNK, invoiceLinkKey(n, d.who, coyCode));
-  row.set(Debtors::CLIENTCOY, clientKey(d.who, coyCode));
-  row.set(Debtors::COYCODE, common::coyText(coyCode));
-  row.set(Debtors::ENTRYDATE, today);
-  row.set(Debtors::DUEDATE, d.due);
-  row.set(Debtors::AMOUNT, d.amount);
-  row.set(Debtors::GSTAMOUNT, d.gst);
-  // As every posting stores it: a company not registered has no GST to take off.
-  row.set(Debtors::MINUSGST, registered ? common::roundCents(d.amount - d.gst) : 0.0);
-  for (const auto* f : {&Debtors::TOTCREDIT, &Debtors::TOTDEBIT, &Debtors::WROFF, &Debtors::AMTPAID,
-                        &Debtors::REFUND})
-    row.set(*f, 0.0);
-  row.set(Debtors::HASNOTES, 0);
-  row.post();
+// Posts the new invoice as the billing window posts a saved one: its debtor row and the client's
+// ledger. False when the posting refuses its number or key.
+bool post(data::Connection& conn, int coyCode, const Due& d, const QString& n, const QDate& today) {
+  PostingValues p;
+  p.coyCode = coyCode;
+  p.cliCode = d.who;
+  p.invoiceNo = n;
+  p.orderNo = d.orderNo;  // a purchase order: the header names no job (`CLIJOBCOY` stays empty)
+  p.billingDate = today;
+  p.dueDate = d.due;
+  p.today = today;
+  p.total = d.amount;
+  p.gst = d.gst;
+  return postInvoice(conn, p).refusal == PostingRefusal::kNone;
 }
 
 }  // namespace
@@ -318,7 +303,11 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
   const QString n = QString::number(*number);
   out.invoiceNo = n;
 
-  data::Transaction txn(conn);
+  namespace tables = data::tables;
+  data::Transaction txn(
+      conn, {CBInvRecTr::kTable, CBInvoice::kTable, InvDetail::kTable, tables::Materials::kTable,
+             tables::Debtors::kTable, tables::cliJobs::kTable, tables::Cliledg::kTable,
+             tables::Tsledger::kTable, tables::Matledg::kTable, tables::PLTLedger::kTable});
   RecurRunStep step = RecurRunStep::kLines;
   try {
     if (!copyLines(conn, coyCode, d, n)) {
@@ -328,7 +317,10 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
     step = RecurRunStep::kHeader;
     writeHeader(conn, coyCode, d, n, today);
     step = RecurRunStep::kDebtor;
-    writeDebtor(conn, coyCode, d, n, today);
+    if (!post(conn, coyCode, d, n, today)) {
+      out.failed = step;
+      return out;
+    }
     step = RecurRunStep::kSchedule;
     data::Query q(conn);
     if (!openSchedule(q, recno, coyCode)) {

@@ -12,9 +12,14 @@
 //  (3) The payment due date of a run is one month after `RUNDATE`, the month's last day when it is
 //      shorter; each run moves `RUNDATE` to it and `NEXTRUN` one period on from its old value.
 //  (4) A run takes the invoice number in a save of its own (InvoiceRules.h (1)): a run that fails
-//      afterwards leaves a gap. Everything after it (lines, stock counts, header, debtor row and
+//      afterwards leaves a gap. Everything after it (lines, stock counts, header, its posting and
 //      the schedule) is one data::Transaction: a schedule that could not be moved on leaves no
 //      invoice behind to be made a second time.
+//  (5) The new invoice is posted as the billing window posts a saved one (InvoicePosting.h): its
+//      debtor row and the client's ledger take the schedule's total, so deleting or editing it
+//      later moves what was posted. Its header names no job, so no job moves.
+//  (6) Each copied line takes stock as the line window's save of the same line takes it
+//      (InvoiceLineRules.h (3)): the item found by code or bar code and a package's components.
 // Rules show no messages; a refusal writes nothing, a table fault throws data::Error after the
 // save rolled back.
 
@@ -99,7 +104,7 @@ enum class RecurRunStep {
   kNoLines,     // the invoice named has no lines (1)
   kLines,       // a line or a stock count could not be written
   kHeader,      // the header could not be written
-  kDebtor,      // the debtor row could not be written
+  kDebtor,      // the posting (debtor row, client ledger) could not be written or was refused
   kSchedule,    // the schedule could not be moved on
 };
 

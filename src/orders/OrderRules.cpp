@@ -15,8 +15,9 @@
 #include "data/tables/StkCntrl.h"
 #include "data/tables/StkOrder.h"
 #include "data/transaction.h"
+#include "orders/OrderItems.h"
 #include "orders/OrderKeys.h"
-#include "stock/StockKeys.h"
+#include "orders/OrderRules_internal.h"
 
 namespace orders {
 
@@ -29,68 +30,10 @@ namespace StkOrder = data::tables::StkOrder;
 namespace {
 
 using common::roundCents;
-
-const QString kRecno = QStringLiteral("RECNO");
-
-void openByRecno(data::Query& q, const char* table, uint32_t recno) {
-  q.setLive(true);
-  q.setSql({QStringLiteral("SELECT * FROM %1 WHERE RECNO = :iRecno").arg(QLatin1String(table))});
-  q.setInteger(QStringLiteral("iRecno"), recno);
-  q.open();
-}
-
-// The header at `recno` when it is an order of company `coyCode`; the query stays on it.
-bool openHeader(data::Query& q, int coyCode, uint32_t recno) {
-  if (recno == 0) return false;
-  openByRecno(q, "STKORDER", recno);
-  return !q.isEmpty() && q.asString(StkOrder::COYCODE).trimmed() == common::coyText(coyCode) &&
-         !q.asString(StkOrder::ORDERNO).trimmed().isEmpty();
-}
-
-std::optional<uint32_t> firstItem(data::Connection& conn, const char* field, int coyCode,
-                                  const QString& value) {
-  data::Query q(conn);
-  q.setSql(
-      {QStringLiteral("SELECT RECNO FROM MATERIALS WHERE %1 = :sCode").arg(QLatin1String(field)),
-       QStringLiteral("AND COYCODE = :iCoyCode ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sCode"), value);
-  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
-  return uint32_t(q.value(kRecno).toLongLong());
-}
-
-// (3)
-std::optional<uint32_t> itemRecno(data::Connection& conn, int coyCode, const QString& stockNo) {
-  const QString code = stockNo.trimmed();
-  if (code.isEmpty()) return std::nullopt;
-  if (auto r = firstItem(conn, "MATCODECOY", coyCode, stock::matCodeCoy(code, coyCode))) return r;
-  if (auto r = firstItem(conn, "MATCODE", coyCode, code)) return r;
-  return firstItem(conn, "BARCODE", coyCode, code);
-}
-
-// One order line as stored before a rule changed it.
-struct StoredLine {
-  uint32_t recno = 0;
-  QString stockNo;
-  double units = 0;     // `LINEUNITS`
-  double provided = 0;  // `ORDPROV`
-  double amount = 0;    // `LINEAMT`
-};
-
-// Every line of the order `key`, in stored order.
-std::vector<StoredLine> orderLines(data::Connection& conn, const QString& key) {
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT RECNO, STOCKNO, LINEUNITS, ORDPROV, LINEAMT FROM ORDDETAIL"),
-            QStringLiteral("WHERE ORDNOCOY = :sOrdNoCoy ORDER BY RECNO")});
-  q.setString(QStringLiteral("sOrdNoCoy"), key);
-  std::vector<StoredLine> lines;
-  q.forEachRow([&lines](const data::RowView& r) {
-    lines.push_back({uint32_t(r.asInteger(0)), r.asString(1).trimmed(), r.asFloat(2), r.asFloat(3),
-                     r.asFloat(4)});
-  });
-  return lines;
-}
+using internal::openByRecno;
+using internal::openHeader;
+using internal::orderLines;
+using internal::StoredLine;
 
 // Moves the counts of the item at `recno`; the table is in record order.
 void moveItem(data::Table& items, uint32_t recno, double inStock, double onOrder,
@@ -108,7 +51,7 @@ void moveItem(data::Table& items, uint32_t recno, double inStock, double onOrder
 
 // (4) for one line, inside the caller's save.
 void reverseLine(data::Connection& conn, data::Table& items, int coyCode, const StoredLine& line) {
-  const auto recno = itemRecno(conn, coyCode, line.stockNo);
+  const auto recno = findOrderItemRecno(conn, coyCode, line.stockNo);
   if (!recno) return;
   if (line.units > 0)
     moveItem(items, *recno, 0, -(line.units - line.provided), true);
@@ -124,7 +67,8 @@ void removeRecord(data::Table& table, uint32_t recno) {
 }  // namespace
 
 std::optional<qint64> takeOrderNumber(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  // Held before the read: a number another user took while this save waited is not taken again.
+  data::Transaction txn(conn, {StkCntrl::kTable});
   data::Query q(conn);
   q.setLive(true);
   q.setSql({QStringLiteral("SELECT * FROM STKCNTRL WHERE COYCODE = :iCoyCode"),
@@ -175,7 +119,7 @@ HeaderOutcome saveOrderHeader(data::Connection& conn, const OrderHeader& h) {
 
 LineDeleteOutcome deleteOrderLine(data::Connection& conn, int coyCode, uint32_t headerRecno,
                                   uint32_t lineRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return {OrderRefusal::kNoOrder};
   data::Query lineQu(conn);
@@ -208,7 +152,7 @@ LineDeleteOutcome deleteOrderLine(data::Connection& conn, int coyCode, uint32_t 
 }
 
 OrderRefusal deleteOrder(data::Connection& conn, int coyCode, uint32_t headerRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return OrderRefusal::kNoOrder;
   const std::vector<StoredLine> lines =
@@ -227,7 +171,7 @@ OrderRefusal deleteOrder(data::Connection& conn, int coyCode, uint32_t headerRec
 }
 
 CompletionOutcome completeOrder(data::Connection& conn, int coyCode, uint32_t headerRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkOrder::kTable, OrdDetail::kTable, Materials::kTable});
   data::Query header(conn);
   if (!openHeader(header, coyCode, headerRecno)) return {OrderRefusal::kNoOrder, {}};
   if (header.asInteger(StkOrder::STATUS) == 1) return {OrderRefusal::kClosed, {}};
@@ -237,7 +181,7 @@ CompletionOutcome completeOrder(data::Connection& conn, int coyCode, uint32_t he
   std::vector<uint32_t> itemOf;
   itemOf.reserve(lines.size());
   for (const StoredLine& line : lines) {
-    const auto recno = itemRecno(conn, coyCode, line.stockNo);
+    const auto recno = findOrderItemRecno(conn, coyCode, line.stockNo);
     if (!recno) return {OrderRefusal::kItemMissing, line.stockNo};
     itemOf.push_back(*recno);
   }
@@ -264,18 +208,6 @@ CompletionOutcome completeOrder(data::Connection& conn, int coyCode, uint32_t he
   }
   txn.commit();
   return {};
-}
-
-std::optional<OrderItem> findOrderItem(data::Connection& conn, int coyCode,
-                                       const QString& stockNo) {
-  const auto recno = itemRecno(conn, coyCode, stockNo);
-  if (!recno) return std::nullopt;
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT BUSCODE FROM MATERIALS WHERE RECNO = :iRecno")});
-  q.setInteger(QStringLiteral("iRecno"), *recno);
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
-  return OrderItem{*recno, q.asString(Materials::BUSCODE).trimmed()};
 }
 
 bool orderInvoiced(data::Connection& conn, int coyCode, const QString& orderNo) {

@@ -7,6 +7,7 @@
 #include "data/tables/OrdDetail.h"
 #include "data/tables/StkCust.h"
 #include "data/tables/StkOrder.h"
+#include "orders/OrderItems.h"
 #include "orders/OrderKeys.h"
 #include "orders/OrderRules.h"
 

@@ -128,6 +128,11 @@ void TStockOrderForm::wire() {
   ui::onClicked(PayBtn_, this, [this] { payClicked(); });
   ui::onClicked(InventoryBtn_, this, [this] { inventoryClicked(); });
   ui::onClicked(EmailBtn_, this, [this] { emailClicked(); });
+  ui::onClicked(AddDetBtn_, this, [this] { addLineClicked(); });
+  ui::onClicked(EditDetBtn_, this, [this] { editLineClicked(); });
+  ui::onClicked(FromSalesBtn_, this, [this] { fromSalesClicked(); });
+  ui::onClicked(InvoiceBtn_, this, [this] { invoiceClicked(); });
+  ui::onClicked(SelectedBtn_, this, [this] { selectedClicked(); });
 }
 
 // --- loading and closing ------------------------------------------------------------------------
@@ -437,8 +442,8 @@ void TStockOrderForm::applyEnabling() {
   InvoicedBox_->setEnabled(false);
   PrintBtn_->setEnabled(order);
   FindBtn_->setEnabled(browsing);
-  DelDetBtn_->setEnabled(order);
-  for (QPushButton* b : {ChargesBtn_, PayBtn_, EmailBtn_}) b->setEnabled(order);
+  for (QPushButton* b : {AddDetBtn_, EditDetBtn_, DelDetBtn_, FromSalesBtn_}) b->setEnabled(order);
+  for (QPushButton* b : {ChargesBtn_, PayBtn_, InvoiceBtn_, EmailBtn_}) b->setEnabled(order);
   FulfilGroup_->setEnabled(order && !ClosedBox_->isChecked());
 }
 

@@ -3,8 +3,11 @@
 // one at a time (every supplier's, or one supplier's) with their lines; adds orders numbered from
 // the stock counter, changes, places and closes their headers, deletes lines and whole orders,
 // completes an order ("Fullfilled"), finds orders through the order list, previews and e-mails the
-// printed order, and opens the supplier charges, payment and stock windows. Every write is a rule
-// of OrderRules.h; the window asks the questions and says the refusals.
+// printed order, and opens the supplier charges, payment and stock windows. It opens the windows
+// that receive an order: the line editor ("Add ", "Edit "), the fulfilment grid ("Selected"), the
+// pick list from sales ("From sales") and the supplier's invoice ("Invoice"), handing each the
+// order as values (OrderContext.h). Every write is a rule of OrderRules.h; the window asks the
+// questions and says the refusals.
 //
 // Calling contract: set iCoyCode, and as the caller wants sStkOrder (the order to open on) and
 // sSuppCode (one supplier's orders only); disable InventoryBtn() when the stock window is open
@@ -13,8 +16,7 @@
 // "Exit" closes the window in any state, dropping an unsaved add or edit; a number taken by "Add"
 // stays used. The window has no close box of its own.
 //
-// Not built yet, and disabled: the line buttons "Add " and "Edit ", "From sales", "Invoice",
-// "Selected" and the two label buttons.
+// Not built yet, and disabled: the two label buttons.
 
 #include <QDate>
 #include <QString>
@@ -24,6 +26,7 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "orders/OrderContext.h"
 #include "ui/window.h"
 
 class QCheckBox;
@@ -110,6 +113,16 @@ class TStockOrderForm : public ui::Window {
   void inventoryClicked();
   void printClicked();
   void emailClicked();
+
+  // The windows that receive the order (StkOrder_receive.cpp).
+  [[nodiscard]] OrderContext orderContext() const;
+  // Shows the current order again after a window wrote to it, on its line at `lineRow`.
+  void showAgain(int lineRow);
+  void addLineClicked();
+  void editLineClicked();
+  void fromSalesClicked();
+  void invoiceClicked();
+  void selectedClicked();
 
   data::Connection conn_;
   data::Query LinesQu_{conn_};  // the shown order's lines

@@ -115,12 +115,14 @@ void TStockOrderForm::buildLayout() {
 void TStockOrderForm::buildGroups() {
   DetailsGroup_ =
       ui::makeGroup(this, "DetailsGroup", QStringLiteral("  Details  "), {700, 14, 192, 150});
-  AddDetBtn_ = notYet(DetailsGroup_, "AddDetBtn", QStringLiteral("Add "), {10, 22, 172, 26});
-  EditDetBtn_ = notYet(DetailsGroup_, "EditDetBtn", QStringLiteral("Edit "), {10, 52, 172, 26});
+  AddDetBtn_ =
+      ui::makeButton(DetailsGroup_, "AddDetBtn", QStringLiteral("Add "), {10, 22, 172, 26});
+  EditDetBtn_ =
+      ui::makeButton(DetailsGroup_, "EditDetBtn", QStringLiteral("Edit "), {10, 52, 172, 26});
   DelDetBtn_ =
       ui::makeButton(DetailsGroup_, "DelDetBtn", QStringLiteral("Delete"), {10, 82, 172, 26});
-  FromSalesBtn_ =
-      notYet(DetailsGroup_, "FromSalesBtn", QStringLiteral("From sales"), {10, 112, 172, 26});
+  FromSalesBtn_ = ui::makeButton(DetailsGroup_, "FromSalesBtn", QStringLiteral("From sales"),
+                                 {10, 112, 172, 26});
 
   OperationsGroup_ = ui::makeGroup(this, "OperationsGroup", QStringLiteral("  Operations  "),
                                    {700, 170, 192, 240});
@@ -132,7 +134,7 @@ void TStockOrderForm::buildGroups() {
   };
   ChargesBtn_ = ui::makeButton(OperationsGroup_, "ChargesBtn", QStringLiteral("Charges"), next());
   PayBtn_ = ui::makeButton(OperationsGroup_, "PayBtn", QStringLiteral("Pay"), next());
-  InvoiceBtn_ = notYet(OperationsGroup_, "InvoiceBtn", QStringLiteral("Invoice"), next());
+  InvoiceBtn_ = ui::makeButton(OperationsGroup_, "InvoiceBtn", QStringLiteral("Invoice"), next());
   EmailBtn_ = ui::makeButton(OperationsGroup_, "EmailBtn", QStringLiteral("Email"), next());
   InventoryBtn_ =
       ui::makeButton(OperationsGroup_, "InventoryBtn", QStringLiteral("Inventory"), next());
@@ -144,7 +146,8 @@ void TStockOrderForm::buildGroups() {
       ui::makeGroup(this, "FulfilGroup", QStringLiteral("  Fullfillment  "), {700, 416, 192, 90});
   FullfilledBtn_ = ui::makeButton(FulfilGroup_, "FullfilledBtn", QStringLiteral("Fullfilled"),
                                   {10, 22, 172, 26});
-  SelectedBtn_ = notYet(FulfilGroup_, "SelectedBtn", QStringLiteral("Selected"), {10, 52, 172, 26});
+  SelectedBtn_ =
+      ui::makeButton(FulfilGroup_, "SelectedBtn", QStringLiteral("Selected"), {10, 52, 172, 26});
 }
 
 }  // namespace orders

@@ -55,7 +55,7 @@ ActualsFill fillActuals(data::Connection& conn, const ActualsRequest& request) {
   const auto company = data::readCompany(conn, request.coyCode);
   const QString busName = company ? company->busName.trimmed() : QString();
   try {
-    data::Transaction txn(conn);
+    data::Transaction txn(conn, {CBHdrAct::kTable, XtabAct1::kTable});
     data::Table headers(conn, CBHdrAct::kTable, CBHdrAct::KEYCODE);
     data::Table rows(conn, XtabAct1::kTable);
     data::openWorkTable(headers);
@@ -106,7 +106,7 @@ ActualsFill fillActuals(data::Connection& conn, const ActualsRequest& request) {
 
 ActualsRefusal clearActuals(data::Connection& conn, const QString& keyCode) {
   try {
-    data::Transaction txn(conn);
+    data::Transaction txn(conn, {CBHdrAct::kTable, XtabAct1::kTable});
     for (const QString table : {CBHdrAct::kTable, XtabAct1::kTable}) {
       data::Table t(conn, table, QStringLiteral("KEYCODE"));
       data::openWorkTable(t);

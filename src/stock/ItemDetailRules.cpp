@@ -284,7 +284,7 @@ void writeComponentFields(Row& row, const ComponentValues& v) {
 AddedComponent addComponent(data::Connection& conn, int coyCode, const QString& packageCode,
                             const ComponentValues& values) {
   if (const auto r = checkComponent(values, packageCode); r != PackageRefusal::kNone) return {r};
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Materials::kTable, StkItems::kTable});
   data::Query package(conn);
   openItem(package, coyCode, packageCode);
   if (package.isEmpty()) return {PackageRefusal::kNotFound};
@@ -309,7 +309,7 @@ AddedComponent addComponent(data::Connection& conn, int coyCode, const QString& 
 PackageRefusal changeComponent(data::Connection& conn, int coyCode, uint32_t recno,
                                const QString& packageCode, const ComponentValues& values) {
   if (const auto r = checkComponent(values, packageCode); r != PackageRefusal::kNone) return r;
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Materials::kTable, StkItems::kTable});
   data::Query package(conn);
   openItem(package, coyCode, packageCode);
   data::Query line(conn);
@@ -328,7 +328,7 @@ PackageRefusal changeComponent(data::Connection& conn, int coyCode, uint32_t rec
 
 PackageRefusal deleteComponent(data::Connection& conn, int coyCode, uint32_t recno,
                                const QString& packageCode) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Materials::kTable, StkItems::kTable});
   data::Query package(conn);
   openItem(package, coyCode, packageCode);
   data::Query line(conn);

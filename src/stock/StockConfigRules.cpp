@@ -25,7 +25,8 @@ QString keyCoy(const QString& key, int coyCode) {
 // The company's rows of `table` as a live result, in stored order.
 void openCompanyRows(data::Query& q, const char* table, int coyCode, const QString& more = {}) {
   q.setLive(true);
-  q.setSql({QStringLiteral("SELECT * FROM %1 WHERE COYCODE = :iCoyCode").arg(QLatin1String(table))});
+  q.setSql(
+      {QStringLiteral("SELECT * FROM %1 WHERE COYCODE = :iCoyCode").arg(QLatin1String(table))});
   if (!more.isEmpty()) q.sql().add(more);
   q.sql().add(QStringLiteral("ORDER BY RECNO"));
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
@@ -66,7 +67,7 @@ ConfigRefusal saveStockConfig(data::Connection& conn, int coyCode,
 }
 
 void deleteStockConfig(data::Connection& conn, int coyCode) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkCntrl::kTable, StkCust::kTable});
   for (const char* table : {"STKCUST", "STKCNTRL"}) {
     data::Query rows(conn);
     openCompanyRows(rows, table, coyCode);

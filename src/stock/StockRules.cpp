@@ -10,6 +10,7 @@
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/Materials.h"
+#include "data/tables/VOLTAROSPL.h"
 #include "data/transaction.h"
 #include "stock/ItemColumns.h"
 #include "stock/StockKeys.h"
@@ -140,7 +141,7 @@ StockRefusal changeStockItem(data::Connection& conn, int coyCode, uint32_t recno
 
 StockRefusal deleteStockItem(data::Connection& conn, int coyCode, uint32_t recno,
                              const QString& matCode) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Materials::kTable, data::tables::VOLTAROSPL::kTable});
   data::Query stored(conn);
   openItem(stored, coyCode, recno);
   if (!isItem(stored, matCode)) return StockRefusal::kNotFound;

@@ -138,7 +138,7 @@ TakeEnded updateStockFromTake(data::Connection& conn, int coyCode) {
   const std::vector<WorkRow> rows = companyRows(take, coyCode);
   if (rows.empty()) return {TakeEnd::kNoRows};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {StkTake::kTable, Materials::kTable});
   // The company's items by code, read in one pass; the first in stored order answers for a code.
   struct Item {
     uint32_t recno;

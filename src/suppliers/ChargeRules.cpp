@@ -200,7 +200,7 @@ ChargeOutcome addChargeHeader(data::Connection& conn, int coyCode, const QString
   const QString key = invoiceKey(number, code, coyCode);
   if (key.size() > maxInvoiceKeyLength()) return {ChargeRefusal::kKeyTooLong};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Creditors::kTable, CBSupp::kTable});
   data::Query supplier(conn);
   openSupplier(supplier, coyCode, code, true);
   if (supplier.isEmpty()) return {ChargeRefusal::kNoSupplier};
@@ -278,7 +278,7 @@ ChargeRefusal chargeDeleteRefusal(data::Connection& conn, int coyCode, const QSt
 }
 
 ChargeRefusal deleteCharge(data::Connection& conn, int coyCode, const QString& invSupCoy) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Creditors::kTable, CBCrDet::kTable});
   data::Query header(conn);
   openHeader(header, coyCode, invSupCoy, true);
   if (header.isEmpty()) return ChargeRefusal::kNotFound;
@@ -312,7 +312,7 @@ ChargeOutcome saveChargeLine(data::Connection& conn, int coyCode, const QString&
   const double amount = common::roundCents(values.amount);
   if (!(amount > 0)) return {ChargeRefusal::kNotPositive};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Creditors::kTable, CBCrDet::kTable});
   data::Query header(conn);
   openHeader(header, coyCode, invSupCoy, true);
   if (header.isEmpty()) return {ChargeRefusal::kNotFound};
@@ -383,7 +383,7 @@ ChargeRefusal chargeLineDeleteRefusal(data::Connection& conn, int coyCode, const
 
 ChargeRefusal deleteChargeLine(data::Connection& conn, int coyCode, const QString& invSupCoy,
                                uint32_t lineRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {Creditors::kTable, CBCrDet::kTable});
   if (const ChargeRefusal r = chargeLineDeleteRefusal(conn, coyCode, invSupCoy, lineRecno);
       r != ChargeRefusal::kNone)
     return r;

@@ -73,7 +73,7 @@ NoteOutcome writeNote(data::Connection& conn, int coyCode, const QString& invSup
   if (amount == 0) return {NoteRefusal::kNoAmount};
   if (amount < 0) return {NoteRefusal::kNotPositive};
 
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBNotes::kTable, Creditors::kTable, CBCrDet::kTable});
   data::Query invoice(conn);
   openInvoice(invoice, coyCode, invSupCoy);
   if (invoice.isEmpty()) return {NoteRefusal::kNotFound};
@@ -143,7 +143,7 @@ NoteOutcome addEntryNote(data::Connection& conn, int coyCode, const QString& inv
 
 NoteRefusal deleteNote(data::Connection& conn, int coyCode, const QString& invSupCoy,
                        uint32_t noteRecno) {
-  data::Transaction txn(conn);
+  data::Transaction txn(conn, {CBNotes::kTable, Creditors::kTable});
   data::Query invoice(conn);
   openInvoice(invoice, coyCode, invSupCoy);
   if (invoice.isEmpty()) return NoteRefusal::kNotFound;

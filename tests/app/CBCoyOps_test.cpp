@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "cashbook/CBBnkTrView.h"
@@ -26,6 +27,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data/table_hold.h"
 #include "dbf/journal_format.h"
 #include "gst/CBGSTCalc.h"
 #include "gst/CBJouTran.h"
@@ -35,8 +37,14 @@
 #include "suppliers/CBSupp.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "support/temp_dir.h"
+#include "tools/CBArRes.h"
+#include "tools/CBArchiv.h"
+#include "tools/CBTools.h"
+#include "tools/FolderBackup.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
+#include "ui/file_lists.h"
 #include "ui/ui_script.h"
 #include "ui/widgets.h"
 
@@ -46,6 +54,7 @@ namespace {
 using testsupport::FieldValues;
 using ui::testing::GTestScript;
 
+const QString kBackupQuestion = QStringLiteral("Connect backup media. Click 'Ok' when ready.");
 const QString kSetUpQuestion =
     QStringLiteral("Tarvex Korvin needs to be installed. Click 'Yes' to start the setup.");
 const QStringList kHubButtons = {"btSettings",     "btBanking",    "btCashTrans", "btClientOps",
@@ -88,6 +97,32 @@ class CoyOpsTest : public ::testing::Test {
                           {"AMOUNT", amount},
                           {"GSTAMT", gst},
                           {"TRANDATE", date}});
+  }
+
+  // Whether a table can be opened alone now: no window of this process has it open.
+  static bool mayHoldAlone(const char* table) {
+    data::Connection conn;
+    conn.connect();
+    data::Table t(conn, table);
+    t.setExclusive(true);
+    try {
+      t.open();
+    } catch (const data::Error&) {
+      return false;
+    }
+    t.close();
+    return true;
+  }
+  // Every file of the data folder with its bytes, the saves' own journals aside.
+  std::map<std::string, std::string> folderBytes() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(df.path())) {
+      const std::string name = e.path().filename().string();
+      if (data::isSaveJournalName(name)) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
   }
 
   static QString text(const TCBCoyOpsForm& form, const char* name) {
@@ -747,23 +782,6 @@ TEST_F(CoyOpsTest, GstReturnsOpensTheReturnWindowAndReadsTheFiguresAgain) {
   form.close();
 }
 
-TEST_F(CoyOpsTest, AWorkingAreaStillToComeSaysSoUnderThePointer) {
-  setUpCompany({});
-  GTestScript script;
-  TCBCoyOpsForm form;
-  start(form);
-  auto* banking = form.findChild<QPushButton*>("btTools");
-  ASSERT_FALSE(banking->isEnabled());
-  auto* status = form.findChild<ui::StatusBar*>();
-  QEvent enter(QEvent::Enter);
-  QApplication::sendEvent(banking, &enter);
-  EXPECT_EQ(status->panelText(0), "Not available yet");
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(banking, &leave);
-  EXPECT_EQ(status->panelText(0), "");
-  form.close();
-}
-
 TEST_F(CoyOpsTest, StockManagementOpensTheStockWindowAndRecomputesNothing) {
   setUpCompany({{"GSTENABLED", 0}});
   addLedger();
@@ -801,11 +819,94 @@ TEST_F(CoyOpsTest, ReportsOpensTheReportsHubOnTheCompany) {
   form.close();
 }
 
+// --- tools ------------------------------------------------------------------------------------
+
+TEST_F(CoyOpsTest, ToolsOpensTheHubWithEveryTableClosedAndLeavesTheFolderAsItWas) {
+  setUpCompany();
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  const auto before = folderBytes();
+  script.expectWindow<tools::TCBToolsForm>([&](tools::TCBToolsForm& w, ui::Driver& d) {
+    EXPECT_EQ(w.iCoyCode, 1);
+    EXPECT_FALSE(form.findChild<QPushButton*>("btBanking")->isEnabled());
+    for (const char* table : {"CBCntrl", "CBBnkAct", "CBActTr", "Writeoff"})
+      EXPECT_TRUE(mayHoldAlone(table)) << table;
+    d.click("BackBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btTools");
+  script.verify();
+  EXPECT_EQ(folderBytes(), before);
+  for (const QString& b : kHubButtons) EXPECT_TRUE(form.findChild<QPushButton*>(b)->isEnabled());
+  EXPECT_EQ(text(form, "NameEdit"), "Harbour Joinery");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, ACompanyChangedWhileTheToolsWereOpenIsShownAfterThem) {
+  setUpCompany();
+  df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKCODE", "ANZ"}, {"CURRBAL", 70.0}});
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "lbTotalBank"), "70.00");
+  script.expectWindow<tools::TCBToolsForm>([&](tools::TCBToolsForm&, ui::Driver& d) {
+    // As a restore would leave it.
+    setCompany({{"BUSNAME", "Restored Ltd"}, {"GSTENABLED", 0}});
+    testsupport::updateRows("CBBnkAct", "BANKCODE", "ANZ", {{"CURRBAL", 45.0}});
+    d.click("BackBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btTools");
+  script.verify();
+  EXPECT_EQ(text(form, "NameEdit"), "Restored Ltd");
+  EXPECT_EQ(text(form, "lbGSTStatus"), "Disabled.");
+  EXPECT_EQ(text(form, "lbTotalBank"), "45.00");
+  form.close();
+}
+
+TEST_F(CoyOpsTest, AFolderRestoredFromTheToolsIsWhatTheMainWindowReopensAndShows) {
+  setUpCompany();
+  df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKCODE", "ANZ"}, {"CURRBAL", 70.0}});
+  testsupport::TempDir store;
+  tools::BackupRequest backup;
+  backup.dataFolder = df.path();
+  backup.targetFolder = store.path();
+  const tools::BackupResult made = tools::backupDataFolder(backup);
+  ASSERT_EQ(made.outcome, tools::BackupResult::Outcome::kDone) << made.reason.toStdString();
+  setCompany({{"BUSNAME", "Changed Ltd"}});
+  testsupport::updateRows("CBBnkAct", "BANKCODE", "ANZ", {{"CURRBAL", 45.0}});
+
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  EXPECT_EQ(text(form, "NameEdit"), "Changed Ltd");
+  script.expectWindow<tools::TCBToolsForm>([&](tools::TCBToolsForm&, ui::Driver& hub) {
+    script.expectWindow<tools::TRestoreArchiveForm>(
+        [&](tools::TRestoreArchiveForm&, ui::Driver& d) {
+          d.find<ui::FolderList>("DirectoryListBox1")
+              ->setFolder(QString::fromStdString(store.path().string()));
+          d.find<ui::FileList>("FileListBox1")->setCurrentRow(0);
+          d.click("RestoreBtn");
+          EXPECT_EQ(d.text("lbStatus"), "Recovery completed.");
+          d.click("ExitBtn");
+        });
+    script.expectMessage({.text = "Recovery succeeded.", .beep = true});
+    hub.click("RecoverBtn");
+    hub.click("BackBtn");
+  });
+  ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
+  d.click("btTools");
+  script.verify();
+  EXPECT_EQ(text(form, "NameEdit"), "Harbour Joinery");
+  EXPECT_EQ(text(form, "lbTotalBank"), "70.00");
+  for (const QString& b : kHubButtons) EXPECT_TRUE(form.findChild<QPushButton*>(b)->isEnabled());
+  form.close();
+}
+
 // --- shut-down --------------------------------------------------------------------------------
 
-// The backup question was asked and answered "The backup is not available yet.": a question whose
-// answer could do nothing. Until the backup window exists nothing is asked.
-TEST_F(CoyOpsTest, ShutdownAsksNoBackupQuestionAndWritesGeometryAndStartDate) {
+TEST_F(CoyOpsTest, ShutdownOffersTheBackupAndCancelEndsAtOnceWritingGeometryAndStartDate) {
   setUpCompany({{"RECAUTO", 1}});
   std::filesystem::remove(df.home() / "TQXCash.ini");
   GTestScript script;
@@ -813,6 +914,10 @@ TEST_F(CoyOpsTest, ShutdownAsksNoBackupQuestionAndWritesGeometryAndStartDate) {
   start(form);
   form.findChild<ui::DatePicker*>("DateTimePicker1")->setDate(QDate(2024, 4, 1));
   form.resize(900, 640);
+  script.expectMessage({.text = kBackupQuestion,
+                        .answer = ui::Answer::Cancel,
+                        .kind = ui::MessageKind::Question,
+                        .buttons = ui::Buttons::OkCancel});
   ui::Driver d(form, [](const QString& t) { ADD_FAILURE() << t.toStdString(); });
   d.click("btShutdown");
   script.verify();
@@ -821,6 +926,22 @@ TEST_F(CoyOpsTest, ShutdownAsksNoBackupQuestionAndWritesGeometryAndStartDate) {
   EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Width", 0), 900);
   EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"Height", 0), 640);
   EXPECT_EQ(ini.readInteger(u"CBCoyOpsForm", u"State", -1), 0);
+}
+
+TEST_F(CoyOpsTest, ShutdownBackupAnsweredOkOpensTheBackupWindowWithTheTablesClosed) {
+  setUpCompany({{"RECAUTO", 1}});
+  GTestScript script;
+  TCBCoyOpsForm form;
+  start(form);
+  script.expectMessage({.text = kBackupQuestion, .answer = ui::Answer::Ok});
+  script.expectWindow<tools::TCBArchiveForm>([&](tools::TCBArchiveForm&, ui::Driver& d) {
+    EXPECT_TRUE(mayHoldAlone("CBCntrl")) << "the main window holds no table";
+    d.click("ExitBtn");  // no backup
+  });
+  form.close();
+  script.verify();
+  EXPECT_FALSE(std::filesystem::exists(df.path() / "Archive.ini"));
+  EXPECT_TRUE(common::programIni("TQXCash.ini").hasKey(u"CBCoyOpsForm", u"BegDate"));
 }
 
 TEST_F(CoyOpsTest, ShutdownWithoutSaveFlagAsksNothing) {

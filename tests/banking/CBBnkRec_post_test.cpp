@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -23,6 +24,10 @@ const RecAccount kOtherAccount{2, QStringLiteral("0305"), QStringLiteral("880013
 constexpr uint32_t kDeposit = 1, kCheque = 2, kFees = 3, kOldCheque = 4, kOtherCheque = 5;
 
 QString recMoney(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2); }
+
+// Cheques are written as another program would: headers without lines, balances without an
+// opening balance.
+const testsupport::BooksFamilies kChequesByHand{.payments = false, .banks = false};
 
 class RecPostTest : public ::testing::Test {
  protected:
@@ -105,6 +110,7 @@ TEST_F(RecPostTest, PresentingAndCancellingMoveTheFiguresAndTheChequeHeader) {
   present(kCheque, true);
   EXPECT_EQ(figures(), "640.00/214.75/854.75");
   EXPECT_EQ(chequeMark("731-880012-2"), "1");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, OnlyTheAccountsUnreconciledTransactionsAreToggled) {
@@ -114,6 +120,7 @@ TEST_F(RecPostTest, OnlyTheAccountsUnreconciledTransactionsAreToggled) {
     EXPECT_EQ(togglePresented(conn, kAccount, recno).refusal, RecRefusal::kNoTransaction);
   }
   EXPECT_EQ(state(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, AChequeWithoutAHeaderMarksNone) {
@@ -125,6 +132,7 @@ TEST_F(RecPostTest, AChequeWithoutAHeaderMarksNone) {
   EXPECT_EQ(figures(), "640.00/-95.25/544.75");
   EXPECT_EQ(finishReconciliation(conn, kAccount, 544.75, kToday), RecRefusal::kNone);
   EXPECT_EQ(rows("CBChhdr", {"CHQBNKCOY", "CONFIRMED"}), headers);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, FinishingNeedsTheStatementToEqualTheReconciledBalance) {
@@ -143,6 +151,7 @@ TEST_F(RecPostTest, FinishingNeedsTheStatementToEqualTheReconciledBalance) {
             (QStringList{"41|0|1", "731|0|1", "42|0|0", "700|0|1", "731|0|0"}));
   EXPECT_EQ(chequeMark("731-880012-2"), "1");
   EXPECT_EQ(figures(), "854.75/0.00/854.75");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, NothingPresentedFinishesAtTheOpeningBalance) {
@@ -152,6 +161,7 @@ TEST_F(RecPostTest, NothingPresentedFinishesAtTheOpeningBalance) {
   EXPECT_EQ(recMoney(acct->at("RECAMOUNT")), "0.00");
   EXPECT_EQ(acct->at("REC_DATE").toDate(), kToday);
   EXPECT_EQ(rows("CBBnkTr", {"RECONCILED"}), (QStringList{"0", "0", "0", "1", "0"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, AStatementClosingAtZeroIsABalanceLikeAnyOther) {
@@ -170,6 +180,7 @@ TEST_F(RecPostTest, AStatementClosingAtZeroIsABalanceLikeAnyOther) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(statementBalance(QString::fromLatin1(c.text)), c.value);
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, TheStatementTypedIsKeptPerAccount) {
@@ -177,6 +188,7 @@ TEST_F(RecPostTest, TheStatementTypedIsKeptPerAccount) {
   EXPECT_EQ(rows("CBBnkAct", {"ACCTNO", "PREVBAL"}), (QStringList{"880012|512.4", "880013|0"}));
   EXPECT_EQ(keepStatement(conn, RecAccount{2, "0305", "1", "2-0305-1"}, 1.0),
             RecRefusal::kNoAccount);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 TEST_F(RecPostTest, AnAccountHeldByAnotherUserStopsTheFinishWhole) {
@@ -198,6 +210,7 @@ TEST_F(RecPostTest, AnAccountHeldByAnotherUserStopsTheFinishWhole) {
   held.cancel();
   EXPECT_EQ(state(), before);
   EXPECT_EQ(df.indexFault("CBBnkTr"), "");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kChequesByHand), "");
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ const QDate kDay{2025, 7, 14};
 
 QString money(const QVariant& v) { return QString::number(v.toDouble(), 'f', 2); }
 
+// The refunded invoice is a debtor row without its header, the accounts have balances without an
+// opening balance.
+const testsupport::BooksFamilies kRowsByHand{.debtors = false, .banks = false};
+// And where a test moves a payment to another company or breaks its rows on purpose.
+const testsupport::BooksFamilies kPaymentsByHand{
+    .debtors = false, .payments = false, .banks = false};
+
 class PaymentTest : public ::testing::Test {
  protected:
   explicit PaymentTest(const char* basis = "P") {
@@ -141,6 +148,7 @@ TEST_F(PaymentTest, HeadersCarryTheKeysOfTheirPayeeAndType) {
                          "0305|CHQ",
                          "20-880012-2|20-MISC-2|2-MISC|MISC|||0|0|20|EDI|2-880012|0305|CHQ",
                          "21-880012-2|21-TOTARA-2||||TOTARA|1|0|21|CSH|2-880012|0305|CHQ"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, LinesCarryThePaymentNumberForEveryType) {
@@ -150,6 +158,7 @@ TEST_F(PaymentTest, LinesCarryThePaymentNumberForEveryType) {
                               "LINKCODE", "HASGST"}),
             QStringList({"20|20-880012-2|20-MISC-2|MISC|2-MISC|0|1"}));
   EXPECT_EQ(rows("CBBnkTr", {"SOURCE", "REASON"}), QStringList({"EDI|Electronic Transfer : 20"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, CountersAreSettledOnSaveAndCancel) {
@@ -193,6 +202,7 @@ TEST_F(PaymentTest, CountersAreSettledOnSaveAndCancel) {
   EXPECT_EQ(takeNumberForType(conn, 2, "880012", PayType::kCheque), 736);
   EXPECT_EQ(takeNumberForType(conn, 2, "880012", PayType::kTransfer), 20);
   EXPECT_EQ(counters(), "736/20");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kPaymentsByHand), "");
 }
 
 TEST_F(PaymentTest, NumbersInUseAndBadNumbersAreRefusedBeforeAnyWrite) {
@@ -228,6 +238,7 @@ TEST_F(PaymentTest, NumbersInUseAndBadNumbersAreRefusedBeforeAnyWrite) {
   EXPECT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
   EXPECT_EQ(rows("CBBnkAct", {"CURRBAL", "LASTCHQ", "LASTREFNO"}), accounts);
   EXPECT_FALSE(findRow("CBChhdr", "TRANNUM", 732));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, AMiscellaneousPayeeIsKeptWholeAndItsKeysCut) {
@@ -243,6 +254,7 @@ TEST_F(PaymentTest, AMiscellaneousPayeeIsKeptWholeAndItsKeysCut) {
   v.payee += QStringLiteral(" and more");
   v.number = QStringLiteral("732");
   EXPECT_EQ(addPayment(conn, v, reserve()).refusal, PaymentRefusal::kPayeeTooLong);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, LinesMoveTotalsBankTransactionJournalAndBalanceByOneSignRule) {
@@ -288,6 +300,7 @@ TEST_F(PaymentTest, LinesMoveTotalsBankTransactionJournalAndBalanceByOneSignRule
   EXPECT_EQ(header(), "0.00/0.00/0.00/0");
   EXPECT_EQ(testsupport::rowCount("CBActTr"), 0);
   EXPECT_EQ(testsupport::rowCount("CBChqDet"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, ASaveLeavingTheTotalAtZeroOrBelowIsRefusedWhole) {
@@ -301,6 +314,7 @@ TEST_F(PaymentTest, ASaveLeavingTheTotalAtZeroOrBelowIsRefusedWhole) {
   EXPECT_EQ(snapshot(), before);
   addLine(h, line("420", 10, 0));
   EXPECT_EQ(deleteLine(conn, 2, h, first).refusal, LineRefusal::kNotPositive);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 class PaymentBasisTest : public PaymentTest, public ::testing::WithParamInterface<const char*> {
@@ -316,9 +330,7 @@ TEST_P(PaymentBasisTest, OnlyInvoiceBasisMarksALineSettlingASupplierInvoiceCount
   addLine(h, line("620", 80, 12, true, "K-2210", "K-2210-HARDCO-1"));
   const char* settling = QString::fromLatin1(GetParam()) == u"I" ? "1" : "0";
   EXPECT_EQ(rows("CBActTr", {"GSTCALC"}), QStringList({"0", settling}));
-  // The fixture's accounts start from a balance with no opening one, and the invoice a client
-  // refund settles is a debtor row alone.
-  EXPECT_EQ(testsupport::booksCheck(df.path(), {.debtors = false, .banks = false}), "");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, PaymentBasisTest, ::testing::Values("P", "H", "I"));
@@ -353,6 +365,7 @@ TEST_F(PaymentTest, SettlementsFollowTheLineTotal) {
   EXPECT_EQ(counters(), "731/19");
   for (const char* table : {"CBChhdr", "CBChqDet", "CBActTr", "CBBnkTr"})
     EXPECT_EQ(testsupport::rowCount(QString::fromLatin1(table)), 0) << table;
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, AClientRefundSettlesTheDebtorRow) {
@@ -367,6 +380,7 @@ TEST_F(PaymentTest, AClientRefundSettlesTheDebtorRow) {
   EXPECT_EQ(money(findRow("Debtors", "INVCLILNK", "5001-TOTARA-2")->at("REFUND")), "0.00");
   EXPECT_EQ(addPayment(conn, payment(PayType::kCash, "22", "NOBODY", true), reserve()).refusal,
             PaymentRefusal::kUnknownClient);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, TheOverdraftIsAskedBeforeAnyWrite) {
@@ -387,6 +401,7 @@ TEST_F(PaymentTest, TheOverdraftIsAskedBeforeAnyWrite) {
   EXPECT_EQ(money(big.balance), "-320.00");
   EXPECT_EQ(saveLine(conn, 2, h2, 0, line("620", 380, 0)).refusal, LineRefusal::kNone);
   EXPECT_EQ(balance(), "-280.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, RenumberingRewritesEveryKey) {
@@ -420,6 +435,7 @@ TEST_F(PaymentTest, RenumberingRewritesEveryKey) {
   EXPECT_EQ(changePayment(conn, v, h).refusal, PaymentRefusal::kNumberInUse);
   EXPECT_EQ(snapshot(), withOther);
   EXPECT_NE(before, withOther);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kPaymentsByHand), "");
 }
 
 TEST_F(PaymentTest, ALineRowIsFoundInEveryStoredForm) {
@@ -435,6 +451,7 @@ TEST_F(PaymentTest, ALineRowIsFoundInEveryStoredForm) {
     EXPECT_EQ(testsupport::rowCount("CBActTr"), 0);
     ASSERT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, APrivateSplitRowIsRenumberedRedatedAndDeletedWithItsLine) {
@@ -458,6 +475,7 @@ TEST_F(PaymentTest, APrivateSplitRowIsRenumberedRedatedAndDeletedWithItsLine) {
                          "9-HOME-745-1|745|745|0-PRIV-745|0305-880012-745|2025-07-17"}));
   ASSERT_EQ(deletePayment(conn, 2, h), PaymentRefusal::kNone);
   EXPECT_EQ(testsupport::rowCount("CBActTr"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, AChangedPayeeTakesTheLineGstFromTheLineTotal) {
@@ -473,6 +491,7 @@ TEST_F(PaymentTest, AChangedPayeeTakesTheLineGstFromTheLineTotal) {
   EXPECT_EQ(rows("CBActTr", {"GSTAMT", "SUPPCODE", "HASGST"}), QStringList({"15|REGD|1"}));
   EXPECT_EQ(header(), "115.00/115.00/15.00/1");
   EXPECT_EQ(rows("CBBnkTr", {"REASON"}), QStringList({"Registered Ltd  Cheque No : 731"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, ALockedPaymentRefusesEveryChangeOfMoneyNumberOrDate) {
@@ -505,6 +524,7 @@ TEST_F(PaymentTest, ALockedPaymentRefusesEveryChangeOfMoneyNumberOrDate) {
   EXPECT_EQ(saveLine(conn, 2, h, l, line("620", 90, 0)).refusal, LineRefusal::kLocked);
   EXPECT_EQ(deleteLine(conn, 2, h, l).refusal, LineRefusal::kLocked);
   EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(PaymentTest, AnAccountHeldElsewhereFailsTheLineSaveWhole) {
@@ -524,6 +544,7 @@ TEST_F(PaymentTest, AnAccountHeldElsewhereFailsTheLineSaveWhole) {
   }
   accounts.cancel();
   EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 }  // namespace

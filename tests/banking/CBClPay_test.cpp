@@ -13,6 +13,7 @@
 #include "data/table.h"
 #include "debtors/CBInvLst.h"
 #include "debtors/ReceiptPosting.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -27,6 +28,14 @@ using ui::Driver;
 using ui::testing::GTestScript;
 
 const QDate kDepositDay{2027, 6, 14};
+
+// The invoices are written as another program would: headers without lines, debtor rows and the
+// ledger with settlements of their own.
+const testsupport::BooksFamilies kInvoicesByHand{
+    .lines = false, .numbers = false, .settlements = false, .ledgers = false};
+// And an account whose balance has no opening balance behind it.
+const testsupport::BooksFamilies kAccountByHand{
+    .lines = false, .numbers = false, .settlements = false, .ledgers = false, .banks = false};
 
 class DepositWindow : public ::testing::Test {
  protected:
@@ -201,6 +210,7 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
             "survey");
   EXPECT_EQ(totals(), (QStringList{"8150|299", "8160|40.19", "8170|10", "1194", "70", "27", "31",
                                    "92"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // The tax the window proposes for 184.00 and what receipt and line carry, by the company's GST.
@@ -237,6 +247,7 @@ TEST_F(DepositWindow, TaxAndLockFollowTheCompanyAndZeroRating) {
     const QString line = rows("CBActTr", {"GSTAMT", "GSTCALC", "ZERORATED"}).last();
     EXPECT_EQ(receipt + "|" + line, c.stored);
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
@@ -285,6 +296,7 @@ TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
   });
   EXPECT_EQ(rowCount("Tranjou"), 0);
   EXPECT_EQ(rowCount("CBActTr"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, AnEditMovesTheAmountAndKeepsTheKeyAndNumber) {
@@ -320,6 +332,7 @@ TEST_F(DepositWindow, AnEditMovesTheAmountAndKeepsTheKeyAndNumber) {
                                    "31", "92"}));
   EXPECT_EQ(rows("Tranjou", {"REF", "CLIJOBNO", "CLIJOBLINK"}),
             QStringList{"TOTARA-420-8170-27|J5|J5\\0"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, DeletesOnlyWhatNoReturnOrDepositHolds) {
@@ -350,6 +363,7 @@ TEST_F(DepositWindow, DeletesOnlyWhatNoReturnOrDepositHolds) {
   EXPECT_EQ(rowCount("CBActTr"), 0);
   EXPECT_EQ(totals(), (QStringList{"8150|115", "8160|40.19", "8170|0", "1000", "70", "27", "31",
                                    "92"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, BanksReceiptsOneByOneIntoTheDeposit) {
@@ -378,6 +392,7 @@ TEST_F(DepositWindow, BanksReceiptsOneByOneIntoTheDeposit) {
   show([](TCBClientPaytoDepositForm&, Driver& d) {
     EXPECT_EQ(d.text("TotalLabel"), "0.00") << "banked receipts leave the list";
   });
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, TakesASupplierRefundNumberedByTheSupplier) {
@@ -399,6 +414,7 @@ TEST_F(DepositWindow, TakesASupplierRefundNumberedByTheSupplier) {
   QStringList after = before;
   after[6] = "32";
   EXPECT_EQ(totals(), after);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, ACreditDrawDownIsOnlyShown) {
@@ -420,6 +436,7 @@ TEST_F(DepositWindow, ACreditDrawDownIsOnlyShown) {
     w.close();
     d.click("CancelBtn");
   });
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // A row another user holds: the save or banking writes nothing, says so and keeps the mode.
@@ -460,6 +477,7 @@ TEST_F(DepositWindow, ARowHeldElsewhereFailsTheStepWhole) {
   receipts.cancel();
   EXPECT_EQ(totals(), before);
   EXPECT_EQ(state(), stateBefore);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, ACompanyThatIsNotThereClosesTheWindow) {
@@ -471,6 +489,7 @@ TEST_F(DepositWindow, ACompanyThatIsNotThereClosesTheWindow) {
   TCBClientPaytoDepositForm form(nullptr);
   form.iCoyCode = 9;
   EXPECT_EQ(ui::showModal(form), QDialog::Rejected);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(DepositWindow, TheRegistersReceiptsSavesItsDepositFromTheReceipts) {
@@ -513,6 +532,7 @@ TEST_F(DepositWindow, TheRegistersReceiptsSavesItsDepositFromTheReceipts) {
             QStringList{"2-0305-880012|DEP|62|126.5|Receipts"});
   EXPECT_DOUBLE_EQ(findRow("CBBnkAct", "ACCTNO", "880012")->at("CURRBAL").toDouble(), 1126.5);
   EXPECT_EQ(rows("CBActTr", {"GSTAMT"}), (QStringList{"12", "4.5"})) << "the deposit's GST, 16.50";
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kAccountByHand), "");
 }
 
 }  // namespace

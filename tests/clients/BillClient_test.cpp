@@ -19,6 +19,7 @@
 #include "debtors/CBPay.h"
 #include "debtors/WroLedg.h"
 #include "layouts/CBInvNotes.h"
+#include "orders/CBClQuote.h"
 #include "report/preview.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
@@ -227,8 +228,11 @@ TEST_F(ClientHub, ATableOrCompanyThatWillNotOpenClosesTheHub) {
 TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
-    for (const char* name : {"QuotesBtn", "OrdersBtn", "MailLabelsBtn"})
-      EXPECT_FALSE(d.isEnabled(name)) << name;
+    for (const char* name : {"OrdersBtn", "MailLabelsBtn"}) EXPECT_FALSE(d.isEnabled(name)) << name;
+
+    script.expectWindow<orders::TQuickQuoteForm>(
+        QDialog::Rejected, [](orders::TQuickQuoteForm& w) { EXPECT_EQ(w.iCoyCode, 1); });
+    d.click("QuotesBtn");
 
     script.expectWindow<TClientListForm>([](TClientListForm& w, Driver& list) {
       EXPECT_EQ(w.iCoyCode, 1);

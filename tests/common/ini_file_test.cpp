@@ -196,6 +196,26 @@ TEST_F(IniFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {
   EXPECT_EQ(c.readString(u"S", u"M"), u"from a again");
 }
 
+TEST_F(IniFileTest, WriteAtOnceWritesEveryChangeInOneReplacementOrNothing) {
+  const std::string before = "[Keep]\r\nA=1\r\n[Disk0]\r\n1=old\r\n2=older\r\n";
+  spit(path_, before);
+  IniFile ini(path_);
+  ASSERT_TRUE(ini.writeAtOnce([&] {
+    const bool ok = ini.eraseSection(u"Disk0") && ini.writeString(u"Disk0", u"1", u"new") &&
+                    ini.writeString(u"Head", u"Key", u"v");
+    EXPECT_EQ(slurp(path_), before) << "nothing written before the end";
+    EXPECT_EQ(ini.readString(u"Disk0", u"1"), u"new") << "the object sees its own changes";
+    return ok;
+  }));
+  EXPECT_EQ(slurp(path_), "[Keep]\r\nA=1\r\n\r\n[Disk0]\r\n1=new\r\n\r\n[Head]\r\nKey=v\r\n");
+
+  const std::string written = slurp(path_);
+  EXPECT_FALSE(ini.writeAtOnce([&] { return ini.writeString(u"Keep", u"A", u"2") && false; }));
+  EXPECT_FALSE(ini.writeAtOnce([&] { return ini.writeString(u"Keep", u"A", u"3\n4"); }));
+  EXPECT_EQ(slurp(path_), written);
+  EXPECT_EQ(ini.readString(u"Keep", u"A"), u"1") << "the changes not written are forgotten";
+}
+
 TEST_F(IniFileTest, UnwritableFolderReportsFailure) {
   spit(dir_ / "plainfile", "x");
   IniFile ini(dir_ / "plainfile" / "Settings.ini");

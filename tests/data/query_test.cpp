@@ -13,6 +13,9 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "data_test_util.h"
+#include "dbf/cdx_format.h"
+#include "dbf/file.h"
+#include "dbf/find_file.h"
 #include "support/data_folder.h"
 
 namespace data {
@@ -218,6 +221,44 @@ TEST_F(QueryTest, LiveEditsAreWrittenToTheTableAndSeenThroughATable) {
     EXPECT_TRUE(e.isLocked());
   }
   lines.cancel();
+}
+
+// A read that met another save's index lock inside SQL failed with the whole statement, "Invalid
+// argument" and the lock's byte range, and isLocked() was false.
+TEST_F(QueryTest, AnIndexHeldElsewhereIsSaidAsTheTablePathSaysIt) {
+  auto index = dbf::findFileCaseBlind(folder.path(), "CBActTr.cdx");
+  ASSERT_TRUE(index.ok());
+  auto held = dbf::File::open(*index, dbf::OpenMode::kReadWrite);
+  ASSERT_TRUE(held.ok());
+  ASSERT_TRUE((*held)->tryLock(dbf::cdx::kLockOffset, 1, dbf::LockKind::kExclusive).ok());
+  const std::pair<const char*, std::function<void()>> reads[] = {
+      {"a statement",
+       [&] {
+         Query q(connection);
+         q.setSql({S("SELECT AMOUNT FROM CBACTTR WHERE ACCTCODE = :sAcct")});
+         q.setString(S("sAcct"), S("MAT"));
+         q.open();
+       }},
+      {"a table", [&] { Table(connection, S("CBActTr"), S("ACCTCODE")).open(); }},
+  };
+  for (const auto& [what, read] : reads) {
+    SCOPED_TRACE(what);
+    try {
+      read();
+      ADD_FAILURE() << "the index is held";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.isLocked());
+      EXPECT_EQ(e.message(), S("CBActTr is in use by another user. Try again."));
+      EXPECT_NE(e.status().message().find("are locked"), std::string::npos)
+          << "the details stay with the status";
+    }
+  }
+  ASSERT_TRUE((*held)->unlock(dbf::cdx::kLockOffset, 1).ok());
+  Query q(connection);
+  q.setSql({S("SELECT AMOUNT FROM CBACTTR WHERE ACCTCODE = :sAcct")});
+  q.setString(S("sAcct"), S("MAT"));
+  q.open();
+  EXPECT_EQ(q.rowCount(), 1) << "read again once the lock is gone";
 }
 
 }  // namespace
@@ -579,8 +620,8 @@ TEST_F(WalkedQueryTest, AWalkThatFailsLaterThrowsAtEveryCallThatGoesOn) {
   std::filesystem::path dbf;
   for (const auto& e : std::filesystem::directory_iterator(folder.path()))
     if (e.path().filename().string().size() == 11 &&
-        QString::fromStdString(e.path().filename().string()).compare(S("CBActTr.dbf"),
-                                                                   Qt::CaseInsensitive) == 0)
+        QString::fromStdString(e.path().filename().string())
+                .compare(S("CBActTr.dbf"), Qt::CaseInsensitive) == 0)
       dbf = e.path();
   ASSERT_FALSE(dbf.empty());
   uint8_t head[12] = {};

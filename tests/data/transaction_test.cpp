@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,9 +17,12 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data/tables.h"
 #include "data_test_util.h"
+#include "dbf/find_file.h"
 #include "dbf/table.h"
 #include "support/data_folder.h"
+#include "support/temp_dir.h"
 
 namespace data {
 namespace {
@@ -26,6 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using testutil::S;
+
+namespace CBCntrl = tables::CBCntrl;
+namespace CBInvoice = tables::CBInvoice;
+namespace InvDetail = tables::InvDetail;
 
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
@@ -77,7 +85,7 @@ class TransactionTest : public testing::Test {
 
 TEST_F(TransactionTest, CommitKeepsTheWholeSave) {
   {
-    Transaction save(connection);
+    Transaction save(connection, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
     postInvoice(connection, 10, false);
     save.commit();
   }
@@ -102,13 +110,13 @@ TEST_F(TransactionTest, NothingOfAFailedSaveRemains) {
   const Case cases[] = {
       {"exception midway",
        [](Connection& c) {
-         Transaction save(c);
+         Transaction save(c, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
          postInvoice(c, 10, true);
          save.commit();
        }},
       {"joined rule failed, caller carried on",
        [](Connection& c) {
-         Transaction save(c);
+         Transaction save(c, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
          try {
            Transaction inner(c);
            postInvoice(c, 3, true);
@@ -134,7 +142,7 @@ TEST_F(TransactionTest, NothingOfAFailedSaveRemains) {
   expectIndexConsistent("CBInvoice");
   expectIndexConsistent("InvDetail");
   // And the next save goes through on the same open tables.
-  Transaction save(connection);
+  Transaction save(connection, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
   postInvoice(connection, 2, false);
   save.commit();
   watching.refresh();
@@ -148,7 +156,7 @@ TEST_F(TransactionTest, ConnectingUndoesTheSaveOfAProgramThatDied) {
   if (kid == 0) {
     Connection c;
     c.connect();
-    Transaction save(c);
+    Transaction save(c, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
     postInvoice(c, 5, false);
     _exit(0);  // dies before commit: no destructor runs
   }
@@ -159,6 +167,90 @@ TEST_F(TransactionTest, ConnectingUndoesTheSaveOfAProgramThatDied) {
   Connection fresh;
   fresh.connect();
   EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+// A table written through a link out of the folder could not be put back after a crash.
+TEST_F(TransactionTest, ASaveNamingATableLinkedOutOfTheFolderIsRefusedBeforeItWrites) {
+  testsupport::TempDir away;
+  auto found = dbf::findFileCaseBlind(folder.path(), "InvDetail.dbf");
+  ASSERT_TRUE(found.ok());
+  const fs::path table = *found;
+  fs::rename(table, away / table.filename());
+  fs::create_symlink(away / table.filename(), table);
+  const auto before = snapshot(folder.path());
+  try {
+    Transaction save(connection, {CBCntrl::kTable, CBInvoice::kTable, InvDetail::kTable});
+    ADD_FAILURE() << "the save began";
+  } catch (const Error& e) {
+    EXPECT_FALSE(e.isLocked());
+    EXPECT_TRUE(e.message().contains(S("is a link leading out of the data folder")))
+        << e.message().toStdString();
+  }
+  EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+// A row another save held for a moment (a counter row) refused a save at once, while index locks
+// were waited for.
+TEST_F(TransactionTest, ARowHeldElsewhereIsWaitedForUpToTheLimit) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    int holdMs;
+    milliseconds limit;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"held for a moment", 300, milliseconds(10000), true},
+      {"held past the limit", 3000, milliseconds(400), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = snapshot(folder.path());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      Connection other;
+      other.connect();
+      Table control(other, S("CBCntrl"));
+      control.open();
+      control.edit();
+      const char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(2);
+      usleep(c.holdMs * 1000);
+      control.cancel();
+      _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    Transaction::setLockWait(c.limit);
+    try {
+      Transaction save(connection, {CBCntrl::kTable});
+      Table control(connection, S("CBCntrl"));
+      control.open();
+      control.edit();
+      control.setInteger(S("LASTINV"), control.asInteger(S("LASTINV")) + 1);
+      control.post();
+      save.commit();
+      EXPECT_TRUE(c.saved);
+    } catch (const Error& e) {
+      EXPECT_FALSE(c.saved) << e.message().toStdString();
+      EXPECT_TRUE(e.isLocked());
+      EXPECT_TRUE(e.message().startsWith(S("CBCntrl")) &&
+                  e.message().contains(S("in use by another user")))
+          << e.message().toStdString();
+      EXPECT_EQ(snapshot(folder.path()), before);
+    }
+    Transaction::setLockWait(milliseconds(10000));
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    close(ready[0]);
+    close(ready[1]);
+  }
+  Table control(connection, S("CBCntrl"));
+  control.open();
+  EXPECT_EQ(control.asInteger(S("LASTINV")), 1) << "only the first save was kept";
 }
 
 }  // namespace

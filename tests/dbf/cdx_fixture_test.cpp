@@ -107,7 +107,7 @@ TEST(CdxFixture, DamageIsReportedNamingFileAndTagAndReindexRepairsIt) {
   };
   const Case cases[] = {
       {"key count beyond the page", 2560 + 2, {200, 0}, "tag CODE: bad node at offset 2560"},
-      {"tail longer than the key", 2560 + 24 + 3, {0xFF}, "tag CODE: bad node"},
+      {"tail longer than the key", 2560 + 24 + 2, {0xFF}, "tag CODE: bad node"},
       {"leaf chain loops", 2560 + 8, {0x00, 0x0A, 0, 0}, "tag CODE"},
       {"key length over 240", 3072 + 12, {0xF1, 0}, "tag QTY: key length 241"},
       {"root outside the file", 1536, {0, 0, 0, 0x10}, "tag CODE: node pointer"},

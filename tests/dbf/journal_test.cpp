@@ -299,6 +299,8 @@ class KillingHook : public TransactionHook {
   bool keepLock(File& f, uint64_t o, uint64_t l) override { return j_.keepLock(f, o, l); }
   std::chrono::milliseconds lockWait() const override { return j_.lockWait(); }
   bool fileClosing(const File& f) override { return j_.fileClosing(f); }
+  bool mayWait(File& f) override { return j_.mayWait(f); }
+  void lockChanged(File& f, uint64_t o, LockChange c) override { j_.lockChanged(f, o, c); }
   int writes = 0;
 
  private:

@@ -114,7 +114,7 @@ TEST_F(TableIndex, AnIndexThatCannotBeMaintainedMakesTheTableReadOnly) {
   EXPECT_TRUE(table_->readOnly());
   Status st = add("b").status();
   EXPECT_FALSE(st.ok());
-  EXPECT_NE(st.message().find("t.dbf: its index has tags this engine cannot keep current"),
+  EXPECT_NE(st.message().find("t.dbf: its index has tags this program cannot keep current"),
             std::string::npos)
       << st.toString();
   EXPECT_FALSE(table_->setDeleted(1, true).ok());

@@ -9,12 +9,16 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "debtors/writeoff_fixture.h"
+#include "support/books_check.h"
 #include "support/rows.h"
 
 namespace debtors {
 namespace {
 
 using namespace writeofftest;
+
+// The invoice is a header without lines, numbered past the counter, as another program left it.
+const testsupport::BooksFamilies kHeaderByHand{.lines = false, .numbers = false};
 
 class ClientNoteRulesTest : public ::testing::Test {
  protected:
@@ -56,6 +60,7 @@ TEST_F(ClientNoteRulesTest, ProposesTheGstContainedInTheAmount) {
   EXPECT_EQ(proposedNoteGst(23.0, true, 15.0), 3.0);
   EXPECT_EQ(proposedNoteGst(50.0, true, 15.0), 6.52);
   EXPECT_EQ(proposedNoteGst(46.0, false, 15.0), 0.0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeaderByHand), "");
 }
 
 TEST_F(ClientNoteRulesTest, StoresTheNoteWithItsKeys) {
@@ -75,6 +80,7 @@ TEST_F(ClientNoteRulesTest, StoresTheNoteWithItsKeys) {
   EXPECT_EQ(t.asDate("CRDR_DATE"), QDate(2027, 6, 1));
   EXPECT_EQ(t.asString("DESC").trimmed(), "Hedge left uneven");
   EXPECT_EQ(t.asString("SUPPCODE").trimmed(), "");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeaderByHand), "");
 }
 
 TEST_F(ClientNoteRulesTest, TotalsFollowEverySaveAndDeletion) {
@@ -99,6 +105,7 @@ TEST_F(ClientNoteRulesTest, TotalsFollowEverySaveAndDeletion) {
   EXPECT_EQ(totals(), "0/0");
   EXPECT_EQ(deleteClientNote(conn, key, debit), NoteRefusal::kNone);
   EXPECT_EQ(totals(), "0/0");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeaderByHand), "");
 }
 
 TEST_F(ClientNoteRulesTest, RefusalsWriteNothing) {
@@ -116,6 +123,7 @@ TEST_F(ClientNoteRulesTest, RefusalsWriteNothing) {
   EXPECT_EQ(save(true, 10.0).refusal, NoteRefusal::kNoDebtor);
   EXPECT_EQ(totals(), "30/0");
   EXPECT_EQ(testsupport::rowCount("CBNotes"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeaderByHand), "");
 }
 
 TEST_F(ClientNoteRulesTest, NoteIsNotWrittenWhenItsTotalCannotBe) {
@@ -129,6 +137,7 @@ TEST_F(ClientNoteRulesTest, NoteIsNotWrittenWhenItsTotalCannotBe) {
   held.cancel();
   EXPECT_EQ(testsupport::rowCount("CBNotes"), 0);
   EXPECT_EQ(totals(), "0/0");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeaderByHand), "");
 }
 
 }  // namespace

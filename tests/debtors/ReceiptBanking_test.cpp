@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "debtors/ReceiptPosting.h"
 #include "debtors/receipts_fixture.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 using testsupport::rowCount;
 using testsupport::rows;
+
+// The invoices, ledgers and accounts are written as another program would: headers without lines,
+// debtor rows and ledgers with settlements of their own, balances without an opening balance.
+const testsupport::BooksFamilies kRowsByHand{
+    .lines = false, .numbers = false, .settlements = false, .ledgers = false, .banks = false};
 
 class ReceiptBankingTest : public ::testing::Test {
  protected:
@@ -88,6 +94,7 @@ TEST_F(ReceiptBankingTest, BanksTheReceiptItsLineAndTheAccountInOneDeposit) {
   EXPECT_EQ(bankReceipt(conn, deposit(recno)).refusal, BankingRefusal::kDeposited)
       << "a banked receipt is not banked twice";
   EXPECT_EQ(rowCount("CBBnkTr"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(ReceiptBankingTest, NumbersFromTheChosenAccountPassingOverNumbersInUse) {
@@ -107,6 +114,7 @@ TEST_F(ReceiptBankingTest, NumbersFromTheChosenAccountPassingOverNumbersInUse) {
             (QStringList{"555001|9|250", "555002|2|80.5"}));
   EXPECT_EQ(rows("CBBnkTr", {"TRANNUM", "BNKTRNLNK"}),
             (QStringList{"1|", "2|0102-555002-2"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(ReceiptBankingTest, AReceiptWithoutACashLineIsBankedAndNoLineChanges) {
@@ -119,6 +127,7 @@ TEST_F(ReceiptBankingTest, AReceiptWithoutACashLineIsBankedAndNoLineChanges) {
   EXPECT_EQ(rows("Tranjou", {"DEPOSITED"}), QStringList{"1"});
   EXPECT_EQ(rows("CBBnkTr", {"LINKCODE", "FULLLINK", "AMOUNT"}),
             QStringList{"0|0102-555001-0|80.5"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(ReceiptBankingTest, RefusalsWriteNothing) {
@@ -144,6 +153,7 @@ TEST_F(ReceiptBankingTest, RefusalsWriteNothing) {
   testsupport::updateRows("Tranjou", "REF", "RIMU-420-7731-12", {{"PAYMETHOD", "CRDD"}});
   EXPECT_EQ(bankReceipt(conn, deposit(recno)).refusal, BankingRefusal::kCreditRedemption);
   EXPECT_EQ(state(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 TEST_F(ReceiptBankingTest, AnAccountHeldByAnotherUserLeavesEverythingAsItWas) {
@@ -159,6 +169,7 @@ TEST_F(ReceiptBankingTest, AnAccountHeldByAnotherUserLeavesEverythingAsItWas) {
   held.cancel();
   EXPECT_EQ(state(), before) << "no number used, no receipt marked";
   EXPECT_EQ(bankReceipt(conn, deposit(recno)).tranNum, 10) << "the number was not used up";
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 // Into the deposit the register is entering: receipt and line marked, nothing else written.
@@ -185,6 +196,7 @@ TEST_F(ReceiptBankingTest, IntoARegistersDepositMarksReceiptAndLineOnly) {
   gone.receipt = recno + 50;
   EXPECT_EQ(depositReceipt(conn, gone).refusal, BankingRefusal::kNotFound);
   EXPECT_EQ(state(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kRowsByHand), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "debtors/receipts_fixture.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -16,6 +17,11 @@ using testsupport::rowCount;
 using testsupport::rows;
 
 const QDate kPaid{2027, 3, 9};
+
+// The invoices are written as another program would: debtor rows with settlements of their own,
+// without headers or with headers without lines, and ledgers with earlier receipts.
+const testsupport::BooksFamilies kInvoicesByHand{
+    .lines = false, .numbers = false, .debtors = false, .settlements = false, .ledgers = false};
 
 class ReceiptPostingTest : public ::testing::Test {
  protected:
@@ -105,6 +111,7 @@ TEST_F(ReceiptPostingTest, AReceiptWritesItsRowLineTotalsAndCounterInOneSave) {
   // The next receipt of the client takes the next number.
   EXPECT_EQ(postReceipt(conn, receipt(-20.0)).ref, "KAURI-410-4410-9");
   EXPECT_EQ(state(), (QStringList{"230", "220", "9", "5", "2", "2"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptPostingTest, AJobReceiptRaisesTheJobAndCarriesItsLinks) {
@@ -115,6 +122,7 @@ TEST_F(ReceiptPostingTest, AJobReceiptRaisesTheJobAndCarriesItsLinks) {
   EXPECT_EQ(rows("Tranjou", {"CLIJOBNO", "CLIJOBLINK"}), QStringList{"J7|J7\\0"});
   EXPECT_EQ(rows("CBActTr", {"CLIJOBNO"}), QStringList{"KAURI-J7"});
   EXPECT_EQ(state(), (QStringList{"150", "140", "8", "105", "1", "1"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // The GST a receipt and its line carry, and the line's lock, by company, account and zero rating.
@@ -162,6 +170,7 @@ TEST_F(ReceiptPostingTest, TaxAndLockFollowTheCompanyTheAccountAndZeroRating) {
     EXPECT_EQ(rows("CBActTr", {"GSTAMT", "ZERORATED", "HASGST", "GSTCALC"}).last(),
               QString::fromLatin1(c.line));
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptPostingTest, RefusalsAndFailuresWriteNothing) {
@@ -206,6 +215,7 @@ TEST_F(ReceiptPostingTest, RefusalsAndFailuresWriteNothing) {
   EXPECT_EQ(state(), before);
   EXPECT_EQ(df.indexFault("Tranjou"), "");
   EXPECT_EQ(df.indexFault("CBActTr"), "");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // Two receipts must never share a key: a key already stored (by another program, or an edited
@@ -216,6 +226,7 @@ TEST_F(ReceiptPostingTest, ANumberWhoseKeyIsTakenMovesOn) {
   const ReceiptOutcome out = postReceipt(conn, receipt());
   EXPECT_EQ(out.ref, "KAURI-410-4410-10");
   EXPECT_EQ(rows("Clients", {"PAYREF"}), QStringList{"10"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // --- the receipts window: client receipts and supplier refunds, re-posted and deleted -----------
@@ -272,6 +283,7 @@ TEST_F(ReceiptsWindowPostingTest, AClientReceiptWritesRowLineTotalsAndCounter) {
             QStringList{"12|12|RIMU-420-7731-12|0-420|Invoice No. 7731 Payment for  Spouting "
                         "repairs|161|21|1|1|RIMU|"});
   EXPECT_EQ(totals(), (QStringList{"7731|281", "7740|120", "461", "50", "12", "13", "34.5"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // The receipts window's column of the writer table: tax and business amount of line and receipt.
@@ -323,6 +335,7 @@ TEST_F(ReceiptsWindowPostingTest, TaxAndBusinessAmountFollowTheWindowsRules) {
   EXPECT_EQ(businessPercent(1, 25), 75);
   EXPECT_EQ(businessPercent(1, 0), 100);
   EXPECT_EQ(businessPercent(1, 100), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, AnEditMovesTheDifferenceAndKeepsTheKeysNumber) {
@@ -357,6 +370,7 @@ TEST_F(ReceiptsWindowPostingTest, AnEditMovesTheDifferenceAndKeepsTheKeysNumber)
   EXPECT_EQ(totals(), (QStringList{"7731|220", "7740|120", "400", "50", "12", "13", "34.5"}));
   EXPECT_EQ(rowCount("Tranjou"), 1);
   EXPECT_EQ(rowCount("CBActTr"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, ABankedReceiptKeepsItsMoneyDateAndBankMarks) {
@@ -379,6 +393,7 @@ TEST_F(ReceiptsWindowPostingTest, ABankedReceiptKeepsItsMoneyDateAndBankMarks) {
             QStringList{"12|55|1|ANZ-01-55-3|ANZ-01-55|161|RIMU-430-7731-12"});
   EXPECT_EQ(totals()[0], "7731|281");
   EXPECT_EQ(deleteReceipt(conn, 3, posted.recno), ReceiptRefusal::kDeposited);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, KeysStayUniqueAcrossEdits) {
@@ -411,6 +426,7 @@ TEST_F(ReceiptsWindowPostingTest, KeysStayUniqueAcrossEdits) {
   EXPECT_EQ(totals(), before);
   // The next new receipt passes every number taken.
   EXPECT_EQ(postReceipt(conn, rimu()).ref, "RIMU-420-7731-14");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, DeletingTakesTheReceiptLineAndTotalsAway) {
@@ -439,6 +455,7 @@ TEST_F(ReceiptsWindowPostingTest, DeletingTakesTheReceiptLineAndTotalsAway) {
   EXPECT_EQ(repostReceipt(conn, redemption, rimu()).refusal, ReceiptRefusal::kCreditRedemption);
   EXPECT_EQ(deleteReceipt(conn, 4, locked), ReceiptRefusal::kNotFound);
   EXPECT_EQ(rowCount("Tranjou"), 3);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, ASupplierRefundIsNumberedByTheSupplierAndMovesNoTotal) {
@@ -465,6 +482,7 @@ TEST_F(ReceiptsWindowPostingTest, ASupplierRefundIsNumberedByTheSupplierAndMoves
   EXPECT_EQ(deleteReceipt(conn, 3, out.recno), ReceiptRefusal::kNone);
   EXPECT_EQ(totals(), expected);
   EXPECT_EQ(rowCount("CBActTr"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST_F(ReceiptsWindowPostingTest, WhatTheWindowMayNotPostWritesNothing) {
@@ -524,6 +542,7 @@ TEST_F(ReceiptsWindowPostingTest, WhatTheWindowMayNotPostWritesNothing) {
   EXPECT_EQ(totals(), after);
   EXPECT_EQ(rows("Tranjou", {"AMOUNT"}), QStringList{"161"});
   EXPECT_EQ(rows("CBActTr", {"AMOUNT"}), QStringList{"161"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 // The deposit window's column: line BUSAMT 0, TRANNO on a client receipt, the job link made of the
@@ -585,6 +604,7 @@ TEST_F(ReceiptsWindowPostingTest, TheDepositWindowsColumnOfValues) {
     EXPECT_EQ(rows("CBActTr", {"GSTAMT", "GSTCALC", "HASGST", "ZERORATED"}).last(),
               QString::fromLatin1(c.line));
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
 
 TEST(ReceiptPosting, ProposedDueLeavesRefundsOutAndCountsAtCents) {

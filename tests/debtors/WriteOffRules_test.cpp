@@ -9,6 +9,7 @@
 #include "data/error.h"
 #include "data/table.h"
 #include "debtors/writeoff_fixture.h"
+#include "support/books_check.h"
 #include "support/rows.h"
 
 namespace debtors {
@@ -16,6 +17,13 @@ namespace {
 
 using namespace writeofftest;
 using State = WriteOffInvoiceState;
+
+// The invoices are headers without lines, numbered past the counter, as another program left them.
+const testsupport::BooksFamilies kHeadersByHand{.lines = false, .numbers = false};
+// And where invoices are left without a debtor row, or settled by hand, to be refused.
+const testsupport::BooksFamilies kUnbilled{.lines = false, .numbers = false, .debtors = false};
+const testsupport::BooksFamilies kSettledByHand{
+    .lines = false, .numbers = false, .settlements = false};
 
 class WriteOffRulesTest : public ::testing::Test {
  protected:
@@ -72,6 +80,7 @@ TEST_F(WriteOffRulesTest, LooksUpTheClientsBilledInvoice) {
   EXPECT_EQ(found.writtenOff, 0.0);
   EXPECT_EQ(lookUpWriteOffInvoice(conn, 4, "TOTARA", "8120").state, State::kNotFound)
       << "another company's invoice";
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kUnbilled), "");
 }
 
 TEST_F(WriteOffRulesTest, WritesOffUpToTheOutstandingBalance) {
@@ -98,6 +107,7 @@ TEST_F(WriteOffRulesTest, WritesOffUpToTheOutstandingBalance) {
   EXPECT_EQ(t.asFloat("GSTAMT"), 7.83);
   EXPECT_EQ(t.asDate("ENT_DATE"), QDate(2027, 5, 3));
   EXPECT_EQ(t.asInteger("GSTCALC"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 // The limit used to be the invoice total less its write-offs, so receipts, credits and refunds
@@ -112,6 +122,7 @@ TEST_F(WriteOffRulesTest, PaymentsCreditsAndRefundsLowerTheLimit) {
                           {{"TOTCREDIT", 20.0}, {"TOTDEBIT", 5.0}, {"REFUND", 10.0}});
   EXPECT_EQ(save(225.01, 0, "8121").refusal, WriteOffRefusal::kExceedsDue);
   saved(225.0, 0, "8121");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kSettledByHand), "");
 }
 
 TEST_F(WriteOffRulesTest, GstShareInCents) {
@@ -135,6 +146,7 @@ TEST_F(WriteOffRulesTest, GstShareInCents) {
     EXPECT_EQ(t.asFloat("GSTAMT"), c.share);
     ASSERT_EQ(deleteWriteOff(conn, 3, recno), WriteOffRefusal::kNone);
   }
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 TEST_F(WriteOffRulesTest, ChangingMovesTheDifferenceOrTheWholeAmount) {
@@ -153,6 +165,7 @@ TEST_F(WriteOffRulesTest, ChangingMovesTheDifferenceOrTheWholeAmount) {
   EXPECT_EQ(debtor(8120, "WROFF"), 100.0);
   EXPECT_EQ(debtor(8121, "WROFF"), 95.0);
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 2);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 TEST_F(WriteOffRulesTest, TakingAmountsBackNeverGoesBelowZero) {
@@ -165,6 +178,7 @@ TEST_F(WriteOffRulesTest, TakingAmountsBackNeverGoesBelowZero) {
   EXPECT_EQ(debtor(8120, "WROFF"), 0.0);
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
   EXPECT_EQ(deleteWriteOff(conn, 3, row), WriteOffRefusal::kNotFound);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 TEST_F(WriteOffRulesTest, LockedAndProjectRowsStayAsTheyAre) {
@@ -181,6 +195,7 @@ TEST_F(WriteOffRulesTest, LockedAndProjectRowsStayAsTheyAre) {
   EXPECT_EQ(deleteWriteOff(conn, 3, project), WriteOffRefusal::kProject);
   EXPECT_EQ(debtor(8120, "WROFF"), 50.0);
   EXPECT_EQ(testsupport::rows("Writeoff", {"AMOUNT"}), (QStringList{"30", "20"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 TEST_F(WriteOffRulesTest, RefusedSavesWriteNothing) {
@@ -194,6 +209,7 @@ TEST_F(WriteOffRulesTest, RefusedSavesWriteNothing) {
   EXPECT_EQ(coupon.invoice, State::kCoupon);
   EXPECT_EQ(save(10.0, 0, "8180").invoice, State::kNotBilled);
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kUnbilled), "");
 }
 
 TEST_F(WriteOffRulesTest, DebtorRowHeldElsewhereLeavesNoWriteOffBehind) {
@@ -207,6 +223,7 @@ TEST_F(WriteOffRulesTest, DebtorRowHeldElsewhereLeavesNoWriteOffBehind) {
   held.cancel();
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
   EXPECT_EQ(debtor(8120, "WROFF"), 0.0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kHeadersByHand), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "invoicing/CBRecInvSetup.h"
 #include "recurring_invoice_fixture.h"
 #include "report/preview.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
@@ -96,6 +97,7 @@ TEST_F(RecurringRunWindow, RunSelectedMakesTheInvoiceAndPrintsItAsTicked) {
   EXPECT_FALSE(plain.join(u'\n').contains("Hire terms"));
   EXPECT_FALSE(plain.contains("Totara Hire")) << "pre-printed letterhead";
   EXPECT_TRUE(plain.contains("79"));
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurringRunWindow, AFailedRunTellsWhyKeepsOnlyItsNumberAndGivesTheButtonsBack) {
@@ -122,9 +124,10 @@ TEST_F(RecurringRunWindow, AFailedRunTellsWhyKeepsOnlyItsNumberAndGivesTheButton
   });
   EXPECT_FALSE(ran);
   EXPECT_EQ(lastInv(), 78);
-  EXPECT_EQ(rowCount("Debtors"), 0);
+  EXPECT_EQ(rowCount("Debtors"), 2);
   EXPECT_EQ(rows("CBInvoice", {"INVOICENO"}), QStringList({"60", "61"}));
   EXPECT_EQ(rows("CBInvRecTr", {"NEXTRUN", "TRANSNO", "TRACTIVE"}), QStringList{"2026-05-06|1|1"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurringRunWindow, TheDueListNamesItsClientAndEmptiesAsSchedulesEnd) {
@@ -161,6 +164,7 @@ TEST_F(RecurringRunWindow, TheDueListNamesItsClientAndEmptiesAsSchedulesEnd) {
     d.click("ExitBitBtn");
   });
   EXPECT_EQ(lastInv(), 78);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 // The billing window showed "Recurring" only when the schedules' table was there, and the folder
@@ -184,6 +188,7 @@ TEST_F(RecurringRunWindow, TheBillingWindowOpensTheRunForItsCompany) {
   ui::showModal(form);
   EXPECT_TRUE(std::filesystem::exists(df.path() / "CBInvRecTr.dbf"));
   EXPECT_TRUE(rows("CBInvRecTr", {"WHO"}).isEmpty());
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 }  // namespace

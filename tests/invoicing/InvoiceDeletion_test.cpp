@@ -8,6 +8,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -18,14 +19,19 @@ using testsupport::rowCount;
 using testsupport::rows;
 using testsupport::updateRows;
 
+// The ledger and the job carry totals billed before invoice 4410.
+const testsupport::BooksFamilies kCarriedLedger{.ledgers = false};
+
 // Company 2 with GST-inclusive prices; job invoice 4410 of KAURI, posted at 169.00, with a stock
 // line of 3 units (69.00 incl. 9.00 GST) on line 3 and a general line on line 4.
 class InvoiceDeletionTest : public ::testing::Test {
  protected:
   InvoiceDeletionTest() {
-    df.addRow(
-        "CBCntrl",
-        {{"COYCODE", 2}, {"BUSNAME", "Kowhai Plumbing"}, {"GSTENABLED", 1}, {"GSTPERCENT", 15.0}});
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"LASTINV", 4410}});
     df.addRow("CBInvoice", {{"INVOICENO", "4410"},
                             {"CLICODE", "KAURI"},
                             {"COYCODE", "2"},
@@ -120,6 +126,8 @@ TEST_F(InvoiceDeletionTest, ALineGivesBackItsStockTotalsAndTextAndPostsTheLowerT
   updateRows("InvDetail", "INVLINENUM", 4, {{"LINEAMT", 100.0}, {"LINEGST", 15.0}});
   ASSERT_EQ(removeLine(lineRecno(4)).refusal, DeleteRefusal::kNone);
   EXPECT_EQ(rows("CBInvoice", {"INVAMOUNT", "INVGST", "HASDETAILS"}), QStringList{"85|5|1"});
+  // The exclusive case sets the totals by hand.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.lines = false, .ledgers = false}), "");
 }
 
 TEST_F(InvoiceDeletionTest, LineRefusalsChangeNothing) {
@@ -143,6 +151,7 @@ TEST_F(InvoiceDeletionTest, LineRefusalsChangeNothing) {
   items.cancel();
   EXPECT_EQ(state(), before);
   EXPECT_TRUE(ini("InvTxt2.ini").hasKey(u"4410", u"3"));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceDeletionTest, AnItemWithIndividualItemsAsksWhichComeBack) {
@@ -151,6 +160,7 @@ TEST_F(InvoiceDeletionTest, AnItemWithIndividualItemsAsksWhichComeBack) {
   EXPECT_EQ(out.itemsCode, "9400");
   EXPECT_EQ(out.itemsDesc, "Tap washer");
   EXPECT_EQ(out.itemsUnits, 3.0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceDeletionTest, InvoiceRefusalsComeInOrder) {
@@ -171,6 +181,8 @@ TEST_F(InvoiceDeletionTest, InvoiceRefusalsComeInOrder) {
   EXPECT_EQ(refusal(), DeleteRefusal::kNone);
   EXPECT_EQ(invoiceDeleteRefusal(conn, 2, "KAURI", "4499"), DeleteRefusal::kNothing);
   EXPECT_EQ(deleteInvoice(conn, 2, "KAURI", "4499").refusal, DeleteRefusal::kNothing);
+  // Payments are set on the debtor row by hand.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.settlements = false, .ledgers = false}), "");
 }
 
 TEST_F(InvoiceDeletionTest, AnInvoiceGoesWithItsLinesStockTextsCommentAndPosting) {
@@ -187,6 +199,7 @@ TEST_F(InvoiceDeletionTest, AnInvoiceGoesWithItsLinesStockTextsCommentAndPosting
   EXPECT_EQ(ini("InvComments.ini").readString(u"77", u"Comment"), "Quote");
   EXPECT_EQ(rowCount("CBInvCon"), 1);
   EXPECT_EQ(ini("TempAddr.ini").readString(u"4410-2", u"Street"), "1 Rata St");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceDeletionTest, ADebtorRowLockedElsewhereDeletesNothing) {
@@ -203,6 +216,7 @@ TEST_F(InvoiceDeletionTest, ADebtorRowLockedElsewhereDeletesNothing) {
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED"}), QStringList{"500"});
   EXPECT_TRUE(ini("InvTxt2.ini").hasKey(u"4410", u"3"));
   EXPECT_TRUE(ini("InvComments.ini").hasSection(u"4410"));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -17,12 +18,17 @@ using testsupport::rows;
 
 const QDate kLineDay{2027, 3, 3};
 
+// The header carries 100.00 of lines another program wrote.
+const testsupport::BooksFamilies kEarlierLines{.lines = false};
+
 class InvoiceLineRulesTest : public ::testing::Test {
  protected:
   InvoiceLineRulesTest() {
-    df.addRow(
-        "CBCntrl",
-        {{"COYCODE", 2}, {"BUSNAME", "Kowhai Plumbing"}, {"GSTENABLED", 1}, {"GSTPERCENT", 15.0}});
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"LASTINV", 4410}});
     df.addRow("CBInvoice", {{"INVOICENO", "4410"},
                             {"CLICODE", "KAURI"},
                             {"COYCODE", "2"},
@@ -121,6 +127,7 @@ TEST_F(InvoiceLineRulesTest, ANewStockLineIsStoredWithItsCountsTotalsAndDebtorRo
   ASSERT_EQ(save(general).refusal, LineRefusal::kNone);
   EXPECT_EQ(rows("InvDetail", {"INVLINENUM", "STOCKNO", "LINEDESC"}).last(),
             "7||Tap washer. On back order");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, StockCountsFollowNewEditedPackageAndMovedLines) {
@@ -154,6 +161,7 @@ TEST_F(InvoiceLineRulesTest, StockCountsFollowNewEditedPackageAndMovedLines) {
   moved.charge = 414.00;
   ASSERT_EQ(save(moved).refusal, LineRefusal::kNone);
   EXPECT_EQ(counts(), "WX45|8|2 A|1|9 B|7|3 X|10|0 Y|-2|12 PK|7|3");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, ExclusiveCreditLineAndItsEditMoveTotalsByGrossAmount) {
@@ -178,6 +186,7 @@ TEST_F(InvoiceLineRulesTest, ExclusiveCreditLineAndItsEditMoveTotalsByGrossAmoun
   ASSERT_EQ(save(line("X", 2, 30.00, 69.00, 9.00)).refusal, LineRefusal::kNone);
   EXPECT_EQ(rows("InvDetail", {"LINEAMT", "LINEGST", "UNITCHAR"}).last(), "60|9|30");
   EXPECT_EQ(totals(), "86.2|11.24|1 / 86.2|11.24|2027-03-03");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, RefusalsAndAnInvoiceWithPaymentsTakeNoCountOrTotal) {
@@ -203,6 +212,7 @@ TEST_F(InvoiceLineRulesTest, RefusalsAndAnInvoiceWithPaymentsTakeNoCountOrTotal)
   testsupport::updateRows("CBInvoice", "INVOICENO", "4410", {{"GSTCALC", 1}});
   EXPECT_EQ(save(line("WX45", 1, 34.50, 34.50, 4.50)).refusal, LineRefusal::kGstLocked);
   EXPECT_EQ(rowCount("InvDetail"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, AnItemGoneAtSaveStillSavesTheLineButSaysSo) {
@@ -211,6 +221,7 @@ TEST_F(InvoiceLineRulesTest, AnItemGoneAtSaveStillSavesTheLineButSaysSo) {
   EXPECT_FALSE(out.inventoryUpdated);
   EXPECT_EQ(rows("InvDetail", {"STOCKNO", "LINEAMT"}), QStringList{"GONE|34.5"});
   EXPECT_EQ(totals(), "134.5|17.54|1 / 134.5|17.54|2027-03-03");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, AMaterialsRowLockedElsewhereWritesNothingAtAll) {
@@ -225,6 +236,7 @@ TEST_F(InvoiceLineRulesTest, AMaterialsRowLockedElsewhereWritesNothingAtAll) {
   items.cancel();
   EXPECT_EQ(rowCount("InvDetail"), 0);
   EXPECT_EQ(totals() + counts(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
@@ -247,6 +259,7 @@ TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
   EXPECT_FALSE(findPriceBreaks(conn, 2, "A"));
   EXPECT_TRUE(storeItemBarCode(conn, pk->recno, QStringLiteral(" 9400 ")));
   EXPECT_EQ(findRow("Materials", "MATCODE", "PK")->at("BARCODE").toString(), " 9400");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 }  // namespace
@@ -291,6 +304,7 @@ TEST_F(JobLineRulesTest, ALabourLineStoresItsKindJobAndRateAndMovesNoStock) {
             QStringList{"135|216|Overtime at the back"});
   EXPECT_EQ(totals(), "316|41.21|1 / 316|41.21|2027-03-03");
   EXPECT_EQ(counts(), stock);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 TEST_F(JobLineRulesTest, ExclusiveLabourAndAnEditedPlantLineMoveTheTotalsAsGeneralLines) {
@@ -314,6 +328,7 @@ TEST_F(JobLineRulesTest, ExclusiveLabourAndAnEditedPlantLineMoveTheTotalsAsGener
   EXPECT_EQ(rows("CBInvoice", {"INVAMOUNT", "INVGST"}), QStringList{"448.4|58.48"});
   EXPECT_EQ(rows("InvDetail", {"DETTYPE", "LINEITEM", "UNITCHAR", "LINEAMT"}).last(),
             "P|Hire|20|100");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");
 }
 
 }  // namespace

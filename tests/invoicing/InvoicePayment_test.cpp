@@ -22,6 +22,11 @@ using ui::testing::GTestScript;
 
 const QDate kPayDay{2027, 3, 9};
 
+// Invoice 4410 is written as another program would: a header without totals, a debtor row with
+// settlements of its own and a ledger billed elsewhere.
+const testsupport::BooksFamilies kInvoiceByHand{
+    .numbers = false, .debtors = false, .settlements = false, .ledgers = false};
+
 class PaymentDialogs : public ::testing::Test {
  protected:
   PaymentDialogs() {
@@ -182,6 +187,7 @@ TEST_F(PaymentDialogs, TheLastAccountIsRememberedForEitherDialog) {
     d.click("CancelBtn");
   });
   EXPECT_EQ(rowCount("Tranjou"), 2);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShown) {
@@ -207,6 +213,7 @@ TEST_F(PaymentDialogs, TheAmountDueAndItsTaxAreProposedAndEachFailingCheckIsShow
   });
   EXPECT_EQ(written(), before);
   EXPECT_FALSE(std::filesystem::exists(df.path() / "LastAcct.ini"));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
@@ -250,6 +257,7 @@ TEST_F(PaymentDialogs, ASavedReceiptCarriesTheInvoiceItsJobAndTheChosenMethod) {
   EXPECT_EQ(rows("Tranjou", {"REF", "ZERORATED", "GSTAMT", "CLIJOBNO"}).last(),
             "KAURI-410-4410-9|1|0|");
   EXPECT_EQ(rows("cliJobs", {"YTDPAID"}), QStringList{"150"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 // A part payment takes its share of the GST still due, so the receipts of an invoice add up to
@@ -318,6 +326,7 @@ TEST_F(PaymentDialogs, AFailedSaveWritesNothingAndKeepsTheDialogOpen) {
     d.click("SaveBtn");
   });
   EXPECT_EQ(written(), (QStringList{"250", "200", "8", "2", "1"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoiceByHand), "");
 }
 
 }  // namespace

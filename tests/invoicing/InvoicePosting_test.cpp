@@ -9,6 +9,7 @@
 #include "data/table.h"
 #include "data/transaction.h"
 #include "invoicing/DebtorFigures.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -35,6 +36,9 @@ QString money(const char* table, const char* field, const char* value, const QSt
   }
   return out.join(u';');
 }
+
+// postInvoice is called here without headers, on a ledger and a job carrying earlier totals.
+const testsupport::BooksFamilies kNoHeaders{.debtors = false, .ledgers = false};
 
 class InvoicePostingTest : public ::testing::Test {
  protected:
@@ -130,6 +134,7 @@ TEST_F(InvoicePostingTest, EveryPostingBringsDebtorRowAndLedgerToTheTotalShown) 
             "299.99|39.13|260.86");
   EXPECT_EQ(money("Cliledg", "CLICODE", "KAURI", {"YTDBILLED", "CURRDUE"}), "1299.99|299.99");
   EXPECT_EQ(rowCount("Debtors"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, AnInvoiceAlreadyTotalledIsBilledWithItsTotalAtOnce) {
@@ -137,6 +142,7 @@ TEST_F(InvoicePostingTest, AnInvoiceAlreadyTotalledIsBilledWithItsTotalAtOnce) {
   EXPECT_EQ(money("Debtors", "CLICODE", "KAURI", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}),
             "460.00|60.00|400.00");
   EXPECT_EQ(money("Cliledg", "CLICODE", "KAURI", {"YTDBILLED", "CURRDUE"}), "1460.00|460.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, ACompanyNotRegisteredForGstKeepsNothingLessGst) {
@@ -147,6 +153,7 @@ TEST_F(InvoicePostingTest, ACompanyNotRegisteredForGstKeepsNothingLessGst) {
             "115.00|15.00|0.00");
   // Company 2's ledger row of the same client code is not company 3's.
   EXPECT_EQ(money("Cliledg", "CLICODE", "KAURI", {"YTDBILLED", "CURRDUE"}), "1000.00|50.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, TheDebtorRowIsFoundAmongTheClientsOwnRowsOnly) {
@@ -157,6 +164,7 @@ TEST_F(InvoicePostingTest, TheDebtorRowIsFoundAmongTheClientsOwnRowsOnly) {
             (QStringList{"4410-KOWHAI-2|50", "4410-KAURI-2|345"}));
   EXPECT_EQ(readDebtorAmounts(conn, 2, "KOWHAI", "4410")->amount, 50.0);
   EXPECT_FALSE(readDebtorAmounts(conn, 2, "KAURI", "4411"));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest,
@@ -212,6 +220,7 @@ TEST_F(InvoicePostingTest,
       money("cliJobs", "JOBNO", "KOWHAI-42", {"TOTALBILL", "YTDBILLED", "CURRDUE", "ACTTIMCHA"}),
       "600.00|550.00|500.00|138.00");
   EXPECT_EQ(money("Cliledg", "CLICODE", "KOWHAI", {"YTDBILLED", "CURRDUE"}), "700.00|500.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, AnOrdinaryJobInvoiceMovesTheJobButBillsNoLedger) {
@@ -222,6 +231,7 @@ TEST_F(InvoicePostingTest, AnOrdinaryJobInvoiceMovesTheJobButBillsNoLedger) {
   EXPECT_EQ(
       money("cliJobs", "JOBNO", "KOWHAI-42", {"TOTALBILL", "YTDBILLED", "CURRDUE", "ACTTIMCHA"}),
       "215.00|165.00|115.00|0.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, AJobTheClientLacksIsNotWritten) {
@@ -230,6 +240,7 @@ TEST_F(InvoicePostingTest, AJobTheClientLacksIsNotWritten) {
   EXPECT_EQ(rows("cliJobs", {"TOTALBILL", "YTDBILLED", "CURRDUE", "INVOICED"}), jobs);
   EXPECT_EQ(rows("Debtors", {"CLIJOBNO", "CLIJOBLINK"}), QStringList{"KOWHAI-42|"});
   EXPECT_EQ(money("Cliledg", "CLICODE", "KAURI", {"YTDBILLED", "CURRDUE"}), "1460.00|460.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 TEST_F(InvoicePostingTest, RefusalsWriteNothing) {
@@ -250,6 +261,7 @@ TEST_F(InvoicePostingTest, RefusalsWriteNothing) {
   EXPECT_EQ(postInvoice(conn, values("KAURI", "1", 10, 0, 9)).refusal, PostingRefusal::kNoCompany);
   EXPECT_EQ(rowCount("Debtors"), 0);
   EXPECT_EQ(money("Cliledg", "CLICODE", "KAURI", {"YTDBILLED", "CURRDUE"}), "1000.00|50.00");
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 // A posting is part of its caller's save: a caller that fails after it, or a row another user
@@ -282,6 +294,7 @@ TEST_F(InvoicePostingTest, APostingIsWholeOrAbsentWithinItsCallersSave) {
   EXPECT_EQ(rowCount("Debtors"), 0);
   EXPECT_EQ(rows("cliJobs", {"TOTALBILL", "YTDBILLED", "CURRDUE"}), jobs);
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE", "CHARDATE"}), ledgers);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kNoHeaders), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -15,6 +16,9 @@ using testsupport::rowCount;
 using testsupport::rows;
 
 const QDate kHeaderDay{2027, 3, 3};
+
+// KAURI's ledger carries 1000.00 billed before these invoices, as a ledger does after a year end.
+const testsupport::BooksFamilies kCarriedLedger{.ledgers = false};
 
 class InvoiceRulesTest : public ::testing::Test {
  protected:
@@ -72,6 +76,7 @@ TEST_F(InvoiceRulesTest, NumbersAreTakenAtOnceAndNeverGivenBack) {
   EXPECT_FALSE(takeInvoiceNumber(conn, 9));
   EXPECT_EQ(proposedDueDate(kHeaderDay), QDate(2027, 4, 20));
   EXPECT_EQ(proposedDueDate(QDate(2026, 12, 31)), QDate(2027, 1, 20));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceRulesTest, ANewHeaderIsStoredWithItsDebtorRowInOneSave) {
@@ -92,6 +97,7 @@ TEST_F(InvoiceRulesTest, ANewHeaderIsStoredWithItsDebtorRowInOneSave) {
                   "2027-04-20|1|0|0|Spouting"});
   EXPECT_EQ(rows("Debtors", {"INVOICENO", "INVCLILNK", "AMOUNT"}),
             QStringList{"4410|4410-KAURI-2|0"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceRulesTest, ANumberAnotherClientOfTheCompanyHoldsIsRefused) {
@@ -102,6 +108,7 @@ TEST_F(InvoiceRulesTest, ANumberAnotherClientOfTheCompanyHoldsIsRefused) {
   EXPECT_EQ(out.refusal, HeaderRefusal::kDuplicate);
   EXPECT_EQ(rows("CBInvoice", {"INVCLICOY"}), before);
   EXPECT_EQ(rowCount("Debtors"), 1);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceRulesTest, AChangeWritesTheShownFieldsAndTotalsAndPostsThem) {
@@ -117,6 +124,8 @@ TEST_F(InvoiceRulesTest, AChangeWritesTheShownFieldsAndTotalsAndPostsThem) {
   EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST", "DUEDATE"}),
             QStringList{"345|45|300|2027-05-01"});
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE"}), QStringList{"1345|345"});
+  // The totals are given as the window shows them, without lines.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.lines = false, .ledgers = false}), "");
 }
 
 // The lock was kept but the change let through, altering a filed return's figures.
@@ -138,6 +147,7 @@ TEST_F(InvoiceRulesTest, ACouponOrAnInvoiceInAFiledReturnIsNotChanged) {
   }
   EXPECT_EQ(headerEditRefusal(conn, 2, QStringLiteral("KAURI"), QStringLiteral("1")),
             HeaderRefusal::kNotFound);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 TEST_F(InvoiceRulesTest, TheOrderFieldFindsAJobByNumberOrBarCode) {
@@ -149,6 +159,7 @@ TEST_F(InvoiceRulesTest, TheOrderFieldFindsAJobByNumberOrBarCode) {
   }
   EXPECT_FALSE(findInvoiceJob(conn, 2, QStringLiteral("KAURI"), QStringLiteral("KOWHAI-42")));
   EXPECT_FALSE(findInvoiceJob(conn, 2, QStringLiteral("KOWHAI"), QStringLiteral("PO-77")));
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 // The Part emptied the job link of an edited header when job costing is not installed.
@@ -165,6 +176,7 @@ TEST_F(InvoiceRulesTest, AJobInvoiceKeepsItsJobLinkWithoutJobCosting) {
   ASSERT_EQ(changeInvoiceHeader(conn, 2, QStringLiteral("KOWHAI"), number, v).refusal,
             HeaderRefusal::kNone);
   EXPECT_EQ(rows("CBInvoice", {"CLIJOBCOY", "DESC"}), QStringList{"KOWHAI-42-2|Changed"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 // The link was written at the pick, so a cancelled edit still changed the invoice's contact.
@@ -196,6 +208,7 @@ TEST_F(InvoiceRulesTest, TheContactLinkIsWrittenOnlyBySaveAndFollowsEachSave) {
   testsupport::updateRows("Contacts", "CONTCODE", "C8", {{"CONTCODE", "C9"}});
   EXPECT_FALSE(invoiceContact(conn, 2, QStringLiteral("KAURI"), number));
   EXPECT_EQ(rowCount("CBInvCon"), 0);
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 // Debtors held by another user: the header, its contact and the ledger stay unwritten.
@@ -217,6 +230,7 @@ TEST_F(InvoiceRulesTest, ASaveThatCannotPostWritesNothing) {
   EXPECT_EQ(rows("Debtors", {"AMOUNT"}), QStringList{"0"});
   EXPECT_EQ(rowCount("CBInvCon"), 0);
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED"}), QStringList{"1000"});
+  EXPECT_EQ(testsupport::booksCheck(df.path(), kCarriedLedger), "");
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoiceRules.h"
 #include "recurring_invoice_fixture.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -74,7 +78,6 @@ class RecurInvoiceRun : public ::testing::Test {
 };
 
 TEST_F(RecurInvoiceRun, ARunMakesTheNextInvoiceAndItsLastFixedRunSwitchesTheScheduleOff) {
-  const QStringList ledger = rows("Cliledg", {"YTDBILLED", "CURRDUE"});
   const RecurRunResult r = run();
   ASSERT_EQ(r.failed, RecurRunStep::kNone);
   EXPECT_EQ(r.invoiceNo, "78");
@@ -128,12 +131,16 @@ TEST_F(RecurInvoiceRun, ARunMakesTheNextInvoiceAndItsLastFixedRunSwitchesTheSche
 
   EXPECT_EQ(rows("CBInvRecTr", {"LASTINVNO", "TRANSNO", "TRACTIVE", "NEXTRUN", "RUNDATE"}),
             QStringList{"78|2|0|2026-05-20|2026-06-15"});
-  EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE"}), ledger);
-  EXPECT_EQ(rowCount("cliJobs"), 0);
+  // Posted as a saved invoice is: the client's billed total takes it; the order field is a
+  // purchase order, not a job.
+  EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE", "CHARDATE"}),
+            QStringList{"805|345|2026-06-15"});
+  EXPECT_EQ(rows("cliJobs", {"TOTALBILL", "YTDBILLED"}), QStringList{"115|115"});
 
   // Switched off: nothing more is made.
   EXPECT_EQ(run({2026, 5, 20}).failed, RecurRunStep::kNotDue);
-  EXPECT_EQ(rowCount("Debtors"), 1);
+  EXPECT_EQ(rowCount("Debtors"), 3);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 // The second run copies the lines of the invoice the first one made; an overdue schedule moves
@@ -152,6 +159,100 @@ TEST_F(RecurInvoiceRun, AnOverdueScheduleMovesOnePeriodPerRunCopyingTheLatestInv
   EXPECT_EQ(rows("CBInvRecTr", {"LASTINVNO", "TRANSNO", "TRACTIVE", "NEXTRUN", "RUNDATE"}),
             QStringList{"79|3|1|2026-05-04|2026-07-15"});
   EXPECT_EQ(rows("Materials", {"NOITEMS"}), QStringList{"-7"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+// The run wrote its debtor row itself and never raised the client's billed total: deleting its
+// invoice in the billing window took off an amount that was never added, and the line it took
+// from a package was given back to the package's parts that had never been taken.
+TEST_F(RecurInvoiceRun, DeletingARunsInvoiceGivesBackExactlyWhatTheRunPosted) {
+  df.addRow("Materials", {{"COYCODE", kRecCoy},
+                          {"MATCODE", "KIT1"},
+                          {"MATCODECOY", "KIT1-2"},
+                          {"SUBGROUP", "PACKAGE"},
+                          {"NOITEMS", 4.0}});
+  df.addRow("StkItems", {{"COYCODE", kRecCoy},
+                         {"STKCODE", "KIT1"},
+                         {"ITEMCOY", "PACKAGE"},
+                         {"ITEMCODE", "PX10"},
+                         {"ITEMSTKD", 2.0}});
+  // A job invoice of 230.00 made in the billing window: labour and one KIT1.
+  ASSERT_EQ(takeInvoiceNumber(conn, kRecCoy), 78);
+  HeaderValues h;
+  h.orderNo = QStringLiteral("J7");
+  h.jobInvoice = true;
+  h.jobCosting = true;
+  h.billingDate = h.today = kRecRunDay;
+  h.dueDate = QDate(2026, 6, 20);
+  h.desc = QStringLiteral("Fence repairs");
+  ASSERT_EQ(addInvoiceHeader(conn, kRecCoy, "TOTARA", "78", h).refusal, HeaderRefusal::kNone);
+  LineValues line;
+  line.coyCode = kRecCoy;
+  line.cliCode = QStringLiteral("TOTARA");
+  line.invoiceNo = QStringLiteral("78");
+  line.jobNo = QStringLiteral("J7");
+  line.today = kRecRunDay;
+  line.desc = QStringLiteral("Labour");
+  line.quantity = 1;
+  line.unitPrice = line.charge = 100.0;
+  line.gst = 15.0;
+  ASSERT_EQ(saveInvoiceLine(conn, line).refusal, LineRefusal::kNone);
+  line.desc = QStringLiteral("Gate kit");
+  line.stockNo = QStringLiteral("KIT1");
+  line.stockLine = true;
+  line.unitPrice = line.charge = 115.0;
+  ASSERT_EQ(saveInvoiceLine(conn, line).total, 230.0);
+
+  const auto t = findRecurTemplate(conn, kRecCoy, "TOTARA", "78");
+  ASSERT_TRUE(t);
+  RecurInvoiceValues v;
+  v.coyCode = kRecCoy;
+  v.invoiceNo = QStringLiteral("78");
+  v.orderNo = QStringLiteral("J7");  // a purchase order that reads like the job's number
+  v.descr = t->desc;
+  v.amount = t->amount;
+  v.gst = t->gst;
+  v.nextRun = kRecRunDay;
+  v.dueBase = QDate(2026, 5, 15);
+  ASSERT_EQ(storeRecurInvoice(conn, v, recno).refusal, RecurInvoiceRefusal::kNone);
+
+  auto books = [] {
+    return rows("Cliledg", {"YTDBILLED"}) + rows("cliJobs", {"TOTALBILL", "YTDBILLED"}) +
+           rows("Materials", {"MATCODE", "NOITEMS", "ITEMSOLD"});
+  };
+  const QStringList before = books();
+  EXPECT_EQ(before, QStringList({"690", "345|345", "PX10|1|2", "KIT1|3|1"}));
+  ASSERT_EQ(run().failed, RecurRunStep::kNone);
+  EXPECT_EQ(books(), QStringList({"920", "345|345", "PX10|-1|4", "KIT1|2|2"}));
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+
+  ASSERT_EQ(deleteInvoice(conn, kRecCoy, "TOTARA", "79").refusal, DeleteRefusal::kNone);
+  EXPECT_EQ(books(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+// The run's invoices are posted, so a later edit in the billing window moves the client's billed
+// total by its change and the total stays the sum of the invoices as they stand.
+TEST_F(RecurInvoiceRun, EditingARunsInvoiceKeepsTheBilledTotalTheSumOfTheInvoices) {
+  updateRows("CBInvRecTr", "COYNO", kRecCoy,
+             {{"TYPE", "CONT"}, {"WEEKLY", 1}, {"NEXTRUN", QDate(2026, 4, 20)}});
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(run().failed, RecurRunStep::kNone);
+  LineValues extra;
+  extra.coyCode = kRecCoy;
+  extra.cliCode = QStringLiteral("TOTARA");
+  extra.invoiceNo = QStringLiteral("79");
+  extra.today = kRecRunDay;
+  extra.desc = QStringLiteral("Delivery");
+  extra.quantity = 1;
+  extra.unitPrice = extra.charge = 50.0;
+  extra.gst = 7.5;
+  ASSERT_EQ(saveInvoiceLine(conn, extra).total, 402.5);
+
+  double billed = 0;
+  for (const QString& amount : rows("Debtors", {"AMOUNT"})) billed += amount.toDouble();
+  EXPECT_DOUBLE_EQ(billed, 345 + 115 + 345 + 402.5 + 345);
+  EXPECT_EQ(rows("Cliledg", {"YTDBILLED"}), QStringList{QString::number(billed)});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurInvoiceRun, AStopDateScheduleRunsWhileItsNextDateIsOnOrBeforeIt) {
@@ -166,18 +267,21 @@ TEST_F(RecurInvoiceRun, AStopDateScheduleRunsWhileItsNextDateIsOnOrBeforeIt) {
   EXPECT_EQ(rows("CBInvRecTr", {"TRANSNO", "TRACTIVE", "NEXTRUN"}), QStringList{"2|1|2026-06-15"});
   ASSERT_EQ(run({2026, 6, 15}).failed, RecurRunStep::kNone);
   EXPECT_EQ(rows("CBInvRecTr", {"TRANSNO", "TRACTIVE", "NEXTRUN"}), QStringList{"0|0|2026-07-15"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurInvoiceRun, AScheduleOfNoKindKeepsItsCountAndRuns) {
   updateRows("CBInvRecTr", "COYNO", kRecCoy, {{"TYPE", ""}, {"TRANSNO", 4}});
   ASSERT_EQ(run().failed, RecurRunStep::kNone);
   EXPECT_EQ(rows("CBInvRecTr", {"TRANSNO", "TRACTIVE"}), QStringList{"4|1"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurInvoiceRun, ACompanyNotRegisteredStoresNoAmountLessGst) {
   updateRows("CBCntrl", "COYCODE", kRecCoy, {{"GSTENABLED", 0}});
   ASSERT_EQ(run().failed, RecurRunStep::kNone);
   EXPECT_EQ(findRow("Debtors", "INVOICENO", 78)->at("MINUSGST"), 0.0);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 // A schedule that gives no dates is refused before the number is taken.
@@ -195,6 +299,7 @@ TEST_F(RecurInvoiceRun, AScheduleWithoutFrequencyOrDueBaseCostsNoNumber) {
   }
   EXPECT_EQ(findRow("CBCntrl", "COYCODE", kRecCoy)->at("LASTINV"), 77);
   EXPECT_EQ(made(), before);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(RecurInvoiceRun, AFailedRunKeepsOnlyItsNumber) {
@@ -218,6 +323,7 @@ TEST_F(RecurInvoiceRun, AFailedRunKeepsOnlyItsNumber) {
   held.cancel();
   EXPECT_EQ(made(), before);
   EXPECT_EQ(findRow("CBCntrl", "COYCODE", kRecCoy)->at("LASTINV"), 79);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 }  // namespace

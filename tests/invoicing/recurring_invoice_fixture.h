@@ -1,10 +1,12 @@
 #pragma once
-// The data of the recurring-invoice tests: company 2 "Totara Hire" (registered, last invoice 77),
-// client TOTARA with its address and invoice 60 of three lines (one of 5 x PX10, an item with 3 in
-// stock; one of a stock code with no item), a job invoice 61, and one schedule of invoice 60, due
-// on 6 May 2026: every two weeks, two runs in all, one of them made.
+// The data of the recurring-invoice tests: company 2 "Totara Hire" (registered, prices exclusive of
+// GST, last invoice 77), client TOTARA with its address and invoice 60 of three lines (one of
+// 5 x PX10, an item with 3 in stock; one of a stock code with no item), a job invoice 61 of job J7,
+// both posted, and one schedule of invoice 60, due on 6 May 2026: every two weeks, two runs in
+// all, one of them made.
 
 #include <QDate>
+#include <tuple>
 
 #include "support/data_folder.h"
 
@@ -19,6 +21,7 @@ inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
                         {"BUSNAME", "Totara Hire"},
                         {"GSTENABLED", 1},
                         {"GSTPERCENT", 15.0},
+                        {"GSTEXCL", 1},
                         {"LASTINV", 77}});
   df.addRow("Clients", {{"CLICODE", "TOTARA"},
                         {"COYCODE", "2"},
@@ -32,8 +35,14 @@ inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
   df.addRow("Cliledg", {{"CLICODE", "TOTARA"},
                         {"COYCODE", "2"},
                         {"CLIENTCOY", "TOTARA-2"},
-                        {"YTDBILLED", 120.0},
+                        {"YTDBILLED", 460.0},
                         {"CURRDUE", 20.0}});
+  df.addRow("cliJobs", {{"CLICODE", "TOTARA"},
+                        {"JOBNO", "J7"},
+                        {"CLIENTCOY", "TOTARA-2"},
+                        {"COYCODE", "2"},
+                        {"TOTALBILL", 115.0},
+                        {"YTDBILLED", 115.0}});
   df.addRow("CBInvoice", {{"INVOICENO", "60"},
                           {"CLICODE", "TOTARA"},
                           {"COYCODE", "2"},
@@ -60,22 +69,36 @@ inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
     const char* stockNo;
     double amount;
   };
-  int n = 0;
-  for (const Line& l : {Line{"Digger hire", 1, "", 200.0}, Line{"Post rammer", 5, "PX10", 50.0},
-                        Line{"Fuel", 2, "NOSUCH", 50.0}})
-    df.addRow("InvDetail", {{"INVLINENUM", ++n},
-                            {"INVNUM", "60"},
+  auto addLine = [&df](const char* invoiceNo, int n, const Line& l) {
+    df.addRow("InvDetail", {{"INVLINENUM", n},
+                            {"INVNUM", invoiceNo},
                             {"CLICODE", "TOTARA"},
-                            {"INVCLICOY", "60-TOTARA-2"},
+                            {"INVCLICOY", QStringLiteral("%1-TOTARA-2").arg(invoiceNo)},
                             {"COYCODE", kRecCoy},
                             {"LINEDESC", l.desc},
                             {"LINEUNITS", l.units},
                             {"LINEITEM", "ea"},
-                            {"NETAMT", l.amount / 1.15},
+                            {"NETAMT", l.amount},
                             {"LINEAMT", l.amount},
                             {"UNITCHAR", l.amount / l.units},
-                            {"LINEGST", l.amount * 3 / 23},
+                            {"LINEGST", l.amount * 0.15},
                             {"STOCKNO", l.stockNo}});
+  };
+  int n = 0;
+  for (const Line& l : {Line{"Digger hire", 1, "", 200.0}, Line{"Post rammer", 5, "PX10", 50.0},
+                        Line{"Fuel", 2, "NOSUCH", 50.0}})
+    addLine("60", ++n, l);
+  addLine("61", 1, {"Fencing", 1, "", 100.0});
+  for (const auto& [number, amount, gst] :
+       {std::tuple{60, 345.0, 45.0}, std::tuple{61, 115.0, 15.0}})
+    df.addRow("Debtors", {{"INVOICENO", number},
+                          {"CLICODE", "TOTARA"},
+                          {"CLIENTCOY", "TOTARA-2"},
+                          {"COYCODE", "2"},
+                          {"INVCLILNK", QStringLiteral("%1-TOTARA-2").arg(number)},
+                          {"AMOUNT", amount},
+                          {"GSTAMOUNT", gst},
+                          {"MINUSGST", amount - gst}});
   df.addRow(
       "Materials",
       {{"COYCODE", kRecCoy}, {"MATCODE", "PX10"}, {"MATCODECOY", "PX10-2"}, {"NOITEMS", 3.0}});

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "orders/OrderItems.h"
 #include "orders/OrderKeys.h"
 #include "orders/order_fixture.h"
 #include "support/rows.h"

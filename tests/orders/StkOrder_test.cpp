@@ -355,9 +355,11 @@ TEST_F(StockOrderWindow, OperationsOpenTheirWindowsWithTheOrdersValues) {
           EXPECT_TRUE(texts.contains("BC-45"));
         });
         d.click("PrintBitBtn");
-        for (const char* later : {"AddDetBtn", "EditDetBtn", "FromSalesBtn", "InvoiceBtn",
-                                  "LabelsBtn", "BarLabelsBtn", "SelectedBtn"})
+        for (const char* later : {"LabelsBtn", "BarLabelsBtn"})
           EXPECT_FALSE(d.isEnabled(later)) << later;
+        for (const char* built :
+             {"AddDetBtn", "EditDetBtn", "FromSalesBtn", "InvoiceBtn", "SelectedBtn"})
+          EXPECT_TRUE(d.isEnabled(built)) << built;
         d.click("ExitBitBtn");
       },
       "120");

@@ -1,7 +1,8 @@
 #pragma once
-// The data folder the order tests share: company 2 (Kowhai Hardware) with its stock counter at
-// 118, suppliers BOLTCO and COBALT, client RIMU, and three items; company 3 has a supplier BOLTCO
-// of its own, so a test shows that nothing of company 3 is taken for company 2's.
+// The data folder the order tests share: company 2 (Kowhai Hardware, registered for GST at 15 %)
+// with its stock counter at 118, suppliers BOLTCO and COBALT (both registered), client RIMU, and
+// three active BOLTCO items; company 3 has a supplier BOLTCO of its own, so a test shows that
+// nothing of company 3 is taken for company 2's.
 
 #include <QString>
 #include <QVariant>
@@ -46,17 +47,19 @@ class OrderData {
                          {"POSTCODE", "7040"},
                          {"GSTREG", 1}});
   }
-  void addItem(const char* code, const char* barCode, const char* busCode, double inStock,
-               double onOrder, int coy = 2) {
+  uint32_t addItem(const char* code, const char* barCode, const char* busCode, double inStock,
+                   double onOrder, int coy = 2, const char* supp = "BOLTCO") {
     const QString c = QString::fromLatin1(code);
-    df.addRow("Materials", {{"COYCODE", coy},
-                            {"MATCODE", c},
-                            {"MATCODECOY", c + u'-' + QString::number(coy)},
-                            {"BARCODE", barCode},
-                            {"BUSCODE", busCode},
-                            {"MATDESC", c + QStringLiteral(" item")},
-                            {"NOITEMS", inStock},
-                            {"ITEMSTOCK", onOrder}});
+    return df.addRow("Materials", {{"COYCODE", coy},
+                                   {"MATCODE", c},
+                                   {"MATCODECOY", c + u'-' + QString::number(coy)},
+                                   {"BARCODE", barCode},
+                                   {"BUSCODE", busCode},
+                                   {"SUPPCODE", supp},
+                                   {"MATACTIVE", 1},
+                                   {"MATDESC", c + QStringLiteral(" item")},
+                                   {"NOITEMS", inStock},
+                                   {"ITEMSTOCK", onOrder}});
   }
   // A header of company `coy`; `supp` empty makes a client order.
   uint32_t addOrder(const char* number, const char* supp, double amount, QVariantMap more = {},

@@ -452,11 +452,23 @@ void Books::checkPayments() {
             if (text(r, 2) == u"CHQ")
               cheques[{text(r, 0), r.asInteger(1)}].push_back(centsOf(r, 3));
           });
+  // The cash journal may hold a million rows: only those on a payment's bank link are counted.
+  std::set<QString> paymentLinks;
+  eachRow(conn_, CBChhdr::kTable, {&CBChhdr::BANKCODE, &CBChhdr::ACCTCODE, &CBChhdr::TRANNUM},
+          [&](const data::RowView& r) {
+            paymentLinks.insert(
+                common::joinKey({text(r, 0), text(r, 1), QString::number(r.asInteger(2))}));
+          });
   std::map<std::pair<QString, QString>, int> journal;  // by BNKLINKNO, SRCHCODE
   eachRow(conn_, CBActTr::kTable, {&CBActTr::BNKLINKNO, &CBActTr::SRCHCODE},
           [&](const data::RowView& r) {
-            ++journal[{text(r, 0), text(r, 1)}];
+            QString link = text(r, 0);
+            if (paymentLinks.count(link)) ++journal[{std::move(link), text(r, 1)}];
           });
+  auto journalRows = [&journal](const QString& link, const QString& key) {
+    const auto it = journal.find({link, key});
+    return it == journal.end() ? 0 : it->second;
+  };
 
   eachRow(
       conn_, CBChhdr::kTable,
@@ -494,9 +506,9 @@ void Books::checkPayments() {
         for (const Line& l : ls) {
           int found = 0;
           for (const QString& head : {common::kCompanyLinkCode.toString(), common::coyText(coy)}) {
-            found +=
-                journal[{bnkLink, common::joinKey({head, l.acct, num, QString::number(l.lineNo)})}];
-            if (l.lineNo == 1) found += journal[{bnkLink, common::joinKey({head, l.acct, num})}];
+            found += journalRows(bnkLink,
+                                 common::joinKey({head, l.acct, num, QString::number(l.lineNo)}));
+            if (l.lineNo == 1) found += journalRows(bnkLink, common::joinKey({head, l.acct, num}));
           }
           if (found != 1)
             faults << QStringLiteral("%1: line %2 has %3 cash-journal rows")

@@ -1,5 +1,7 @@
 #include "support/data_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <system_error>
 
@@ -8,6 +10,7 @@
 #include "data/template_folder.h"
 #include "dbf/cdx_index.h"
 #include "dbf/find_file.h"
+#include "dbf/lock_order.h"
 #include "dbf/table.h"
 
 namespace testsupport {
@@ -32,6 +35,10 @@ const std::filesystem::path& templateFolder() {
 DataFolder::DataFolder() {
   namespace fs = std::filesystem;
   fs::copy(templateFolder(), folders_.data(), fs::copy_options::recursive);
+  // A save that asks for a lock out of the lock order fails the test, as it asserts in a debug
+  // build: it should have named the table when it began.
+  dbf::setLockOrderBreachHandler(
+      [](const std::string& what) { ADD_FAILURE() << "lock order: " << what; });
 }
 
 uint32_t DataFolder::addRow(const QString& table, const FieldValues& values) {

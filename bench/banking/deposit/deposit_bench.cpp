@@ -24,6 +24,7 @@
 #include "banking/CBClPay.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "ui/script.h"
 
@@ -185,5 +186,9 @@ BENCHMARK(BM_Bank)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "deposit_bench", makeFolder);
+  // The folder's receipts name invoices it has no debtor rows for.
+  return bench::runOverDataFolder(argc, argv, "deposit_bench", makeFolder,
+                                  [](const fs::path& folder) {
+                                    return testsupport::booksCheck(folder, {.settlements = false});
+                                  });
 }

@@ -26,6 +26,8 @@
 #include "data/connection.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "support/books_check.h"
+#include "support/data_folder.h"
 #include "support/table_loader.h"
 
 namespace {
@@ -303,6 +305,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The folder's debtor rows have no headers, its ledgers no billing, its payments to suppliers are
+  // headers without lines and its balance is 35.00 off its transactions.
+  const bool held = bench::reportFolderCheck(
+      root / "data",
+      testsupport::booksCheck(
+          root / "data", {.debtors = false, .ledgers = false, .payments = false, .banks = false}));
   fs::remove_all(root);
-  return 0;
+  return held ? 0 : 1;
 }

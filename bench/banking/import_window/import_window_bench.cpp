@@ -23,6 +23,8 @@
 #include "banking/CBImportWin.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "support/books_check.h"
+#include "support/data_folder.h"
 #include "support/table_loader.h"
 #include "ui/script.h"
 
@@ -217,6 +219,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The folder's balance is 35.00 off its transactions.
+  const bool held = bench::reportFolderCheck(
+      root / "data", testsupport::booksCheck(root / "data", {.banks = false}));
   fs::remove_all(root);
-  return 0;
+  return held ? 0 : 1;
 }

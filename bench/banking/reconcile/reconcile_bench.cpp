@@ -31,6 +31,7 @@
 #include "data/template_folder.h"
 #include "data/transaction.h"
 #include "dbf/date.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "ui/script.h"
 
@@ -197,5 +198,9 @@ BENCHMARK(BM_Finish)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "reconcile_bench", makeFolder);
+  // The folder's cheques are headers without lines and its balance is not its transactions'.
+  return bench::runOverDataFolder(
+      argc, argv, "reconcile_bench", makeFolder, [](const fs::path& folder) {
+        return testsupport::booksCheck(folder, {.payments = false, .banks = false});
+      });
 }

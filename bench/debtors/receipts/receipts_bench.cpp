@@ -31,6 +31,7 @@
 #include "debtors/CBCliPayments.h"
 #include "debtors/CBPay.h"
 #include "debtors/CBUpInv.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "ui/script.h"
 
@@ -256,5 +257,10 @@ BENCHMARK(BM_Bank)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runOverDataFolder(argc, argv, "receipts_bench", makeFolder);
+  // The folder's debtor rows have no headers and its receipts were written without moving their
+  // invoices' totals.
+  return bench::runOverDataFolder(
+      argc, argv, "receipts_bench", makeFolder, [](const fs::path& folder) {
+        return testsupport::booksCheck(folder, {.debtors = false, .settlements = false});
+      });
 }

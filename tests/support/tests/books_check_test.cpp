@@ -7,8 +7,18 @@
 #include <filesystem>
 #include <functional>
 
+#include "banking/CBBnkRec_post.h"
+#include "banking/CBChqEnt_post.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "debtors/ClientNoteRules.h"
+#include "debtors/ReceiptBanking.h"
+#include "debtors/ReceiptPosting.h"
+#include "debtors/WriteOffRules.h"
+#include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoiceRules.h"
+#include "invoicing/RecurInvoiceRules.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -264,6 +274,195 @@ std::string caseName(const ::testing::TestParamInfo<Break>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, BooksCheckBreakTest, ::testing::ValuesIn(kBreaks), caseName);
+
+// An invoice's life through the postings themselves, every family of the check held after each
+// step: billed on a job with a stock line, paid, credited and debited, the receipt banked, a
+// payment made, the deposit presented and the account reconciled; then the invoice run again by a
+// schedule, the run's invoice written off and back, losing a line and deleted.
+TEST(BooksCheck, TheBooksHoldThroughEveryPostingOfAnInvoicesLife) {
+  DataFolder df;
+  const QDate day{2027, 3, 3};
+  df.addRow("CBCntrl", {{"COYCODE", 2},
+                        {"BUSNAME", "Kowhai Plumbing"},
+                        {"GSTENABLED", 1},
+                        {"GSTPERCENT", 15.0},
+                        {"GSTEXCL", 1},
+                        {"GSTTYPE", "I"},
+                        {"LASTINV", 100}});
+  df.addRow("Clients", {{"CLICODE", "KAURI"},
+                        {"COYCODE", "2"},
+                        {"CLIENTCOY", "KAURI-2"},
+                        {"FULLNAME", "Kauri Homes"},
+                        {"CANBILL", 1}});
+  df.addRow("Cliledg", {{"CLICODE", "KAURI"}, {"COYCODE", "2"}, {"CLIENTCOY", "KAURI-2"}});
+  df.addRow("cliJobs", {{"CLICODE", "KAURI"},
+                        {"JOBNO", "J7"},
+                        {"CLIJOBLINK", "J7-0"},
+                        {"CLIENTCOY", "KAURI-2"},
+                        {"COYCODE", "2"}});
+  df.addRow("Materials",
+            {{"COYCODE", 2}, {"MATCODE", "WX45"}, {"MATCODECOY", "WX45-2"}, {"NOITEMS", 10.0}});
+  for (const auto& [code, type] : {std::pair{"420", "INC"}, std::pair{"620", "EXP"}})
+    df.addRow("CBAccDet", {{"COYCODE", "2"},
+                           {"ACCTCODE", code},
+                           {"LINKCODE", "0"},
+                           {"FULLCODE", QStringLiteral("0-%1").arg(QLatin1String(code))},
+                           {"TYPECODE", type},
+                           {"GSTAPPLIES", 1}});
+  df.addRow("CBBnkAct", {{"COYCODE", "2"},
+                         {"BANKCODE", "0305"},
+                         {"ACCTNO", "880012"},
+                         {"BANKLINK", "2-0305-880012"},
+                         {"LASTCHQ", 730},
+                         {"LASTREFNO", 19},
+                         {"INITBAL", 1000.0},
+                         {"OPENBAL", 1000.0},
+                         {"CURRBAL", 1000.0}});
+  data::Connection conn;
+  conn.connect();
+  auto holds = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(booksCheck(df.path()), "");
+  };
+
+  // Billed: a job invoice of a general line (100.00 + 15.00) and two WX45 (69.00 with its GST).
+  ASSERT_EQ(invoicing::takeInvoiceNumber(conn, 2), 101);
+  invoicing::HeaderValues h;
+  h.orderNo = QStringLiteral("J7");
+  h.jobInvoice = h.jobCosting = true;
+  h.billingDate = h.today = day;
+  h.dueDate = invoicing::proposedDueDate(day);
+  h.desc = QStringLiteral("Bathroom");
+  ASSERT_EQ(invoicing::addInvoiceHeader(conn, 2, "KAURI", "101", h).refusal,
+            invoicing::HeaderRefusal::kNone);
+  invoicing::LineValues line;
+  line.coyCode = 2;
+  line.cliCode = QStringLiteral("KAURI");
+  line.invoiceNo = QStringLiteral("101");
+  line.jobNo = QStringLiteral("J7");
+  line.today = day;
+  line.desc = QStringLiteral("Labour");
+  line.quantity = 1;
+  line.unitPrice = line.charge = 100.0;
+  line.gst = 15.0;
+  ASSERT_EQ(invoicing::saveInvoiceLine(conn, line).refusal, invoicing::LineRefusal::kNone);
+  line.desc = QStringLiteral("Tap washer");
+  line.stockNo = QStringLiteral("WX45");
+  line.stockLine = true;
+  line.quantity = 2;
+  line.unitPrice = 34.5;
+  line.charge = 69.0;
+  line.gst = 9.0;
+  ASSERT_EQ(invoicing::saveInvoiceLine(conn, line).total, 184.0);
+  holds("billed");
+
+  // Paid in part, written off in part, credited and debited.
+  debtors::NewReceipt r;
+  r.coyCode = 2;
+  r.cliCode = QStringLiteral("KAURI");
+  r.invoiceNo = QStringLiteral("101");
+  r.acctCode = QStringLiteral("420");
+  r.payDate = day;
+  r.amount = 100.0;
+  r.tax = 13.04;
+  r.jobNo = QStringLiteral("J7");
+  const debtors::ReceiptOutcome paid = debtors::postReceipt(conn, r);
+  ASSERT_EQ(paid.refusal, debtors::ReceiptRefusal::kNone);
+  debtors::ClientNote note;
+  note.coyCode = 2;
+  note.cliCode = QStringLiteral("KAURI");
+  note.invoiceNo = QStringLiteral("101");
+  note.invCliCoy = QStringLiteral("101-KAURI-2");
+  note.amount = 20.0;
+  note.date = day;
+  ASSERT_EQ(debtors::saveClientNote(conn, note, 0).refusal, debtors::NoteRefusal::kNone);
+  note.credit = false;
+  note.amount = 5.0;
+  ASSERT_EQ(debtors::saveClientNote(conn, note, 0).refusal, debtors::NoteRefusal::kNone);
+  holds("paid and noted");
+
+  // The receipt banked, a payment for materials presented and the account reconciled.
+  const debtors::BankingOutcome banked =
+      debtors::bankReceipt(conn, {2, paid.recno, "0305", "880012", "Kauri"});
+  ASSERT_EQ(banked.refusal, debtors::BankingRefusal::kNone);
+  const auto reserved = banking::reserveNumbers(conn, 2, "880012");
+  ASSERT_TRUE(reserved);
+  banking::PaymentValues pay;
+  pay.coyCode = 2;
+  pay.bankCode = QStringLiteral("0305");
+  pay.acctNo = QStringLiteral("880012");
+  pay.type = banking::PayType::kCheque;
+  pay.number = QStringLiteral("731");
+  pay.date = day;
+  pay.payee = QStringLiteral("Plumbing Supplies");
+  const banking::PaymentOutcome cheque = banking::addPayment(conn, pay, *reserved);
+  ASSERT_EQ(cheque.refusal, banking::PaymentRefusal::kNone);
+  banking::LineValues materials;
+  materials.acctCode = QStringLiteral("620");
+  materials.amount = 80.0;
+  materials.tax = 10.43;
+  ASSERT_EQ(banking::saveLine(conn, 2, cheque.recno, 0, materials).refusal,
+            banking::LineRefusal::kNone);
+  materials.amount = 30.0;
+  materials.tax = 3.91;
+  ASSERT_EQ(banking::saveLine(conn, 2, cheque.recno, 0, materials).refusal,
+            banking::LineRefusal::kNone);
+  holds("paid out");
+  const banking::RecAccount account{2, "0305", "880012", "2-0305-880012"};
+  ASSERT_EQ(banking::togglePresented(conn, account, banked.recno).refusal,
+            banking::RecRefusal::kNone);
+  ASSERT_EQ(banking::finishReconciliation(conn, account, 1100.0, day), banking::RecRefusal::kNone);
+  holds("reconciled");
+
+  // Run again by a schedule; the run's invoice loses its stock line and is then deleted.
+  const auto t = invoicing::findRecurTemplate(conn, 2, "KAURI", "101");
+  ASSERT_TRUE(t);
+  invoicing::RecurInvoiceValues v;
+  v.coyCode = 2;
+  v.cliCode = QStringLiteral("KAURI");
+  v.invoiceNo = QStringLiteral("101");
+  v.descr = t->desc;
+  v.amount = t->amount;
+  v.gst = t->gst;
+  v.nextRun = day;
+  v.dueBase = day;
+  const uint32_t schedule = invoicing::storeRecurInvoice(conn, v, 0).recno;
+  cashbook::Schedule every;
+  every.kind = cashbook::ScheduleKind::kContinuous;
+  every.weekly = 1;
+  every.active = true;
+  ASSERT_EQ(invoicing::storeRecurInvoiceSchedule(conn, schedule, every, true),
+            cashbook::ScheduleRefusal::kNone);
+  ASSERT_EQ(invoicing::runRecurringInvoice(conn, 2, schedule, day).failed,
+            invoicing::RecurRunStep::kNone);
+  holds("run");
+  // A job invoice belongs to the project program's write-offs: the run's invoice is written off.
+  debtors::WriteOff w;
+  w.coyCode = 2;
+  w.cliCode = QStringLiteral("KAURI");
+  w.invoiceNo = QStringLiteral("102");
+  w.amount = 4.0;
+  w.date = day;
+  const debtors::WriteOffOutcome writtenOff = debtors::saveWriteOff(conn, w, 0);
+  ASSERT_EQ(writtenOff.refusal, debtors::WriteOffRefusal::kNone);
+  holds("written off");
+  ASSERT_EQ(debtors::deleteWriteOff(conn, 2, writtenOff.recno), debtors::WriteOffRefusal::kNone);
+  data::Query stockLine(conn);
+  stockLine.setSql({QStringLiteral("SELECT RECNO FROM INVDETAIL WHERE INVCLICOY = :sKey"),
+                    QStringLiteral("AND STOCKNO = :sCode")});
+  stockLine.setString(QStringLiteral("sKey"), QStringLiteral("102-KAURI-2"));
+  stockLine.setString(QStringLiteral("sCode"), QStringLiteral("WX45"));
+  stockLine.open();
+  ASSERT_FALSE(stockLine.isEmpty());
+  const auto recno = uint32_t(stockLine.value(QStringLiteral("RECNO")).toLongLong());
+  ASSERT_EQ(invoicing::deleteInvoiceLine(conn, 2, "KAURI", "102", recno, day).refusal,
+            invoicing::DeleteRefusal::kNone);
+  holds("a line deleted");
+  ASSERT_EQ(invoicing::deleteInvoice(conn, 2, "KAURI", "102").refusal,
+            invoicing::DeleteRefusal::kNone);
+  holds("deleted");
+  EXPECT_EQ(rows("Materials", {"NOITEMS"}), QStringList{"8"});
+}
 
 TEST(BooksCheck, AFolderThatIsNotThereSaysSo) {
   EXPECT_THAT(booksCheck("/nonexistent/fieldwise"), HasSubstr("no data folder"));

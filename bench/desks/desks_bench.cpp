@@ -1,0 +1,280 @@
+// Several workstations posting into one data folder at once: 1, 2 and 4 processes, each making the
+// same posts in turn (an invoice of one line to a client, a receipt of part of it, a cheque of one
+// line out of the one bank account) into a folder of real size: 2,000 clients with their ledgers,
+// 100,000 invoices with their lines and debtor rows, 100,000 receipts with their cash-journal
+// lines. Posts take the program's own rules, so their saves wait for each other as the program's
+// do (data::Transaction); the folder's files stay in the page cache.
+//   Desks/n: a round's wall time, from every desk's start together to the last desk's end;
+//     posts_per_s:  the desks' posts together over that time (each desk makes kPosts a round);
+//     saves_per_s:  the saves those posts made (three an invoice, one a receipt, three a payment);
+//     refused:      the share of posts that failed (a lock held past the wait, a refusal).
+// The books check runs over the folder afterwards; a fault fails the program. Run:
+//   build/bench/desks/desks_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "banking/CBChqEnt_post.h"
+#include "data/connection.h"
+#include "data/template_folder.h"
+#include "dbf/date.h"
+#include "debtors/ReceiptPosting.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoiceRules.h"
+#include "support/books_check.h"
+#include "support/data_folder.h"
+#include "support/desks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kClients = 2000;
+constexpr int kInvoices = 100000;  // each with one line, one debtor row and one receipt
+constexpr int kFirstInvoice = 10001;
+constexpr int kPosts = 30;  // a desk's posts in a round: ten of each kind
+const QDate kDay{2027, 3, 3};
+
+std::string invoiceKey(int number, const std::string& cli) {
+  return std::to_string(number) + "-" + cli + "-2";
+}
+
+void makeFolder(const fs::path& dir) {
+  data::createTemplateFolder(dir);
+  {
+    bench::TableLoader coy(dir, "CBCntrl");
+    bench::setCompany(coy, 2, "Kowhai Plumbing", "I", 2);
+    coy.put("GSTENABLED", dbf::Value(int64_t(1)));
+    coy.put("GSTEXCL", dbf::Value(int64_t(1)));
+    coy.put("LASTINV", dbf::Value(int64_t(kFirstInvoice + kInvoices - 1)));
+    coy.append();
+    coy.finish();
+  }
+  {
+    bench::TableLoader accounts(dir, "CBAccDet");
+    for (const auto& [code, type] : {std::pair{"420", "INC"}, std::pair{"620", "EXP"}}) {
+      accounts.set("COYCODE", "2");
+      accounts.set("ACCTCODE", code);
+      accounts.set("LINKCODE", "0");
+      accounts.set("FULLCODE", std::string("0-") + code);
+      accounts.set("TYPECODE", type);
+      accounts.put("GSTAPPLIES", dbf::Value(int64_t(1)));
+      accounts.append();
+    }
+    accounts.finish();
+  }
+  {
+    bench::TableLoader bank(dir, "CBBnkAct");
+    bank.set("COYCODE", "2");
+    bank.set("BANKCODE", "0305");
+    bank.set("ACCTNO", "880012");
+    bank.set("BANKLINK", "2-0305-880012");
+    bank.put("LASTCHQ", dbf::Value(int64_t(730)));
+    bank.put("LASTREFNO", dbf::Value(int64_t(19)));
+    for (const char* f : {"INITBAL", "OPENBAL", "CURRBAL"}) bank.put(f, 1000000.0);
+    bank.append();
+    bank.finish();
+  }
+  std::mt19937 rng(84);
+  const int32_t day0 = dbf::julianFromYmd(2024, 4, 1);
+  std::map<int, int> billed;  // invoices of each client
+  bench::TableLoader headers(dir, "CBInvoice"), lines(dir, "InvDetail"), debts(dir, "Debtors");
+  bench::TableLoader receipts(dir, "Tranjou"), journal(dir, "CBActTr");
+  for (int i = 0; i < kInvoices; ++i) {
+    const int k = 1 + int(rng() % kClients);
+    ++billed[k];
+    const std::string cli = bench::clientCode(k);
+    const int number = kFirstInvoice + i;
+    const std::string no = std::to_string(number);
+    const std::string key = invoiceKey(number, cli);
+    const dbf::Date day{day0 + int32_t(rng() % 1000)};
+    bench::setClientKeys(headers, cli, "2");
+    headers.set("INVOICENO", no);
+    headers.set("INVCLICOY", key);
+    headers.set("INVDATE", day);
+    headers.put("INVAMOUNT", 115.0);
+    headers.put("INVGST", 15.0);
+    headers.set("STATUS", "U");
+    headers.append();
+    lines.put("INVLINENUM", dbf::Value(int64_t(1)));
+    lines.set("INVNUM", no);
+    lines.set("CLICODE", cli);
+    lines.put("COYCODE", dbf::Value(int64_t(2)));
+    lines.set("INVCLICOY", key);
+    lines.put("LINEAMT", 100.0);
+    lines.put("LINEGST", 15.0);
+    lines.append();
+    bench::setClientKeys(debts, cli, "2");
+    debts.put("INVOICENO", dbf::Value(int64_t(number)));
+    debts.set("INVCLILNK", key);
+    debts.set("ENTRYDATE", day);
+    debts.put("AMOUNT", 115.0);
+    debts.put("AMTPAID", 50.0);
+    debts.append();
+    const std::string ref = cli + "-420-" + no + "-1";
+    bench::setReceipt(receipts, cli, "2", "C", day, 50.0);
+    receipts.set("INVOICENO", no);
+    receipts.set("REF", ref);
+    receipts.set("LINKCODE", "0");
+    receipts.set("BANKLINK", "0-0-0");
+    receipts.set("BNKTRNLNK", "0-0-0");
+    receipts.set("ACCTCODE", "420");
+    receipts.set("PAYMETHOD", "DC");
+    receipts.append();
+    journal.put("TRANNUM", dbf::Value(int64_t(i + 1)));
+    journal.set("COYCODE", "2");
+    journal.set("SRCHCODE", ref);
+    journal.set("CLIENTCODE", cli);
+    journal.set("TRANTYPE", "I");
+    journal.set("LINKCODE", "0");
+    journal.set("FULLCODE", "0-420");
+    journal.set("ACCTCODE", "420");
+    journal.set("BNKLINKNO", "0-0-0");
+    journal.set("BNKTRNLNK", "0-0-0");
+    journal.set("TRANDATE", day);
+    journal.put("AMOUNT", 50.0);
+    journal.set("REASON", "PAY");
+    journal.append();
+  }
+  headers.finish();
+  lines.finish();
+  debts.finish();
+  receipts.finish();
+  journal.finish();
+  bench::TableLoader clients(dir, "Clients"), ledgers(dir, "Cliledg");
+  for (int k = 1; k <= kClients; ++k) {
+    const std::string cli = bench::clientCode(k);
+    bench::setClient(clients, cli, "2", k);
+    clients.put("CANBILL", dbf::Value(int64_t(1)));
+    clients.append();
+    bench::setClientKeys(ledgers, cli, "2");
+    ledgers.put("YTDBILLED", 115.0 * billed[k]);
+    ledgers.put("YTDPAID", 50.0 * billed[k]);
+    ledgers.append();
+  }
+  clients.finish();
+  ledgers.finish();
+}
+
+// One desk's post number `n` of a round: an invoice, a receipt against that invoice, a payment.
+class Desk {
+ public:
+  Desk(int desk, int round) : rng_(uint32_t(1000 * round + desk)) {}
+
+  void post(data::Connection& conn, int n) {
+    switch (n % 3) {
+      case 0:
+        bill(conn);
+        break;
+      case 1:
+        receive(conn);
+        break;
+      default:
+        pay(conn, n);
+    }
+  }
+
+ private:
+  // Every rule's "none" refusal is 0.
+  static void refuse(const char* what, int refusal) {
+    if (refusal != 0)
+      throw std::runtime_error(std::string(what) + " refused (" + std::to_string(refusal) + ")");
+  }
+  void bill(data::Connection& conn) {
+    client_ = QString::fromStdString(bench::clientCode(1 + int(rng_() % kClients)));
+    const auto number = invoicing::takeInvoiceNumber(conn, 2);
+    if (!number) throw std::runtime_error("no invoice number");
+    invoice_ = QString::number(*number);
+    invoicing::HeaderValues h;
+    h.billingDate = h.today = kDay;
+    h.dueDate = invoicing::proposedDueDate(kDay);
+    h.desc = QStringLiteral("Call-out");
+    refuse("header", int(invoicing::addInvoiceHeader(conn, 2, client_, invoice_, h).refusal));
+    invoicing::LineValues line;
+    line.coyCode = 2;
+    line.cliCode = client_;
+    line.invoiceNo = invoice_;
+    line.today = kDay;
+    line.desc = QStringLiteral("Labour");
+    line.quantity = 1;
+    line.unitPrice = line.charge = 100.0;
+    line.gst = 15.0;
+    refuse("invoice line", int(invoicing::saveInvoiceLine(conn, line).refusal));
+  }
+  void receive(data::Connection& conn) {
+    debtors::NewReceipt r;
+    r.coyCode = 2;
+    r.cliCode = client_;
+    r.invoiceNo = invoice_;
+    r.acctCode = QStringLiteral("420");
+    r.payDate = kDay;
+    r.amount = 50.0;
+    r.tax = 6.52;
+    refuse("receipt", int(debtors::postReceipt(conn, r).refusal));
+  }
+  static void pay(data::Connection& conn, int n) {
+    const auto reserved = banking::reserveNumbers(conn, 2, QStringLiteral("880012"));
+    if (!reserved) throw std::runtime_error("no numbers");
+    const banking::PaymentValues v{2,
+                                   QStringLiteral("0305"),
+                                   QStringLiteral("880012"),
+                                   banking::PayType::kCheque,
+                                   QString::number(reserved->cheque()),
+                                   kDay,
+                                   QStringLiteral("Plumbing Supplies")};
+    const banking::PaymentOutcome cheque = banking::addPayment(conn, v, *reserved);
+    refuse("payment", int(cheque.refusal));
+    banking::LineValues l;
+    l.acctCode = QStringLiteral("620");
+    l.amount = 1.0 + n % 7;
+    refuse("payment line", int(banking::saveLine(conn, 2, cheque.recno, 0, l).refusal));
+  }
+
+  std::mt19937 rng_;
+  QString client_, invoice_;
+};
+
+void BM_Desks(benchmark::State& state) {
+  const int desks = int(state.range(0));
+  int round = 0;
+  double posts = 0, refused = 0, seconds = 0;
+  for (auto _ : state) {
+    ++round;
+    std::map<int, Desk> byDesk;  // each desk's own, in its own process
+    const auto began = std::chrono::steady_clock::now();
+    const auto calls =
+        testsupport::runDesks(desks, kPosts, [&](data::Connection& conn, int desk, int n) {
+          byDesk.try_emplace(desk, desk, round).first->second.post(conn, n);
+        });
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    state.SetIterationTime(s);
+    seconds += s;
+    posts += double(calls.size());
+    for (const auto& c : calls) refused += c.error.empty() ? 0 : 1;
+    std::fputs(testsupport::failures(calls).c_str(), stderr);  // why, for the reader
+  }
+  state.counters["posts_per_s"] = posts / seconds;
+  state.counters["saves_per_s"] = posts * 7.0 / 3.0 / seconds;
+  state.counters["refused"] = posts > 0 ? refused / posts : 0;
+}
+BENCHMARK(BM_Desks)->Name("Desks")->Arg(1)->Arg(2)->Arg(4)->Iterations(3)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runOverDataFolder(
+      argc, argv, "desks_bench", makeFolder,
+      [](const fs::path& folder) { return testsupport::booksCheck(folder); });
+}

@@ -1,0 +1,126 @@
+// Two desks on one bank account at once: payments entered from both, and a reconciliation finished
+// at one while the other enters payments. Payment entry held the header and then wanted the
+// account's counters, a line's save held the account's balance and then wanted the header, and the
+// reconciliation finish took the account before the cheque headers: two saves each waited ten
+// seconds for the other and both failed. Now no save fails, no desk waits longer than the other
+// desk's save takes, and the books hold.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "banking/CBBnkRec_post.h"
+#include "banking/CBChqEnt_post.h"
+#include "data/connection.h"
+#include "support/books_check.h"
+#include "support/data_folder.h"
+#include "support/desks.h"
+#include "support/rows.h"
+
+namespace banking {
+namespace {
+
+const QDate kPayDay{2025, 7, 14};
+const RecAccount kAccount{2, "0305", "880012", "2-0305-880012"};
+constexpr int kDeposits = 100;
+
+class PaymentDesks : public ::testing::Test {
+ protected:
+  PaymentDesks() {
+    df.addRow("CBCntrl", {{"COYCODE", 2},
+                          {"BUSNAME", "Kowhai Plumbing"},
+                          {"GSTENABLED", 1},
+                          {"GSTPERCENT", 15.0},
+                          {"GSTTYPE", "P"}});
+    for (const auto& [code, type] : {std::pair{"420", "INC"}, std::pair{"620", "EXP"}})
+      df.addRow("CBAccDet", {{"COYCODE", "2"},
+                             {"ACCTCODE", code},
+                             {"LINKCODE", "0"},
+                             {"FULLCODE", QStringLiteral("0-%1").arg(QLatin1String(code))},
+                             {"TYPECODE", type},
+                             {"GSTAPPLIES", 1}});
+    // Deposits waiting to be presented, already in the balance.
+    df.addRow("CBBnkAct", {{"COYCODE", "2"},
+                           {"BANKCODE", "0305"},
+                           {"ACCTNO", "880012"},
+                           {"BANKLINK", kAccount.link},
+                           {"LASTCHQ", 730},
+                           {"LASTREFNO", 19},
+                           {"INITBAL", 1000.0},
+                           {"OPENBAL", 1000.0},
+                           {"CURRBAL", 1000.0 + 10.0 * kDeposits}});
+    for (int i = 0; i < kDeposits; ++i)
+      deposits.push_back(df.addRow("CBBnkTr", {{"COYCODE", 2},
+                                               {"BANKLINK", kAccount.link},
+                                               {"TRANNUM", 20 + i},
+                                               {"TRANTYPE", "DEP"},
+                                               {"AMOUNT", 10.0}}));
+  }
+
+  // One cheque of one line: three saves (the numbers, the header, the line).
+  static void enterPayment(data::Connection& conn, int round) {
+    const auto reserved = reserveNumbers(conn, 2, kAccount.acctNo);
+    if (!reserved) throw std::runtime_error("no account to take numbers from");
+    const PaymentValues pay{2,
+                            kAccount.bankCode,
+                            kAccount.acctNo,
+                            PayType::kCheque,
+                            QString::number(reserved->cheque()),
+                            kPayDay,
+                            QStringLiteral("Plumbing Supplies")};
+    const PaymentOutcome cheque = addPayment(conn, pay, *reserved);
+    if (cheque.refusal != PaymentRefusal::kNone)
+      throw std::runtime_error("payment refused: " + std::to_string(int(cheque.refusal)));
+    LineValues materials;
+    materials.acctCode = QStringLiteral("620");
+    materials.amount = 1.0 + round % 5;
+    const LineOutcome line = saveLine(conn, 2, cheque.recno, 0, materials);
+    if (line.refusal != LineRefusal::kNone)
+      throw std::runtime_error("line refused: " + std::to_string(int(line.refusal)));
+  }
+
+  // Two saves: a deposit presented, and the account reconciled up to it.
+  void reconcile(data::Connection& conn, int round) const {
+    const PresentOutcome shown = togglePresented(conn, kAccount, deposits[size_t(round)]);
+    if (shown.refusal != RecRefusal::kNone || !shown.presented)
+      throw std::runtime_error("deposit not presented");
+    const RecFigures f = recFigures(conn, kAccount);
+    const RecRefusal done = finishReconciliation(conn, kAccount, f.recBalance(), kPayDay);
+    if (done != RecRefusal::kNone)
+      throw std::runtime_error("finish refused: " + std::to_string(int(done)));
+  }
+
+  testsupport::DataFolder df;
+  std::vector<uint32_t> deposits;
+};
+
+TEST_F(PaymentDesks, TwoDesksEnterPaymentsOnOneAccount) {
+  const auto calls = testsupport::runDesks(
+      2, 70, [](data::Connection& conn, int, int round) { enterPayment(conn, round); });
+  EXPECT_EQ(testsupport::failures(calls), "");
+  EXPECT_EQ(testsupport::overlongWaits(calls, 2000), "");
+  EXPECT_EQ(testsupport::rowCount("CBChhdr"), 140);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+TEST_F(PaymentDesks, OneDeskReconcilesWhileTheOtherEntersPayments) {
+  const auto calls =
+      testsupport::runDesks(2, kDeposits, [this](data::Connection& conn, int desk, int round) {
+        if (desk == 0)
+          reconcile(conn, round);
+        else
+          enterPayment(conn, round);
+      });
+  EXPECT_EQ(testsupport::failures(calls), "");
+  EXPECT_EQ(testsupport::overlongWaits(calls, 2000), "");
+  const auto account = testsupport::findRow("CBBnkAct", "ACCTNO", kAccount.acctNo);
+  ASSERT_TRUE(account);
+  EXPECT_DOUBLE_EQ(account->at("OPENBAL").toDouble(), 1000.0 + 10.0 * kDeposits)
+      << "every deposit reconciled";
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+}  // namespace
+}  // namespace banking
