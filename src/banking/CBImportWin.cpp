@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <cmath>
 #include <memory>
@@ -32,13 +32,13 @@
 #include "suppliers/CBSpCha.h"
 #include "ui/amount_tax.h"
 #include "ui/factories.h"
-#include "ui/number_field.h"
-#include "ui/text_entry.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
+#include "ui/text_entry.h"
 
 namespace banking {
 
@@ -698,7 +698,8 @@ void TImportTextForm::acceptClicked() {
     const QSignalBlocker quiet(NarrativeEdit_);  // the same narrative: nothing to recall again
     NarrativeEdit_->setText(*narrative);
   }
-  if (registered_ && ledgerGst_ && !ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0))
+  if (registered_ && ledgerGst_ &&
+      !ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0))
     return;
   const ImportValues v = values();
   ImportOutcome outcome;

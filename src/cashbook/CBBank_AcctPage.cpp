@@ -16,8 +16,8 @@
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/number_field.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 #include "ui/window.h"
 

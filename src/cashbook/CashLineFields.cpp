@@ -24,12 +24,12 @@
 #include "data/tables/Creditors.h"
 #include "suppliers/CBSelCha.h"
 #include "suppliers/CBSupVu.h"
-#include "ui/date_picker.h"
 #include "ui/amount_tax.h"
+#include "ui/date_picker.h"
 #include "ui/factories.h"
-#include "ui/number_field.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/window.h"
 
 namespace cashbook {

@@ -25,8 +25,8 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/text_entry.h"
 #include "ui/platform.h"
+#include "ui/text_entry.h"
 
 namespace cashbook {
 

@@ -57,12 +57,12 @@ struct ImportLine {
 
 enum class ImportRefusal {
   kNone,
-  kNoLines,       // the first line is empty (or the file is)
-  kNoCode,        // the code is empty or blanks
-  kCodeTooLong,   // the code is longer than `CLICODE`
-  kCodeExists,    // the company has a client of that code
-  kCodeRepeated,  // an earlier line has the code
-  kValueRefused,  // a column cannot hold a value (a character its table's code page lacks)
+  kNoLines,           // the first line is empty (or the file is)
+  kNoCode,            // the code is empty or blanks
+  kCodeTooLong,       // the code is longer than `CLICODE`
+  kCodeExists,        // the company has a client of that code
+  kCodeRepeated,      // an earlier line has the code
+  kValueRefused,      // a column cannot hold a value (a character its table's code page lacks)
   kControlCharacter,  // (6)
 };
 

@@ -4,11 +4,11 @@
 #include <QPushButton>
 
 #include "ui/factories.h"
-#include "ui/text_entry.h"
 #include "ui/file_lists.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/text_entry.h"
 
 namespace clients {
 

@@ -277,9 +277,9 @@ void TGSTCalcForm::finalise() {
   QString text;
   switch (out.refusal) {
     case FilingRefusal::kNone:
-      ui::showMessage(this, QStringLiteral("The G.S.T. return for %1 to %2 is filed.")
-                                .arg(common::shortDate(in.period.start),
-                                     common::shortDate(in.period.end)));
+      ui::showMessage(
+          this, QStringLiteral("The G.S.T. return for %1 to %2 is filed.")
+                    .arg(common::shortDate(in.period.start), common::shortDate(in.period.end)));
       return;
     case FilingRefusal::kEndBeforeStart:
       text = kEndBeforeStart;

@@ -406,8 +406,8 @@ void InvoiceLayout::openClient() {
                 QStringLiteral("AND J.CLIENTCOY = W.CLIENTCOY")});
       break;
     case ClientRead::kAddressAlone:
-      q.setSql({QStringLiteral("SELECT ADDRESS1, ADDRESS2, ADDRESS3,"), clients::documentAddressSql(),
-                QStringLiteral(", POSTZONE, PHONENUM FROM CLIWIP"),
+      q.setSql({QStringLiteral("SELECT ADDRESS1, ADDRESS2, ADDRESS3,"),
+                clients::documentAddressSql(), QStringLiteral(", POSTZONE, PHONENUM FROM CLIWIP"),
                 QStringLiteral("WHERE COYCODE =:iCoyCode AND CLICODE =:CliCode")});
       break;
   }

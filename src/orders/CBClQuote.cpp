@@ -32,8 +32,8 @@
 #include "ui/date_picker.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/number_field.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 

@@ -318,11 +318,11 @@ void TPackageItemsForm::saveClicked() {
   setControls();
   displayFields();
   if (pricesSet)
-    ui::showMessage(this, QStringLiteral("The package's prices are now its first component's: "
-                                         "retail %1, trade %2.  Each component added later adds "
-                                         "its prices to them.")
-                              .arg(money(common::roundCents(v.retail)),
-                                   money(common::roundCents(v.trade))));
+    ui::showMessage(
+        this, QStringLiteral("The package's prices are now its first component's: "
+                             "retail %1, trade %2.  Each component added later adds "
+                             "its prices to them.")
+                  .arg(money(common::roundCents(v.retail)), money(common::roundCents(v.trade))));
 }
 
 void TPackageItemsForm::deleteClicked() {

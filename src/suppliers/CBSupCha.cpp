@@ -24,13 +24,13 @@
 #include "suppliers/CBSuRptD.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/SupplierRules.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/guard.h"
-#include "ui/amount_tax.h"
 #include "ui/messages.h"
-#include "ui/number_field.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -313,8 +313,7 @@ void TSuppChargesForm::clearHeader() {
   DescEdit_->clear();
   DueDatePicker_->setDate(QDate::currentDate().addDays(20));
   ChargeDatePicker_->setDate(QDate::currentDate());
-  for (QLineEdit* e : {ChargeEdit_, PaidEdit_, CreditsEdit_, DebitsEdit_})
-    e->setText(money(0));
+  for (QLineEdit* e : {ChargeEdit_, PaidEdit_, CreditsEdit_, DebitsEdit_}) e->setText(money(0));
   GSTEdit_->setText(money(0));
 }
 

@@ -17,14 +17,14 @@
 #include "data/tables/Creditors.h"
 #include "suppliers/NoteRules.h"
 #include "suppliers/SpInvLst.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
-#include "ui/amount_tax.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/number_field.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace suppliers {

@@ -21,15 +21,15 @@
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/SpInvLst.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
-#include "ui/amount_tax.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
-#include "ui/number_field.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace suppliers {

@@ -7,8 +7,8 @@
 // refunds again.
 
 #include <QString>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/query.h"

@@ -16,8 +16,8 @@
 namespace ui {
 namespace {
 
-// The parts a typed date may still grow into: with '/', day up to 31, month up to 12, a year of up to
-// four digits; digits alone, up to eight: ddmmyyyy or ddmmyy.
+// The parts a typed date may still grow into: with '/', day up to 31, month up to 12, a year of up
+// to four digits; digits alone, up to eight: ddmmyyyy or ddmmyy.
 QStringList typedParts(const QString& t) {
   if (t.contains(u'/')) return t.split(u'/');
   if (t.size() > 8) return {};
@@ -60,7 +60,8 @@ const QString kRefusalName = QStringLiteral("fwDateRefusal");
 // date again with the beep, and a message says how a date is typed.
 class DateRefusal : public QObject {
  public:
-  DateRefusal(QLineEdit& field, const QDate& shown) : QObject(&field), field_(field), shown_(shown) {
+  DateRefusal(QLineEdit& field, const QDate& shown)
+      : QObject(&field), field_(field), shown_(shown) {
     setObjectName(kRefusalName);
     field.installEventFilter(this);
   }

@@ -281,8 +281,8 @@ TEST_F(CompanyWindow, AMacronIsOfferedWithoutItsMarkWhereItIsTyped) {
     d.setText("NameEdit", "Kōwhai Electrical");
     EXPECT_EQ(d.text("NameEdit"), "Kowhai Electrical");
     d.setText("Address2Edit", "Rata Road");
-    script.expectMessage({.text = "The letter Ō cannot be stored in Address.  Use O?",
-                          .answer = ui::Answer::No});
+    script.expectMessage(
+        {.text = "The letter Ō cannot be stored in Address.  Use O?", .answer = ui::Answer::No});
     d.setText("Address2Edit", "Ōtaki");
     EXPECT_EQ(d.text("Address2Edit"), "Rata Road") << "No leaves the text as it was";
     EXPECT_NE(stored("BUSNAME").toString(), "Kowhai Electrical") << "nothing written yet";
@@ -443,4 +443,3 @@ TEST_F(CompanyWindow, ClearForgetsTheLogoButKeepsTheFile) {
 
 }  // namespace
 }  // namespace cashbook
-

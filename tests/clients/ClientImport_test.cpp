@@ -152,10 +152,16 @@ TEST_F(ClientImportRule, ABadLineStoresNothingAndIsNamed) {
        "ABCDEFGHIJK"},
       {"no lines", {}, ImportRefusal::kNoLines, 1, ""},
       // A NUL from the file used to be stored in the name as it stood.
-      {"a NUL", {"rimu,R", QString::fromLatin1("kowhai,K\0owhai,,Ltd", 19)}, ImportRefusal::kControlCharacter,
-       2, "KOWHAI"},
+      {"a NUL",
+       {"rimu,R", QString::fromLatin1("kowhai,K\0owhai,,Ltd", 19)},
+       ImportRefusal::kControlCharacter,
+       2,
+       "KOWHAI"},
       {"an escape in the code", {"ri\x1Bmu,R"}, ImportRefusal::kControlCharacter, 1, "RI\x1BMU"},
-      {"a Ctrl-Z before the end", {"rimu,R\x1A", "kowhai,K"}, ImportRefusal::kControlCharacter, 1,
+      {"a Ctrl-Z before the end",
+       {"rimu,R\x1A", "kowhai,K"},
+       ImportRefusal::kControlCharacter,
+       1,
        "RIMU"},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include "common/format.h"
-#include "common/typed_date.h"
 
 #include <gtest/gtest.h>
 
 #include "common/rounding.h"
+#include "common/typed_date.h"
 
 namespace common {
 namespace {
@@ -178,9 +178,14 @@ TEST(ShortDate, TypedDigitsAloneAreADateWithTheShortDatesCenturyRule) {
       {"061126", QDate(centuryOf(26), 11, 6)},
       {"1/4/26", QDate(centuryOf(26), 4, 1)},  // the same rule as six digits
       {"6/11/2026", QDate(2026, 11, 6)},
-      {QStringLiteral("0101%1").arg(yy, 2, 10, QChar(u'0')), QDate(QDate::currentDate().year(), 1, 1)},
-      {"29022023", QDate()}, {"0611202", QDate()},    {"6112026", QDate()},
-      {"061126202", QDate()}, {"06-11-2026", QDate()}, {"", QDate()},
+      {QStringLiteral("0101%1").arg(yy, 2, 10, QChar(u'0')),
+       QDate(QDate::currentDate().year(), 1, 1)},
+      {"29022023", QDate()},
+      {"0611202", QDate()},
+      {"6112026", QDate()},
+      {"061126202", QDate()},
+      {"06-11-2026", QDate()},
+      {"", QDate()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

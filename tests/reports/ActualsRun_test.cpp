@@ -33,9 +33,9 @@ TEST(ActualsCategoryTest, ABlankCategoryFollowsTheTypeOfAProfitAndLossAccount) {
     bool inclPL;
     const char* category;
   } cases[] = {
-      {"", "INC", true, "I"},   {" ", "EXP", true, "E"},  {"", "exp ", true, "E"},
-      {"", "INC", false, ""},   {"", "EXP", false, ""},   {"", "", true, ""},
-      {"o", "INC", true, "O"},  {"E", "INC", false, "E"}, {"I", "EXP", true, "I"},
+      {"", "INC", true, "I"},  {" ", "EXP", true, "E"},  {"", "exp ", true, "E"},
+      {"", "INC", false, ""},  {"", "EXP", false, ""},   {"", "", true, ""},
+      {"o", "INC", true, "O"}, {"E", "INC", false, "E"}, {"I", "EXP", true, "I"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rptCat) + "/" + c.type + "/" + (c.inclPL ? "1" : "0"));

@@ -97,7 +97,7 @@ TEST_F(SupplierHub, SumsTheSelectedSuppliersMovementsForTheRangeAndBeforeIt) {
         {"InvoicesLabel", "3,000.00"},   {"ChequesLabel", "1,000.00"},
         {"RefundsLabel", "100.00"},      {"CrDrLabel", "-55.00"},
         {"TotalToPayLabel", "1,845.00"}, {"PrevInvoicesLabel", "500.00"},
-        {"PrevChequesLabel", "0.00"},   {"TotalUnpaidLabel", "500.00"}};
+        {"PrevChequesLabel", "0.00"},    {"TotalUnpaidLabel", "500.00"}};
     for (const auto& [name, value] : shown) EXPECT_EQ(d.text(name), value) << name;
     // The total to pay of a supplier in credit lost its minus sign: the box was too narrow.
     for (const char* name : {"TotalToPayLabel", "TotalUnpaidLabel", "CrDrLabel"}) {

@@ -32,7 +32,7 @@ TEST(DatePicker, GivesExactlyTheDateTypedAndRefusesOneThatDoesNotExist) {
   const QString how = QStringLiteral("  Type it as 6/11/2026, 06112026 or 061126.");
   struct Case {
     const char* typed;
-    QDate expected;  // the date shown 17/12/2025 stays when the typing is refused
+    QDate expected;       // the date shown 17/12/2025 stays when the typing is refused
     const char* message;  // refused when left, with this message
   } cases[] = {
       {"1/4/2026", QDate(2026, 4, 1), nullptr},
@@ -75,9 +75,9 @@ TEST(DatePicker, EnterOnADateThatCannotBeReadSaysSoAndKeepsTheField) {
   testing::GTestScript script;
   script.expectWindow<TDateForm>(QDialog::Rejected, [&](TDateForm& w, Driver& d) {
     d.setText("DateEdit", QStringLiteral("0611202"));
-    script.expectMessage(
-        {.text = QStringLiteral("0611202 is not a date.  Type it as 6/11/2026, 06112026 or 061126."),
-         .beep = true});
+    script.expectMessage({.text = QStringLiteral(
+                              "0611202 is not a date.  Type it as 6/11/2026, 06112026 or 061126."),
+                          .beep = true});
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(w.picker, &enter);
     EXPECT_EQ(w.picker->text(), QStringLiteral("17/12/2025"));
