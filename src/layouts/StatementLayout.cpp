@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clients/ClientAddress.h"
 #include "common/format.h"
 #include "common/rounding.h"
 #include "data/query.h"
@@ -257,8 +258,9 @@ void StatementLayout::clientFromRow(const report::PrintContext& c) {
 }
 
 QStringList StatementLayout::clientSql(const QString& order) {
-  return {QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME, W.POSTADDR1, W.POSTADDR2,"),
-          QStringLiteral("W.POSTADDR3, W.POSTZONE FROM CLIENTS C, CLIWIP W"),
+  return {QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME,"),
+          clients::documentAddressSql(QStringLiteral("W")) +
+              QStringLiteral(", W.POSTZONE FROM CLIENTS C, CLIWIP W"),
           QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
           QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY"), order};
 }

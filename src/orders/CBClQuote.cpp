@@ -33,6 +33,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -49,7 +50,7 @@ const QString kRecno = QStringLiteral("RECNO");
 const QString kNotSaved = QStringLiteral("Save not successful, try again.");
 const QString kNotDeleted = QStringLiteral("Could not delete quote details!");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // The tables the window reads and writes; one that does not open leaves only "Exit".
 const data::TableName* const kTables[] = {&data::tables::CBCntrl::kTable, &Clients::kTable,
@@ -307,9 +308,7 @@ void TQuickQuoteForm::initialiseFields() {
   QuoteNoEdit_->setText(editState().adding() && taken_ ? *taken_ : QString());
   ValidToDate_->setDate(today.addDays(30));
   QuoteDate_->setDate(today);
-  ExclTaxEdit_->setText(QStringLiteral("0000.00"));
-  TaxEdit_->setText(QStringLiteral("0000.00"));
-  TotalEdit_->setText(QStringLiteral("00.00"));
+  for (QLineEdit* e : {ExclTaxEdit_, TaxEdit_, TotalEdit_}) e->setText(money(0));
   DescEdit_->clear();
   OrderNoEdit_->clear();
   CommentEdit_->clear();

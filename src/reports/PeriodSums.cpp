@@ -561,6 +561,14 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   return all;
 }
 
+QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL) {
+  const QString stored = rptCat.trimmed().toUpper();
+  if (!stored.isEmpty() || !inclPL) return stored;
+  // Nothing here writes RPTCAT, so an account of the profit and loss is listed by its type.
+  const QString type = typeCode.trimmed().toUpper();
+  return type == u"INC" ? QStringLiteral("I") : type == u"EXP" ? QStringLiteral("E") : QString();
+}
+
 QDate monthSumsEnd(const QDate& start) {
   const QDate last = QDate(start.year(), start.month(), 1).addMonths(11);
   return {last.year(), last.month(), last.daysInMonth()};
@@ -573,7 +581,8 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   std::vector<bool> expense;          // by account of `out`: TYPECODE "EXP"
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE FROM CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE, INCLPL FROM "
+                             "CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
@@ -588,7 +597,8 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
     for (q.first(); !q.eof(); q.next()) {
       MonthSums a;
       a.code = q.asString(CBAccDet::ACCTCODE).trimmed();
-      a.category = q.asString(CBAccDet::RPTCAT).trimmed().toUpper();
+      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), q.asString(CBAccDet::TYPECODE),
+                                  q.asInteger(CBAccDet::INCLPL) == 1);
       const qsizetype c = a.category.size() == 1 ? categories.indexOf(a.category) : -1;
       if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
       seen.insert(a.code);

@@ -227,8 +227,8 @@ struct BalanceFigures {
                                                 const Period& period);
 
 // The monthly actuals: twelve months from a start date, the first from that day to the end of its
-// month, the others whole. One account of the company with a report category (`RPTCAT` "I", "E"
-// or "O"), its sums of `AMOUNT` and `GSTAMT` per month.
+// month, the others whole. One account of the company with a report category (reportCategory: "I",
+// "E" or "O"), its sums of `AMOUNT` and `GSTAMT` per month.
 struct MonthSums {
   QString code;      // ACCTCODE, trimmed
   QString descr;     // DESCR, trimmed
@@ -236,6 +236,11 @@ struct MonthSums {
   std::array<double, 12> amount{};
   std::array<double, 12> gst{};
 };
+
+// The category an account is listed under in the monthly actuals: its stored `RPTCAT`, upper-cased;
+// for a blank one, "I" or "E" by `TYPECODE` when the account counts in the profit and loss
+// (`INCLPL` 1), else blank (not listed).
+[[nodiscard]] QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL);
 
 // The last day of the twelfth month from `start`.
 [[nodiscard]] QDate monthSumsEnd(const QDate& start);

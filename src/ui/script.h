@@ -54,6 +54,12 @@ class Driver {
   void focus(const QString& name);
   // Types `text` over a QLineEdit, QPlainTextEdit, QTextEdit, editable QComboBox or spin box.
   void setText(const QString& name, const QString& text);
+  // Gives the QLineEdit `name` the focus by a click right of its text, where a click in a short
+  // text lands (focus-out to the previous widget, then focus-in, press and release).
+  void clickInto(const QString& name);
+  // Types `text` into the QLineEdit `name` key by key where its cursor stands, over what is
+  // selected.
+  void type(const QString& name, const QString& text);
   void setDate(const QString& name, const QDate& date);   // QDateEdit
   void setValue(const QString& name, int value);          // QSpinBox
   void setChecked(const QString& name, bool on);          // check box, radio button: clicks it

@@ -89,7 +89,7 @@ TEST_F(QuoteWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeader) {
         EXPECT_EQ(d.find<ui::DatePicker>("ValidToDate")->date(), kQuoteDay.addDays(30));
         EXPECT_EQ(d.find<ui::DatePicker>("QuoteDate")->date(), kQuoteDay);
         EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
-                  "0000.00|0000.00|00.00");
+                  "0.00|0.00|0.00");
         EXPECT_TRUE(hidden(d, "LinesGrid"));
         EXPECT_FALSE(d.isEnabled("AddDetBtn"));
         EXPECT_FALSE(d.isEnabled("SearchBtn"));
@@ -138,7 +138,7 @@ TEST_F(QuoteWindow, EditChangesTheHeaderShownAndRefusalsWriteNothing) {
     EXPECT_EQ(d.text("QuoteNoEdit"), "");
     EXPECT_TRUE(hidden(d, "LinesGrid"));
     EXPECT_FALSE(d.isEnabled("AddDetBtn"));
-    EXPECT_EQ(d.text("TotalEdit"), "00.00");
+    EXPECT_EQ(d.text("TotalEdit"), "0.00");
     script.expectMessage({.text = "No quote to edit.  Click Add to create one.", .beep = true});
     d.click("EditHdrBtn");
     script.expectMessage({.text = "Nothing to delete."});

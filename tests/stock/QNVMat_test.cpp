@@ -92,8 +92,11 @@ TEST_F(StockWindow, AddingAnItem) {
     d.setText("SuppCodeEdit", "BOLT");
     EXPECT_EQ(d.text("DisburseCodeEdit"), "WX45") << "capitals when the box is left";
     EXPECT_EQ(d.text("SuppNameLabel"), "Bolt Supplies");
-    d.setText("QuantityEdit", "7");
-    d.setText("RetailPriceEdit", "2.50");
+    // A click into "00" and "0.00" put the cursor after the zero: "0.001.20" was refused.
+    d.clickInto("QuantityEdit");
+    d.type("QuantityEdit", "7");
+    d.clickInto("RetailPriceEdit");
+    d.type("RetailPriceEdit", "2.50");
     d.click("SaveButton");
     EXPECT_TRUE(w.editState().browsing());
     EXPECT_EQ(d.text("DisburseCodeEdit"), "WX45") << "the new item is shown";
@@ -110,7 +113,9 @@ TEST_F(StockWindow, AddingAnItem) {
     d.click("SaveButton");
     d.setText("DisburseCodeEdit", "zz99");
     d.setText("RetailPriceEdit", "1O.50");
-    d.click("SaveButton");  // no message: the focus goes to the box that is wrong
+    // Refused without a word before; now named, the focus on the box that is wrong.
+    script.expectMessage({.text = "Retail: \"1O.50\" is not a number.", .beep = true});
+    d.click("SaveButton");
     EXPECT_EQ(w.focusWidget()->objectName(), "RetailPriceEdit");
     EXPECT_TRUE(w.editState().adding());
     EXPECT_TRUE(d.isEnabled("SaveButton"));
