@@ -63,7 +63,11 @@ std::string checkWithPython(const fs::path& archive, const fs::path& folder) {
       "        print('differs: ' + n); sys.exit(0)\n"
       "print('OK')\n"
       "print('\\n'.join(names))\n";
-  const fs::path file = archive.parent_path().parent_path() / "check_archive.py";
+  // A name of this process's own: test processes running at once share the temporary folder.
+  static int runs = 0;
+  const fs::path file =
+      fs::temp_directory_path() /
+      ("fw_check_archive_" + std::to_string(::getpid()) + "_" + std::to_string(++runs) + ".py");
   writeBytes(file, script);
   const std::string command = "/usr/bin/python3 '" + file.string() + "' '" + archive.string() +
                               "' '" + folder.string() + "' 2>&1";
