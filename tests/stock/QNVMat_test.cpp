@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "labels/Choosers.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/QNVImage.h"
@@ -512,6 +513,21 @@ TEST_F(StockWindow, ListSelectShowsTheChosenItem) {
     });
     d.click("ListSelectButton");
     EXPECT_EQ(d.text("DisburseCodeEdit"), "BBBB");
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(StockWindow, NoBarCodeOpensThePriceLabelChooserForTheItemShown) {
+  addItem("KT77");
+  GTestScript script;
+  show(script, [&script](TMaterialsForm&, Driver& d) {
+    findCode(d, "KT77");
+    script.expectWindow<labels::TMatChangePrinterForm>(QDialog::Accepted,
+                                                       [](labels::TMatChangePrinterForm& w) {
+                                                         EXPECT_EQ(w.iCoyCode, 2);
+                                                         EXPECT_EQ(w.sMatCode, "KT77");
+                                                       });
+    d.click("NoBarCodeButton");
     d.click("ExitButton");
   });
 }
