@@ -14,6 +14,7 @@ StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
   page.bottom = 0;
   reportTitle = title;
   printIfEmpty = false;
+  printAfresh = true;
   setDataSource(&source_);
   addDetail(pageSize.height() - page.top - page.bottom);
   beforeReport = [this] {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <memory>
 
+#include "data/connection.h"
+#include "data/table.h"
 #include "label_fixture.h"
 #include "report/painter.h"
 #include "report/renderer.h"
@@ -163,6 +165,22 @@ TEST(PriceLabelsTest, EachLabelAsPdfShowsCodeDescriptionAndPrice) {
     EXPECT_TRUE(text.contains("KT77")) << text.toStdString();
     EXPECT_TRUE(text.contains("48.00")) << text.toStdString();
   }
+}
+
+TEST(PriceLabelsTest, EveryRenderFindsTheItemAfresh) {
+  Items items;
+  items.add("KT77", "", 10.0);
+  auto label = make<TMaterialsPB6136TicketForm>("KT77");
+  EXPECT_TRUE(label->printAfresh);  // print from the preview renders again
+  EXPECT_EQ(report::render(*label).pages.at(0).items.at(2).text, "$10.00");
+  data::Connection conn;
+  conn.connect();
+  data::Table t(conn, QStringLiteral("Materials"));
+  t.open();
+  t.edit();
+  t.setFloat(QStringLiteral("MATPRICE"), 12.5);
+  t.post();
+  EXPECT_EQ(report::render(*label).pages.at(0).items.at(2).text, "$12.50");
 }
 
 }  // namespace
