@@ -67,7 +67,9 @@ TQL2930MaterialsTicketForm::TQL2930MaterialsTicketForm()
 TMaterialsQL6230TicketForm::TMaterialsQL6230TicketForm() : StockLabel({62.0, 30.5}) {
   code(band(), {18.5, 0.0, 21.7, 5.3}, 12, Qt::AlignHCenter | Qt::AlignTop);
   description(band(), {3.4, 6.3, 54.0, 10.1}, 8, false);
-  wasNow(band(), {25.1, 18.0, 33.6, 8.7}, 18);
+  // The special's text is longer than the plain price: its box reaches back to the label's left
+  // edge, its right end where the price ends, so "Was ..." is not cut.
+  wasNow(band(), {0.0, 18.0, 58.7, 8.7}, 18);
 }
 
 TMaterialsTicketForm::TMaterialsTicketForm() : StockLabel({40.0, 28.0}) {
@@ -91,7 +93,8 @@ TMaterialsDY3257TicketForm::TMaterialsDY3257TicketForm() : StockLabel({59.0, 36.
 TMaterialsDy3689TicketForm::TMaterialsDy3689TicketForm() : StockLabel({38.1, 90.8}) {
   turn(code(band(), {30.4, 5.3, 17.2, 4.5}, 10));
   turn(description(band(), {19.1, 5.3, 59.5, 5.8}, 8, false));
-  turn(wasNow(band(), {-23.3, 80.2, 33.6, 7.9}, 18));
+  // As on the 62 mm label, the special's text may use the label's whole length.
+  turn(wasNow(band(), {-23.3, 0.0, 89.8, 7.9}, 18));
 }
 
 TDy1950MaterialsTicketForm::TDy1950MaterialsTicketForm()
