@@ -168,6 +168,9 @@ class Layout {
   // Where print() sends the report: empty is the default printer.
   QString printerName;
   int copies = 1;
+  // Print from the preview renders the report again, its data read anew, in place of the pages
+  // shown (a label whose price changed meanwhile prints the new price).
+  bool printAfresh = false;
   // How the preview opens.
   bool previewMaximised = false;
 

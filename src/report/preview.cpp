@@ -104,7 +104,12 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
 
 PreviewWindow::PreviewWindow(std::unique_ptr<Layout> layout, QWidget* parent) : QDialog(parent) {
   auto pages = std::make_unique<PageRenderer>(*layout);
-  store_ = std::make_unique<PageStore>(std::move(pages), std::move(layout));
+  if (layout->printAfresh) {
+    afresh_ = std::move(layout);
+    store_ = std::make_unique<PageStore>(std::move(pages));
+  } else {
+    store_ = std::make_unique<PageStore>(std::move(pages), std::move(layout));
+  }
   start();
 }
 
@@ -313,7 +318,11 @@ WriteResult PreviewWindow::write(const QString& what,
 void PreviewWindow::printReport() {
   const QString printer = store_->info().printerName;
   const WriteResult r = write(QStringLiteral("Printing..."), [&](const ProgressFn& tell) {
-    return print(*store_, printer, tell);
+    if (!afresh_) return print(*store_, printer, tell);
+    while (store_->readMore()) {
+    }  // the store lets go of its renderer, so the layout is rendered by one run at a time
+    PageRenderer pages(*afresh_);
+    return print(pages, printer, tell);
   });
   status_->setText(r ? QStringLiteral("Sent to the printer") : r.error);
 }

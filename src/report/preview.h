@@ -74,6 +74,7 @@ class PreviewWindow : public QDialog {
   // Runs a print or export with a progress box the user may cancel from.
   WriteResult write(const QString& what, const std::function<WriteResult(const ProgressFn&)>& run);
 
+  std::unique_ptr<Layout> afresh_;  // a layout with printAfresh; outlives the store reading it
   std::unique_ptr<PageStore> store_;
   bool writing_ = false;
   bool stepPosted_ = false;

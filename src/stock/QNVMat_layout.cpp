@@ -24,6 +24,7 @@
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "labels/Choosers.h"
 #include "orders/StkOrder.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
@@ -421,6 +422,12 @@ void TMaterialsForm::buildSideGroups() {
     later(LabelsGroup_, name, QString::fromLatin1(text), {10, y, 164, 26});
     y += 30;
   }
+  opens(LabelsGroup_, "NoBarCodeButton", this, [this] {
+    labels::TMatChangePrinterForm w(this);
+    w.iCoyCode = iCoyCode;
+    if (!list_->isEmpty()) w.sMatCode = list_->item(Materials::MATCODE).toString();
+    ui::showModal(w);
+  });
   UtilitiesGroup_ =
       ui::makeGroup(this, "UtilitiesGroup", QStringLiteral("Utilities"), {1018, 402, 184, 144});
   laterColumn(UtilitiesGroup_, {{"LoadFileButton", "Load from file"},

@@ -11,6 +11,7 @@
 
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
+#include "labels/Choosers.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/QNVImage.h"
@@ -545,6 +546,21 @@ TEST_F(StockWindow, PriceListsLoadOnlyAnEmptyStockFileAndTheWindowReloads) {
           w.accept();
         });
     d.click("UpdateFileButton");
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(StockWindow, NoBarCodeOpensThePriceLabelChooserForTheItemShown) {
+  addItem("KT77");
+  GTestScript script;
+  show(script, [&script](TMaterialsForm&, Driver& d) {
+    findCode(d, "KT77");
+    script.expectWindow<labels::TMatChangePrinterForm>(QDialog::Accepted,
+                                                       [](labels::TMatChangePrinterForm& w) {
+                                                         EXPECT_EQ(w.iCoyCode, 2);
+                                                         EXPECT_EQ(w.sMatCode, "KT77");
+                                                       });
+    d.click("NoBarCodeButton");
     d.click("ExitButton");
   });
 }

@@ -1,0 +1,90 @@
+#pragma once
+// The eight label printer choosers. The caller creates one with itself as owner, sets iCoyCode
+// and the key field, shows it modally and frees it; nothing is read back. The stock-item detail,
+// bar-code, job, stock-order and mailing choosers have no layouts yet: their Print and Preview
+// print nothing until their labels come.
+
+#include "labels/LabelChooser.h"
+
+namespace labels {
+
+// Price labels without a bar code, from the stock item window.
+class TMatChangePrinterForm : public LabelChooser {
+ public:
+  explicit TMatChangePrinterForm(QWidget* owner);
+  QString sMatCode;  // the item's code or bar code
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
+};
+
+// Bar-code labels with prices, from the stock item window.
+class TMatBarChangePrinterForm : public LabelChooser {
+ public:
+  explicit TMatBarChangePrinterForm(QWidget* owner);
+  QString sMatCode;
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Bar-code labels without prices, from the stock item window.
+class TMatBarNPChangePrinterForm : public LabelChooser {
+ public:
+  explicit TMatBarNPChangePrinterForm(QWidget* owner);
+  QString sMatCode;
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Price labels of a stock-item detail row, from the stock item details window.
+class TItemChangePrinterForm : public LabelChooser {
+ public:
+  explicit TItemChangePrinterForm(QWidget* owner);
+  QString sMatCode;  // the detail row's bar code
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Job labels, from the job window.
+class TJobChangePrinterForm : public LabelChooser {
+ public:
+  explicit TJobChangePrinterForm(QWidget* owner);
+  QString sJobNo;
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Price labels for the lines of a stock order, from the stock order window.
+class TSOChangePrinterForm : public LabelChooser {
+ public:
+  explicit TSOChangePrinterForm(QWidget* owner);
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Bar-code labels for the lines of a stock order, from the stock order window.
+class TSOBarChangePrinterForm : public LabelChooser {
+ public:
+  explicit TSOBarChangePrinterForm(QWidget* owner);
+  QString sMatCode;  // kept for callers; the order's lines say what prints
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+// Mailing labels of a client, from the client operations hub.
+class TMailChangePrinterForm : public LabelChooser {
+ public:
+  explicit TMailChangePrinterForm(QWidget* owner);
+  QString sCliCode;
+
+ protected:
+  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+};
+
+}  // namespace labels

@@ -1,0 +1,66 @@
+#include "labels/StockLabel.h"
+
+#include <algorithm>
+
+#include "data/tables/Materials.h"
+
+namespace labels {
+
+namespace Materials = data::tables::Materials;
+
+StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
+  page.size = pageSize;
+  page.left = page.top = page.right = kMargin;
+  page.bottom = 0;
+  reportTitle = title;
+  printIfEmpty = false;
+  printAfresh = true;
+  setDataSource(&source_);
+  addDetail(pageSize.height() - page.top - page.bottom);
+  beforeReport = [this] {
+    conn_.setHideDeleted(true);
+    conn_.connect();
+    RunMatQu();
+  };
+}
+
+StockLabel::~StockLabel() = default;
+
+void StockLabel::RunMatQu() {
+  const auto run = [this](const QString& field) {
+    MaterialsQu_.close();
+    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
+                         QStringLiteral("WHERE COYCODE = :iCoyCode"),
+                         QStringLiteral("AND %1 = :sBarCode").arg(field)});
+    MaterialsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+    MaterialsQu_.setString(QStringLiteral("sBarCode"), sMatCode);
+    MaterialsQu_.open();
+  };
+  if (sMatCode.trimmed().isEmpty()) {
+    // An empty code would meet every item without a bar code.
+    MaterialsQu_.close();
+    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
+    MaterialsQu_.open();
+    return;
+  }
+  run(Materials::BARCODE);
+  if (MaterialsQu_.isEmpty()) run(Materials::MATCODE);
+}
+
+report::Item& StockLabel::turn(report::Item& item) {
+  const QSizeF pageSize = page.pageSize();
+  const QSizeF bandSize(pageSize.width() - page.left - page.right, band().height);
+  item.rect = turnedArea(item.rect, bandSize);
+  item.rotation = 270;
+  return item;
+}
+
+QRectF turnedArea(const QRectF& unturned, QSizeF band) {
+  const double w = std::min(unturned.height(), band.width());
+  const double h = std::min(unturned.width(), band.height());
+  const double x = std::clamp(unturned.x() - unturned.height(), 0.0, band.width() - w);
+  const double y = std::clamp(unturned.y(), 0.0, band.height() - h);
+  return {x, y, w, h};
+}
+
+}  // namespace labels

@@ -1,0 +1,54 @@
+#pragma once
+// The design every one-label stock layout shares: a custom page the size of the label stock in
+// millimetres, margins of 1 mm left, top and right and none at the bottom, one detail band that
+// prints one label per item found, nothing at all when no item is found. The chooser sets the
+// public fields; the item is looked up each time the report starts (again for a print from the
+// preview), on the layout's own connection.
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "data/connection.h"
+#include "data/query.h"
+#include "report/data_sources.h"
+#include "report/layout.h"
+
+namespace labels {
+
+class StockLabel : public report::Layout {
+ public:
+  ~StockLabel() override;
+
+  int iCoyCode = 0;  // the company
+  int iPrinter = 0;  // position of the chosen printer in the installed list; -1 the default
+  QString sMatCode;  // the item to print: its bar code or its item code
+  QString sPrinter;  // name of the chosen printer; empty for the default
+
+  // Finds the company's items whose BARCODE is sMatCode, else the one whose MATCODE is;
+  // exact and case-sensitive. An empty code finds nothing.
+  void RunMatQu();
+  [[nodiscard]] data::Query& items() { return MaterialsQu_; }
+
+  static constexpr double kMargin = 1.0;  // mm, left, top and right
+
+ protected:
+  // `page` is width by length in mm.
+  explicit StockLabel(QSizeF page, const QString& title = QStringLiteral("Horizontal Labels"));
+
+  [[nodiscard]] report::Band& band() { return *detail(); }
+  // A text turned 270° (reading top to bottom) from the box it has unturned: the box turned a
+  // quarter clockwise about its top-left corner, then moved (and cut when longer) to lie inside
+  // the band, so that boxes drawn partly off the label still print on it.
+  report::Item& turn(report::Item& item);
+
+ private:
+  data::Connection conn_;
+  data::Query MaterialsQu_{conn_};
+  report::QueryDataSource source_{MaterialsQu_};
+};
+
+// The area on the band of a text turned as StockLabel::turn says.
+[[nodiscard]] QRectF turnedArea(const QRectF& unturned, QSizeF band);
+
+}  // namespace labels
