@@ -14,6 +14,7 @@
 #include "orders/CBGenOrdInv.h"
 #include "orders/OrdList.h"
 #include "orders/client_order_fixture.h"
+#include "stock/QNVMat.h"
 #include "support/books_check.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
@@ -202,6 +203,32 @@ TEST_F(ClientOrderWindow, EmailSendsThePrintedOrderToTheClientsAddress) {
       "132");
   EXPECT_EQ(rows("Cliwip", {"CLIENTCOY", "EMAILID"}),
             (QStringList{"KAURI-1|one@kauri.nz", "KAURI-2|new@kauri.nz"}));
+}
+
+TEST_F(ClientOrderWindow, TheStockWindowOpensItWithoutInventoryAndShowsTheNewCounts) {
+  addClientOrder("132", 0);
+  script.expectWindow<stock::TMaterialsForm>([this](stock::TMaterialsForm&, Driver& m) {
+    script.expectWindow<TClientOrderForm>([](TClientOrderForm& w, Driver& d) {
+      EXPECT_EQ(w.iCoyCode, 2);
+      EXPECT_TRUE(w.sCliCode.isEmpty());
+      EXPECT_FALSE(d.isEnabled("BitBtn7"));
+      d.click("AddDetBtn");
+      d.setText("StkCodeEdit", "WX45");
+      d.setText("NoOrderedEdit", "2");
+      d.setText("RetailEdit", "5.00");
+      d.setText("NoProvEdit", "2");
+      d.click("SaveDetBtn");
+      d.click("ExitBtn");
+    });
+    m.click("ClientOrdersButton");
+    EXPECT_EQ(m.text("DisburseCodeEdit"), "WX45");
+    EXPECT_EQ(m.text("StockItemEdit"), "7");  // 9 on order, 2 provided
+    m.click("ExitButton");
+  });
+  stock::TMaterialsForm form(nullptr);
+  form.iCoyCode = 2;
+  ui::showModal(form);
+  script.verify();
 }
 
 }  // namespace
