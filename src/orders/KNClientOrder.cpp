@@ -32,6 +32,8 @@
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "stock/QNVMat.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -149,6 +151,7 @@ void TClientOrderForm::wire() {
   ui::on(RetailEdit_, &QLineEdit::textChanged, this, [this] { quantityChanged(); });
   ui::on(NoProvEdit_, &QLineEdit::textChanged, this, [this] { providedChanged(); });
   ui::onClicked(CliSearchBtn_, this, [this] { clientLookup(); });
+  ui::onClicked(StkSearchBtn_, this, [this] { stockLookup(); });
   ui::onClicked(SearchBtn_, this, [this] { searchClicked(); });
   ui::onClicked(PrintBtn_, this, [this] { printClicked(); });
   ui::onClicked(EmailBtn_, this, [this] { emailClicked(); });
@@ -557,6 +560,24 @@ void TClientOrderForm::clientLookup() {
   if (ui::showModal(picker) == QDialog::Accepted && picker.bSelected && part_ == Part::kHeader &&
       !editState().browsing())
     CliCodeEdit_->setText(picker.CodeHolder.trimmed());
+}
+
+// The plain item list while the company has no stock lines, else the list by line.
+void TClientOrderForm::stockLookup() {
+  data::Query lines(conn_);
+  lines.setSql({QStringLiteral("SELECT RECNO FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
+  lines.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  lines.open();
+  std::unique_ptr<stock::ItemPicker> picker;
+  if (lines.isEmpty())
+    picker = std::make_unique<stock::TListMatCodesForm>(this);
+  else
+    picker = std::make_unique<stock::TListDisCodesForm>(this);
+  picker->iCoyCode = iCoyCode;
+  const bool entering = part_ == Part::kLine && !editState().browsing();
+  picker->SelectButton->setEnabled(entering);
+  if (ui::showModal(*picker) == QDialog::Accepted && picker->bSelected && entering)
+    StkCodeEdit_->setText(picker->CodeHolder.trimmed());
 }
 
 void TClientOrderForm::printClicked() {

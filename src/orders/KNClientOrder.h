@@ -98,6 +98,7 @@ class TClientOrderForm : public ui::Window {
 
   void searchClicked();
   void clientLookup();
+  void stockLookup();
   void printClicked();
   void emailClicked();
   void inventoryClicked();
@@ -134,6 +135,7 @@ class TClientOrderForm : public ui::Window {
   QCheckBox* CheckBox3_ = nullptr;  // "Invoiced "
   QGroupBox* DetailsGroup_ = nullptr;
   QLineEdit* StkCodeEdit_ = nullptr;
+  QPushButton* StkSearchBtn_ = nullptr;
   QLineEdit* StkDescEdit_ = nullptr;
   QLineEdit* NoOrderedEdit_ = nullptr;
   QLineEdit* RetailEdit_ = nullptr;

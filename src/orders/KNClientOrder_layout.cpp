@@ -99,6 +99,9 @@ void TClientOrderForm::buildLayout() {
     return e;
   };
   StkCodeEdit_ = field(QStringLiteral("Stock Code :"), "StkCodeEdit", OrdDetail::STOCKNO.width);
+  StkCodeEdit_->resize(160, 22);
+  StkSearchBtn_ = ui::makeLookupButton(d, "StkSearchBtn", {288, y - kRow, 26, 22});
+  StkSearchBtn_->setText(QStringLiteral("..."));
   StkDescEdit_ = field(QStringLiteral("Description :"), "StkDescEdit", OrdDetail::LINEDESC.width);
   NoOrderedEdit_ = field(QStringLiteral("Qty. Ordered :"), "NoOrderedEdit", 12);
   RetailEdit_ = field(QStringLiteral("Price per unit : "), "RetailEdit", 14);
