@@ -52,6 +52,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
@@ -72,9 +73,9 @@ const QString kSection = QStringLiteral("CBCoyOpsForm");
 const QString kTitle = QStringLiteral("Tarvex Fieldwise V 7.0");
 // The business name of the template company: the data folder is not set up yet.
 const QString kTemplateName = QStringLiteral("Name");
-const QString kReset = QStringLiteral("00.00");
+const QString kReset = QStringLiteral("0.00");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // The start-up failure: which table, then the engine's reason (a journal it cannot undo, a file
 // it may not read), so that a user or support can act on it.

@@ -22,7 +22,9 @@
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Creditors.h"
 #include "suppliers/CBSelCha.h"
+#include "ui/amount_tax.h"
 #include "ui/factories.h"
+#include "ui/number_field.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -36,9 +38,9 @@ namespace Creditors = data::tables::Creditors;
 
 namespace {
 
-const QString kZero = QStringLiteral("00.00");
+const QString kZero = QStringLiteral("0.00");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -78,7 +80,7 @@ void TChqDetailsForm::buildLayout() {
                      AddTaxCheckBox, TaxEdit, SaveBitBtn, cancel});
 
   ui::on(AcctEdit, &QLineEdit::textChanged, this, [this] { acctChanged(); });
-  ui::on(AmountEdit, &QLineEdit::textChanged, this, [this] { proposeTax(); });
+  ui::followAmount(*AmountEdit, *TaxEdit, [this](double amount) { return proposedTax(amount); });
   ui::on(AddTaxCheckBox, &QCheckBox::toggled, this, [this] { proposeTax(); });
   ui::onClicked(InvSelBtn_, this, [this] { selectInvoice(); });
   ui::onClicked(AcctSelBtn_, this, [this] { selectAccount(); });
@@ -148,18 +150,14 @@ void TChqDetailsForm::arrange() {
   SaveBitBtn->setEnabled(validAcct_ && invoiceFound_);
 }
 
+std::optional<QString> TChqDetailsForm::proposedTax(double amount) const {
+  if (!bGSTEnabled || !bGSTApplies_ || !bHasGST) return ui::taxText(0);
+  return ui::taxText(AddTaxCheckBox->isChecked() ? common::gstOnExclusive(amount, dGSTPercent)
+                                                 : common::gstFromInclusive(amount, dGSTPercent));
+}
+
 void TChqDetailsForm::proposeTax() {
-  const QString text = AmountEdit->text().trimmed();
-  if (text.isEmpty() || text == u"-") return;
-  const auto amount = common::readNumber(text);
-  if (!amount || *amount == 0) return;
-  if (!bGSTEnabled || !bGSTApplies_ || !bHasGST) {
-    TaxEdit->setText(kZero);
-    return;
-  }
-  const double gst = AddTaxCheckBox->isChecked() ? common::gstOnExclusive(*amount, dGSTPercent)
-                                                 : common::gstFromInclusive(*amount, dGSTPercent);
-  TaxEdit->setText(money(gst));
+  ui::proposeTax(*AmountEdit, *TaxEdit, [this](double amount) { return proposedTax(amount); });
 }
 
 void TChqDetailsForm::selectAccount() {
@@ -270,19 +268,10 @@ bool TChqDetailsForm::duplicateDeclined(double amount) {
 }
 
 void TChqDetailsForm::save() {
-  const auto amount = common::readNumber(AmountEdit->text().trimmed());
-  if (!amount) {
-    ui::refuse(this, QStringLiteral("'Amount' is not a number."));
-    AmountEdit->setFocus();
-    return;
-  }
-  const QString taxText = TaxEdit->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0) : common::readNumber(taxText);
-  if (!tax) {
-    ui::refuse(this, QStringLiteral("'Tax' is not a number."));
-    TaxEdit->setFocus();
-    return;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit, QStringLiteral("Amount"));
+  if (!amount) return;
+  const auto tax = ui::readNumberField(this, *TaxEdit, QStringLiteral("Tax"), 0.0);
+  if (!tax) return;
   if (*amount < 0) ui::refuse(this, QStringLiteral("Amount must be greater than zero!"));
   if (*amount <= 0) {
     ui::refuse(this, QStringLiteral("Amount must be greater than 0!"));

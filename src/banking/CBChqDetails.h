@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "banking/CBChqEnt_post.h"
 #include "ui/window.h"
@@ -70,6 +71,7 @@ class TChqDetailsForm : public ui::Window {
  private:
   void buildLayout();
   void acctChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void proposeTax();
   void selectInvoice();
   void selectAccount();

@@ -45,7 +45,7 @@ namespace CBChqDet = data::tables::CBChqDet;
 
 namespace {
 
-const QString kZero = QStringLiteral("00.00");
+const QString kZero = QStringLiteral("0.00");
 const QString kNotReconciled = QStringLiteral("Not reconciled.");
 const QString kMiscLabel = QStringLiteral("Miscellaneous supplier.");
 const QString kInUse = QStringLiteral("This transaction number is in use.. enter another.");

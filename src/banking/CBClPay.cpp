@@ -25,6 +25,7 @@
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSpCha.h"
 #include "suppliers/CBSupVu.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -32,6 +33,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace banking {
@@ -51,10 +53,10 @@ const QString kNoDebtor = QStringLiteral(
 const QString kCreditDrawDown = QStringLiteral("Credit draw down");
 const QString kUnbanked = common::kUnsetLink.toString();
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // A number in general format ("126.5", "115").
-QString plain(double v) { return QString::number(common::roundCents(v), 'g', 15); }
+QString plain(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -171,7 +173,8 @@ void TCBClientPaytoDepositForm::buildLayout() {
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { payeeChanged(); });
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
+  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { updateButtons(); });
   ui::on(ZeroRatedCheckBox_, &QCheckBox::toggled, this, [this] {
     if (!editState().isFilling()) proposeTax();
   });
@@ -446,8 +449,7 @@ void TCBClientPaytoDepositForm::lookUpClientInvoice() {
       if (editing) {
         // An edit keeps its payee: only the entry below it is emptied.
         for (QLineEdit* e : {InvoiceEdit_, NarrativeEdit_}) e->clear();
-        for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_})
-          e->setText(QStringLiteral("00.00"));
+        for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(money(0));
         InvDescLabel_->clear();
         invoiceFound_ = false;
         ProjectGroup_->hide();
@@ -508,20 +510,15 @@ void TCBClientPaytoDepositForm::lookUpAccount() {
   updateButtons();
 }
 
-void TCBClientPaytoDepositForm::amountChanged() {
-  if (!editState().isFilling()) proposeTax();
-  updateButtons();
+std::optional<QString> TCBClientPaytoDepositForm::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing() || !AmountEdit_->isEnabled())
+    return std::nullopt;
+  if (ZeroRatedCheckBox_->isChecked() || !accountGst_) return ui::taxText(0);
+  return ui::taxText(common::gstFromInclusive(amount, rate_));
 }
 
 void TCBClientPaytoDepositForm::proposeTax() {
-  if (editState().browsing() || !AmountEdit_->isEnabled()) return;
-  const auto amount = common::readNumber(AmountEdit_->text().trimmed());
-  // No tax is proposed for an amount that is not a number (Save names it).
-  if (!amount || ZeroRatedCheckBox_->isChecked() || !accountGst_) {
-    TaxEdit_->setText(QStringLiteral("00.00"));
-    return;
-  }
-  TaxEdit_->setText(money(common::gstFromInclusive(*amount, rate_)));
+  ui::proposeTax(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
 }
 
 // --- buttons ------------------------------------------------------------------------------------
@@ -582,7 +579,7 @@ void TCBClientPaytoDepositForm::clearRecord() {
   for (QLineEdit* e : {CodeEdit_, InvoiceEdit_, AcctEdit_, NarrativeEdit_}) e->clear();
   for (QLabel* l : {NameLabel_, InvDescLabel_, AcctDescLabel_, GSTLabel_}) l->clear();
   PayDatePicker_->setDate(today);
-  for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(QStringLiteral("00.00"));
+  for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(money(0));
   while (PayMethodBox_->count() > debtors::kCreditRedemption)
     PayMethodBox_->removeItem(debtors::kCreditRedemption);
   PayMethodBox_->setCurrentIndex(0);
@@ -600,9 +597,6 @@ bool TCBClientPaytoDepositForm::saveRecord(bool adding) {
     return false;
   }
   const QString amountText = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(amountText);
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
   if (!(payeeFound_ && invoiceFound_ && accountFound_)) {
     ui::refuse(this, QStringLiteral("Must enter an existing client code!"),
                ui::MessageKind::Warning);
@@ -612,18 +606,14 @@ bool TCBClientPaytoDepositForm::saveRecord(bool adding) {
     ui::refuse(this, QStringLiteral("Must enter a payment amount!"), ui::MessageKind::Warning);
     return false;
   }
-  if (!amount) {
-    ui::refuse(this, QStringLiteral("Amount: '%1' is not a valid number.").arg(amountText));
-    return false;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"));
+  if (!amount) return false;
   if (common::roundCents(*amount) == 0.0) {
     ui::refuse(this, QStringLiteral("Payment amount cannot be 0!"), ui::MessageKind::Warning);
     return false;
   }
-  if (!tax) {
-    ui::refuse(this, QStringLiteral("Tax: '%1' is not a valid number.").arg(taxText));
-    return false;
-  }
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
 
   debtors::NewReceipt r;
   r.coyCode = iCoyCode;

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/connection.h"
@@ -75,7 +76,8 @@ class TCBClientPaytoDepositForm : public ui::Window, private ui::RecordEditor {
   void lookUpCharge();
   void lookUpJob(const QString& clientCoy, const QString& jobNo);
   void lookUpAccount();
-  void amountChanged();
+  // The tax proposed for `amount`; none while a stored receipt is shown or its money is locked.
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void proposeTax();
   void updateButtons();
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/cp1252.h"
+#include "common/text_file.h"
 
 namespace banking {
 
@@ -272,7 +273,7 @@ QStringList statementLines(QByteArrayView file) {
   QString text = utf8.decode(file);
   if (utf8.hasError()) text = common::fromCp1252(file);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  QStringList lines = text.split(u'\n');
+  QStringList lines = common::withoutEndOfFileMark(text).toString().split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   for (QString& line : lines)
     if (line.endsWith(u'\r')) line.chop(1);
@@ -320,6 +321,11 @@ StatementLine convertStatementLine(StatementBank bank, QStringView line, int lin
   StatementLine out;
   out.chequeNumbers = bank == StatementBank::kWestpac || bank == StatementBank::kASB;
   if (line.trimmed().isEmpty()) return out;
+  if (const qsizetype at = common::controlCharacterAt(line); at >= 0) {
+    out.failure =
+        QStringLiteral("Line %1 holds %2.").arg(lineNo).arg(common::controlCharacterText(line, at));
+    return out;
+  }
   Filler f(out, lineNo);
   const Cutter c(line);
   switch (bank) {

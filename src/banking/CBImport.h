@@ -27,7 +27,7 @@ enum class StatementBank { kANZ, kBNZ, kWestpac, kASB, kTSB, kKiwiBank, kNationa
 [[nodiscard]] const QStringList& statementBankNames();
 
 // The lines of a statement file in file order: LF or CR LF line ends; text that is not valid
-// UTF-8 is read as Windows-1252.
+// UTF-8 is read as Windows-1252; one Ctrl-Z ending the file is not text.
 [[nodiscard]] QStringList statementLines(QByteArrayView file);
 
 // A statement amount: an optional leading "-", digits, and at most two decimals after ".", blanks
@@ -70,7 +70,8 @@ struct StatementLine {
 
 // Converts `line` (number `lineNo` of its file, counted from 1) as a line of `bank`'s export.
 // A line empty once blanks are trimmed, and a BNZ line of another record type or another account,
-// fill nothing and do not fail.
+// fill nothing and do not fail. A line holding a control character other than a tab fills nothing
+// and fails (common/text_file.h).
 [[nodiscard]] StatementLine convertStatementLine(StatementBank bank, QStringView line, int lineNo,
                                                  const StatementAccount& account = {});
 

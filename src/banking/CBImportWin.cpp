@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <cmath>
 #include <memory>
@@ -29,12 +30,15 @@
 #include "data/tables/CBBkHdr.h"
 #include "data/tables/CBBnkAct.h"
 #include "suppliers/CBSpCha.h"
+#include "ui/amount_tax.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
+#include "ui/text_entry.h"
 
 namespace banking {
 
@@ -189,10 +193,8 @@ void TImportTextForm::buildLayout() {
     checkLedger();
     calcGst();
   });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] {
-    checkLedger();
-    calcGst();
-  });
+  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { checkLedger(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::on(NarrativeEdit_, &QLineEdit::textChanged, this, [this] { narrativeChanged(); });
   ui::on(RefNoEdit_, &QLineEdit::textChanged, this, [this] { referenceChanged(); });
   ui::on(SourceComboBox_, &QComboBox::currentTextChanged, this,
@@ -398,8 +400,8 @@ void TImportTextForm::initFields() {
   PurposeEdit_->clear();
   PurposeDescLabel_->clear();
   NarrativeEdit_->clear();
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(amountText(0));
+  TaxEdit_->setText(amountText(0));
   filling_ = false;
 }
 
@@ -487,7 +489,7 @@ void TImportTextForm::fill(const StatementLine& line) {
   }
 }
 
-QString TImportTextForm::amountText(double v) const { return common::formatFloat(u"0.00", v); }
+QString TImportTextForm::amountText(double v) const { return ui::moneyText(v); }
 
 void TImportTextForm::checkLastDate() {
   const QDate last = memory.lastDate();
@@ -551,12 +553,13 @@ void TImportTextForm::checkLedger() {
   refreshControls();
 }
 
+std::optional<QString> TImportTextForm::proposedTax(double amount) const {
+  const bool taxed = registered_ && ledgerGst_ && rate_ != 0.0;
+  return ui::taxText(taxed ? common::gstFromInclusive(amount, rate_) : 0.0);
+}
+
 void TImportTextForm::calcGst() {
-  if (!registered_ || !ledgerGst_) return;
-  const auto amount = common::readNumber(AmountEdit_->text());
-  if (!amount || *amount == 0.0) return;
-  const double tax = rate_ == 0.0 ? 0.0 : common::gstFromInclusive(*amount, rate_);
-  TaxEdit_->setText(amountText(common::roundCents(tax)));
+  ui::proposeTax(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
 }
 
 void TImportTextForm::typeChanged() {
@@ -685,6 +688,19 @@ void TImportTextForm::acceptClicked() {
     ui::refuse(this, kNotImported);
     return;
   }
+  // An amount that does not read was imported as 0.
+  if (!ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"))) return;
+  // A statement read as UTF-8 may name "Whangārei": asked about here, as where it is typed.
+  const auto narrative =
+      ui::storableText(this, NarrativeEdit_->text(), ui::fieldCaption(*NarrativeEdit_));
+  if (!narrative) return;
+  if (*narrative != NarrativeEdit_->text()) {
+    const QSignalBlocker quiet(NarrativeEdit_);  // the same narrative: nothing to recall again
+    NarrativeEdit_->setText(*narrative);
+  }
+  if (registered_ && ledgerGst_ &&
+      !ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0))
+    return;
   const ImportValues v = values();
   ImportOutcome outcome;
   try {

@@ -93,6 +93,7 @@ class TImportTextForm : public ui::Window {
   [[nodiscard]] ImportValues values() const;
   [[nodiscard]] std::optional<StatementBank> bank() const;
   [[nodiscard]] QString amountText(double v) const;
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
 
   data::Connection conn_;
   data::Table CBBnkActTable_;

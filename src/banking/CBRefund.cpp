@@ -1,5 +1,6 @@
 #include "banking/CBRefund.h"
 
+#include "clients/ClientAddress.h"
 #include "common/format.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
@@ -104,7 +105,8 @@ void TRefundNoteForm::openData() {
 
   data::Query cli(conn_);
   cli.setSql(
-      {QStringLiteral("SELECT C.FULLNAME, L.POSTADDR1, L.POSTADDR2, L.POSTADDR3, L.POSTZONE"),
+      {QStringLiteral("SELECT C.FULLNAME, ") + clients::documentAddressSql(QStringLiteral("L")) +
+           QStringLiteral(", L.POSTZONE"),
        QStringLiteral("FROM CLIENTS C, CLIWIP L"), QStringLiteral("WHERE C.COYCODE =:sCoyCode"),
        QStringLiteral("AND C.CLICODE =:sCliCode"), QStringLiteral("AND L.CLIENTCOY =:sClientCoy")});
   cli.setString(QStringLiteral("sCoyCode"), coy);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "cashbook/DeptAcct.h"
+#include "cashbook/LedgerRules.h"
 #include "data/error.h"
 #include "data/tables/CBAccDet.h"
 #include "ui/factories.h"
@@ -41,8 +42,7 @@ void TAcctDetForm::buildLayout() {
                                   {120, 104, 140, 22});
   InclPLCheckBox_ = ui::makeCheckBox(panel_, "InclPLCheckBox", QStringLiteral("Affects tax amount"),
                                      {120, 128, 160, 22});
-  InclPLCheckBox_->setToolTip(
-      QStringLiteral("Check if this account is to be included in the profit and lost statement"));
+  InclPLCheckBox_->setToolTip(kInclPLHint);
 
   auto* group =
       ui::makeGroup(panel_, "TypeRadioGroup", QStringLiteral("  Type  "), {330, 80, 150, 72});
@@ -86,7 +86,9 @@ void TAcctDetForm::onActivate() {
     AcctDescEdit_->clear();
     ActiveCheckBox_->setChecked(true);
     GSTCheckBox_->setChecked(true);
-    InclPLCheckBox_->setChecked(false);
+    // An account made the plain way belongs in the profit and loss; left clear, its lines never
+    // reach the income statement.
+    InclPLCheckBox_->setChecked(true);
     // Neither type is chosen; an account saved so is an expense account.
     type_->setExclusive(false);
     IncomeRadio_->setChecked(false);

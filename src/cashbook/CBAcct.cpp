@@ -56,8 +56,7 @@ void TCBCashAccountForm::buildLayout() {
       ui::makeCheckBox(this, "GSTCheckBox", QStringLiteral("Apply G.S.T."), {210, 78, 110, 22});
   InclPLCheckBox_ = ui::makeCheckBox(this, "InclPLCheckBox", QStringLiteral("Affects tax amount"),
                                      {330, 78, 150, 22});
-  InclPLCheckBox_->setToolTip(
-      QStringLiteral("Uncheck if account is not included in Profit and Loss statement"));
+  InclPLCheckBox_->setToolTip(kInclPLHint);
 
   grid_ = new ui::BandedGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));

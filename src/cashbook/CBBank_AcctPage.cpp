@@ -17,6 +17,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 #include "ui/window.h"
 
@@ -205,18 +206,18 @@ bool TBankAcctPage::saveRecord(bool adding) {
     return false;
   }
   // The refusal names a field that does not read as a number.
-  auto notANumber = [this](const QString& caption) {
-    nameInRefusal(caption);
+  auto notANumber = [this](const QString& caption, const QLineEdit* field, bool whole) {
+    nameInRefusal(ui::notANumberText(caption, field->text(), whole));
     return false;
   };
   // Counters are compared as numbers: "1000000" and "1000000.0" are one value.
   const std::optional<qint64> lastChq = common::readWholeNumber(LastChqEdit_->text());
-  if (!lastChq) return notANumber(QStringLiteral("Last Cheque No."));
+  if (!lastChq) return notANumber(QStringLiteral("Last Cheque No."), LastChqEdit_, true);
   const std::optional<qint64> lastTran = common::readWholeNumber(LastTranEdit_->text());
-  if (!lastTran) return notANumber(QStringLiteral("Last Transaction No."));
+  if (!lastTran) return notANumber(QStringLiteral("Last Transaction No."), LastTranEdit_, true);
   const std::optional<double> od =
       a.allowOd ? common::readNumber(ODAmountEdit_->text()) : std::optional<double>(0.0);
-  if (!od) return notANumber(QStringLiteral("Overdraft amount"));
+  if (!od) return notANumber(QStringLiteral("Overdraft amount"), ODAmountEdit_, false);
   a.odAmount = *od;
   a.lastRefNo = *lastTran;
   a.lastChq = *lastChq;

@@ -30,7 +30,7 @@ namespace CBBnkAct = data::tables::CBBnkAct;
 
 namespace {
 
-const QString kZero = QStringLiteral("00.00");
+const QString kZero = QStringLiteral("0.00");
 const QString kStatementCaption = QStringLiteral("Balance Amount  (from statement):");
 const QString kChequesCaption = QStringLiteral("Minus cheques written not on statement :");
 

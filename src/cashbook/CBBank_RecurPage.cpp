@@ -22,12 +22,14 @@
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBRecTr.h"
 #include "suppliers/CBSupVu.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 #include "ui/window.h"
 
@@ -121,9 +123,8 @@ void TBankRecurPage::buildLayout() {
   ui::on(RecWhoEdit_, &QLineEdit::textChanged, w, [this] {
     if (!editState().isFilling()) partyLookup(true);
   });
-  ui::on(RecAmountEdit_, &QLineEdit::textChanged, w, [this] {
-    if (!editState().isFilling()) recalc();
-  });
+  ui::followAmount(*RecAmountEdit_, *RecTaxEdit_,
+                   [this](double amount) { return proposedTax(amount); });
   ui::on(DepositRadio_, &QRadioButton::toggled, w, [this] { typeChanged(); });
   ui::onClicked(RecBankBtn_, w, [this] { pickBank(); });
   ui::onClicked(RecPurposeBtn_, w, [this] { pickLedger(); });
@@ -195,11 +196,11 @@ void TBankRecurPage::showRecord() {
 void TBankRecurPage::clearRecord() {
   WithdrawalRadio_->setChecked(true);
   typeChanged();
-  RecAmountEdit_->setText(QStringLiteral("00.00"));
+  RecAmountEdit_->setText(ui::moneyText(0));
   RecPurposeEdit_->clear();
   RecDescrEdit_->clear();
   RecWhoEdit_->clear();
-  RecTaxEdit_->setText(QStringLiteral("00.00"));
+  RecTaxEdit_->setText(ui::moneyText(0));
   RecNextRunPicker_->setDate(QDate::currentDate());
   QString first;
   data::Query q(conn_);
@@ -276,11 +277,14 @@ void TBankRecurPage::typeChanged() {
   recalc();
 }
 
+std::optional<QString> TBankRecurPage::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing() || !ledger_) return std::nullopt;
+  return ui::taxText(shareAmount(amount, ledger_->businessPercent, hasGst(), gstRate_).gst);
+}
+
 void TBankRecurPage::recalc() {
-  const auto amount = common::readNumber(RecAmountEdit_->text());
-  if (!amount || *amount == 0 || !ledger_) return;
-  const RecurShares s = shareAmount(*amount, ledger_->businessPercent, hasGst(), gstRate_);
-  RecTaxEdit_->setText(common::formatFloat(registered_ ? u"0.00" : u"00.00", s.gst));
+  ui::proposeTax(*RecAmountEdit_, *RecTaxEdit_,
+                 [this](double amount) { return proposedTax(amount); });
 }
 
 // The tax field: hidden for a wholly private account; otherwise shown when the company is
@@ -385,7 +389,7 @@ bool TBankRecurPage::saveRecord(bool adding) {
     return false;
   }
   if (!amount) {
-    nameInRefusal(QStringLiteral("Amount"));
+    nameInRefusal(ui::notANumberText(QStringLiteral("Amount"), amountText));
     return false;
   }
   RecurValues v;

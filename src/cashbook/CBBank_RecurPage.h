@@ -53,6 +53,7 @@ class TBankRecurPage : public ui::RecordPage {
   void ledgerLookup(bool entering);
   void partyLookup(bool entering);
   void typeChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void recalc();
   void applyTaxField();
   void pickBank();

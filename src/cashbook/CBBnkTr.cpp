@@ -35,7 +35,9 @@
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBBnkTr.h"
 #include "ui/date_picker.h"
+#include "ui/amount_tax.h"
 #include "ui/factories.h"
+#include "ui/number_field.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -58,7 +60,7 @@ const QString kNoAccount = QStringLiteral("Account cannot be found.");
 const QString kNotSaved = QStringLiteral("Transaction not saved!");
 const QString kCheque = QStringLiteral("CHEQUE");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 QLabel* caption(QWidget* parent, const QString& text, int x, int y, int w = 80) {
   return ui::makeLabel(parent, text, {x, y, w, 22});
@@ -324,13 +326,13 @@ void TCBBankTranForm::wire() {
       if (on) typeChanged();
     });
   ui::on(PurposeEdit_, &QLineEdit::textChanged, this, [this] { purposeChanged(); });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::on(RefNoEdit_, &QLineEdit::textChanged, this, [this] { refChanged(); });
   ui::on(DestBankEdit_, &QLineEdit::textChanged, this, [this] { destChanged(false); });
   ui::on(DestAcctEdit_, &QLineEdit::textChanged, this, [this] { destChanged(true); });
   ui::on(SourceComboBox_, &QComboBox::currentTextChanged, this, [this] { sourceChanged(); });
   ui::on(ZeroRatedCheckBox_, &QCheckBox::toggled, this, [this](bool on) {
-    if (on && !editState().isFilling()) TaxEdit_->setText(QStringLiteral("00.00"));
+    if (on && !editState().isFilling()) TaxEdit_->setText(money(0));
   });
 }
 
@@ -574,8 +576,8 @@ void TCBBankTranForm::clearForNew(qint64 refNo) {
     SourceComboBox_->setCurrentText(QStringLiteral("Misc"));
   if (PurposeEdit_->text().trimmed().isEmpty()) NarrativeEdit_->clear();
   checkPurpose(!editState().browsing());
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(money(0));
+  TaxEdit_->setText(money(0));
   applyVisibility();
 }
 
@@ -674,6 +676,8 @@ void TCBBankTranForm::typeChanged() {
 void TCBBankTranForm::purposeChanged() {
   if (editState().isFilling()) return;
   checkPurpose(!editState().browsing());
+  // The tax follows the account as well as the amount.
+  ui::proposeTax(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   buttons_->update();
 }
 
@@ -721,12 +725,10 @@ void TCBBankTranForm::checkPurpose(bool entering) {
   applyVisibility();
 }
 
-void TCBBankTranForm::amountChanged() {
-  if (editState().isFilling() || editState().browsing()) return;
-  if (!bGSTEnabled_ || !bGSTApplies_) return;
-  const auto amount = common::readNumber(AmountEdit_->text());
-  if (amount && *amount > 0)
-    TaxEdit_->setText(money(common::gstFromInclusive(*amount, dGSTPercent_)));
+std::optional<QString> TCBBankTranForm::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing()) return std::nullopt;
+  const bool taxed = bGSTEnabled_ && bGSTApplies_ && !ZeroRatedCheckBox_->isChecked();
+  return ui::taxText(taxed && amount > 0 ? common::gstFromInclusive(amount, dGSTPercent_) : 0.0);
 }
 
 void TCBBankTranForm::refChanged() {
@@ -887,6 +889,7 @@ void TCBBankTranForm::miscClicked() {
   lines.iBranch = 0;
   lines.dCurrTot = adding ? 0.0 : shown_->amount;
   lines.sTranType = tranTypeCode(t);
+  lines.dTranDate = DateTimePicker1_->date();
   lines.sBankLink = link;
   lines.sBnkTrnLnk = common::joinKey({link, common::coyText(coy_)});
   lines.bGSTEnabled = bGSTEnabled_;
@@ -1078,13 +1081,11 @@ bool TCBBankTranForm::saveRecord(bool adding) {
   v.narrative = NarrativeEdit_->text();
   v.source = SourceComboBox_->currentText().trimmed();
   v.purpose = PurposeEdit_->text().trimmed();
-  v.amount = common::readNumber(AmountEdit_->text()).value_or(0.0);
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
-  if (!tax) {
-    ui::refuse(this, kNotSaved + QStringLiteral("\nTax :"));
-    return false;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"), 0.0);
+  if (!amount) return false;
+  v.amount = *amount;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
   v.tax = *tax;
   v.zeroRated = ZeroRatedCheckBox_->isChecked();
   v.destBankCode = DestBankEdit_->text().trimmed();

@@ -102,7 +102,7 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   // Entry reactions (each returns at once while the fields are being filled).
   void typeChanged();
   void purposeChanged();
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void refChanged();
   void destChanged(bool number);
   void sourceChanged();

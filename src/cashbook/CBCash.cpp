@@ -128,7 +128,8 @@ void TCBCashTranForm::showRecord() {
 }
 
 void TCBCashTranForm::clearRecord() {
-  fields_->clearForNew(nextCashLineNo(conn_, iCoyCode), list_.isEmpty());
+  fields_->clearForNew(nextCashLineNo(conn_, iCoyCode),
+                       list_.isEmpty() ? QDate::currentDate() : QDate());
 }
 
 bool TCBCashTranForm::mayEdit() {

@@ -151,7 +151,9 @@ void TCBCshTrnForm::showRecord() {
 }
 
 void TCBCshTrnForm::clearRecord() {
-  fields_->clearForNew(nextCashLineNo(conn_, coy_), list_.isEmpty());
+  // A detail line belongs to its bank transaction: it takes the transaction's date.
+  fields_->clearForNew(nextCashLineNo(conn_, coy_),
+                       dTranDate.isValid() ? dTranDate : QDate::currentDate());
 }
 
 bool TCBCshTrnForm::mayEdit() {

@@ -11,6 +11,7 @@
 // transaction's amount is the caller's business. "Exit" is refused while the total is on the
 // wrong side of 0 for the transaction's type.
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,7 @@ class TCBCshTrnForm : public ui::Window, private ui::RecordEditor {
   QString sLinkCode;         // in: the register's link; lines are written at company level
   int iBranch = 0;           // in: the register's division; lines are written at company level
   QString sTranType;         // in: "DEP" for a deposit, "WD" for a withdrawal
+  QDate dTranDate;           // in: the transaction's date, each new line's date (none: today)
   double dCurrTot = 0;       // in and out: the transaction's signed running total (0 when new)
   QString sBankLink;         // in: bank code-account number-reference number
   QString sBnkTrnLnk;        // in: the same followed by -company

@@ -182,6 +182,9 @@ void TCBWizardForm::setupBank() {
   // No check follows: a company may keep its banks later, from the settings hub.
   cashbook::TBankMainForm banks(this);
   banks.setWindowTitle(QStringLiteral("Setting up bank(s) and bank account(s)."));
+  // The page's text asks for the opening balances; the company they belong to is saved by now.
+  const auto company = data::readActiveCompany(conn_);
+  banks.bLinkActive = company && company->busName.trimmed() != data::kTemplateBusinessName;
   ui::showModal(banks);
 }
 

@@ -24,10 +24,12 @@
 #include "data/tables/Creditors.h"
 #include "suppliers/CBSelCha.h"
 #include "suppliers/CBSupVu.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/window.h"
 
 namespace cashbook {
@@ -40,9 +42,9 @@ namespace Creditors = data::tables::Creditors;
 
 namespace {
 
-const QString kNewAmount = QStringLiteral("00.00");
+const QString kNewAmount = QStringLiteral("0.00");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -61,7 +63,7 @@ CashLineFields::CashLineFields(ui::Window& window, data::Connection& conn,
     lookupCharge();
     proposeTax();
   });
-  ui::on(AmountEdit, &QLineEdit::textChanged, &window_, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit, *TaxEdit, [this](double amount) { return proposedTax(amount); });
   ui::on(ZeroRatedCheckBox, &QCheckBox::toggled, &window_, [this](bool on) {
     if (on && !filling()) TaxEdit->setText(kNewAmount);
   });
@@ -176,9 +178,9 @@ void CashLineFields::clearLine() {
   lookupAccount(false);
 }
 
-void CashLineFields::clearForNew(qint64 number, bool today) {
+void CashLineFields::clearForNew(qint64 number, const QDate& date) {
   NumberEdit->setText(QString::number(number));
-  if (today) DateTimePicker1->setDate(QDate::currentDate());
+  if (date.isValid()) DateTimePicker1->setDate(date);
   for (QLineEdit* e : {AcctEdit, NarrativeEdit, SuppEdit, InvoiceEdit}) e->clear();
   for (QLabel* l : {AcctNameLabel_, GSTLabel_, SuppNameLabel_, InvoiceLabel_}) l->clear();
   AmountEdit->setText(kNewAmount);
@@ -227,8 +229,10 @@ std::optional<uint32_t> CashLineFields::save(CashLineKind kind, uint32_t recno,
                                              const QString& lockedText) {
   const QString noAmount = QStringLiteral("You must enter a transaction amount greater than zero.");
   const QString notSaved = QStringLiteral("Unable to save... try again.");
-  const auto amount = common::readNumber(AmountEdit->text().trimmed());
-  if (!amount || !(*amount > 0)) {
+  // A blank amount is none; one that does not read is named as such.
+  const auto amount = ui::readNumberField(&window_, *AmountEdit, QStringLiteral("Amount"), 0.0);
+  if (!amount) return std::nullopt;
+  if (!(*amount > 0)) {
     ui::refuse(&window_, noAmount);
     return std::nullopt;
   }
@@ -236,11 +240,9 @@ std::optional<uint32_t> CashLineFields::save(CashLineKind kind, uint32_t recno,
     ui::refuse(&window_, missing);
     return std::nullopt;
   }
+  if (!ui::readNumberField(&window_, *TaxEdit, QStringLiteral("Tax"), 0.0)) return std::nullopt;
   const auto v = values();
-  if (!v) {
-    ui::refuse(&window_, notSaved + QStringLiteral("\nTax :"));
-    return std::nullopt;
-  }
+  if (!v) return std::nullopt;
   CashLineOutcome out;
   try {
     out = saveCashLine(conn_, kind, *v, recno);
@@ -358,21 +360,18 @@ bool CashLineFields::lookupCharge() {
   return true;
 }
 
-void CashLineFields::amountChanged() {
-  if (filling() || window_.editState().browsing()) return;
-  proposeTax();
+std::optional<QString> CashLineFields::proposedTax(double amount) const {
+  if (filling() || window_.editState().browsing()) return std::nullopt;
+  // No GST when the company is not registered, the account carries none, the supplier is not
+  // registered or the supply is zero rated; the user may still type a figure.
+  const bool taxed = gstEnabled_ && gstApplies_ && suppGst_ && !ZeroRatedCheckBox->isChecked();
+  return ui::taxText(taxed && amount > 0 && gstPercent_ != 0
+                         ? common::gstFromInclusive(amount, gstPercent_)
+                         : 0.0);
 }
 
 void CashLineFields::proposeTax() {
-  // No GST when the company is not registered, the account carries none, the supplier is not
-  // registered or the supply is zero rated; the user may still type a figure.
-  if (!gstEnabled_ || !gstApplies_ || !suppGst_ || ZeroRatedCheckBox->isChecked()) {
-    TaxEdit->setText(money(0));
-    return;
-  }
-  const auto amount = common::readNumber(AmountEdit->text().trimmed());
-  if (amount && *amount > 0 && gstPercent_ != 0)
-    TaxEdit->setText(money(common::gstFromInclusive(*amount, gstPercent_)));
+  ui::proposeTax(*AmountEdit, *TaxEdit, [this](double amount) { return proposedTax(amount); });
 }
 
 void CashLineFields::pickAccount() {

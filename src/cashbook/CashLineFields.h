@@ -67,8 +67,9 @@ class CashLineFields : public QObject {
   void showLine(const data::Query& list, qint64 number);
   // Shows no line: the list is empty.
   void clearLine();
-  // The blank entry of a new line numbered `number`; `today` sets the date to today.
-  void clearForNew(qint64 number, bool today);
+  // The blank entry of a new line numbered `number`, dated `date`; an invalid date keeps the date
+  // shown.
+  void clearForNew(qint64 number, const QDate& date);
 
   // The account names one of the company's ledger accounts.
   [[nodiscard]] bool valid() const { return valid_; }
@@ -120,7 +121,8 @@ class CashLineFields : public QObject {
   void buildLayout(QPoint origin);
   void typeChanged();
   void accountChanged();
-  void amountChanged();
+  // The tax proposed for `amount`; none while a stored line is shown.
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   // Looks the account up; `entering`: its description becomes the narrative.
   void lookupAccount(bool entering);
   void lookupSupplier();

@@ -26,6 +26,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/platform.h"
+#include "ui/text_entry.h"
 
 namespace cashbook {
 
@@ -127,6 +128,9 @@ void TEmailOrderForm::buildLayout() {
 
   memo1_ = new QPlainTextEdit(this);
   memo1_->setObjectName(QStringLiteral("Memo1"));
+  // What goes out by mail is sent as typed, macrons and all; only the addresses are stored.
+  for (QWidget* w : std::initializer_list<QWidget*>{edSubject_, edPassword_, memo1_})
+    ui::takesAnyText(*w);
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   checkBox1_ = new QCheckBox(QStringLiteral("Request receipt"), this);

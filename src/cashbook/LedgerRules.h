@@ -16,6 +16,12 @@ class Connection;
 
 namespace cashbook {
 
+// The hint of the "Affects tax amount" box of both account windows: what the box decides, since its
+// caption reads as a GST setting.
+inline const QString kInclPLHint = QStringLiteral(
+    "Ticked: the account's lines count in the profit and loss statement.  Clear it for capital, "
+    "loan, drawings and asset accounts, which are Income or Expense here too.");
+
 struct LedgerAccountValues {
   QString code;  // trimmed when stored; the key of the row, kept when editing
   QString description;

@@ -8,6 +8,7 @@
 #include "clients/ClientKeys.h"
 #include "common/cp1252.h"
 #include "common/link_key.h"
+#include "common/text_file.h"
 #include "data/error.h"
 #include "data/row_edit.h"
 #include "data/table.h"
@@ -121,7 +122,7 @@ ImportLine splitImportLine(QStringView line) {
 QStringList importLines(QByteArrayView bytes) {
   const QString text = common::fromCp1252(bytes);
   QStringList lines;
-  for (QStringView line : QStringView(text).split(u'\n')) {
+  for (QStringView line : common::withoutEndOfFileMark(text).split(u'\n')) {
     QString l = line.toString();
     l.remove(u'\r');         // the CR of CR LF, and any other (1)
     if (l.isEmpty()) break;  // (5)
@@ -175,6 +176,10 @@ ImportResult importClients(data::Connection& conn, int coyCode, const QStringLis
       r.code = code;
       return r;
     };
+    if (const qsizetype at = common::controlCharacterAt(lines[i]); at >= 0) {
+      r.why = common::controlCharacterText(lines[i], at);
+      return refuse(ImportRefusal::kControlCharacter);
+    }
     if (code.isEmpty()) return refuse(ImportRefusal::kNoCode);
     if (code.size() > int(Clients::CLICODE.width)) return refuse(ImportRefusal::kCodeTooLong);
     if (const auto earlier = lineOf.constFind(code); earlier != lineOf.cend()) {

@@ -12,7 +12,9 @@
 //  (4) A line with fewer than 13 commas has its fields up to the last comma in order; the text
 //      after its last comma is the post code, the fields between are empty. So a line without a
 //      comma is a post code alone, without a code.
-//  (5) Reading stops at the first empty line or at the end of the file.
+//  (5) Reading stops at the first empty line or at the end of the file; one Ctrl-Z ending the file
+//      is not text.
+//  (6) A line holding a control character other than a tab is refused (common/text_file.h).
 //
 // What is stored: the code trimmed and upper-cased as the client window stores it (ClientKeys.h
 // (1)); every other value as it stands, blanks included, cut at its column; `FULLNAME` is first
@@ -55,12 +57,13 @@ struct ImportLine {
 
 enum class ImportRefusal {
   kNone,
-  kNoLines,       // the first line is empty (or the file is)
-  kNoCode,        // the code is empty or blanks
-  kCodeTooLong,   // the code is longer than `CLICODE`
-  kCodeExists,    // the company has a client of that code
-  kCodeRepeated,  // an earlier line has the code
-  kValueRefused,  // a column cannot hold a value (a character its table's code page lacks)
+  kNoLines,           // the first line is empty (or the file is)
+  kNoCode,            // the code is empty or blanks
+  kCodeTooLong,       // the code is longer than `CLICODE`
+  kCodeExists,        // the company has a client of that code
+  kCodeRepeated,      // an earlier line has the code
+  kValueRefused,      // a column cannot hold a value (a character its table's code page lacks)
+  kControlCharacter,  // (6)
 };
 
 struct ImportResult {
@@ -70,7 +73,7 @@ struct ImportResult {
   QString code;         // its code as it would be stored
   int earlierLine = 0;  // kCodeRepeated: the first line with that code
   QString field;        // kValueRefused: the column
-  QString why;          // kValueRefused: the table's reason
+  QString why;          // kValueRefused: the table's reason; kControlCharacter: which, where
 };
 
 // Adds the client of each of `lines` (as importLines() gives them) to company `coyCode`: its

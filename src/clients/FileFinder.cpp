@@ -10,6 +10,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/platform.h"
+#include "ui/text_entry.h"
 
 namespace clients {
 
@@ -37,6 +38,7 @@ void FileFinder::buildLayout(const Texts& texts) {
   label->setGeometry(8, 288, 200, 20);
   pathEdit_ = new QLineEdit(this);
   pathEdit_->setObjectName(QStringLiteral("Edit1"));
+  ui::takesAnyText(*pathEdit_);  // a file name, never stored in a table
   pathEdit_->setGeometry(8, 310, 408, 24);
 
   auto* browse = new QPushButton(QStringLiteral("Browse"), this);

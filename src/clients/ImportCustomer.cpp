@@ -36,6 +36,8 @@ QString reason(const ImportResult& r) {
       return QStringLiteral("client code %1 is on line %2 too").arg(r.code).arg(r.earlierLine);
     case ImportRefusal::kValueRefused:
       return QStringLiteral("%1 cannot hold the value (%2)").arg(r.field, r.why);
+    case ImportRefusal::kControlCharacter:
+      return QStringLiteral("the line holds ") + r.why;
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/text_entry.h"
 
 namespace clients {
 
@@ -24,6 +25,7 @@ void TSetExportDirectory::buildLayout() {
   folderList_->setObjectName(QStringLiteral("DirectoryListBox1"));
   folderList_->setGeometry(8, 62, 250, 240);
   pathEdit_ = ui::makeEdit(this, "Edit1", {8, 312, 384, 24});
+  ui::takesAnyText(*pathEdit_);  // a folder, never stored in a table
 
   auto* confirm =
       ui::makeButton(this, "ConfirmBtn", QStringLiteral("Con&firm"), {268, 62, 124, 28});

@@ -47,6 +47,43 @@ double businessGst(const CashLineShareInput& line) {
   return sided(line, gst);
 }
 
+double wholeAmount(const CashLineShareInput& line) {
+  if (line.privateRow) return 0;
+  return sided(line, roundCents(line.amount));
+}
+
+double privateShare(const CashLineShareInput& line) {
+  return roundCents(wholeAmount(line) - businessShare(line).amount);
+}
+
+double drawings(const CashLineShareInput& line) {
+  const double p = privateShare(line);
+  return line.income ? 0.0 - p : p;  // 0.0 - p: no negative zero
+}
+
+LineShares lineShares(const CashLineShareInput& line) {
+  LineShares out;
+  if (line.privateRow) return out;
+  const double amount = roundCents(line.amount), gst = roundCents(line.gst);
+  out.whole = sided(line, amount);
+  out.gst = sided(line, gst);
+  const double keep = 100.0 - privatePercent(line);
+  if (splitByWriter(line)) {
+    out.business = sided(line, roundCents(line.busAmt));
+    out.businessGst = out.gst;
+  } else if (keep == 100.0) {  // most lines: wholly business
+    out.business = out.whole;
+    out.businessGst = out.gst;
+    return out;
+  } else {
+    out.business = sided(line, roundCents(amount * keep / 100.0));
+    out.businessGst = sided(line, roundCents(gst * keep / 100.0));
+  }
+  const double p = roundCents(out.whole - out.business);
+  out.drawings = line.income ? 0.0 - p : p;
+  return out;
+}
+
 bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason) {
   const QStringView type = tranType.trimmed();
   if (incomeAccount)

@@ -41,6 +41,34 @@ struct BusinessShare {
 // amount's GST.
 [[nodiscard]] double businessGst(const CashLineShareInput& line);
 
+// The line's whole amount, signed as businessShare signs the share: 0 for a private counterpart
+// row, whose amount is already in the whole amount of the line it was split from.
+[[nodiscard]] double wholeAmount(const CashLineShareInput& line);
+
+// The private share of a line: wholeAmount less the business share, signed as both, so that
+// share + private = whole for every line. On an expense account with a private percent it is
+// the part the percent keeps out of the business; on a line its writer split (`BUSAMT` stored)
+// it is `AMOUNT` less `BUSAMT`, which is what the split's counterpart row holds, so the private
+// share is counted once, on the source line, whether or not a counterpart row was written; an
+// income line has none unless its writer split it.
+[[nodiscard]] double privateShare(const CashLineShareInput& line);
+
+// The private share as owner's drawings, signed as a debit: money the owner took out of the
+// business (a private expense paid) raises them; money that came back (a refund of a private
+// expense, the private part of a deposit to an income account) lowers them.
+[[nodiscard]] double drawings(const CashLineShareInput& line);
+
+// Every figure of a line at once, each as the function named beside it gives it, the shared steps
+// worked out once: for the readers that take them all from a million lines.
+struct LineShares {
+  double business = 0;     // businessShare().amount
+  double gst = 0;          // businessShare().gst
+  double businessGst = 0;  // businessGst()
+  double whole = 0;        // wholeAmount()
+  double drawings = 0;     // drawings()
+};
+[[nodiscard]] LineShares lineShares(const CashLineShareInput& line);
+
 // Whether a line moves money against its account's type: `TRANTYPE` "E" on an income account,
 // "I" on an expense account, and a payment line (`REASON` "CHQ") on an income account.
 [[nodiscard]] bool movesAgainstType(bool incomeAccount, QStringView tranType, QStringView reason);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/rounding.h"
+#include "common/typed_date.h"
 
 namespace common {
 namespace {
@@ -164,13 +165,10 @@ std::optional<QDate> parseShortDate(QStringView text) {
   if (f != 2 || lengths[0] < 1 || lengths[0] > 2 || lengths[1] < 1 || lengths[1] > 2)
     return std::nullopt;
   int year = fields[2];
-  if (lengths[2] == 2) {
-    const int pivot = QDate::currentDate().year() - 50;
-    year += pivot / 100 * 100;
-    if (year < pivot) year += 100;
-  } else if (lengths[2] != 4) {
+  if (lengths[2] == 2)
+    year = centuryOf(year);
+  else if (lengths[2] != 4)
     return std::nullopt;
-  }
   const QDate d(year, fields[1], fields[0]);
   if (!d.isValid()) return std::nullopt;
   return d;

@@ -493,6 +493,13 @@ bool IniFile::writeAtOnce(const std::function<bool()>& edit) {
 
 const QString& IniFile::lastError() const { return impl_->lastError; }
 
+QString IniFile::readError() const {
+  impl_->refresh(path_);
+  if (impl_->unreadable.isEmpty()) return {};
+  return QStringLiteral("Settings could not be read from \"%1\": %2")
+      .arg(nativeName(path_), impl_->unreadable);
+}
+
 IniFile programIni(const char* name) { return IniFile(programFolder() / name); }
 
 bool firstFaultOf(const std::filesystem::path& file) {

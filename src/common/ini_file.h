@@ -90,6 +90,10 @@ class IniFile {
   // not be written.
   bool writeAtOnce(const std::function<bool()>& edit);
 
+  // Why the file cannot be read whole (7), in one sentence naming it; empty when it can, or when
+  // it is missing. A reader that must not go on silently with empty settings asks this.
+  [[nodiscard]] QString readError() const;
+
   // Why the last write or erase on this object failed: one sentence for the user that names the
   // file and, for an unreadable one, what is wrong with it. Empty after one that succeeded.
   [[nodiscard]] const QString& lastError() const;

@@ -12,6 +12,7 @@
 #include "dbf/cdx_index.h"
 #include "dbf/cdx_tag.h"
 #include "dbf/find_file.h"
+#include "dbf/journal.h"
 #include "dbf/record.h"
 #include "dbf/table.h"
 
@@ -104,6 +105,10 @@ struct Table::Impl {
     requireOpen();
     if (state == EditState::kBrowse)
       throw Error(name, QStringLiteral("the table is not being edited or added to"));
+  }
+  void requireNoAppends() const {
+    if (table->inBatch())
+      throw Error(name, QStringLiteral("rows are being added at once: end that first"));
   }
   bool hidesDeleted() const { return !conn || conn->hidesDeleted(); }
 
@@ -785,6 +790,7 @@ EditState Table::state() const { return impl_->state; }
 void Table::edit() {
   Impl& d = *impl_;
   d.requireBrowse();
+  d.requireNoAppends();
   if (d.pos.recno == 0) throw Error(d.name, QStringLiteral("there is no row to edit"));
   dbf::Status st = d.table->lockRecord(d.pos.recno);
   if (st.isLocked()) throw Error(d.name, kLockedReason, st);
@@ -843,6 +849,7 @@ void Table::remove() {
     cancel();
     return;
   }
+  d.requireNoAppends();
   if (d.pos.recno == 0) throw Error(d.name, QStringLiteral("there is no row to delete"));
   const uint32_t recno = d.pos.recno;
   dbf::Status st = d.table->setDeleted(recno, true);
@@ -862,6 +869,22 @@ void Table::remove() {
     }
   }
   d.notifyDetails();
+}
+
+void Table::beginAppends() {
+  Impl& d = *impl_;
+  d.requireBrowse();
+  if (d.tag) throw Error(d.name, QStringLiteral("rows are added at once only in record order"));
+  // Outside a save each flush of the gathered rows would stand alone, and a failure leave part.
+  if (!dbf::Journal::active())
+    throw Error(d.name, QStringLiteral("rows are added at once only inside a save"));
+  throwIfError(d.table->beginBatch(), d.name, QStringLiteral("cannot add rows"));
+}
+
+void Table::endAppends() {
+  Impl& d = *impl_;
+  d.requireOpen();
+  throwIfError(d.table->endBatch(), d.name, QStringLiteral("cannot add the rows"));
 }
 
 void Table::pack() {

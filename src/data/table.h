@@ -193,6 +193,18 @@ class Table {
   void cancel();
   void remove();
 
+  // --- many rows added at once ---
+  // Rows appended between beginAppends() and endAppends() are gathered and reach the file and the
+  // index together, each tag's keys going in in key order, instead of each row's keys into every
+  // tag one row at a time: the way a long run adds rows. Other writers of the table wait
+  // meanwhile; rows cannot be edited or deleted through this table. REQUIRES: open in record
+  // order (no tag), browse state, inside a data::Transaction that ends after endAppends(): the
+  // rows gathered are written, and so covered by the save, only then. close() ends it too.
+  // Throws Error as post() does (endAppends() as close() does: what was gathered is then not in
+  // the table, and the save must roll back).
+  void beginAppends();
+  void endAppends();
+
   // --- pack ---
   // Removes the deleted rows for good and rebuilds every tag, then goes to the first row.
   // REQUIRES: open exclusively (setExclusive(true) before open()), browse state, no

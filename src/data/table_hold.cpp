@@ -3,9 +3,11 @@
 #include <QString>
 
 #include "data/error.h"
+#include "dbf/cdx_index.h"
 #include "dbf/journal.h"
 #include "dbf/journal_format.h"
 #include "dbf/table.h"
+#include "dbf/table_replace.h"
 
 namespace data {
 
@@ -19,6 +21,23 @@ TableHold::TableHold(const std::filesystem::path& path) {
 TableHold::~TableHold() {
   // Only the open byte's lock and the descriptors go: nothing was written.
   if (table_) (void)table_->close();
+}
+
+void TableHold::rebuildIndex(const std::vector<std::string>& tags) {
+  if (!table_) throw Error(QString(), QStringLiteral("the table is no longer held"));
+  throwIfError(dbf::rebuildIndexBeside(*table_, tags), QString::fromStdString(table_->name()),
+               QStringLiteral("cannot rebuild its index"));
+}
+
+void TableHold::pack() {
+  if (!table_) throw Error(QString(), QStringLiteral("the table is no longer held"));
+  std::unique_ptr<dbf::Table> table = std::move(table_);
+  const QString name = QString::fromStdString(table->name());
+  dbf::Status st = dbf::attachCdx(*table).status();
+  if (st.ok()) st = dbf::packBeside(*table);
+  // Nothing of the old files is written on closing: the index was only read.
+  (void)table->close();
+  throwIfError(st, name, QStringLiteral("cannot be packed"));
 }
 
 void recoverSaves(const std::filesystem::path& folder) {

@@ -6,12 +6,19 @@
 // damaged index must not stop the copy that may be all that is left of it. Programs of other
 // makers do not see these locks (dbf/table.h).
 //
+// Held so, a table's files can also be replaced whole: its index built anew, or the table packed,
+// each written beside it and renamed into place (dbf/table_replace.h), so a failure or the death of
+// the program leaves the table as it was or as it is meant to end.
+//
 // Beside it, the two other things such a tool needs of the engine: the undo of saves a dead
-// program left half done, and the names those saves' journals take in the folder.
+// program left half done (which also finishes a pack it left), and the names those saves'
+// journals take in the folder.
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbf {
 class Table;
@@ -29,6 +36,18 @@ class TableHold {
   ~TableHold();
   TableHold(const TableHold&) = delete;
   TableHold& operator=(const TableHold&) = delete;
+
+  // Builds the table's index anew beside it and puts it in place of its CDX: a tag over each of
+  // `tags` (field names) in that order, then the tags another program keeps in the CDX, rebuilt as
+  // they are. Throws Error (with nothing changed) naming the table: a tag of the CDX the engine
+  // cannot build, a name that is no field, a file that cannot be read or written.
+  void rebuildIndex(const std::vector<std::string>& tags);
+  // Removes the deleted rows for good: table, memo file and every tag of its index written beside
+  // it and swapped in. The hold ends with it, whatever the outcome: the files it held are replaced.
+  // Throws Error naming the table: an index it cannot open or keep current, a file that cannot be
+  // read or written. A failure leaves the table as it was, or packed once the folder is next
+  // opened.
+  void pack();
 
  private:
   std::unique_ptr<dbf::Table> table_;

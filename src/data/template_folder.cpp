@@ -100,6 +100,19 @@ void createTable(const std::filesystem::path& folder, const QString& schemaName)
   throwIfError(table->close(), schemaName);
 }
 
+bool createTableIfMissing(const std::filesystem::path& folder, const QString& schemaName) {
+  const std::string file = schemaName.toStdString() + ".dbf";
+  if (dbf::findFileCaseBlind(folder, file).ok()) return false;
+  try {
+    createTable(folder, schemaName);
+  } catch (const Error&) {
+    // Another workstation made it a moment ago.
+    if (dbf::findFileCaseBlind(folder, file).ok()) return false;
+    throw;
+  }
+  return true;
+}
+
 void createTemplateFolder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (std::filesystem::exists(folder, ec) && holdsTables(folder))

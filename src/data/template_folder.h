@@ -28,6 +28,11 @@ inline constexpr const char* kTemplateBusinessName = "Name";
 // when a file of that name (any case) exists.
 void createTable(const std::filesystem::path& folder, const QString& schemaName);
 
+// Creates table `schemaName` as createTable does when `folder` holds no file of that name (any
+// case), for a window that needs a table a folder made by another program may lack. True when it
+// was made.
+bool createTableIfMissing(const std::filesystem::path& folder, const QString& schemaName);
+
 // Makes the template data folder at `folder`, creating the folder when missing. Throws Error,
 // writing nothing, when the folder already holds a .dbf file (any case): a data folder is never
 // overwritten. A failure part way leaves what was made so far.

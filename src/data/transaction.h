@@ -29,8 +29,9 @@
 // nothing; its rollback() or destruction without commit marks the outer one failed, and the outer
 // commit() then rolls back and throws. So one rule may call another that opens its own.
 //
-// Long runs (imports, price-list loads) call commitAndContinue() every few hundred rows: each
-// batch is then whole or absent, and locks and journal stay small.
+// A long run whose rows stand on their own may call commitAndContinue() every few hundred rows:
+// each batch is then whole or absent, and locks and journal stay small. A price-list load or update
+// is one save all the same: a list is stored whole or not at all.
 //
 // One GUI thread: one outermost Transaction at a time. The connection must outlive it.
 

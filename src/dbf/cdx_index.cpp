@@ -158,6 +158,47 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& 
   return index;
 }
 
+Status CdxIndex::build(const std::filesystem::path& path, IndexLayout layout,
+                       const std::vector<CdxTagSpec>& tags, uint32_t count,
+                       const RecordReader& read) {
+  auto f = CdxFile::create(path);
+  if (!f.ok()) return f.status();
+  Status st;
+  {
+    std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(*f), std::move(layout)));
+    CdxFile& file = *index->file_;
+    st = file.setExclusive(true);
+    if (st.ok()) {
+      WriteScope w(file);
+      st = w.status();
+      std::vector<CdxTag*> made;
+      for (size_t i = 0; st.ok() && i < tags.size(); ++i) {
+        auto t = file.addTag(tags[i]);
+        if (t.ok()) made.push_back(*t);
+        st = t.status();
+      }
+      if (st.ok()) st = index->buildTags(made, count, read);
+      if (w.status().ok()) st = w.finish(st);
+    }
+    if (st.ok()) st = file.flush();
+  }
+  if (!st.ok()) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+  return st;
+}
+
+Result<CdxTagSpec> CdxIndex::fieldTag(const IndexLayout& layout, const std::string& fieldName) {
+  for (const auto& f : layout.fields) {
+    if (upper(f.name) != upper(fieldName) || !f.key.keyable()) continue;
+    CdxTagSpec spec{upper(f.name), f.name, f.key.keyLength(), f.key.nullable(), f.key.padByte()};
+    for (char& c : spec.expression) c = static_cast<char>(std::tolower(c));
+    return spec;
+  }
+  return Status::InvalidArgument("no keyable field " + fieldName);
+}
+
 Status CdxIndex::checkCandidates(uint32_t recno, const uint8_t* before, const uint8_t* after) {
   if (!hasCandidates_) return Status::OK();
   for (const TagField& tf : tagFields()) {
@@ -420,17 +461,12 @@ Status CdxIndex::rebuild(uint32_t count, const RecordReader& read) {
 
 Status CdxIndex::addTag(const std::string& fieldName, uint32_t count, const RecordReader& read) {
   DBF_RETURN_IF_ERROR(applyStaged());
-  const IndexedField* field = nullptr;
-  for (const auto& f : layout_.fields)
-    if (upper(f.name) == upper(fieldName)) field = &f;
-  if (!field || !field->key.keyable())
+  auto tagSpec = fieldTag(layout_, fieldName);
+  if (!tagSpec.ok())
     return Status::InvalidArgument(file_->name() + ": no keyable field " + fieldName);
   WriteScope w(*file_);
   DBF_RETURN_IF_ERROR(w.status());
-  CdxTagSpec tagSpec{upper(field->name), field->name, field->key.keyLength(), field->key.nullable(),
-                     field->key.padByte()};
-  for (char& c : tagSpec.expression) c = static_cast<char>(std::tolower(c));
-  auto t = file_->addTag(tagSpec);
+  auto t = file_->addTag(*tagSpec);
   if (!t.ok()) return w.finish(t.status());
   classifyTags();
   return w.finish(buildTags({*t}, count, read));

@@ -59,6 +59,18 @@ class CdxIndex : public RecordIndex {
                                                   const std::vector<std::string>& tagFields,
                                                   uint32_t count, const RecordReader& read);
 
+  // Writes a new CDX file at `path`, which must not exist (InvalidArgument), holding `tags` in that
+  // order, each built from records 1..count read once for them all, and closes it, written but
+  // not synced (the caller syncs the files it makes together). Every tag must key one field of
+  // `layout` with its key length (NotSupported naming it otherwise). On failure nothing is left at
+  // `path`. The table read must not change meanwhile.
+  static Status build(const std::filesystem::path& path, IndexLayout layout,
+                      const std::vector<CdxTagSpec>& tags, uint32_t count,
+                      const RecordReader& read);
+  // The tag this engine writes over the field `fieldName` of `layout`: named after it, the field
+  // alone, ascending, no filter, not unique. InvalidArgument when there is no such keyable field.
+  static Result<CdxTagSpec> fieldTag(const IndexLayout& layout, const std::string& fieldName);
+
   bool maintainable() const override { return reason_.empty(); }
   // Empty when maintainable; else names the file and every tag this engine cannot keep, each with
   // what is wrong with it.
@@ -107,6 +119,8 @@ class CdxIndex : public RecordIndex {
                     std::vector<std::string>* notes = nullptr);
 
   CdxFile& file() { return *file_; }
+  // Why this engine cannot keep `tag` current (nor build it); empty when it can.
+  std::string unkeepable(const CdxTag& tag) const;
   // Case-blind; nullptr when absent.
   CdxTag* tag(const std::string& name) const { return file_->tag(name); }
   // The field a tag keys, or nullptr for an expression tag.
@@ -122,8 +136,6 @@ class CdxIndex : public RecordIndex {
   // Blank for a character key, 0 for a binary one.
   uint8_t padFor(const CdxTag& tag) const;
   void classifyTags();
-  // Why this engine cannot keep `tag` current; empty when it can.
-  std::string unkeepable(const CdxTag& tag) const;
 
  public:
   // Each live tag with the field it keys (null for an expression tag), in creation order; made

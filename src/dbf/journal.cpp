@@ -17,6 +17,7 @@
 #include "dbf/folder_watch.h"
 #include "dbf/journal_format.h"
 #include "dbf/table.h"
+#include "dbf/table_replace.h"
 
 namespace dbf {
 
@@ -1094,6 +1095,7 @@ Status recoverFolder(const std::filesystem::path& folder, std::vector<std::strin
   // Runs at the start of saves: the folder read straight into a buffer on the stack, fewer calls
   // and no allocation, as against opendir or a directory_iterator.
   std::vector<std::filesystem::path> found;
+  std::vector<std::string> replacements;  // table_replace.h
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return Status::FromErrno("list " + folder.string(), errno);
   alignas(dirent64) char buf[8192];
@@ -1111,11 +1113,17 @@ Status recoverFolder(const std::filesystem::path& folder, std::vector<std::strin
       const std::string_view name(entry->d_name);
       if (endsWith(name, kExtension) || endsWith(name, kNewExtension))
         found.push_back(folder / name);
+      else if (isReplacementName(name))
+        replacements.emplace_back(name);
       at += entry->d_reclen;
     }
   }
   ::close(dir);
-  if (found.empty()) return Status::OK();
+  // A pack or index rebuild a dead process left is finished first: it ran outside any save, and
+  // the journals name the files it renamed by their names.
+  Status first;
+  if (!replacements.empty()) first = finishReplacements(folder, replacements);
+  if (found.empty()) return first;
   // Newest first, as undo runs backwards in time (two dead saves overlap only if they ran at
   // once, and their locks kept them to different bytes). Each time is read once: live saves
   // write their journals meanwhile, and a sort whose order changes under it runs out of bounds.
@@ -1127,7 +1135,6 @@ Status recoverFolder(const std::filesystem::path& folder, std::vector<std::strin
   }
   std::sort(byTime.begin(), byTime.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
-  Status first;
   bool any = false;
   for (const auto& [time, path] : byTime) {
     bool undone = false, live = false;

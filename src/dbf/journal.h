@@ -186,8 +186,9 @@ class Journal final : public TransactionHook {
 };
 
 // Undoes every journal in `folder` whose save is dead (no lock held on it), newest first,
-// removing each once undone, and removes ".fwj-new" files older builds abandoned. Tables of this
-// process see the restored bytes afterwards. Errors: IOError, Corruption (a journal names a
+// removing each once undone, and removes ".fwj-new" files older builds abandoned. First it finishes
+// the packs and index rebuilds a dead process left (table_replace.h finishReplacements). Tables of
+// this process see the restored bytes afterwards. Errors: IOError, Corruption (a journal names a
 // missing file, or anything but a plain file of `folder` itself: it is then left in place with
 // nothing of it undone); the first is returned after trying every journal.
 Status recoverJournals(const std::filesystem::path& folder);

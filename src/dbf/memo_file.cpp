@@ -304,30 +304,35 @@ Status MemoFile::reset() {
   return Status::OK();
 }
 
-Status MemoFile::compact(const std::vector<uint32_t>& blocks,
-                         std::unordered_map<uint32_t, uint32_t>* moved) {
-  std::vector<uint32_t> sorted;
+Status MemoFile::spansOf(const std::vector<uint32_t>& blocks, std::vector<uint32_t>* sorted,
+                         std::vector<uint64_t>* spans) const {
+  sorted->clear();
   for (uint32_t b : blocks)
-    if (b != 0) sorted.push_back(b);
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  auto size = file_->size();
-  if (!size.ok()) return size.status();
-
-  // First pass: every span, checked, before a byte moves.
-  std::vector<uint64_t> spans(sorted.size());
+    if (b != 0) sorted->push_back(b);
+  std::sort(sorted->begin(), sorted->end());
+  sorted->erase(std::unique(sorted->begin(), sorted->end()), sorted->end());
+  spans->assign(sorted->size(), 0);
   uint64_t prevEnd = uint64_t{firstDataBlock()} * blockSize_;
   std::string data;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    const uint64_t offset = uint64_t{sorted[i]} * blockSize_;
-    DBF_RETURN_IF_ERROR(read(sorted[i], &data));
+  for (size_t i = 0; i < sorted->size(); ++i) {
+    const uint64_t offset = uint64_t{(*sorted)[i]} * blockSize_;
+    DBF_RETURN_IF_ERROR(read((*sorted)[i], &data));
     const uint64_t used = format_ == MemoFormat::kFpt ? 8 + data.size() : data.size() + 2;
-    spans[i] = roundUp(used, blockSize_);
+    (*spans)[i] = roundUp(used, blockSize_);
     if (offset < prevEnd)
-      return Status::Corruption(name() + ": the memo at block " + std::to_string(sorted[i]) +
+      return Status::Corruption(name() + ": the memo at block " + std::to_string((*sorted)[i]) +
                                 " overlaps the one before it; not packed");
-    prevEnd = offset + spans[i];
+    prevEnd = offset + (*spans)[i];
   }
+  return Status::OK();
+}
+
+Status MemoFile::compact(const std::vector<uint32_t>& blocks,
+                         std::unordered_map<uint32_t, uint32_t>* moved) {
+  // First pass: every span, checked, before a byte moves.
+  std::vector<uint32_t> sorted;
+  std::vector<uint64_t> spans;
+  DBF_RETURN_IF_ERROR(spansOf(blocks, &sorted, &spans));
 
   DBF_RETURN_IF_ERROR(beginWrite());
   uint64_t write = uint64_t{firstDataBlock()} * blockSize_;
@@ -349,6 +354,44 @@ Status MemoFile::compact(const std::vector<uint32_t>& blocks,
   nextOffset_ = write;
   Status end = endWrite();
   return st.ok() ? end : st;
+}
+
+Status MemoFile::copyCompact(const std::vector<uint32_t>& blocks, File& out,
+                             std::unordered_map<uint32_t, uint32_t>* moved) const {
+  std::vector<uint32_t> sorted;
+  std::vector<uint64_t> spans;
+  DBF_RETURN_IF_ERROR(spansOf(blocks, &sorted, &spans));
+  const uint64_t headerBytes = uint64_t{firstDataBlock()} * blockSize_;
+  std::string buf(headerBytes, '\0');
+  DBF_RETURN_IF_ERROR(file_->readExact(0, buf.data(), buf.size()));
+  // Memos go out in runs of about a megabyte: a write per memo would cost a system call each.
+  uint64_t write = headerBytes, flushedTo = 0;
+  auto flush = [&]() -> Status {
+    DBF_RETURN_IF_ERROR(out.write(flushedTo, buf.data(), buf.size()));
+    flushedTo += buf.size();
+    buf.clear();
+    return Status::OK();
+  };
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    (*moved)[sorted[i]] = static_cast<uint32_t>(write / blockSize_);
+    const size_t at = buf.size();
+    buf.resize(at + spans[i]);
+    size_t got = 0;
+    // The last memo's blocks may run past the end of a file that was not padded: zeros there.
+    DBF_RETURN_IF_ERROR(
+        file_->read(uint64_t{sorted[i]} * blockSize_, buf.data() + at, spans[i], &got));
+    std::memset(buf.data() + at + got, 0, spans[i] - got);
+    write += spans[i];
+    if (buf.size() >= kFlushAt) DBF_RETURN_IF_ERROR(flush());
+  }
+  if (!buf.empty()) DBF_RETURN_IF_ERROR(flush());
+  uint8_t h[4];
+  const auto next = static_cast<uint32_t>(write / blockSize_);
+  if (format_ == MemoFormat::kFpt)
+    putBe32(h, next);
+  else
+    putLe32(h, next);
+  return out.write(0, h, 4);
 }
 
 }  // namespace dbf

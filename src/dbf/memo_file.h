@@ -82,6 +82,12 @@ class MemoFile {
   // runs past the end of the file.
   Status compact(const std::vector<uint32_t>& blocks,
                  std::unordered_map<uint32_t, uint32_t>* moved);
+  // Writes into `out`, an empty new file, this file's header and the memos at `blocks` (0s and
+  // repeats ignored) in block order, back to back, with the next free block after them: what
+  // compact() would leave, made beside rather than in place. (*moved)[old] gives each one's new
+  // block. Corruption, before anything is written, as for compact(). This file is not changed.
+  Status copyCompact(const std::vector<uint32_t>& blocks, File& out,
+                     std::unordered_map<uint32_t, uint32_t>* moved) const;
   // Forgets cached bytes (another process may have written).
   void dropCache() const { cacheLen_ = 0; }
 
@@ -90,6 +96,10 @@ class MemoFile {
   Status readHeaderNextFree(uint32_t* next) const;
   Status flushPending();
   Status readRange(uint64_t offset, size_t n, std::string* out) const;
+  // The memos at `blocks` as compact() moves them: their first blocks in order, each once, and the
+  // whole blocks each spans. Corruption when two overlap or one runs past the end of the file.
+  Status spansOf(const std::vector<uint32_t>& blocks, std::vector<uint32_t>* sorted,
+                 std::vector<uint64_t>* spans) const;
   uint32_t firstDataBlock() const { return (kMemoHeaderSize + blockSize_ - 1) / blockSize_; }
 
   std::unique_ptr<File> file_;

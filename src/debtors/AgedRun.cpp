@@ -2,23 +2,34 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/link_key.h"
 #include "common/rounding.h"
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/query.h"
+#include "data/record_pass.h"
 #include "data/row_edit.h"
 #include "data/run_rows.h"
 #include "data/table.h"
+#include "data/tables/Debtors.h"
 #include "data/tables/TACdebt.h"
+#include "data/tables/Tranjou.h"
 #include "data/transaction.h"
 
 namespace debtors {
 
+namespace Debtors = data::tables::Debtors;
 namespace TACdebt = data::tables::TACdebt;
+namespace Tranjou = data::tables::Tranjou;
 
 namespace {
 
@@ -133,6 +144,139 @@ AgedFill fillRun(data::Connection& conn, int coyCode, bool withCode,
   }
 }
 
+// The aged debtors' sums, read straight from the files (data::RecordPass) on the calling thread:
+// SQL's grouping would have to sort every receipt by its invoice, and ranges read on threads of
+// their own took longer, not shorter, for 100,000 rows of each table (bench/debtors/aged). Values
+// are compared as SQL gives them: texts without trailing blanks, dates as "YYYY-MM-DD" (a blank
+// date first).
+class DebtorSums {
+ public:
+  DebtorSums(data::Connection& conn, int coyCode, const QDate& to)
+      : conn_(conn),
+        coy_(common::coyText(coyCode).toStdString()),
+        coyCode_(coyCode),
+        to_(data::RecordPass::dateText(to)) {
+    for (int c = 0; c < 3; ++c)
+      start_[size_t(c)] = data::RecordPass::dateText(columnStart(to, AgeColumn(c)));
+  }
+
+  SumsByCode read() {
+    readDebtors();
+    readReceipts();
+    SumsByCode out;
+    for (const auto& [code, b] : sums_) {
+      AgedBalances& to = out[QString::fromUtf8(code.data(), qsizetype(code.size()))];
+      for (size_t c = 0; c < b.size(); ++c) to.column[c] += b[c];
+    }
+    return out;
+  }
+
+ private:
+  using Columns = std::array<double, 4>;
+  using ByCode = std::unordered_map<std::string, Columns>;
+
+  // ageColumn's rule on date texts.
+  [[nodiscard]] size_t column(std::string_view date) const {
+    for (size_t c = 0; c < 3; ++c)
+      if (date >= start_[c]) return c;
+    return 3;
+  }
+  [[nodiscard]] bool ours(const data::RecordPass& pass, const data::RecordPass::Record& r) const {
+    return pass.isNumber(0) ? r.asFloat(0) == double(coyCode_) : r.text(0) == coy_;
+  }
+  // The key of an invoice: the client's code, NUL, the invoice's whole number in decimal.
+  static std::string key(std::string_view code, std::string_view number) {
+    std::string k(code);
+    k += '\0';
+    k += number;
+    return k;
+  }
+  // A receipt's invoice text as the debtor row's number reads: blanks around it gone and, for a
+  // whole number, no leading zeros.
+  static std::string_view number(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    const bool digits =
+        !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return t;
+    while (t.size() > 1 && t.front() == '0') t.remove_prefix(1);
+    return t;
+  }
+
+  // Billed: each debtor row due by the to-date, in its column; and every invoice's due date, an
+  // invoice with two debtor rows keeping the earlier.
+  void readDebtors() {
+    data::RecordPass pass(
+        conn_, Debtors::kTable,
+        {Debtors::COYCODE, Debtors::CLICODE, Debtors::INVOICENO, Debtors::DUEDATE, Debtors::AMOUNT,
+         Debtors::TOTDEBIT, Debtors::TOTCREDIT, Debtors::WROFF, Debtors::REFUND},
+        1);
+    struct Part {
+      ByCode sums;
+      std::unordered_map<std::string, std::string> due;
+    };
+    std::vector<Part> parts(pass.parts());
+    pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+      if (!ours(pass, r)) return;
+      Part& part = parts[p];
+      const std::string_view due = r.text(3);
+      const std::string k = key(r.text(1), std::to_string(std::llround(r.asFloat(2))));
+      const auto [it, added] = part.due.try_emplace(k, due);
+      if (!added && due < it->second) it->second = due;
+      if (due > to_) return;
+      part.sums[std::string(r.text(1))][column(due)] +=
+          r.asFloat(4) + r.asFloat(5) - (r.asFloat(6) + r.asFloat(7) + r.asFloat(8));
+    });
+    for (Part& part : parts) {
+      add(part.sums, 1);
+      for (auto& [k, due] : part.due) {
+        const auto [it, added] = due_.try_emplace(k, due);
+        if (!added && due < it->second) it->second = due;
+      }
+    }
+  }
+
+  // Paid: client receipts dated by the to-date (a supplier refund's code may equal a client's;
+  // receipts the statement import writes carry no payee, and are client receipts). A receipt of
+  // an invoice of its client counts only when that invoice does, in its column, so that an
+  // invoice paid before it falls due leaves nothing behind; others by their own dates.
+  void readReceipts() {
+    data::RecordPass pass(conn_, Tranjou::kTable,
+                          {Tranjou::COYCODE, Tranjou::CLICODE, Tranjou::INVOICENO,
+                           Tranjou::PAY_DATE, Tranjou::AMOUNT, Tranjou::PAYEE},
+                          1);
+    std::vector<ByCode> parts(pass.parts());
+    pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+      if (!ours(pass, r)) return;
+      const std::string_view payee = r.text(5), paid = r.text(3);
+      if (payee == "S" || payee == "s" || paid > to_) return;
+      const auto invoice = due_.find(key(r.text(1), number(r.text(2))));
+      size_t c = column(paid);
+      if (invoice != due_.end()) {
+        if (invoice->second > to_) return;  // its invoice is not due yet
+        c = column(invoice->second);
+      }
+      parts[p][std::string(r.text(1))][c] += r.asFloat(4);
+    });
+    for (const ByCode& part : parts) add(part, -1);
+  }
+
+  void add(const ByCode& part, double sign) {
+    for (const auto& [code, b] : part) {
+      Columns& to = sums_[code];
+      for (size_t c = 0; c < b.size(); ++c) to[c] += sign * b[c];
+    }
+  }
+
+  data::Connection& conn_;
+  const std::string coy_;
+  const int coyCode_;
+  const std::string to_;
+  std::array<std::string, 3> start_;
+  std::unordered_map<std::string, std::string> due_;  // by key: the invoice's due date
+  ByCode sums_;
+};
+
 std::vector<Party> readParties(data::Connection& conn, const QStringList& sql, int coyCode) {
   std::vector<Party> out;
   readRows(conn, sql, coyCode, {}, [&](const data::Query& q) {
@@ -188,24 +332,7 @@ AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& reque
                             QStringLiteral("WHERE COYCODE = :sCoyCode ORDER BY CLICODE")},
                            coy);
       },
-      [&] {
-        SumsByCode sums;
-        // Billed: the invoice's outstanding balance less what was paid on it, since receipts
-        // count by their own dates.
-        readRows(conn,
-                 columnSums(QStringLiteral("CLICODE"), QStringLiteral("DEBTORS"),
-                            QStringLiteral("DUEDATE"),
-                            QStringLiteral("(AMOUNT + TOTDEBIT - (TOTCREDIT + WROFF + REFUND))")),
-                 coy, to, [&](const data::Query& q) { addColumns(sums, q, 1); });
-        // Paid: client receipts only; a supplier refund's code may equal a client's. Receipts
-        // the statement import writes carry no payee, and are client receipts.
-        readRows(conn,
-                 columnSums(QStringLiteral("CLICODE"), QStringLiteral("TRANJOU"),
-                            QStringLiteral("PAY_DATE"), QStringLiteral("AMOUNT"),
-                            QStringLiteral(" AND UPPER(PAYEE) <> 'S'")),
-                 coy, to, [&](const data::Query& q) { addColumns(sums, q, -1); });
-        return sums;
-      });
+      [&] { return DebtorSums(conn, coy, to).read(); });
 }
 
 AgedFill fillAgedCreditors(data::Connection& conn, int coyCode, const QDate& toDate) {

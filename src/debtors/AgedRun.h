@@ -82,9 +82,11 @@ struct AgedDebtorsRequest {
 // The aged debtors run. Billed: each debtor row of the company due on or before the to-date,
 // `AMOUNT` + `TOTDEBIT` - (`TOTCREDIT` + `WROFF` + `REFUND`), in the column of its `DUEDATE`.
 // Paid: each client receipt of the payments journal (a row that is not a supplier refund) dated
-// on or before the to-date, in the column of its `PAY_DATE`. Writes the run's rows whole or not at
-// all. Throws data::Error naming the table when a table cannot be read (`TACdebt` missing from
-// the folder among them); nothing is then written.
+// on or before the to-date: a receipt of one of its client's invoices (`INVOICENO`, read as a
+// whole number) only when that invoice is due by the to-date, in its column; any other in the
+// column of its `PAY_DATE`. The run's total is then what is due and unpaid at the to-date. Writes
+// the run's rows whole or not at all. Throws data::Error naming the table when a table cannot be
+// read (`TACdebt` missing from the folder among them); nothing is then written.
 [[nodiscard]] AgedFill fillAgedDebtors(data::Connection& conn, const AgedDebtorsRequest& request);
 
 // The aged creditors run. Billed: each supplier charge of the company due on or before the

@@ -1,7 +1,6 @@
 #include "debtors/CBAgeLst.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -87,6 +86,10 @@ void TAgedDebtorsListForm::buildLayout() {
     DateLabel_->setText(on ? QStringLiteral("Payments due since.")
                            : QStringLiteral("Payments due to."));
   });
+  // Another date ages the debtors again, so the list and its statements agree.
+  ui::on(DatePicker_, &ui::DatePicker::dateChanged, this, [this] {
+    if (built_) buildRun();
+  });
   ui::onClicked(StatementsBtn_, this, [this] { statementsClicked(); });
   ui::onClicked(SelectedBtn_, this, [this] { selectedClicked(); });
   connect(ExitBtn_, &QPushButton::clicked, this, &QDialog::accept);
@@ -96,10 +99,6 @@ void TAgedDebtorsListForm::buildLayout() {
 void TAgedDebtorsListForm::onActivate() {
   if (started_) return;
   started_ = true;
-  StatusBar1_->setPanelText(0, QStringLiteral("Please wait - building aged debtors analysis."));
-  ui::HourglassCursor hourglass;
-  ExitBtn_->setEnabled(false);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   DatePicker_->setDate(QDate::currentDate());
   conn_.setHideDeleted(true);
   if (!conn_.isConnected()) conn_.connect();
@@ -110,16 +109,31 @@ void TAgedDebtorsListForm::onActivate() {
   SlipYes_->setChecked(true);
   SinceCheck_->setChecked(false);
   buildRun();
+}
+
+void TAgedDebtorsListForm::buildRun() {
+  ui::HourglassCursor hourglass;
+  built_ = false;
+  ExitBtn_->setEnabled(false);
+  StatusBar1_->setPanelText(0, QStringLiteral("Please wait - building aged debtors analysis."));
+  // Painted now: the build holds the one thread until it is done.
+  StatusBar1_->repaint();
+  fillRun();
   StatusBar1_->setPanelText(0, QString());
   built_ = true;
   ExitBtn_->setEnabled(true);
 }
 
-void TAgedDebtorsListForm::buildRun() {
+void TAgedDebtorsListForm::fillRun() {
+  // The list shows one run: that of the date the picker shows.
+  DBGrid1_->setSource(nullptr);
+  RunQu_.close();
+  if (!keyCode_.isEmpty()) (void)clearAgedRun(conn_, keyCode_);
+  keyCode_.clear();
   AgedFill fill;
   try {
     fill = fillAgedDebtors(
-        conn_, {.coyCode = iCoyCode, .toDate = QDate::currentDate(), .withCliCode = true});
+        conn_, {.coyCode = iCoyCode, .toDate = DatePicker_->date(), .withCliCode = true});
   } catch (const data::Error& e) {
     ui::error(this, QStringLiteral("The table %1 cannot be read.").arg(e.object()));
     return;
@@ -129,7 +143,6 @@ void TAgedDebtorsListForm::buildRun() {
     return;
   }
   keyCode_ = fill.keyCode;
-  RunQu_.close();
   RunQu_.setSql({QStringLiteral("SELECT * FROM TACDEBT WHERE KEYCODE = :sKeyCode"),
                  QStringLiteral("ORDER BY CLIENTDESC")});
   RunQu_.setString(QStringLiteral("sKeyCode"), keyCode_);

@@ -1,7 +1,8 @@
 #pragma once
 // TAgedDebtorsListForm: the statements-by-age window. On its first activation it ages the
 // company's debtors as at today into a run of `TACdebt` (debtors/AgedRun.h), with "Exit" disabled
-// until the run is built, and lists the run's clients by name with their age buckets; "Current"
+// until the run is built, and lists the run's clients by name with their age buckets; a date
+// picked later ages them again as at that date, in a run that replaces the one before; "Current"
 // is the run's amount due less the other three columns, to the cent. "Statements" previews the
 // statements of every client of the run (TDebtorsStatementForm), "Selected" the statement of the
 // selected client (TClientInvStatement). "Exit" removes the run's rows, and only those, and closes
@@ -58,7 +59,8 @@ class TAgedDebtorsListForm : public ui::Window {
 
  private:
   void buildLayout();
-  void buildRun();
+  void buildRun();  // the run of the picker's date, with the window's wait shown
+  void fillRun();
   void statementsClicked();
   void selectedClicked();
 

@@ -13,12 +13,14 @@
 #include "debtors/CBCrNote.h"
 #include "debtors/ClientNoteRules.h"
 #include "report/preview.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace debtors {
@@ -30,7 +32,7 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("Save was not successful....try again!");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -84,7 +86,7 @@ void TClientCrDrForm::buildLayout() {
   buttons_->setEditor(this);
 
   ui::chainTabOrder({CreditRadio_, DebitRadio_, CrDrDatePicker_, AmountEdit_, TaxEdit_, DescEdit_});
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::onClicked(PrintBtn_, this, [this] { printClicked(); });
   ui::installFocusHighlight(*this);
 }
@@ -165,19 +167,17 @@ void TClientCrDrForm::showRecord() {
 void TClientCrDrForm::clearRecord() {
   CreditRadio_->setChecked(true);
   CrDrDatePicker_->setDate(today);
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(money(0));
+  TaxEdit_->setText(money(0));
   DescEdit_->clear();
   GSTLabel_->clear();
 }
 
 QWidget* TClientCrDrForm::firstField(ui::EditMode) { return CrDrDatePicker_; }
 
-void TClientCrDrForm::amountChanged() {
-  if (editState().isFilling() || editState().browsing() || !bGSTEnabled) return;
-  const auto amount = common::readNumber(AmountEdit_->text());
-  if (amount && *amount > 0)
-    TaxEdit_->setText(money(proposedNoteGst(*amount, bGSTEnabled, dGSTPercent)));
+std::optional<QString> TClientCrDrForm::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing()) return std::nullopt;
+  return ui::taxText(amount > 0 ? proposedNoteGst(amount, bGSTEnabled, dGSTPercent) : 0.0);
 }
 
 bool TClientCrDrForm::mayEdit() {
@@ -201,17 +201,10 @@ bool TClientCrDrForm::saveRecord(bool adding) {
     ui::refuse(this, kNotSaved);
     return false;
   }
-  const auto amount = common::readNumber(amountText);
-  if (!amount) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(amountText));
-    return false;
-  }
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
-  if (!tax) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(taxText));
-    return false;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"));
+  if (!amount) return false;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
   if (!(*amount > 0)) {
     ui::refuse(this, QStringLiteral("The amount must be greater than zero!"));
     ui::refuse(this, kNotSaved);

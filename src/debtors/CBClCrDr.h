@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/table.h"
@@ -58,7 +59,7 @@ class TClientCrDrForm : public ui::Window, private ui::RecordEditor {
 
  private:
   void buildLayout();
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void printClicked();
   void reload(uint32_t recno);
   [[nodiscard]] bool any() const;

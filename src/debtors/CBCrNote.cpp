@@ -1,5 +1,6 @@
 #include "debtors/CBCrNote.h"
 
+#include "clients/ClientAddress.h"
 #include "common/format.h"
 #include "common/link_key.h"
 #include "common/number_text.h"
@@ -105,8 +106,8 @@ void TCreditNoteForm::open() {
 
   ClientQu_.close();
   ClientQu_.setSql(
-      {QStringLiteral("SELECT C.FULLNAME, W.POSTADDR1, W.POSTADDR2, W.POSTADDR3,"
-                      " W.POSTZONE"),
+      {QStringLiteral("SELECT C.FULLNAME, ") + clients::documentAddressSql(QStringLiteral("W")) +
+           QStringLiteral(", W.POSTZONE"),
        // A client without an address row still gets its credit note.
        QStringLiteral("FROM CLIENTS C LEFT JOIN CLIWIP W ON W.CLIENTCOY = C.CLIENTCOY"),
        QStringLiteral("WHERE C.COYCODE =:sCoyCode AND C.CLICODE =:sCliCode")});

@@ -40,6 +40,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace debtors {
@@ -53,10 +54,10 @@ const QString kNotSaved = QStringLiteral("Payment not saved.  Nothing was writte
 const QString kNoDebtor = QStringLiteral(
     "Could not find the debtors record for this invoice. Edit it in Client Invoicing to create.");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // A number in its shortest form ("57.5", "115").
-QString plain(double v) { return QString::number(common::roundCents(v), 'g', 15); }
+QString plain(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -558,7 +559,7 @@ std::optional<QString> TPaymentsForm::taxFor(double amount) {
   if (editState().browsing() || editState().isFilling() || !AmountEdit_->isEnabled())
     return std::nullopt;
   if (ZeroRatedCheckBox_->isChecked() || !accountGst_ || businessPercent_ <= 0)
-    return QStringLiteral("00.00");
+    return ui::taxText(0);
   // Output tax is due on the whole supply: an invoice's receipt takes its share of the invoice's
   // GST, whatever the account's private percent.
   if (!supplierType() && stillDue_)
@@ -646,7 +647,7 @@ void TPaymentsForm::clearRecord() {
   for (QLabel* l : {NameLabel_, InvDescLabel_, AcctDescLabel_, DepositLabel_, GSTLabel_})
     l->clear();
   PayDatePicker_->setDate(today);
-  for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(QStringLiteral("00.00"));
+  for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(money(0));
   PayMethodBox_->setCurrentIndex(0);
   ZeroRatedCheckBox_->setChecked(false);
   showCaptions();
@@ -673,14 +674,14 @@ bool TPaymentsForm::saveRecord(bool adding) {
     ui::refuse(this, QStringLiteral("Must enter a payment amount!"), ui::MessageKind::Warning);
     ok = false;
   } else if (!amount) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(amountText));
+    ui::refuse(this, ui::notANumberText(QStringLiteral("Amount"), amountText));
     ok = false;
   } else if (common::roundCents(*amount) == 0.0) {
     ui::refuse(this, QStringLiteral("Payment amount cannot be 0!"), ui::MessageKind::Warning);
     ok = false;
   }
   if (ok && !tax) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(taxText));
+    ui::refuse(this, ui::notANumberText(QStringLiteral("Tax"), taxText));
     ok = false;
   }
   if (!ok) return false;

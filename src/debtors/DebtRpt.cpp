@@ -62,7 +62,7 @@ TDebtorsBalanceForm::TDebtorsBalanceForm()
               .descField = Writeoff::NARRATIVE,
               .amountField = Writeoff::AMOUNT,
               .dateField = Writeoff::ENT_DATE,
-              .amountFormat = QStringLiteral("00.00"),
+              .amountFormat = QStringLiteral("0.00"),
               .dateFormat = QStringLiteral("dd mmmm yyyy")},
              always);
   addSection(*this, notes_,

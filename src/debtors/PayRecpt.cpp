@@ -1,5 +1,6 @@
 #include "debtors/PayRecpt.h"
 
+#include "clients/ClientAddress.h"
 #include "common/format.h"
 #include "data/company.h"
 #include "data/tables/Clients.h"
@@ -106,8 +107,9 @@ void TPaymentReceipt::open() {
   gstNumber_ = company ? company->gstNumber : QString();
 
   ClientQu_.close();
-  ClientQu_.setSql({QStringLiteral("SELECT C.FULLNAME, W.POSTADDR1, W.POSTADDR2, W.POSTADDR3,"
-                                   " W.POSTZONE"),
+  ClientQu_.setSql({QStringLiteral("SELECT C.FULLNAME, ") +
+                        clients::documentAddressSql(QStringLiteral("W")) +
+                        QStringLiteral(", W.POSTZONE"),
                     // A client without an address row still gets its receipt.
                     QStringLiteral("FROM CLIENTS C LEFT JOIN CLIWIP W ON W.CLIENTCOY = C.CLIENTCOY"),
                     QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:sCliCode")});

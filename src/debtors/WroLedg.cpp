@@ -24,6 +24,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace debtors {
@@ -288,7 +289,7 @@ void TWriteOffLedgerForm::showRecord() {
 void TWriteOffLedgerForm::clearRecord() {
   ClientEdit_->setText(sClientCode.trimmed());
   InvoiceEdit_->clear();
-  AmountEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(ui::moneyText(0));
   EntDatePicker_->setDate(today);
   NarrativeEdit_->clear();
   GSTLabel_->clear();
@@ -330,7 +331,7 @@ bool TWriteOffLedgerForm::saveRecord(bool adding) {
     return false;
   }
   if (!amount) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number.").arg(amountText));
+    ui::refuse(this, ui::notANumberText(QStringLiteral("Amount"), amountText));
     return false;
   }
   WriteOff w;

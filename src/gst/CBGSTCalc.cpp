@@ -144,7 +144,7 @@ QDate TGSTCalcForm::endDate() const { return DateTimePicker2_->date(); }
 QDate TGSTCalcForm::dueDate() const { return DateTimePicker3_->date(); }
 
 void TGSTCalcForm::onActivate() {
-  for (int box = 5; box <= 15; ++box) boxEdit_[box]->setText(QStringLiteral("00.00"));
+  for (int box = 5; box <= 15; ++box) boxEdit_[box]->setText(QStringLiteral("0.00"));
   ManAdjEdit_->setText(QStringLiteral("0.00"));
   std::optional<data::Company> company;
   std::optional<QDate> lastEnd;
@@ -277,6 +277,9 @@ void TGSTCalcForm::finalise() {
   QString text;
   switch (out.refusal) {
     case FilingRefusal::kNone:
+      ui::showMessage(
+          this, QStringLiteral("The G.S.T. return for %1 to %2 is filed.")
+                    .arg(common::shortDate(in.period.start), common::shortDate(in.period.end)));
       return;
     case FilingRefusal::kEndBeforeStart:
       text = kEndBeforeStart;

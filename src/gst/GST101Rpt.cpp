@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/rounding.h"
 #include "data/company.h"
 #include "data/tables/CBGst.h"
 #include "report/item.h"
@@ -226,7 +227,14 @@ GstReturnPage::GstReturnPage() {
   p.addText({92, 265, 38, 5}, QStringLiteral("Amount of payment"), plain);
   p.addText({132, 265, 7, 5}, QStringLiteral("16"), bold);
   p.addBox({140, 264.5, 50, 6});
-  p.addField({141, 265, 48, 5}, CBGst::GSTAMOUNT, kMoney, report::boldFont(10), Qt::AlignRight);
+  // Only a return that has tax to pay has a payment; a refund is told in box 15.
+  p.addComputed(
+      {141, 265, 48, 5},
+      [](const report::PrintContext& c) {
+        const double due = common::roundCents(c.number(CBGst::GSTAMOUNT));
+        return due > 0 ? common::formatFloat(kMoney, due) : QString();
+      },
+      report::boldFont(10), Qt::AlignRight);
   p.addText({0, 271.5, 190, 4},
             QStringLiteral("Copy your total from box 15 to Box 16 and include any late payment "
                            "penalties for this period only"),

@@ -10,6 +10,7 @@
 #include "cashbook/Emailer.h"
 #include "clients/BillClient.h"
 #include "clients/CliJobList.h"
+#include "clients/ClientAddress.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
 #include "clients/ContactList.h"
@@ -67,6 +68,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -87,7 +89,7 @@ namespace {
 const QString kOrderNo = QStringLiteral("Order No. :");
 const QString kCouldNotPost = QStringLiteral("Could not update debtors. Click Save to try again.");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 QLineEdit* figure(QWidget* parent, const char* name, const QRect& r) {
   QLineEdit* e = ui::makeEdit(parent, name, r);
@@ -445,8 +447,6 @@ bool TBillingForm::opened(const data::TableName& table) const {
 // The optional modules' files, found whatever their letter case.
 void TBillingForm::readOptionFiles() {
   const auto folder = conn_.folder();
-  RecurringBtn_->setVisible(
-      common::findFileCaseBlind(folder, QStringLiteral("CBInvRecTr.dbf")).has_value());
   checkJobCosting();
   bClSh = false;
   if (common::findFileCaseBlind(folder, QStringLiteral("KNGlobal.dbf"))) {
@@ -597,7 +597,8 @@ void TBillingForm::showClient() {
   QStringList address;
   if (any && opened(Cliwip::kTable)) {
     data::Query wip(conn_);
-    wip.setSql({QStringLiteral("SELECT POSTADDR1, POSTADDR2, POSTADDR3, POSTZONE FROM CLIWIP"),
+    wip.setSql({QStringLiteral("SELECT ") + clients::documentAddressSql() +
+                    QStringLiteral(", POSTZONE FROM CLIWIP"),
                 QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
     wip.setString(QStringLiteral("sClientCoy"), clientCoy_);
     wip.open();
@@ -710,9 +711,9 @@ void TBillingForm::initialiseFields() {
   DueDatePicker_->setDate(proposedDueDate(today));
   InvNoEdit_->clear();
   CheckBox1_->setChecked(false);
-  ExclTaxEdit_->setText(QStringLiteral("0000.00"));
-  TaxEdit_->setText(QStringLiteral("0000.00"));
-  TotalEdit_->setText(QStringLiteral("00.00"));
+  ExclTaxEdit_->setText(money(0));
+  TaxEdit_->setText(money(0));
+  TotalEdit_->setText(money(0));
   ChargesDescrEdit_->clear();
   Edit2_->clear();
   ContactEdit_->clear();

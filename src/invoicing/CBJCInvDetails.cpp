@@ -21,6 +21,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/widgets.h"
 
 namespace invoicing {
@@ -601,8 +602,16 @@ bool TCBJCInvoiceDetailsForm::readSaved(LineValues& v) {
 
 void TCBJCInvoiceDetailsForm::saveClicked() {
   const int page = PageControl1_->currentIndex();
-  const auto number = [](const QLineEdit* e) {
-    return common::roundCents(common::readNumber(e->text()).value_or(0));
+  // A blank field is 0; one that does not read is refused, named.
+  bool read = true;
+  const auto number = [this, &read](QLineEdit* e, const char* caption) {
+    if (!read) return 0.0;
+    const auto n = ui::readNumberField(this, *e, QString::fromLatin1(caption), 0.0);
+    read = n.has_value();
+    return n.value_or(0);
+  };
+  const auto money = [&number](QLineEdit* e, const char* caption) {
+    return common::roundCents(number(e, caption));
   };
   LineValues v;
   QString noCharge;
@@ -612,10 +621,10 @@ void TCBJCInvoiceDetailsForm::saveClicked() {
       v.kind = LineKind::kLabour;
       v.stockNo = EmpCodeEdit_->text().trimmed();
       v.desc = EmpDescEdit_->text();
-      v.quantity = common::readNumber(HoursEdit_->text()).value_or(0);
-      v.discount = common::readNumber(EmpDiscEdit_->text()).value_or(0);
-      v.charge = number(EmpChargeEdit_);
-      v.gst = number(EmpTaxEdit_);
+      v.quantity = number(HoursEdit_, "Hours");
+      v.discount = number(EmpDiscEdit_, "Discount (%)");
+      v.charge = money(EmpChargeEdit_, "Charge");
+      v.gst = money(EmpTaxEdit_, "Tax");
       v.unitOfMeasure = QStringLiteral("Hr");
       v.unitChar = hourlyRate_;
       break;
@@ -624,10 +633,10 @@ void TCBJCInvoiceDetailsForm::saveClicked() {
       v.kind = LineKind::kPlant;
       v.stockNo = PlantCodeEdit_->text().trimmed();
       v.desc = PlantDescEdit_->text();
-      v.quantity = common::readNumber(PlantUnitsEdit_->text()).value_or(0);
-      v.discount = common::readNumber(PlantDiscEdit_->text()).value_or(0);
-      v.charge = number(PlantChargeEdit_);
-      v.gst = number(PlantTaxEdit_);
+      v.quantity = number(PlantUnitsEdit_, "Units");
+      v.discount = number(PlantDiscEdit_, "Discount (%)");
+      v.charge = money(PlantChargeEdit_, "Charge");
+      v.gst = money(PlantTaxEdit_, "Tax");
       v.unitOfMeasure = plant_ ? plant_->type : plantType_;
       v.unitChar = plantRate_;
       break;
@@ -636,6 +645,7 @@ void TCBJCInvoiceDetailsForm::saveClicked() {
       if (!readSaved(v)) return;
       break;
   }
+  if (!read) return;
   if (v.charge == 0 && !bBilled) {
     ui::refuse(this, noCharge);
     return;

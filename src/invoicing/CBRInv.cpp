@@ -10,6 +10,7 @@
 #include "data/error.h"
 #include "data/tables/CBInvRecTr.h"
 #include "data/tables/Clients.h"
+#include "data/template_folder.h"
 #include "invoicing/CBRecInvSetup.h"
 #include "invoicing/RecurInvoiceRules.h"
 #include "layouts/CliInvFm.h"
@@ -89,6 +90,8 @@ void TRecInvoiceForm::buildLayout() {
 void TRecInvoiceForm::onActivate() {
   conn_.setHideDeleted(true);
   conn_.connect();
+  // A folder made by another program may lack the schedules' table; it starts empty here.
+  data::createTableIfMissing(conn_.folder(), CBInvRecTr::kTable);
   coy_ = sCoyCode.trimmed().toInt();
   const auto company = data::readCompany(conn_, coy_);
   setWindowTitle(QStringLiteral("Recurring invoices processing for :  ") +

@@ -14,6 +14,7 @@
 #include "data/tables/CBInvRecTr.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Clients.h"
+#include "data/template_folder.h"
 #include "invoicing/CBCInvLst.h"
 #include "invoicing/CBRecInvDet.h"
 #include "invoicing/RecurInvoiceRules.h"
@@ -126,6 +127,8 @@ void TCBRecInvoiceForm::buildLayout() {
 void TCBRecInvoiceForm::onActivate() {
   conn_.setHideDeleted(true);
   conn_.connect();
+  // A folder made by another program may lack the schedules' table; it starts empty here.
+  data::createTableIfMissing(conn_.folder(), CBInvRecTr::kTable);
   const auto company = data::readCompany(conn_, iCoyCode);
   setWindowTitle(QStringLiteral("Setting up recurring invoices for:  ") +
                  (company ? company->busName : QString()));

@@ -52,10 +52,15 @@ bool itemBy(data::Query& q, const char* field, int coyCode, const QString& code)
 }
 
 // (4)
-bool findItem(data::Query& q, int coyCode, const QString& code) {
-  const QString key = code.trimmed().toUpper();
-  if (key.isEmpty()) return false;
-  return itemBy(q, "MATCODE", coyCode, key) || itemBy(q, "BARCODE", coyCode, key);
+bool findItem(data::Connection& conn, data::Query& q, int coyCode, const QString& code) {
+  uint32_t recno = stock::findItemByCode(conn, coyCode, Materials::MATCODE, code);
+  if (recno == 0) recno = stock::findItemByCode(conn, coyCode, Materials::BARCODE, code);
+  if (recno == 0) return false;
+  q.close();
+  q.setSql({QStringLiteral("SELECT RECNO, * FROM MATERIALS WHERE RECNO = :iRecno")});
+  q.setInteger(QStringLiteral("iRecno"), recno);
+  q.open();
+  return !q.isEmpty();
 }
 
 LineItem readItem(const data::Query& q) {
@@ -90,7 +95,7 @@ void openComponents(data::Query& q, int coyCode, const LineItem& item) {
 bool addSale(data::Connection& conn, int coyCode, const QString& code, double units,
              std::map<uint32_t, double>& sold) {
   data::Query q(conn);
-  if (!findItem(q, coyCode, code)) return false;
+  if (!findItem(conn, q, coyCode, code)) return false;
   const LineItem item = readItem(q);
   sold[item.recno] += units;
   if (item.subGroup.isEmpty() || units == 0) return true;
@@ -134,7 +139,7 @@ QString description(const LineValues& v) {
 
 std::optional<LineItem> findLineItem(data::Connection& conn, int coyCode, const QString& code) {
   data::Query q(conn);
-  if (!findItem(q, coyCode, code)) return std::nullopt;
+  if (!findItem(conn, q, coyCode, code)) return std::nullopt;
   return readItem(q);
 }
 

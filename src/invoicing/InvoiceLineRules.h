@@ -14,9 +14,9 @@
 //      edited line gives its old quantity back to the item it stood on and takes the new quantity
 //      from the item it names now, so a quantity change moves the difference and a changed code
 //      restores the old item. Counts may go below zero.
-//  (4) Items are found by the code upper-cased and trimmed, by `MATCODE`, else by `BARCODE`
-//      (each through its tag, so a keystroke costs a seek on any size of stock file); `STOCKNO`
-//      keeps the code as entered.
+//  (4) Items are found by the code trimmed, by `MATCODE`, else by `BARCODE`, blind to the case of
+//      a to z (stock/StockKeys.h (5)), each through its tag, so a keystroke costs a few seeks on
+//      any size of stock file; `STOCKNO` keeps the code as entered.
 //  (5) The header totals move by the change of the line's gross amount (LinePricing.h (4)),
 //      worked out from the stored rows; `HASDETAILS` becomes 1. An invoice with payments takes
 //      the description only: no count, total or posting moves.

@@ -44,6 +44,8 @@ QString InvoiceTexts::lineText(const QString& invoiceNo, qint64 lineNo) const {
   return ini.readString(section(invoiceNo), QString::number(lineNo));
 }
 
+QString InvoiceTexts::lineTextsError() const { return common::IniFile(lineFile()).readError(); }
+
 bool InvoiceTexts::writeLineText(const QString& invoiceNo, qint64 lineNo, const QString& text) {
   const QString value = oneLine(text);
   if (value.trimmed().isEmpty()) return eraseLineText(invoiceNo, lineNo);

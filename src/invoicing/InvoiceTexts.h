@@ -45,6 +45,10 @@ class InvoiceTexts {
   [[nodiscard]] TempAddress address(const QString& invoiceNo) const;
   bool writeAddress(const QString& invoiceNo, const TempAddress& address);
 
+  // Why the line text file cannot be read whole, naming it; empty when it can or is missing.
+  // Such a file reads as empty and is never written.
+  [[nodiscard]] QString lineTextsError() const;
+
   // Why the last failed write failed, naming the file; empty after one that succeeded.
   [[nodiscard]] const QString& error() const { return error_; }
 

@@ -16,8 +16,10 @@
 #include "invoicing/InvoiceKeys.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "ui/amount_tax.h"
 #include "ui/factories.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/window.h"
 
 namespace invoicing {
@@ -152,10 +154,10 @@ std::optional<QString> pickStockCode(QWidget* window, data::Connection& conn, in
 
 void taxFollowsCharge(const LinePricing& pricing, bool stock, const QLineEdit* charge,
                       QLineEdit* tax) {
-  if (pricing.zeroRated) return;
-  const auto c = nonZeroIn(charge);
-  if (!c) return;
-  tax->setText(pricing.registered ? lineMoney(pricing.lineGst(stock, *c)) : QStringLiteral("0"));
+  ui::proposeTax(*charge, *tax, [&](double c) -> std::optional<QString> {
+    if (pricing.zeroRated) return std::nullopt;
+    return pricing.registered ? lineMoney(pricing.lineGst(stock, c)) : QStringLiteral("0");
+  });
 }
 
 bool readLineNumbers(QWidget* window, const LineNumberFields& f, LineValues& v) {
@@ -166,13 +168,9 @@ bool readLineNumbers(QWidget* window, const LineNumberFields& f, LineValues& v) 
                                                         {f.gst, "Tax"}};
   double values[5] = {};
   for (int i = 0; i < 5; ++i) {
-    const QString text = numbers[i].first->text().trimmed();
-    const auto n = text.isEmpty() ? std::optional<double>(0) : common::readNumber(text);
-    if (!n) {
-      ui::refuse(window, QStringLiteral("'%1' is not a valid number: %2")
-                             .arg(text, QString::fromLatin1(numbers[i].second)));
-      return false;
-    }
+    const auto n = ui::readNumberField(window, *numbers[i].first,
+                                       QString::fromLatin1(numbers[i].second), 0.0);
+    if (!n) return false;
     values[i] = *n;
   }
   v.quantity = values[0];

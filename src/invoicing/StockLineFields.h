@@ -68,8 +68,8 @@ void warnUnsellableItem(QWidget* window, data::Connection& conn, int coyCode,
 [[nodiscard]] std::optional<QString> pickStockCode(QWidget* window, data::Connection& conn,
                                                    int coyCode);
 
-// The tax of the charge in `charge`, into `tax` ("0" unregistered); a zero-rated invoice or no
-// charge leaves it.
+// The tax of the charge in `charge`, into `tax` ("0" unregistered), as ui::proposeTax proposes
+// it: a charge that does not read clears the tax; a zero-rated invoice leaves it.
 void taxFollowsCharge(const LinePricing& pricing, bool stock, const QLineEdit* charge,
                       QLineEdit* tax);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "common/format.h"
@@ -68,6 +69,36 @@ struct Column {
   QString format;
   bool number = false;
 };
+
+// An invoice the statement bills: its amount and GST, and what remains of its amount once the
+// statement's receipts, write-offs and notes of it are taken off.
+struct Remains {
+  double amount = 0, tax = 0, left = 0;
+  void bill(double a, double g) {
+    amount += a;
+    tax += g;
+    left += a;
+  }
+  // The GST part of what remains, in the invoice's proportion of GST to amount.
+  [[nodiscard]] double gst() const {
+    return amount == 0 ? 0 : common::roundCents(tax * common::roundCents(left) / amount);
+  }
+};
+
+// Whether `d` is in `r` as rangeSql's conditions have it: an empty date is before every date.
+bool inRange(const QDate& d, const DateRange& r) {
+  if (r.from.isValid() && !(d.isValid() && d >= r.from)) return false;
+  if (r.after.isValid() && !(d.isValid() && d > r.after)) return false;
+  return !r.upTo.isValid() || !d.isValid() || d <= r.upTo;
+}
+
+// The invoice a row names, as the debtor row's whole number; none for a text that is no whole
+// number, which names no invoice.
+std::optional<qint64> invoiceNumber(const QString& text) {
+  bool whole = false;
+  const qint64 n = QStringView(text).trimmed().toLongLong(&whole);
+  return whole ? std::optional(n) : std::nullopt;
+}
 
 }  // namespace
 
@@ -198,33 +229,44 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
     for (q.first(); !q.eof(); q.next())
       descs.emplace(q.asString(CBInvoice::INVOICENO).trimmed(), q.asString(CBInvoice::DESC));
   }
-  double invoiceGst = 0;
+  // What remains of each invoice counted in the billed total, by its number, for the GST part of
+  // what is due.
+  std::unordered_map<qint64, Remains> remains;
+  double billed = 0;
   {
+    // Billing every invoice reads them all in one statement and lists those in the range.
     data::Query q(conn);
     openClientQuery(q, QStringLiteral("SELECT INVOICENO, DUEDATE, AMOUNT, GSTAMOUNT FROM DEBTORS"),
-                    coy, code, Debtors::DUEDATE, invoiceRange,
+                    coy, code, Debtors::DUEDATE, billAll ? DateRange() : invoiceRange,
                     orderInvoices ? QStringLiteral(" ORDER BY DUEDATE") : QString());
     std::vector<QVariantList> rows;
     for (q.first(); !q.eof(); q.next()) {
-      const QString no = QString::number(std::llround(q.asFloat(Debtors::INVOICENO)));
+      const qint64 number = std::llround(q.asFloat(Debtors::INVOICENO));
+      const double amount = cents(q.value(Debtors::AMOUNT));
+      const double gst = cents(q.value(Debtors::GSTAMOUNT));
+      billed += amount;
+      remains[number].bill(amount, gst);
+      if (billAll && !inRange(q.asDate(Debtors::DUEDATE), invoiceRange)) continue;
+      const QString no = QString::number(number);
       const auto d = descs.find(no);
-      rows.push_back({no, q.value(Debtors::DUEDATE), cents(q.value(Debtors::AMOUNT)),
-                      d == descs.end() ? QString() : d->second,
-                      cents(q.value(Debtors::GSTAMOUNT))});
-      listedBilled_ += rows.back()[2].toDouble();
-      invoiceGst += rows.back()[4].toDouble();
+      rows.push_back(
+          {no, q.value(Debtors::DUEDATE), amount, d == descs.end() ? QString() : d->second, gst});
+      listedBilled_ += amount;
     }
     invoices_.setRows(std::move(rows));
   }
-  double billed = listedBilled_;
-  if (billAll) {
-    data::Query q(conn);
-    openClientQuery(q, QStringLiteral("SELECT AMOUNT FROM DEBTORS"), coy, code, {}, {}, {});
-    billed = 0;
-    for (q.first(); !q.eof(); q.next()) billed += cents(q.value(Debtors::AMOUNT));
-  }
+  // Moves what remains of the invoice a row names by `amount`, when the statement bills it; a
+  // row that names none brings its own GST, signed as `amount`.
+  double otherGst = 0;
+  auto settle = [&remains, &otherGst](const QString& invoiceNo, double amount, double gst) {
+    const std::optional<qint64> number = invoiceNumber(invoiceNo);
+    const auto it = number ? remains.find(*number) : remains.end();
+    if (it != remains.end())
+      it->second.left += amount;
+    else
+      otherGst += amount < 0 ? -gst : gst;
+  };
 
-  double paidGst = 0;
   {
     data::Query q(conn);
     openClientQuery(
@@ -237,13 +279,13 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                       q.asString(Tranjou::INVOICENO), q.asString(Tranjou::NARRATIVE),
                       cents(q.value(Tranjou::GSTAMT))});
       listedPaid_ += rows.back()[0].toDouble();
-      paidGst += rows.back()[4].toDouble();
+      settle(q.asString(Tranjou::INVOICENO), -rows.back()[0].toDouble(), rows.back()[4].toDouble());
     }
     if (bInclPayment) receipts_.setRows(std::move(rows));
   }
   const double paid = listedPaid_;
 
-  double writtenOff = 0, writeOffGst = 0, credits = 0, creditGst = 0, debits = 0, debitGst = 0;
+  double writtenOff = 0, credits = 0, debits = 0;
   if (bInclPayment) {
     data::Query w(conn);
     openClientQuery(
@@ -255,15 +297,18 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
                       w.asString(Writeoff::INVOICENO), w.asString(Writeoff::NARRATIVE),
                       cents(w.value(Writeoff::GSTAMT))});
       writtenOff += rows.back()[0].toDouble();
-      writeOffGst += rows.back()[4].toDouble();
+      settle(w.asString(Writeoff::INVOICENO), -rows.back()[0].toDouble(),
+             rows.back()[4].toDouble());
     }
     listedWrittenOff_ = writtenOff;
     writeOffs_.setRows(std::move(rows));
 
     data::Query n(conn);
     openClientQuery(
-        n, QStringLiteral("SELECT CRDR, \"DESC\", CRDRAMOUNT, CRDR_DATE, GSTAMT FROM CBNOTES"), coy,
-        code, CBNotes::CRDR_DATE, others, QStringLiteral(" ORDER BY CRDR_DATE"));
+        n,
+        QStringLiteral(
+            "SELECT CRDR, \"DESC\", CRDRAMOUNT, CRDR_DATE, GSTAMT, INVCODLINE FROM CBNOTES"),
+        coy, code, CBNotes::CRDR_DATE, others, QStringLiteral(" ORDER BY CRDR_DATE"));
     rows.clear();
     for (n.first(); !n.eof(); n.next()) {
       const QString kind = n.asString(CBNotes::CRDR).trimmed();
@@ -271,10 +316,10 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
       const double gst = cents(n.value(CBNotes::GSTAMT));
       if (kind == u"CR") {
         credits += amount;
-        creditGst += gst;
+        settle(n.asString(CBNotes::INVCODLINE), -amount, gst);
       } else if (kind == u"DR") {
         debits += amount;
-        debitGst += gst;
+        settle(n.asString(CBNotes::INVCODLINE), amount, gst);
       }
       // A debit note is listed against the client: its amount and GST negated.
       const double sign = kind == u"DR" ? -1 : 1;
@@ -287,7 +332,9 @@ void AccountStatement::startAccount(const QString& code, const DateRange& invoic
 
   figures_.paid = common::roundCents(paid);
   figures_.due = common::roundCents(billed + debits - (writtenOff + credits + paid));
-  figures_.tax = common::roundCents(invoiceGst + debitGst - (paidGst + writeOffGst + creditGst));
+  double tax = otherGst;
+  for (const auto& [no, r] : remains) tax += r.gst();
+  figures_.tax = common::roundCents(tax);
   for (double* t : {&listedBilled_, &listedPaid_, &listedWrittenOff_, &listedNotes_})
     *t = common::roundCents(*t);
 }

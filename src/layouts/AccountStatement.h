@@ -10,8 +10,11 @@
 //   written off, credits ("CR"), debits ("DR")  the client's `Writeoff` and `CBNotes` rows, only
 //            with payments listed; zero otherwise
 //   due      (billed + debits) - (written off + credits + paid)
-//   GST      invoice GST + debit GST - (receipt GST + write-off GST + credit GST), each the GST of
-//            the rows listed (receipts: of the rows counted as paid)
+//   GST      the GST part of what remains of each invoice billed: its amount less the receipts,
+//            write-offs and credit notes counted that name it, plus its debit notes, at the
+//            invoice's own proportion of GST to amount; a row that names no invoice billed
+//            brings its own GST. The amount excluding GST is the rest of what is due, so the two
+//            add to it.
 // A debit note lists its amount and GST negated, as the money it takes off the client's credit;
 // the list's total is the sum of the amounts as listed.
 

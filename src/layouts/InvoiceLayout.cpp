@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "clients/ClientAddress.h"
 #include "common/folder_file.h"
 #include "common/format.h"
 #include "common/ini_file.h"
@@ -80,8 +81,11 @@ InvoiceLayout::Address InvoiceLayout::address() const {
     return Address{{a[0], a[1], a[2]}, zone};
   };
   if (bUseContact) {
+    // A contact without postal lines is sent to at home, as a client is at its street address.
     const Contact c = contact_.value_or(Contact());
-    return of(c.postAddr, c.postZone);
+    const auto lines = clients::documentAddress({c.postAddr[0], c.postAddr[1], c.postAddr[2]},
+                                                {c.homeAddr[0], c.homeAddr[1], c.homeAddr[2]});
+    return {{lines[0], lines[1], lines[2]}, c.postZone};
   }
   return of(client_.postAddr, client_.postZone);
 }
@@ -388,21 +392,22 @@ void InvoiceLayout::openClient() {
   data::Query q(conn_);
   switch (frame_.client) {
     case ClientRead::kClientAndAddress:
-      q.setSql({QStringLiteral("SELECT C.CLICODE, C.FNAME, C.FULLNAME, W.POSTADDR1, W.POSTADDR2,"),
-                QStringLiteral("W.POSTADDR3, W.POSTZONE, W.PHONENUM FROM CLIENTS C, CLIWIP W"),
+      q.setSql({QStringLiteral("SELECT C.CLICODE, C.FNAME, C.FULLNAME,"),
+                clients::documentAddressSql(QStringLiteral("W")) +
+                    QStringLiteral(", W.POSTZONE, W.PHONENUM FROM CLIENTS C, CLIWIP W"),
                 QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
                 QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY")});
       break;
     case ClientRead::kAddressWithJob:
       // The address row paired with the client's job cards: no job card, no address.
-      q.setSql({QStringLiteral("SELECT W.POSTADDR1, W.POSTADDR2, W.POSTADDR3, W.POSTZONE"),
-                QStringLiteral("FROM CLIWIP W, CLIJOBS J"),
+      q.setSql({QStringLiteral("SELECT"), clients::documentAddressSql(QStringLiteral("W")),
+                QStringLiteral(", W.POSTZONE FROM CLIWIP W, CLIJOBS J"),
                 QStringLiteral("WHERE W.COYCODE =:iCoyCode AND W.CLICODE =:CliCode"),
                 QStringLiteral("AND J.CLIENTCOY = W.CLIENTCOY")});
       break;
     case ClientRead::kAddressAlone:
-      q.setSql({QStringLiteral("SELECT ADDRESS1, ADDRESS2, ADDRESS3, POSTADDR1, POSTADDR2,"),
-                QStringLiteral("POSTADDR3, POSTZONE, PHONENUM FROM CLIWIP"),
+      q.setSql({QStringLiteral("SELECT ADDRESS1, ADDRESS2, ADDRESS3,"),
+                clients::documentAddressSql(), QStringLiteral(", POSTZONE, PHONENUM FROM CLIWIP"),
                 QStringLiteral("WHERE COYCODE =:iCoyCode AND CLICODE =:CliCode")});
       break;
   }

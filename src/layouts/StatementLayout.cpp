@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clients/ClientAddress.h"
 #include "common/format.h"
 #include "common/rounding.h"
 #include "data/query.h"
@@ -116,6 +117,11 @@ void StatementLayout::buildClientBand() {
                 [this](const Ctx&) { return periodLine_; });
 }
 
+double StatementLayout::dueTax() const {
+  // Nothing due has no GST in it either.
+  return common::roundCents(figures_.due) == 0 ? 0 : common::roundCents(figures_.tax);
+}
+
 void StatementLayout::buildTotals() {
   report::Band& t = groups().back()->addFooter(kTotalsHeight);
   t.addLine({kLabels, 0.3}, {kWidth, 0.3});
@@ -135,18 +141,12 @@ void StatementLayout::buildTotals() {
   report::FontSpec total = report::boldFont(10);
   total.underline = true;
   const Line lines[] = {
+      // The two parts add to the total due as printed (rule (4)), a credit's GST with its sign.
       {1,
        design_.exclCaption,
-       [this](const Ctx&) {
-         // The tax is taken off even when it is below zero and printed as 0.00.
-         return common::roundCents(figures_.due) == 0 ? money(0)
-                                                      : money(figures_.due - figures_.tax);
-       },
+       [this](const Ctx&) { return money(common::roundCents(figures_.due) - dueTax()); },
        {}},
-      {6,
-       design_.taxCaption,
-       [this](const Ctx&) { return money(figures_.tax > 0 ? figures_.tax : 0); },
-       {}},
+      {6, design_.taxCaption, [this](const Ctx&) { return money(dueTax()); }, {}},
       {12, design_.dueCaption, [this](const Ctx&) { return money(figures_.due); }, total},
   };
   for (const Line& l : lines) {
@@ -258,8 +258,9 @@ void StatementLayout::clientFromRow(const report::PrintContext& c) {
 }
 
 QStringList StatementLayout::clientSql(const QString& order) {
-  return {QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME, W.POSTADDR1, W.POSTADDR2,"),
-          QStringLiteral("W.POSTADDR3, W.POSTZONE FROM CLIENTS C, CLIWIP W"),
+  return {QStringLiteral("SELECT C.CLICODE, C.CLIENTCOY, C.FULLNAME,"),
+          clients::documentAddressSql(QStringLiteral("W")) +
+              QStringLiteral(", W.POSTZONE FROM CLIENTS C, CLIWIP W"),
           QStringLiteral("WHERE C.COYCODE =:iCoyCode AND C.CLICODE =:CliCode"),
           QStringLiteral("AND W.CLIENTCOY = C.CLIENTCOY"), order};
 }

@@ -16,7 +16,9 @@
 //      the slip shows are taken over only once that band is placed, so the page that a new
 //      statement's band ends still shows the slip of the statement before it;
 //  (3) a company not registered for GST (`GSTENABLED` not 1) prints neither its GST number nor the
-//      tax-invoice line, which would otherwise make the statement a tax invoice it cannot issue.
+//      tax-invoice line, which would otherwise make the statement a tax invoice it cannot issue;
+//  (4) the totals band's amount excluding GST is the total due less the GST, each as printed, so
+//      the two add to the total due whatever the sign of the GST; nothing due shows no GST.
 
 #include <QDate>
 #include <QString>
@@ -109,6 +111,7 @@ class StatementLayout : public report::Layout {
   void buildTitle();
   void buildClientBand();
   void buildTotals();
+  [[nodiscard]] double dueTax() const;  // the GST part of the total due, in cents
   void buildSlip();
   [[nodiscard]] static QStringList clientSql(const QString& order);
 

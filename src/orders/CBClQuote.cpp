@@ -33,6 +33,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -49,7 +50,7 @@ const QString kRecno = QStringLiteral("RECNO");
 const QString kNotSaved = QStringLiteral("Save not successful, try again.");
 const QString kNotDeleted = QStringLiteral("Could not delete quote details!");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // The tables the window reads and writes; one that does not open leaves only "Exit".
 const data::TableName* const kTables[] = {&data::tables::CBCntrl::kTable, &Clients::kTable,
@@ -105,6 +106,11 @@ void TQuickQuoteForm::wire() {
   ui::onClicked(EditDetBtn_, this, [this] { lineEditor(false); });
   ui::onClicked(DelDetBtn_, this, [this] { deleteLineClicked(); });
   ui::on(RetainBox_, &QCheckBox::clicked, this, [this](bool on) { retainClicked(on); });
+  ui::onClicked(TextBtn_, this, [this] { textClicked(); });
+  ui::onClicked(QuoteListBtn_, this, [this] { quoteListClicked(); });
+  ui::onClicked(PrintBtn_, this, [this] { printClicked(); });
+  ui::onClicked(EmailBtn_, this, [this] { emailClicked(); });
+  ui::onClicked(InvoiceBtn_, this, [this] { invoiceClicked(); });
 }
 
 // --- opening and closing ------------------------------------------------------------------------
@@ -118,9 +124,9 @@ void TQuickQuoteForm::onActivate() {
     ui::refuse(this, QStringLiteral("Could not open all tables."));
     buttons_->setEditor(nullptr);
     buttons_->update();  // before the window's own: it enables the browse controls again
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_,
-                                         HeaderGroup_, LinesGrid_, DetailsGroup_, RetainBox_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ClientNavigator_, ClientListBtn_, CliCodeEdit_, SearchBtn_, HeaderGroup_, LinesGrid_,
+             DetailsGroup_, RetainBox_, PrintBtn_, EmailBtn_, InvoiceBtn_})
       w->setEnabled(false);
     return;
   }
@@ -302,9 +308,7 @@ void TQuickQuoteForm::initialiseFields() {
   QuoteNoEdit_->setText(editState().adding() && taken_ ? *taken_ : QString());
   ValidToDate_->setDate(today.addDays(30));
   QuoteDate_->setDate(today);
-  ExclTaxEdit_->setText(QStringLiteral("0000.00"));
-  TaxEdit_->setText(QStringLiteral("0000.00"));
-  TotalEdit_->setText(QStringLiteral("00.00"));
+  for (QLineEdit* e : {ExclTaxEdit_, TaxEdit_, TotalEdit_}) e->setText(money(0));
   DescEdit_->clear();
   OrderNoEdit_->clear();
   CommentEdit_->clear();
@@ -445,10 +449,8 @@ void TQuickQuoteForm::applyEnabling() {
   if (!tablesOpen_) return;
   const bool browsing = editState().browsing();
   DetailsGroup_->setEnabled(browsing && hasQuote_);
-  // Their windows are not built yet.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{QuoteListBtn_, TextBtn_, PrintBtn_, EmailBtn_, InvoiceBtn_})
-    w->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{QuoteListBtn_, PrintBtn_, InvoiceBtn_})
+    w->setEnabled(browsing);
 }
 
 // --- lines and the comment ----------------------------------------------------------------------

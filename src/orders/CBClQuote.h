@@ -4,15 +4,15 @@
 // user adds quotes numbered from the invoice counter, changes and deletes them, adds, changes and
 // deletes their lines through the line editor (CBQuoteDet.h), and keeps a comment with a quote.
 // Every write is a rule of QuoteRules.h; the window asks the questions and says the refusals.
+// From it the user also finds any quote of the company (CBCIQuoteLst.h), keeps a line's text
+// (CBQuoteTxt.h), previews or e-mails the quote or estimate (PrntQQuo.h) and clones it into the
+// invoice of the same number (CBCloneQuote.h).
 //
 // Calling contract: set iCoyCode and, as the caller wants, sClientCode (and sInvNum) to open on;
 // ui::showModal it; destroy it. Nothing is read back.
 //
 // Closing is refused while a quote is being added or changed ("Cannot exit...cancel or save
 // first!"). A number taken by "Add " stays used whether or not the quote is saved.
-//
-// Not built yet, and disabled: the quote picker, the line texts ("Text"), "Print", "Email" and
-// "Invoice".
 
 #include <QDate>
 #include <QString>
@@ -97,6 +97,13 @@ class TQuickQuoteForm : public ui::Window {
   void deleteLineClicked();
   void retainClicked(bool on);
   void showComment();
+  void textClicked();
+
+  // The quote picker, printouts, e-mail and cloning.
+  void quoteListClicked();
+  void printClicked();
+  void emailClicked();
+  void invoiceClicked();
   // After a line changed: the quote's total and lines read again, the cursor on line `lineRow`
   // (clamped; -1: the last).
   void refreshQuote(int lineRow);

@@ -34,12 +34,6 @@ QLineEdit* figure(QWidget* parent, const char* name, const QRect& r) {
   return e;
 }
 
-QPushButton* notYet(QWidget* parent, const char* name, const QString& caption, const QRect& r) {
-  QPushButton* b = ui::makeButton(parent, name, caption, r);
-  b->setEnabled(false);
-  return b;
-}
-
 ui::DatePicker* datePicker(QWidget* parent, const char* name, const QRect& r) {
   auto* d = new ui::DatePicker(parent);
   d->setObjectName(QString::fromLatin1(name));
@@ -94,7 +88,6 @@ void TQuickQuoteForm::buildLayout() {
   QuoteNavigator_ = navigator(g, "QuoteNavigator", {104, 120, 120, 26});
   QuoteListBtn_ = ui::makeLookupButton(g, "QuoteListBtn", {232, 122, 26, 22});
   QuoteListBtn_->setToolTip(QStringLiteral("View/Search/select quotes for this client."));
-  QuoteListBtn_->setEnabled(false);
 
   AddressMemo_ = new QPlainTextEdit(this);
   AddressMemo_->setObjectName(QStringLiteral("AddressMemo"));
@@ -147,7 +140,7 @@ void TQuickQuoteForm::buildLowerPart() {
       ui::makeButton(DetailsGroup_, "EditDetBtn", QStringLiteral("Edit "), {92, 22, 80, 28});
   DelDetBtn_ =
       ui::makeButton(DetailsGroup_, "DelDetBtn", QStringLiteral("Delete"), {176, 22, 80, 28});
-  TextBtn_ = notYet(DetailsGroup_, "TextBtn", QStringLiteral("Text"), {260, 22, 80, 28});
+  TextBtn_ = ui::makeButton(DetailsGroup_, "TextBtn", QStringLiteral("Text"), {260, 22, 80, 28});
   TextBtn_->setToolTip(QStringLiteral("Maintain text for the selected line."));
 
   auto* print =
@@ -160,11 +153,11 @@ void TQuickQuoteForm::buildLowerPart() {
                                     QStringLiteral("Leave letterhead clear"), {8, 52, 170, 22});
   TextBox_ =
       ui::makeCheckBox(print, "TextBox", QStringLiteral("Include text "), {184, 52, 110, 22});
-  PrintBtn_ = notYet(print, "PrintBtn", QStringLiteral("Print"), {296, 20, 76, 28});
+  PrintBtn_ = ui::makeButton(print, "PrintBtn", QStringLiteral("Print"), {296, 20, 76, 28});
   PrintBtn_->setToolTip(QStringLiteral("Print/preview quote"));
 
-  EmailBtn_ = notYet(this, "EmailBtn", QStringLiteral("Email"), {764, 576, 128, 28});
-  InvoiceBtn_ = notYet(this, "InvoiceBtn", QStringLiteral("Invoice"), {764, 612, 128, 28});
+  EmailBtn_ = ui::makeButton(this, "EmailBtn", QStringLiteral("Email"), {764, 576, 128, 28});
+  InvoiceBtn_ = ui::makeButton(this, "InvoiceBtn", QStringLiteral("Invoice"), {764, 612, 128, 28});
   InvoiceBtn_->setToolTip(QStringLiteral("Clone the quote to an invoice"));
 }
 

@@ -18,6 +18,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace orders {
@@ -139,7 +140,7 @@ bool TOrderFullForm::postPending() {
   const QString text = ProvidedEdit_->text().trimmed();
   const auto provided = text.isEmpty() ? std::optional<double>(0.0) : common::readNumber(text);
   if (!provided) {
-    ui::refuse(this, QStringLiteral("'%1' is not a valid number for Provided.").arg(text));
+    ui::refuse(this, ui::notANumberText(QStringLiteral("Provided"), text));
     reload(source_->currentRow());
     return false;
   }

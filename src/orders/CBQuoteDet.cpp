@@ -18,6 +18,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 
 namespace orders {
 
@@ -282,12 +283,8 @@ void TCBQuoteDetailsForm::saveClicked() {
                                                     {GSTEdit_, QStringLiteral("Tax")}};
   double values[5] = {};
   for (int i = 0; i < 5; ++i) {
-    const QString text = numbers[i].first->text().trimmed();
-    const auto n = text.isEmpty() ? std::optional<double>(0) : common::readNumber(text);
-    if (!n) {
-      ui::refuse(this, kNotSaved + u'\n' + numbers[i].second);
-      return;
-    }
+    const auto n = ui::readNumberField(this, *numbers[i].first, numbers[i].second, 0.0);
+    if (!n) return;
     values[i] = *n;
   }
   v.quantity = values[0];

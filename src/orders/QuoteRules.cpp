@@ -12,6 +12,7 @@
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/CBQuotes.h"
+#include "data/tables/Cliwip.h"
 #include "data/tables/QuoteDet.h"
 #include "data/transaction.h"
 #include "invoicing/InvoiceRules.h"
@@ -253,6 +254,26 @@ QuoteDeleteOutcome deleteQuote(data::Connection& conn, int coyCode, const QStrin
       out.fileError = texts.error();
   if (!texts.eraseComment(quoteNo) && out.fileError.isEmpty()) out.fileError = texts.error();
   return out;
+}
+
+bool storeQuoteClientEmail(data::Connection& conn, const QString& clientCoy,
+                           const QString& address) {
+  namespace Cliwip = data::tables::Cliwip;
+  const QString text = address.trimmed();
+  if (text.size() > Cliwip::EMAILID.width || clientCoy.trimmed().isEmpty()) return false;
+  data::Transaction txn(conn, {Cliwip::kTable});
+  data::Query q(conn);
+  q.setLive(true);
+  q.setSql({QStringLiteral("SELECT * FROM CLIWIP WHERE CLIENTCOY = :sClientCoy"),
+            QStringLiteral("ORDER BY RECNO LIMIT 1")});
+  q.setString(QStringLiteral("sClientCoy"), clientCoy.trimmed());
+  q.open();
+  if (q.isEmpty()) return false;
+  auto row = data::editRow(q);
+  row.set(Cliwip::EMAILID, text);
+  row.post();
+  txn.commit();
+  return true;
 }
 
 }  // namespace orders

@@ -126,4 +126,10 @@ struct QuoteDeleteOutcome {
 [[nodiscard]] QuoteDeleteOutcome deleteQuote(data::Connection& conn, int coyCode,
                                              const QString& cliCode, const QString& quoteNo);
 
+// Stores `address` as the e-mail address (`EMAILID`) of the client's address row (`Cliwip`, by
+// its key `clientCoy`); false, writing nothing, when there is no such row or the address does not
+// fit the field whole.
+bool storeQuoteClientEmail(data::Connection& conn, const QString& clientCoy,
+                           const QString& address);
+
 }  // namespace orders

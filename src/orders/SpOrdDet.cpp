@@ -22,6 +22,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 
 namespace orders {
 
@@ -32,7 +33,7 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("Save did not succeed.  Try again.");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // The start of a number a user is still typing, neither a number nor a mistake yet.
 bool unfinished(const QString& text) {
@@ -343,10 +344,7 @@ void TSuppOrderDetailForm::saveClicked() {
     const QString text = f.edit->text().trimmed();
     const auto n = common::readNumber(text);
     if (!text.isEmpty() && !n) {
-      ui::refuse(
-          this,
-          QStringLiteral("'%1' is not a valid number for %2.").arg(text, QLatin1String(f.caption)));
-      f.edit->setFocus();
+      (void)ui::readNumberField(this, *f.edit, QLatin1String(f.caption));
       return;
     }
     *f.value = n.value_or(0);

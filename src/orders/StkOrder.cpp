@@ -45,6 +45,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -59,7 +60,7 @@ namespace {
 
 const QString kDeleteFailed = QStringLiteral("Delete failed..is someone else accessing the order?");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 // The tables the window needs; one that does not open leaves the window unloaded.
 const data::TableName* const kTables[] = {&data::tables::CBCntrl::kTable,

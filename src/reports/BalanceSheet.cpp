@@ -29,7 +29,7 @@ std::vector<StatementRow> balanceSheetRows(const BalanceFigures& f) {
   double assets = 0;
   heading(QStringLiteral("Assets :"));
   heading(QStringLiteral("Bank accounts and cash balances"));
-  line({}, f.cash != 0 ? QStringLiteral("Cash balance") : QString(), bracketedMoney(f.cash));
+  if (f.cash != 0) line({}, QStringLiteral("Cash balance"), bracketedMoney(f.cash));
   for (const BankBalance& b : f.banks) line(b.acctNo, b.desc, bracketedMoney(b.balance));
   total(QStringLiteral("Total cash and bank accounts :"), bracketedMoney(f.bankTotal()));
   add(assets, f.bankTotal());
@@ -75,27 +75,30 @@ std::vector<StatementRow> balanceSheetRows(const BalanceFigures& f) {
          f.loans != 0 ? signedMoney(f.loans) : QString());
   const double liabilities = common::roundCents(f.loans + provision + f.payable.amount);
   total(QStringLiteral("Total liabilities"), signedMoney(liabilities));
-  double base = liabilities, equity = 0;
+  double equity = 0;
 
   heading(QStringLiteral("Owner's equity :"));
   for (const AccountBalance& a : f.sheetEquity) {
     line(a.code, a.descr, signedMoney(a.net()));
     add(equity, a.net());
-    add(base, a.net());
   }
-  double earnings = f.sheetEarnings();
-  if (common::roundCents(earnings + liabilities) > assets)
-    earnings = common::roundCents(assets - liabilities);
-  line({},
-       f.earnings > 0   ? QStringLiteral("Current year earnings :")
-       : f.earnings < 0 ? QStringLiteral("Loss this year :")
-                        : QString(),
-       bracketedMoney(earnings));
+  // The earnings and the other equity are the figures of the books, never cut or made up to the
+  // asset total: the books balance when what the trial balance brings forward is the other
+  // equity.
+  const double earnings = f.sheetEarnings();
+  // Captioned by the figure printed beside it (the period's profit before the unpaid sales and
+  // bills may have the other sign).
+  line(
+      {},
+      earnings < 0 ? QStringLiteral("Loss this year :") : QStringLiteral("Current year earnings :"),
+      bracketedMoney(earnings));
   add(equity, earnings);
-  add(base, earnings);
-  const double otherEquity = assets > base ? common::roundCents(assets - base) : 0;
-  line({}, QStringLiteral("Other equity"), signedMoney(otherEquity));
-  add(equity, otherEquity);
+  if (f.drawings != 0) {
+    line({}, kDrawingsCaption, bracketedMoney(-f.drawings));
+    add(equity, -f.drawings);
+  }
+  line({}, QStringLiteral("Other equity"), signedMoney(f.opening));
+  add(equity, f.opening);
   total(QStringLiteral("Total owner's equity :"), bracketedMoney(equity));
   total(QStringLiteral("Total liabilities & equity"),
         signedMoney(common::roundCents(liabilities + equity)));

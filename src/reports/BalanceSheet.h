@@ -1,7 +1,8 @@
 #pragma once
 // The balance sheet at the end of a period: TBalanceDiaForm (the dialog: period, Print, PreView)
 // and TBalanceSheetReport (the layout). Every figure is a reports::BalanceFigures figure, placed
-// by balanceSheetRows; "Other equity" makes up what the assets exceed, so both totals agree.
+// by balanceSheetRows; "Other equity" is what the trial balance brings forward, and the owner's
+// drawings lower the equity, so both totals agree when the books do (nothing is made up to them).
 
 #include "reports/StatementDialog.h"
 #include "reports/StatementLayout.h"

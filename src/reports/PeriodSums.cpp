@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,22 +18,45 @@
 #include "data/record_pass.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
-#include "data/tables/CBBnkAct.h"
-#include "data/tables/CBBnkTr.h"
-#include "data/tables/CBChqDet.h"
-#include "data/tables/CBDepCntr.h"
-#include "data/tables/CBNotes.h"
-#include "data/tables/Creditors.h"
-#include "data/tables/Debtors.h"
-#include "data/tables/DepDetails.h"
-#include "data/tables/DepItem.h"
-#include "data/tables/Tranjou.h"
-#include "data/tables/Writeoff.h"
+#include "reports/PeriodSums_read.h"
 
 namespace reports {
 
 namespace CBAccDet = data::tables::CBAccDet;
 namespace CBActTr = data::tables::CBActTr;
+
+namespace detail {
+
+void openNamed(data::Query& q, const QString& table) {
+  try {
+    q.open();
+  } catch (const data::Error& e) {
+    throw data::Error(table, e.reason(), e.status());
+  }
+}
+
+void eachNamed(data::Query& q, const QString& table,
+               const std::function<void(const data::RowView&)>& onRow) {
+  try {
+    q.forEachRow(onRow);
+  } catch (const data::Error& e) {
+    throw data::Error(table, e.reason(), e.status());
+  }
+}
+
+bool blankText(std::string_view t) {
+  bool ascii = true;
+  for (const char c : t) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80)
+      ascii = false;
+    else if (u != ' ' && (u < 0x09 || u > 0x0d))
+      return false;
+  }
+  return ascii || QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed().isEmpty();
+}
+
+}  // namespace detail
 
 namespace {
 const QString kIncome = QStringLiteral("INC");
@@ -42,24 +66,9 @@ const QString kJournalLink = QStringLiteral("1-1-1");
 // CBActTr.ACCTCODE's width: a code padded to it is the highest stored text of that code.
 constexpr int kCodeWidth = 30;
 
-// A table that cannot be read is named as such, not by the statement that read it.
-void openNamed(data::Query& q, const QString& table) {
-  try {
-    q.open();
-  } catch (const data::Error& e) {
-    throw data::Error(table, e.reason(), e.status());
-  }
-}
-
-// A pass over a statement's rows, a table that cannot be read named as openNamed names it.
-void eachNamed(data::Query& q, const QString& table,
-               const std::function<void(const data::RowView&)>& onRow) {
-  try {
-    q.forEachRow(onRow);
-  } catch (const data::Error& e) {
-    throw data::Error(table, e.reason(), e.status());
-  }
-}
+using detail::blankText;
+using detail::eachNamed;
+using detail::openNamed;
 
 struct AccountRow {
   AccountFigures figures;
@@ -131,19 +140,6 @@ void bindLines(data::Query& q, const QString& coy, const Period& period, Selecti
   if (selection == Selection::Summary) q.setString(QStringLiteral("sJournalLink"), kJournalLink);
 }
 
-// Whether a stored text is blank once trimmed as QString::trimmed trims.
-bool blankText(std::string_view t) {
-  bool ascii = true;
-  for (const char c : t) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80)
-      ascii = false;
-    else if (u != ' ' && (u < 0x09 || u > 0x0d))
-      return false;
-  }
-  return ascii || QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed().isEmpty();
-}
-
 // Reads the lines of a pass over CBActTr (the columns of linesSql, by position) into their
 // accounts. A pass reads up to a million lines, so what a line's texts mean (its account, date,
 // the type and reason that say whether it moves money against its account) is worked out once
@@ -212,16 +208,24 @@ class LineReader {
     line.date = dateOf(r);
     line.amount = common::roundCents(r.asFloat(kAmount));
     line.gst = common::roundCents(r.asFloat(kGst));
-    const common::BusinessShare share = common::businessShare(
-        {.amount = line.amount,
-         .gst = line.gst,
-         .busAmt = r.asFloat(kBusAmt),
-         .allocPer = double(a.figures.allocPer),
-         .privateRow = !blankText(r.text(kSplit)),
-         .against =
-             income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense});
-    line.business = share.amount;
-    line.businessGst = share.gst;
+    const common::CashLineShareInput in{
+        .amount = line.amount,
+        .gst = line.gst,
+        .busAmt = r.asFloat(kBusAmt),
+        .allocPer = double(a.figures.allocPer),
+        .privateRow = !blankText(r.text(kSplit)),
+        .against = income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense,
+        .income = income,
+        .journal = kind.journal && (income || a.figures.type == kExpense)};
+    const common::LineShares shares = common::lineShares(in);
+    line.business = shares.business;
+    line.businessGst = shares.businessGst;
+    if (in.journal) {
+      // A journal row's amount and GST read as its side on its account, as its share does: a
+      // debit raises an expense account.
+      line.amount = shares.whole;
+      line.gst = shares.gst;
+    }
     if (stated_) {
       if (line.amount == 0) return;
       a.figures.sums.add(line);
@@ -242,6 +246,7 @@ class LineReader {
   struct Kind {
     QString reason;  // trimmed
     bool againstIncome = false, againstExpense = false;
+    bool journal = false;
   };
   struct Hash {
     using is_transparent = void;
@@ -260,7 +265,8 @@ class LineReader {
       it = kinds_
                .emplace(std::move(key),
                         Kind{reason.trimmed(), common::movesAgainstType(true, type, reason),
-                             common::movesAgainstType(false, type, reason)})
+                             common::movesAgainstType(false, type, reason),
+                             common::isJournalRow(reason)})
                .first;
     }
     return it->second;
@@ -555,407 +561,12 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   return all;
 }
 
-double AccountBalance::net() const { return common::roundCents(business - gst); }
-
-double Owing::net() const { return common::roundCents(amount - gst); }
-
-double AssetValue::value() const { return common::roundCents(price - depreciation); }
-
-double BalanceFigures::bankTotal() const {
-  double total = cash;
-  for (const BankBalance& b : banks) total = common::roundCents(total + b.balance);
-  return total;
-}
-
-double BalanceFigures::fixedAssets() const {
-  double total = 0;
-  for (const AssetValue& a : assets) total = common::roundCents(total + a.value());
-  return total;
-}
-
-double BalanceFigures::gstProvision() const {
-  return common::roundCents((gstOnSales + debtors.gst) - (gstOnExpenses + payable.gst));
-}
-
-double BalanceFigures::sheetEarnings() const {
-  return common::roundCents(debtors.net() - payable.net() + earnings);
-}
-
-namespace {
-void addTo(double& total, double v) { total = common::roundCents(total + v); }
-void addTo(Owing& o, double amount, double gst, int sign) {
-  addTo(o.amount, sign * amount);
-  addTo(o.gst, sign * gst);
-}
-
-struct LedgerAccount {
-  AccountBalance period;  // lines From to To
-  AccountBalance toEnd;   // every line to To
-  QString type;
-  bool inPl = false;
-  int allocPer = 0;
-  bool whollyPrivate = false;
-  double unbankedBefore = 0;
-};
-
-// A row of a pass read by field name.
-class Row {
- public:
-  explicit Row(const data::RowView& r) : r_(r) {}
-  [[nodiscard]] QString asString(const QString& f) const { return r_.asString(at(f)); }
-  [[nodiscard]] qint64 asInteger(const QString& f) const { return r_.asInteger(at(f)); }
-  [[nodiscard]] double asFloat(const QString& f) const { return r_.asFloat(at(f)); }
-  [[nodiscard]] QDate asDate(const QString& f) const { return r_.asDate(at(f)); }
-  [[nodiscard]] const data::RowView& view() const { return r_; }
-
- private:
-  [[nodiscard]] int at(const QString& f) const { return r_.column(f); }
-  const data::RowView& r_;
-};
-
-// One pass of a statement over a company's rows; `each` reads each row.
-template <typename Each>
-void readRows(data::Connection& conn, const QString& table, const QStringList& sql,
-              const std::function<void(data::Query&)>& bind, Each each) {
-  data::Query q(conn);
-  q.setSql(sql);
-  bind(q);
-  eachNamed(q, table, [&each](const data::RowView& r) { each(Row(r)); });
-}
-
-// The records of a table whose COYCODE is `coyCode`'s as SQL's `COYCODE = :parameter` finds
-// them, read from the file in record order: the field list's COYCODE is column 0, `fields` follow.
-template <class Each>
-void companyRecords(data::Connection& conn, const QString& table,
-                    const std::vector<QString>& fields, int coyCode, Each each) {
-  std::vector<QString> all{QStringLiteral("COYCODE")};
-  all.insert(all.end(), fields.begin(), fields.end());
-  data::RecordPass pass(conn, table, all, 1);
-  const bool number = pass.isNumber(0);
-  const std::string coy = common::coyText(coyCode).toStdString();
-  pass.run([&](unsigned, const data::RecordPass::Record& r) {
-    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(r);
-  });
-}
-
-// A date column's dates, each stored text parsed once.
-struct DayMemo {
-  std::unordered_map<std::string, QDate> days;
-  std::string key;
-  QDate of(const data::RecordPass::Record& r, int col) {
-    key.assign(r.text(col));
-    auto it = days.find(key);
-    if (it == days.end()) it = days.emplace(key, r.asDate(col)).first;
-    return it->second;
-  }
-};
-
-// Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
-bool unsetLink(std::string_view t) {
-  while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
-    t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || (t.back() >= 0x09 && t.back() <= 0x0d)))
-    t.remove_suffix(1);
-  for (const char c : t)
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return common::isUnsetLink(QString::fromUtf8(t.data(), qsizetype(t.size())));
-  return t == "0-0-0" || t == "0-0";
-}
-}  // namespace
-
-BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Period& period) {
-  namespace Bnk = data::tables::CBBnkAct;
-  namespace BnkTr = data::tables::CBBnkTr;
-  namespace Chq = data::tables::CBChqDet;
-  namespace Dep = data::tables::CBDepCntr;
-  namespace Notes = data::tables::CBNotes;
-  namespace Cred = data::tables::Creditors;
-  namespace Debt = data::tables::Debtors;
-  namespace Det = data::tables::DepDetails;
-  namespace Item = data::tables::DepItem;
-  namespace Jou = data::tables::Tranjou;
-  namespace Wo = data::tables::Writeoff;
-  const QString coy = common::coyText(coyCode);
-  const QDate from = period.start, to = period.end;
-  auto byText = [&coy](data::Query& q) { q.setString(QStringLiteral("sCoyCode"), coy); };
-  auto byNumber = [coyCode](data::Query& q) { q.setInteger(QStringLiteral("iCoyCode"), coyCode); };
-  auto text = [](const Row& q, const QString& f) { return q.asString(f).trimmed(); };
-  auto money = [](const Row& q, const QString& f) { return common::roundCents(q.asFloat(f)); };
-  auto upToEnd = [&to](const QDate& d) { return d.isValid() && d <= to; };
-
-  BalanceFigures out;
-  readRows(conn, Dep::kTable,
-           {QStringLiteral("SELECT CAPCODE1, CAPCODE2, CAPCODE3, CAPCODE4 FROM CBDEPCNTR"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&, seen = false](const Row& q) mutable {
-             if (std::exchange(seen, true)) return;  // the company's first row
-             out.assetPurchaseCode = text(q, Dep::CAPCODE1);
-             out.assetSaleCode = text(q, Dep::CAPCODE2);
-             out.loanCode = text(q, Dep::CAPCODE3);
-             out.prepaidTaxCode = text(q, Dep::CAPCODE4);
-           });
-
-  // The asset register: current items with their depreciation to the end, the net value brought
-  // forward and the period's depreciation.
-  double boughtBefore = 0, depreciatedBefore = 0;
-  QHash<QString, std::vector<size_t>> itemsByCode;
-  readRows(conn, Item::kTable,
-           {QStringLiteral("SELECT SRCHCODE, ITEMDESC, PUR_DATE, PUR_PRICE, DISPOSED FROM DEPITEM"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](const Row& q) {
-             if (q.asInteger(Item::DISPOSED) != 0) return;
-             const QDate bought = q.asDate(Item::PUR_DATE);
-             const double price = money(q, Item::PUR_PRICE);
-             if (bought.isValid() && bought < from) addTo(boughtBefore, price);
-             if (!upToEnd(bought)) return;
-             out.assets.push_back({text(q, Item::ITEMDESC), price, 0});
-             itemsByCode[text(q, Item::SRCHCODE)].push_back(out.assets.size() - 1);
-           });
-  readRows(conn, Det::kTable,
-           {QStringLiteral("SELECT SRCHCODE, PER_BEG, PER_END, DEP_AMOUNT FROM DEPDETAILS"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](const Row& q) {
-             const QDate begins = q.asDate(Det::PER_BEG), ends = q.asDate(Det::PER_END);
-             const double amount = money(q, Det::DEP_AMOUNT);
-             if (ends.isValid() && ends < from) addTo(depreciatedBefore, amount);
-             if (begins.isValid() && begins >= from && upToEnd(ends))
-               addTo(out.depreciation, amount);
-             if (!upToEnd(ends)) return;
-             const auto it = itemsByCode.constFind(text(q, Det::SRCHCODE));
-             if (it == itemsByCode.constEnd()) return;
-             for (size_t i : *it) addTo(out.assets[i].depreciation, amount);
-           });
-  out.assetsBroughtForward =
-      boughtBefore == 0 ? 0 : common::roundCents(boughtBefore - depreciatedBefore);
-  const bool currentItems = !out.assets.empty();
-
-  // The ledger: every line of the company to the end, read once.
-  std::vector<LedgerAccount> accounts;
-  QHash<QString, size_t> byCode;
-  readRows(conn, CBAccDet::kTable,
-           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
-           byText, [&](const Row& q) {
-             LedgerAccount a;
-             a.period.code = text(q, CBAccDet::ACCTCODE);
-             a.period.descr = text(q, CBAccDet::DESCR);
-             a.toEnd.code = a.period.code;
-             a.toEnd.descr = a.period.descr;
-             a.type = text(q, CBAccDet::TYPECODE).toUpper();
-             a.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
-             a.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
-             a.whollyPrivate = a.allocPer == 100;
-             if (byCode.contains(a.period.code) || (a.type != kIncome && a.type != kExpense))
-               return;
-             byCode.insert(a.period.code, accounts.size());
-             accounts.push_back(std::move(a));
-           });
-  {
-    // A million lines, read from the file a few ranges at once, each into sums of its own that are
-    // then joined (sums in cents are exact); each stored text's meaning worked out once.
-    enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink, kCoy };
-    data::RecordPass pass(conn, CBActTr::kTable,
-                          {CBActTr::ACCTCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT,
-                           CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON, CBActTr::SPLITSOURC,
-                           CBActTr::BNKLINKNO, CBActTr::COYCODE});
-    const std::string coyBytes = coy.toStdString(), toText = data::RecordPass::dateText(to);
-    struct Part {
-      std::vector<LedgerAccount> accounts;
-      double cash = 0;
-      std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
-      std::unordered_map<std::string, std::pair<bool, bool>> againstOf;  // against INC, EXP
-      std::unordered_map<std::string, QDate> dateOf;
-      std::string key;
-    };
-    std::vector<Part> parts(pass.parts());
-    for (Part& part : parts) part.accounts = accounts;
-    pass.run([&](unsigned p, const data::RecordPass::Record& q) {
-      if (q.text(kCoy) != coyBytes || !(q.text(kDate) <= toText)) return;
-      Part& part = parts[p];
-      std::string& key = part.key;
-      key.assign(q.text(kAcct));
-      auto acct = part.accountOf.find(key);
-      if (acct == part.accountOf.end()) {
-        const auto it = byCode.constFind(q.asString(kAcct).trimmed());
-        acct = part.accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
-      }
-      if (acct->second < 0) return;
-      LedgerAccount& a = part.accounts[size_t(acct->second)];
-      const bool income = a.type == kIncome;
-      key.assign(q.text(kType));
-      key += '\0';
-      key += q.text(kReason);
-      auto against = part.againstOf.find(key);
-      if (against == part.againstOf.end()) {
-        const QString type = q.asString(kType), reason = q.asString(kReason);
-        against = part.againstOf
-                      .emplace(key, std::pair{common::movesAgainstType(true, type, reason),
-                                              common::movesAgainstType(false, type, reason)})
-                      .first;
-      }
-      const double amount = common::roundCents(q.asFloat(kAmount));
-      const common::BusinessShare share = common::businessShare(
-          {.amount = amount,
-           .gst = common::roundCents(q.asFloat(kGst)),
-           .busAmt = q.asFloat(kBusAmt),
-           .allocPer = double(a.allocPer),
-           .privateRow = !blankText(q.text(kSplit)),
-           .against = income ? against->second.first : against->second.second});
-      key.assign(q.text(kDate));
-      auto day = part.dateOf.find(key);
-      if (day == part.dateOf.end()) day = part.dateOf.emplace(key, q.asDate(kDate)).first;
-      const QDate date = day->second;
-      const bool unbanked = unsetLink(q.text(kLink));
-      auto take = [&](AccountBalance& b, const common::BusinessShare& s) {
-        addTo(b.business, s.amount);
-        addTo(b.gst, s.gst);
-        b.hasAmount = b.hasAmount || amount != 0;
-      };
-      take(a.toEnd, share);
-      if (date >= from) take(a.period, share);
-      if (unbanked && date < from && !a.whollyPrivate) addTo(a.unbankedBefore, share.amount);
-      if (unbanked && !a.whollyPrivate) addTo(part.cash, income ? share.amount : -share.amount);
-    });
-    auto join = [](AccountBalance& whole, const AccountBalance& some) {
-      addTo(whole.business, some.business);
-      addTo(whole.gst, some.gst);
-      whole.hasAmount = whole.hasAmount || some.hasAmount;
-    };
-    for (const Part& part : parts) {
-      addTo(out.cash, part.cash);
-      for (size_t i = 0; i < accounts.size(); ++i) {
-        join(accounts[i].period, part.accounts[i].period);
-        join(accounts[i].toEnd, part.accounts[i].toEnd);
-        addTo(accounts[i].unbankedBefore, part.accounts[i].unbankedBefore);
-      }
-    }
-  }
-
-  // The account lists; a special account blank after trimming is unset.
-  double loansBefore = 0, unbankedProfit = 0;
-  double earningsIncome = 0, earningsExpense = 0;
-  for (LedgerAccount& a : accounts) {
-    const QString& code = a.period.code;
-    const bool income = a.type == kIncome;
-    if (!a.whollyPrivate) addTo(unbankedProfit, income ? a.unbankedBefore : -a.unbankedBefore);
-    if (code == out.prepaidTaxCode && !code.isEmpty()) addTo(out.prepaidTax, a.period.business);
-    if (code == out.loanCode && !code.isEmpty()) {
-      addTo(out.loans, a.toEnd.business);
-      addTo(loansBefore, common::roundCents(a.toEnd.business - a.period.business));
-    }
-    if (code == out.assetSaleCode && !code.isEmpty()) addTo(out.assetSales, a.period.net());
-    if (income)
-      addTo(out.gstOnSales, a.period.gst);
-    else
-      addTo(out.gstOnExpenses, a.period.gst);
-    if (a.whollyPrivate) continue;
-    const bool isSale = code == out.assetSaleCode && !code.isEmpty();
-    const bool isLoan = code == out.loanCode && !code.isEmpty();
-    const bool isPurchase = code == out.assetPurchaseCode && !code.isEmpty();
-    const bool isPrepaid = code == out.prepaidTaxCode && !code.isEmpty();
-    if (income && a.inPl && !isSale) {
-      if (a.period.business != 0) out.income.push_back(a.period);
-      if (!isLoan) addTo(earningsIncome, a.period.net());
-    } else if (!income && a.inPl && !(isPurchase && currentItems)) {
-      if (a.period.hasAmount) out.expense.push_back(a.period);
-      addTo(earningsExpense, a.period.net());
-    } else if (income && !a.inPl && !isSale && a.toEnd.business != 0) {
-      out.trialEquity.push_back(a.toEnd);
-      if (!isLoan) out.sheetEquity.push_back(a.toEnd);
-    } else if (!income && !a.inPl && a.period.hasAmount) {
-      if (!(isPurchase && currentItems)) out.trialOther.push_back(a.period);
-      if (!isPurchase && !isPrepaid) out.sheetOther.push_back(a.period);
-    }
-  }
-  out.earnings = common::roundCents(earningsIncome - earningsExpense - out.depreciation);
-
-  // Banks: the balance at the end of the start-up date and every transaction after it.
-  double openingBanks = 0;
-  std::vector<QDate> starts;  // STARTDATE of each bank account
-  readRows(
-      conn, Bnk::kTable,
-      {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
-       QStringLiteral("WHERE COYCODE =:sCoyCode")},
-      byText, [&](const Row& q) {
-        out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
-        starts.push_back(q.asDate(Bnk::STARTDATE));
-        addTo(openingBanks, out.banks.back().balance);
-      });
-  QHash<QString, size_t> bankByNo;
-  for (size_t i = 0; i < out.banks.size(); ++i)
-    if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
-  {
-    const std::string toText = data::RecordPass::dateText(to);
-    DayMemo days;
-    companyRecords(conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
-                   [&](const data::RecordPass::Record& q) {
-                     if (!(q.text(2) <= toText)) return;
-                     const auto it = bankByNo.constFind(q.asString(1).trimmed());
-                     if (it == bankByNo.constEnd()) return;
-                     const QDate date = days.of(q, 2);
-                     if (starts[*it].isValid() && !(date > starts[*it])) return;
-                     addTo(out.banks[*it].balance, common::roundCents(q.asFloat(3)));
-                   });
-  }
-
-  out.opening =
-      common::roundCents(unbankedProfit - loansBefore + out.assetsBroughtForward + openingBanks);
-
-  // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
-  DayMemo days;
-  // Invoices and bills: their date, amount and GST after the company's code.
-  auto owing = [&](Owing& o) {
-    return [&](const data::RecordPass::Record& q) {
-      if (upToEnd(days.of(q, 1)))
-        addTo(o, common::roundCents(q.asFloat(2)), common::roundCents(q.asFloat(3)), 1);
-    };
-  };
-  companyRecords(conn, Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, coyCode,
-                 owing(out.receivable));
-  readRows(conn, Notes::kTable,
-           {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
-                           "CBNOTES"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](const Row& q) {
-             if (!upToEnd(q.asDate(Notes::CRDR_DATE))) return;
-             const QString kind = text(q, Notes::CRDR).toUpper();
-             const int sign = kind == u"CR" ? -1 : kind == u"DR" ? 1 : 0;
-             const double amount = money(q, Notes::CRDRAMOUNT), gst = money(q, Notes::GSTAMT);
-             if (!text(q, Notes::CLICODE).isEmpty()) addTo(out.receivable, amount, gst, sign);
-             if (!text(q, Notes::SUPPCODE).isEmpty()) addTo(out.payable, amount, gst, sign);
-           });
-  readRows(conn, Jou::kTable,
-           {QStringLiteral("SELECT PAYEE, PAY_DATE, AMOUNT, GSTAMT FROM TRANJOU"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](const Row& q) {
-             if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE))) return;
-             addTo(out.receivable, money(q, Jou::AMOUNT), money(q, Jou::GSTAMT), -1);
-           });
-  out.debtors = out.receivable;
-  readRows(conn, Wo::kTable,
-           {QStringLiteral("SELECT INVOICENO, ENT_DATE, AMOUNT, GSTAMT FROM WRITEOFF"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode")},
-           byText, [&](const Row& q) {
-             if (text(q, Wo::INVOICENO).isEmpty() || !upToEnd(q.asDate(Wo::ENT_DATE))) return;
-             addTo(out.writtenOff, money(q, Wo::AMOUNT));
-             addTo(out.debtors, money(q, Wo::AMOUNT), money(q, Wo::GSTAMT), -1);
-           });
-
-  // Payables: bills, supplier notes (above) and what the payments paid.
-  companyRecords(conn, Cred::kTable, {Cred::ENTRYDATE, Cred::AMOUNT, Cred::GSTAMOUNT}, coyCode,
-                 owing(out.payable));
-  readRows(conn, Chq::kTable,
-           {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
-                           "CBCHQDET"),
-            QStringLiteral("WHERE COYCODE =:iCoyCode")},
-           byNumber, [&](const Row& q) {
-             if (text(q, Chq::SUPPCODE).isEmpty() || text(q, Chq::INVOICENO).isEmpty() ||
-                 !upToEnd(q.asDate(Chq::CHQDATE)))
-               return;
-             const double bus = money(q, Chq::BUS_AMT);
-             addTo(out.payable, bus != 0 ? bus : money(q, Chq::TOT_AMT), money(q, Chq::GSTAMT), -1);
-           });
-  return out;
+QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL) {
+  const QString stored = rptCat.trimmed().toUpper();
+  if (!stored.isEmpty() || !inclPL) return stored;
+  // Nothing here writes RPTCAT, so an account of the profit and loss is listed by its type.
+  const QString type = typeCode.trimmed().toUpper();
+  return type == u"INC" ? QStringLiteral("I") : type == u"EXP" ? QStringLiteral("E") : QString();
 }
 
 QDate monthSumsEnd(const QDate& start) {
@@ -967,61 +578,96 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   const QString coy = common::coyText(coyCode);
   std::vector<MonthSums> out;
   QHash<QString, size_t> byFullCode;  // either form of each account's FULLCODE
+  std::vector<bool> expense;          // by account of `out`: TYPECODE "EXP"
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE FROM CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE, INCLPL FROM "
+                             "CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
-    std::array<std::vector<std::pair<MonthSums, QString>>, 3> byCategory;  // with FULLCODE
+    struct Listed {
+      MonthSums sums;
+      QString fullCode;
+      bool expense = false;
+    };
+    std::array<std::vector<Listed>, 3> byCategory;
     QSet<QString> seen;
     const QString categories = QStringLiteral("IEO");
     for (q.first(); !q.eof(); q.next()) {
       MonthSums a;
       a.code = q.asString(CBAccDet::ACCTCODE).trimmed();
-      a.category = q.asString(CBAccDet::RPTCAT).trimmed().toUpper();
+      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), q.asString(CBAccDet::TYPECODE),
+                                  q.asInteger(CBAccDet::INCLPL) == 1);
       const qsizetype c = a.category.size() == 1 ? categories.indexOf(a.category) : -1;
       if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
       seen.insert(a.code);
       a.descr = q.asString(CBAccDet::DESCR).trimmed();
-      byCategory[size_t(c)].emplace_back(std::move(a), q.asString(CBAccDet::FULLCODE).trimmed());
+      byCategory[size_t(c)].push_back(
+          {std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
+           q.asString(CBAccDet::TYPECODE).trimmed().toUpper() == kExpense});
     }
     for (auto& list : byCategory)
-      for (auto& [a, stored] : list) {
-        for (const QString& full : common::companyFullCodes(coyCode, a.code))
+      for (Listed& l : list) {
+        for (const QString& full : common::companyFullCodes(coyCode, l.sums.code))
           byFullCode.insert(full, out.size());
-        if (!stored.isEmpty()) byFullCode.insert(stored, out.size());
-        out.push_back(std::move(a));
+        if (!l.fullCode.isEmpty()) byFullCode.insert(l.fullCode, out.size());
+        out.push_back(std::move(l.sums));
+        expense.push_back(l.expense);
       }
   }
   if (out.empty()) return out;
 
   // The engine sums by code and month in its one pass, so only a few thousand rows come back.
+  const QDate end = monthSumsEnd(start);
+  auto month = [&](const data::Query& q) -> std::optional<std::pair<size_t, size_t>> {
+    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
+    if (it == byFullCode.constEnd()) return std::nullopt;
+    const QString text = q.asString(QStringLiteral("MONTH"));  // "YYYY-MM"
+    const int m =
+        (text.left(4).toInt() - start.year()) * 12 + text.mid(5, 2).toInt() - start.month();
+    if (m < 0 || m > 11) return std::nullopt;
+    return std::pair{*it, size_t(m)};
+  };
+  // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
+  // exact.
+  auto add = [&out](size_t a, size_t m, double amount, double gst) {
+    out[a].amount[m] = common::roundCents(out[a].amount[m] + common::roundCents(amount));
+    out[a].gst[m] = common::roundCents(out[a].gst[m] + common::roundCents(gst));
+  };
+  {
+    data::Query q(conn);
+    q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
+                             "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
+              QStringLiteral("WHERE COYCODE =:sCoyCode"),
+              QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
+              QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
+    q.setString(QStringLiteral("sCoyCode"), coy);
+    q.setDate(QStringLiteral("StartDate"), start);
+    q.setDate(QStringLiteral("EndDate"), end);
+    openNamed(q, CBActTr::kTable);
+    for (q.first(); !q.eof(); q.next())
+      if (const auto at = month(q))
+        add(at->first, at->second, q.asFloat(CBActTr::AMOUNT), q.asFloat(CBActTr::GSTAMT));
+  }
+  // A journal's debit, stored negative, raises an expense account (common/business_share.h): the
+  // journal rows summed above as stored are turned round. They are found by the bank link every
+  // journal posting carries, through its tag, so this costs a read of the journal rows alone.
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
-                           "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
+  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, "
+                           "SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
+            QStringLiteral("WHERE BNKLINKNO =:sJournalLink AND +COYCODE =:sCoyCode"),
+            QStringLiteral("AND (+TRANDATE BETWEEN :StartDate AND :EndDate)"),
+            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), REASON")});
+  q.setString(QStringLiteral("sJournalLink"), kJournalLink);
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), start);
-  q.setDate(QStringLiteral("EndDate"), monthSumsEnd(start));
+  q.setDate(QStringLiteral("EndDate"), end);
   openNamed(q, CBActTr::kTable);
-  const QString kMonth = QStringLiteral("MONTH");
   for (q.first(); !q.eof(); q.next()) {
-    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
-    if (it == byFullCode.constEnd()) continue;
-    const QString month = q.asString(kMonth);  // "YYYY-MM"
-    const int m =
-        (month.left(4).toInt() - start.year()) * 12 + month.mid(5, 2).toInt() - start.month();
-    if (m < 0 || m > 11) continue;
-    MonthSums& a = out[*it];
-    // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
-    // exact.
-    a.amount[size_t(m)] =
-        common::roundCents(a.amount[size_t(m)] + common::roundCents(q.asFloat(CBActTr::AMOUNT)));
-    a.gst[size_t(m)] =
-        common::roundCents(a.gst[size_t(m)] + common::roundCents(q.asFloat(CBActTr::GSTAMT)));
+    const auto at = month(q);
+    if (!at || !expense[at->first] || !common::isJournalRow(q.asString(CBActTr::REASON))) continue;
+    add(at->first, at->second, -2 * q.asFloat(CBActTr::AMOUNT), -2 * q.asFloat(CBActTr::GSTAMT));
   }
   return out;
 }

@@ -38,10 +38,10 @@ struct LineFigures {
   qint64 tranNum = 0;
   QDate date;
   qint64 recNo = 0;        // the record's number (listings only)
-  double amount = 0;       // AMOUNT as stored
-  double gst = 0;          // GSTAMT as stored
+  double amount = 0;       // AMOUNT as stored; a journal row's read as its side on its account
+  double gst = 0;          // GSTAMT likewise
   double business = 0;     // the business share, signed
-  double businessGst = 0;  // the GST signed as the share
+  double businessGst = 0;  // the GST of the business share, signed as it (common::businessGst)
 };
 
 struct Sums {
@@ -142,14 +142,28 @@ struct StatedFigures {
 // Every account of the figures with lines, in code order, whatever its type.
 [[nodiscard]] std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f);
 
-// The figures of the trial balance and the balance sheet: a company's books up to `period.end`,
-// each figure computed once here so that both reports print the same one. Business shares as
-// above; a "net" figure is the share less its GST.
+// The figures of the trial balance, the balance sheet and the income statement: a company's
+// books up to `period.end`, each figure computed once here so that every report prints the same
+// one. A line counts by the one business-share rule (common/business_share.h): its business share
+// less its business GST on its account, that GST in the GST figures, its private share as owner's
+// drawings, and its whole amount in the bank or, unbanked, in the cash. So that the trial balance
+// balances and the balance sheet's other equity is what the trial balance brings forward:
+//  (1) profit-and-loss accounts, balance-sheet expense accounts, the asset sale and the prepaid
+//      tax accounts, and GST, count the period; what they held before it is brought forward in
+//      `opening`, with the opening bank balances, the depreciation before the period and the
+//      value of assets the register holds beyond what the asset purchase account paid;
+//  (2) balance-sheet income accounts, the loan account, drawings, cash, banks, fixed assets,
+//      receivables and payables count every row to the end;
+//  (3) the loan account is always a liability and the prepaid tax account an asset, whatever
+//      their `INCLPL`; the asset purchase account is the register's fixed assets while the
+//      register holds current items, and an account of its kind otherwise;
+//  (4) asset sales lower the fixed assets while the register holds current items, and are income
+//      otherwise.
 struct AccountBalance {
   QString code;
   QString descr;
-  double business = 0;     // the business shares, signed
-  double gst = 0;          // their GST
+  double business = 0;     // the business shares, signed as the account's side
+  double gst = 0;          // the GST of those shares
   bool hasAmount = false;  // a line with a nonzero AMOUNT
   [[nodiscard]] double net() const;
 };
@@ -177,33 +191,35 @@ struct AssetValue {
 struct BalanceFigures {
   // The special accounts of the depreciation control record, trimmed; empty when unset.
   QString assetPurchaseCode, assetSaleCode, loanCode, prepaidTaxCode;
-  double opening = 0;  // brought forward: unbanked profit, net assets and opening bank balances
-  double assetsBroughtForward = 0;
-  std::vector<AccountBalance> income;       // profit-and-loss income accounts, the period
-  std::vector<AccountBalance> expense;      // profit-and-loss expense accounts, the period
-  std::vector<AccountBalance> trialEquity;  // balance-sheet income accounts, to the end
+  double opening = 0;                   // brought forward (1), as a credit
+  std::vector<AccountBalance> income;   // profit-and-loss income accounts, the period
+  std::vector<AccountBalance> expense;  // profit-and-loss expense accounts, the period
+  std::vector<AccountBalance>
+      trialEquity;  // balance-sheet income accounts and the loan, to the end
   std::vector<AccountBalance> sheetEquity;  // the same without the loan account
-  std::vector<AccountBalance> trialOther;   // balance-sheet expense accounts, the period
+  std::vector<AccountBalance> trialOther;   // balance-sheet expense accounts and prepaid tax
   std::vector<AccountBalance> sheetOther;   // the same without the prepaid tax account
-  double earnings = 0;  // income less expenses (loan left out) less depreciation, the period
-  double depreciation = 0;
+  double earnings = 0;  // income less expenses less depreciation (asset sales as (4)), the period
+  double depreciation = 0;  // schedule rows ending in the period
   double assetSales = 0;
   double prepaidTax = 0;
-  double loans = 0;
-  double cash = 0;  // unbanked lines to the end
+  double loans = 0;     // as a credit
+  double drawings = 0;  // private shares to the end, as a debit
+  double cash = 0;      // unbanked lines to the end, whole amounts, as a debit
   std::vector<BankBalance> banks;
   std::vector<AssetValue> assets;  // current items
   Owing receivable;                // before write-offs
   Owing debtors;                   // less write-offs
   Owing payable;
   double writtenOff = 0;
-  double gstOnSales = 0;     // cash-journal lines of income accounts, the period
-  double gstOnExpenses = 0;  // and of expense accounts
+  double gstOnSales = 0;     // business GST of income accounts' lines, the period
+  double gstOnExpenses = 0;  // and of expense accounts' lines
 
-  [[nodiscard]] double bankTotal() const;  // cash and banks
+  [[nodiscard]] bool salesAsIncome() const;  // (4)
+  [[nodiscard]] double bankTotal() const;    // cash and banks
   [[nodiscard]] double fixedAssets() const;
   [[nodiscard]] double gstProvision() const;
-  [[nodiscard]] double sheetEarnings() const;  // earnings with the period's unpaid sales and bills
+  [[nodiscard]] double sheetEarnings() const;  // earnings with the unpaid sales and bills
 };
 
 // Throws data::Error naming a table that cannot be read.
@@ -211,8 +227,8 @@ struct BalanceFigures {
                                                 const Period& period);
 
 // The monthly actuals: twelve months from a start date, the first from that day to the end of its
-// month, the others whole. One account of the company with a report category (`RPTCAT` "I", "E"
-// or "O"), its sums of `AMOUNT` and `GSTAMT` per month.
+// month, the others whole. One account of the company with a report category (reportCategory: "I",
+// "E" or "O"), its sums of `AMOUNT` and `GSTAMT` per month.
 struct MonthSums {
   QString code;      // ACCTCODE, trimmed
   QString descr;     // DESCR, trimmed
@@ -221,13 +237,19 @@ struct MonthSums {
   std::array<double, 12> gst{};
 };
 
+// The category an account is listed under in the monthly actuals: its stored `RPTCAT`, upper-cased;
+// for a blank one, "I" or "E" by `TYPECODE` when the account counts in the profit and loss
+// (`INCLPL` 1), else blank (not listed).
+[[nodiscard]] QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL);
+
 // The last day of the twelfth month from `start`.
 [[nodiscard]] QDate monthSumsEnd(const QDate& start);
 
 // Every account of `coyCode` with a report category, income first, then expenses, then
 // overheads, each in code order, with the month sums of the company's lines matched by the
-// account's `FULLCODE` in either form. One pass over the lines. Throws data::Error when a table
-// cannot be read.
+// account's `FULLCODE` in either form, a journal row's (its postings' bank link "1-1-1" and
+// `REASON` "JNL") read as its side on its account: a debit raises an expense account. One pass over
+// the lines. Throws data::Error when a table cannot be read.
 [[nodiscard]] std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode,
                                                    const QDate& start);
 

@@ -67,8 +67,13 @@ std::vector<StatementRow> revenueStatementRows(const PeriodFigures& f, bool excl
 
 std::vector<StatementRow> incomeStatementRows(const BalanceFigures& f, const Period& p) {
   Sides s;
-  for (const AccountBalance& a : f.income)
-    if (f.loanCode.isEmpty() || a.code != f.loanCode) s.incomeLine(a.code, a.descr, a.net());
+  for (const AccountBalance& a : f.income) s.incomeLine(a.code, a.descr, a.net());
+  // Asset sales are income while the register holds no current item, as the trial balance has
+  // them, so the net is the balance sheet's earnings.
+  if (f.salesAsIncome())
+    s.incomeLine({}, f.assetSaleCode + QStringLiteral("   ") + QStringLiteral("Asset sales :"),
+                 f.assetSales);
+  // With its sign: more received than invoiced is no income.
   s.incomeLine({}, QStringLiteral("Credit sales - unpaid"), f.receivable.net());
   s.rows.push_back(
       {Kind::Total, {}, QStringLiteral("Total Income :"), {}, signedMoney(s.income), {}});
@@ -83,8 +88,12 @@ std::vector<StatementRow> incomeStatementRows(const BalanceFigures& f, const Per
                 common::roundCents(f.receivable.net() - f.debtors.net()));
   s.rows.push_back(
       {Kind::Total, {}, QStringLiteral("Total Expenses"), {}, {}, signedMoney(s.expenses)});
-  s.rows.push_back(
-      {Kind::Total, {}, QStringLiteral("Net revenue : "), {}, {}, signedMoney(f.sheetEarnings())});
+  s.rows.push_back({Kind::Total,
+                    {},
+                    QStringLiteral("Net revenue : "),
+                    {},
+                    {},
+                    signedMoney(common::roundCents(s.income - s.expenses))});
   return std::move(s.rows);
 }
 

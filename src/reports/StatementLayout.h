@@ -30,6 +30,10 @@ struct StatementRow {
 [[nodiscard]] QString signedMoney(double v);
 [[nodiscard]] QString bracketedMoney(double v);
 
+// The private shares of the books' lines, owner's drawings, as the trial balance and the balance
+// sheet caption them.
+inline const QString kDrawingsCaption = QStringLiteral("Owner's drawings :");
+
 class StatementLayout : public report::Layout {
  public:
   // Set by the dialog.

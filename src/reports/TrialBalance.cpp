@@ -54,9 +54,7 @@ std::vector<StatementRow> trialBalanceRows(const BalanceFigures& f, const Period
   for (const AccountBalance& a : f.income) c.credit(a.code, a.descr, a.net(), false);
   if (f.receivable.net() != 0)
     c.credit({}, QStringLiteral("Credit sales - unpaid:"), f.receivable.net());
-  const bool salesWithIncome =
-      !f.assetSaleCode.isEmpty() && f.assetsBroughtForward == 0 && f.assets.empty();
-  if (salesWithIncome)
+  if (f.salesAsIncome())
     c.credit({}, f.assetSaleCode + QStringLiteral("   ") + QStringLiteral("Asset sales :"),
              f.assetSales, false);
 
@@ -91,6 +89,7 @@ std::vector<StatementRow> trialBalanceRows(const BalanceFigures& f, const Period
 
   for (const AccountBalance& a : f.trialEquity) c.credit(a.code, a.descr, a.net(), false);
   for (const AccountBalance& a : f.trialOther) c.debit(a.code, a.descr, a.net());
+  if (f.drawings != 0) c.debit({}, kDrawingsCaption, f.drawings);
   c.debit({}, QStringLiteral("Accounts receivable :"), f.receivable.amount);
   c.credit({}, QStringLiteral("Accounts payable :"), f.payable.amount, false);
   const double gstOnExpenses = common::roundCents(f.gstOnExpenses + f.payable.gst);

@@ -260,10 +260,13 @@ PackageRefusal checkComponent(const ComponentValues& v, const QString& packageCo
   return PackageRefusal::kNone;
 }
 
-void movePackagePrices(data::Query& package, double retail, double trade) {
+// With `fromZero` the package's prices become the line's instead of taking it on top.
+void movePackagePrices(data::Query& package, double retail, double trade, bool fromZero = false) {
   auto row = data::editRow(package);
-  row.set(Materials::MATPRICE, common::roundCents(package.asFloat(Materials::MATPRICE) + retail));
-  row.set(Materials::MATCOST, common::roundCents(package.asFloat(Materials::MATCOST) + trade));
+  const double price = fromZero ? 0 : package.asFloat(Materials::MATPRICE);
+  const double cost = fromZero ? 0 : package.asFloat(Materials::MATCOST);
+  row.set(Materials::MATPRICE, common::roundCents(price + retail));
+  row.set(Materials::MATCOST, common::roundCents(cost + trade));
   row.post();
 }
 
@@ -285,6 +288,9 @@ AddedComponent addComponent(data::Connection& conn, int coyCode, const QString& 
   data::Query package(conn);
   openItem(package, coyCode, packageCode);
   if (package.isEmpty()) return {PackageRefusal::kNotFound};
+  // The stock window asks for a package's prices before it has components; those prices are no
+  // component's, and adding to them would count the package twice on every invoice.
+  const bool first = !hasComponents(conn, coyCode, packageCode);
   data::Table items(conn, StkItems::kTable);
   items.open();
   auto row = data::appendRow(items);
@@ -294,9 +300,10 @@ AddedComponent addComponent(data::Connection& conn, int coyCode, const QString& 
   writeComponentFields(row, values);
   row.post();
   const uint32_t recno = items.recno();
-  movePackagePrices(package, common::roundCents(values.retail), common::roundCents(values.trade));
+  movePackagePrices(package, common::roundCents(values.retail), common::roundCents(values.trade),
+                    first);
   txn.commit();
-  return {PackageRefusal::kNone, recno};
+  return {PackageRefusal::kNone, recno, first};
 }
 
 PackageRefusal changeComponent(data::Connection& conn, int coyCode, uint32_t recno,

@@ -129,10 +129,14 @@ struct UnitPrices {
 struct AddedComponent {
   PackageRefusal refusal = PackageRefusal::kNone;
   uint32_t recno = 0;
+  bool pricesSet = false;  // the first component: the package's prices became its line's
 };
 
 // Each writes the component row and moves the package's `MATPRICE` and `MATCOST` by the line's
-// change, together. `packageCode` is the package's `MATCODE`.
+// change, together. `packageCode` is the package's `MATCODE`. The first component of a package
+// without any sets the package's prices to its line's, whatever they were: a package's prices are
+// the sums of its components'. A package that has components, from any program, keeps its prices
+// and each further line adds to them.
 [[nodiscard]] AddedComponent addComponent(data::Connection& conn, int coyCode,
                                           const QString& packageCode,
                                           const ComponentValues& values);

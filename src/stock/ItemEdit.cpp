@@ -11,6 +11,7 @@
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 
 namespace stock {
 
@@ -63,12 +64,8 @@ void TEditItemsForm::save() {
   double* targets[] = {&values_.retail, &values_.buy, &values_.stockLevel};
   QLineEdit* boxes[] = {SaleEdit_, BuyEdit_, edItemStkd_};
   for (int i = 0; i < 3; ++i) {
-    const auto n = common::readNumber(boxes[i]->text());
-    if (!n) {
-      ui::beep();
-      boxes[i]->setFocus();
-      return;
-    }
+    const auto n = ui::readNumberField(this, *boxes[i]);
+    if (!n) return;
     *targets[i] = *n;
   }
   values_.description = DescEdit_->text();

@@ -11,6 +11,7 @@
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace stock {
@@ -95,12 +96,8 @@ void TItemsPromptForm::onClose() {
 
 void TItemsPromptForm::changeStatus() {
   if (!ItemsQu_.isOpen() || ItemsQu_.isEmpty()) return;
-  const auto quantity = common::readNumber(edQty->text());
-  if (!quantity) {  // nothing is taken; the prompt stays
-    ui::beep();
-    edQty->setFocus();
-    return;
-  }
+  const auto quantity = ui::readNumberField(this, *edQty);
+  if (!quantity) return;  // nothing is taken; the prompt stays
   PromptTaken taken;
   try {
     taken = takePiece(conn_, iCoyCode, uint32_t(ItemsQu_.asInteger(kRecno)), sMatCode,

@@ -6,6 +6,7 @@
 
 #include "common/format.h"
 #include "common/number_text.h"
+#include "common/rounding.h"
 #include "data/error.h"
 #include "data/tables/StkItems.h"
 #include "stock/DisList.h"
@@ -220,9 +221,12 @@ bool TPackageItemsForm::getStockItem(const QString& code) {
   dMatPrice = item.unitRetail;
   dTradeprice = item.unitTrade;
   if (mode_ == Mode::kAdding) {
+    // Units typed before the code was found count as they would typed after it.
+    const auto typed = common::readNumber(NoItemsEdit_->text());
+    const double units = typed && *typed != 0 ? *typed : 1;
     DescEdit_->setText(item.description);
-    SaleEdit_->setText(money(dMatPrice));
-    TradeEdit_->setText(money(dTradeprice));
+    SaleEdit_->setText(money(units * dMatPrice));
+    TradeEdit_->setText(money(units * dTradeprice));
   }
   return true;
 }
@@ -291,10 +295,12 @@ void TPackageItemsForm::saveClicked() {
                     trade.value_or(0)};
   uint32_t recno = currentRecno();
   bool saved = false;
+  bool pricesSet = false;
   try {
     if (mode_ == Mode::kAdding) {
       const AddedComponent added = addComponent(conn_, iCoyCode, sMatCode, v);
       saved = added.refusal == PackageRefusal::kNone;
+      pricesSet = saved && added.pricesSet;
       if (saved) recno = added.recno;
     } else {
       saved = changeComponent(conn_, iCoyCode, recno, sMatCode, v) == PackageRefusal::kNone;
@@ -311,6 +317,12 @@ void TPackageItemsForm::saveClicked() {
   getPackageItems(recno);
   setControls();
   displayFields();
+  if (pricesSet)
+    ui::showMessage(
+        this, QStringLiteral("The package's prices are now its first component's: "
+                             "retail %1, trade %2.  Each component added later adds "
+                             "its prices to them.")
+                  .arg(money(common::roundCents(v.retail)), money(common::roundCents(v.trade))));
 }
 
 void TPackageItemsForm::deleteClicked() {

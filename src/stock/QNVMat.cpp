@@ -56,6 +56,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 
 namespace stock {
 
@@ -306,16 +307,13 @@ bool TMaterialsForm::saveRecord(bool adding) {
   v.publisher = PubEditCB_->currentText();
   v.edition = EdEdit_->text();
   v.package = adding && CheckBox2_->isChecked();
-  // A box that is not a number stops the save without a message; the focus goes to it, its
-  // text selected, so the user sees which one and can type over it.
+  // A box that is not a number stops the save, named, with the focus on it and its text selected
+  // to be typed over ("0.001.20" was refused without a word).
   QLineEdit* const count = adding ? QuantityEdit_ : AddEdit_;
   const bool noNewStock = !adding && count->text().trimmed().isEmpty();
   for (QLineEdit* e :
        {count, BuyPriceEdit_, StockItemEdit_, TradePriceEdit_, RetailPriceEdit_, edDist_})
-    if (!(e == count && noNewStock) && !number(e)) {
-      e->setFocus();
-      return false;
-    }
+    if (!(e == count && noNewStock) && !ui::readNumberField(this, *e)) return false;
   v.trade = *number(TradePriceEdit_);
   v.retail = *number(RetailPriceEdit_);
   v.buy = *number(BuyPriceEdit_);
@@ -605,6 +603,14 @@ uint32_t TMaterialsForm::searchFirst(const QString& field, const QString& text) 
                                                         .likePattern = u'%' + text + u'%',
                                                         .firstOnly = true});
   return hit.empty() ? 0 : hit.front();
+}
+
+bool TMaterialsForm::hasItems() {
+  data::Query q(conn_);
+  q.setSql({QStringLiteral("SELECT COYCODE FROM MATERIALS WHERE COYCODE = :iCoyCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+  q.open();
+  return !q.isEmpty();
 }
 
 void TMaterialsForm::showItem(const QString& matCode) {

@@ -68,6 +68,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   bool findMatCode(const QString& code);
   void showItem(const QString& matCode);  // the company's item of this code, when there is one
   void reloadItems();                     // the list read again, back on the item it was on
+  [[nodiscard]] bool hasItems();          // the company has a stock item
   uint32_t searchFirst(const QString& field, const QString& text);
   void searchCode();
   void searchAsTyped(const QString& field, const QString& text);

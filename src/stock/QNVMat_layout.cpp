@@ -26,6 +26,8 @@
 #include "data/tables/StkLine.h"
 #include "orders/KNClientOrder.h"
 #include "orders/StkOrder.h"
+#include "pricelists/MatUpdate.h"
+#include "pricelists/PLLoad.h"
 #include "stock/AllMatList.h"
 #include "stock/CBStkUpdate.h"
 #include "stock/DisList.h"
@@ -434,6 +436,27 @@ void TMaterialsForm::buildSideGroups() {
                                 {"UpdateFileButton", "Update from file"},
                                 {"ExportButton", "Export"},
                                 {"VolumeButton", "Volume discounts"}});
+  opens(UtilitiesGroup_, "LoadFileButton", this, [this] {
+    if (hasItems()) {
+      ui::refuse(this, QStringLiteral("You may not load from a text file.  There are already stock "
+                                      "items.  Use 'Update from file' to update."));
+      return;
+    }
+    pricelists::TLoadpricesForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.bFrmCash = bfrmCash;
+    ui::showModal(w);
+    reloadItems();
+    showStockValue(readStockValue(conn_, iCoyCode));
+  });
+  opens(UtilitiesGroup_, "UpdateFileButton", this, [this] {
+    pricelists::TMaterialsPriceUpdateForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.bFrmCash = bfrmCash;
+    ui::showModal(w);
+    reloadItems();
+    showStockValue(readStockValue(conn_, iCoyCode));
+  });
   opens(UtilitiesGroup_, "ExportButton", this, [this] {
     TInventoryForm w(this);
     w.iCoyCode = iCoyCode;

@@ -20,6 +20,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -437,8 +438,8 @@ bool TStockControlForm::saveGroup(bool adding) {
     ui::showMessage(this, QStringLiteral("Record not saved.  Try again."));
     return false;
   };
-  const auto percent = common::readNumber(PercentEdit_->text());
-  if (!percent) return failed();
+  const auto percent = ui::readNumberField(this, *PercentEdit_);
+  if (!percent) return false;
   try {
     g.percent = *percent;
     const QString key = shownLineKey();

@@ -18,6 +18,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -275,12 +276,10 @@ bool TStockConfigForm::saveConfig() {
   v.description = DescEdit_->text();
   v.lastBarCode = LastBarEdit_->text();
   const QString order = LastOrderEdit_->text().trimmed();
-  const auto orderNo = common::readNumber(order);
-  const auto slipNo = common::readNumber(LastSlipEdit_->text());
-  if ((!order.isEmpty() && !orderNo) || !slipNo) {
-    ui::showMessage(this, kSaveFailed);
-    return false;
-  }
+  const auto orderNo = ui::readNumberField(this, *LastOrderEdit_, QString(), 0.0);
+  if (!orderNo) return false;
+  const auto slipNo = ui::readNumberField(this, *LastSlipEdit_);
+  if (!slipNo) return false;
   if (!order.isEmpty()) v.lastStockOrder = *orderNo;
   v.lastSlipNo = *slipNo;
   v.bookList = BookCheckBox_->isChecked();

@@ -11,6 +11,7 @@
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 
 namespace stock {
 
@@ -50,7 +51,13 @@ void TStockReplenishForm::saveRules() {
     ui::refuse(this, QStringLiteral("Please enter a maximum order level amount."));
     return;
   }
+  // A level that does not read is named, the field given back.
+  const bool typedMaximum = !MaxOrderLevelEdit_->text().trimmed().isEmpty();
+  if (typedMaximum && !maximum && !ui::readNumberField(this, *MaxOrderLevelEdit_)) return;
   const auto minimum = common::readNumber(MinStockEdit_->text());
+  if (!minimum && !MinStockEdit_->text().trimmed().isEmpty() &&
+      !ui::readNumberField(this, *MinStockEdit_))
+    return;
   ReplenishRefusal refusal = ReplenishRefusal::kNotFound;
   if (minimum && maximum) {
     try {

@@ -29,6 +29,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/widgets.h"
 
 namespace stock {
@@ -248,13 +249,10 @@ bool TStockTakeForm::mayEdit() {
 QWidget* TStockTakeForm::firstField(ui::EditMode) { return CountEdit_; }
 
 bool TStockTakeForm::saveRecord(bool) {
-  // A count that is not a number keeps the window editing, the count selected to be typed over.
-  const std::optional<double> count = common::readNumber(CountEdit_->text().trimmed());
-  if (!count) {
-    CountEdit_->setFocus();
-    CountEdit_->selectAll();
-    return false;
-  }
+  // A count that is not a number keeps the window editing, named, the count selected to be
+  // typed over.
+  const std::optional<double> count = ui::readNumberField(this, *CountEdit_);
+  if (!count) return false;
   // A write another user blocks is shown by the buttons' guard, the window still editing.
   if (!saveCount(conn_, iCoyCode, list_->currentRecno(), MatCodeEdit_->text(), *count)) {
     ui::refuse(this, QStringLiteral("This stock take entry is no longer on file.  Cancel to see "

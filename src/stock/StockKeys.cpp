@@ -1,5 +1,7 @@
 #include "stock/StockKeys.h"
 
+#include <functional>
+
 #include "common/folder_file.h"
 #include "common/link_key.h"
 #include "data/connection.h"
@@ -29,6 +31,44 @@ QString matCodeCoy(QStringView matCode, int coyCode) {
 QString stockCode(QStringView matCode, QStringView suppCode) {
   // A code and a supplier of full width do not fit; the key is cut rather than the save refused.
   return common::joinKey({matCode.trimmed(), suppCode.trimmed()}).left(Materials::STOCKCODE.width);
+}
+
+uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& field,
+                        const QString& code) {
+  const QString key = code.trimmed();
+  if (key.isEmpty()) return 0;
+  data::Table items(conn, Materials::kTable, field);
+  items.open();
+  // The company's first item of exactly this spelling; the tag gives equal keys in stored order.
+  auto exactly = [&](const QString& spelt) -> uint32_t {
+    if (!items.seek(spelt)) return 0;
+    for (; !items.eof() && items.asString(field).trimmed() == spelt; items.next())
+      if (items.asInteger(Materials::COYCODE) == coyCode) return items.recno();
+    return 0;
+  };
+  const QString capitals = storedMatCode(key);
+  if (const uint32_t found = exactly(capitals)) return found;
+  // Every other spelling that the tag holds: each letter both ways, a prefix followed only while
+  // some key begins with it, so a code costs a few seeks however many items there are.
+  uint32_t best = 0;
+  std::function<void(const QString&)> walk = [&](const QString& prefix) {
+    if (prefix.size() == key.size()) {
+      if (prefix == capitals) return;
+      const uint32_t found = exactly(prefix);
+      if (found != 0 && (best == 0 || found < best)) best = found;
+      return;
+    }
+    const QChar c = key.at(prefix.size());
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    const QChar upper = letter && c >= u'a' ? QChar(c.unicode() - u'a' + u'A') : c;
+    for (const QChar next : {upper, letter ? QChar(upper.unicode() - u'A' + u'a') : QChar()}) {
+      if (next.isNull()) continue;
+      const QString longer = prefix + next;
+      if (items.seek(longer, data::SeekMode::kPartial)) walk(longer);
+    }
+  };
+  walk(QString());
+  return best;
 }
 
 StockMode readStockMode(data::Connection& conn, int coyCode) {

@@ -10,13 +10,17 @@
 //  (4) The stock mode of a company: book mode when `BOOKLIST` of its first `StkCntrl` row is 1;
 //      else clothing mode when `KNGlobal.dbf` is in the data folder and `CLOTHING` of its first
 //      row is 1; else plain. Book mode wins over clothing mode.
+//  (5) Codes are found blind to the case of a to z and to trailing blanks: a price-list load keeps
+//      its codes as the list spells them ("ab123456"), and a user types them either way.
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace data {
 class Connection;
-}
+struct Field;
+}  // namespace data
 
 namespace stock {
 
@@ -30,6 +34,12 @@ namespace stock {
 // `STOCKCODE` of an item with `matCode` from supplier `suppCode` (3), both trimmed, cut to the
 // field's width.
 [[nodiscard]] QString stockCode(QStringView matCode, QStringView suppCode);
+
+// The record number of company `coyCode`'s item whose `field` (`MATCODE` or `BARCODE`, found
+// through its tag) is `code` trimmed, compared as (5); 0 when there is none. Of several, the one
+// spelt `code` in capitals wins, else the first in stored order. Throws data::Error.
+[[nodiscard]] uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& field,
+                                      const QString& code);
 
 enum class StockMode { kPlain, kBook, kClothing };
 

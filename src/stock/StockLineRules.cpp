@@ -77,12 +77,13 @@ AddedRow addStockLine(data::Connection& conn, int coyCode, const QString& code,
                       const QString& description) {
   const QString stored = code.trimmed();
   if (stored.isEmpty()) return {LineRefusal::kNoCode};
-  data::Transaction txn(conn);
   if (anyRow(conn,
              {QStringLiteral("SELECT CNTRLCODE FROM STKLINE"),
               QStringLiteral("WHERE CNTRLCODE = :sCode AND COYCODE = :iCoyCode")},
              {{"sCode", stored}}, coyCode))
     return {LineRefusal::kDuplicate};
+  // Begun after the checks: a refusal ended inside a caller's save would fail that save.
+  data::Transaction txn(conn);
   data::Table lines(conn, StkLine::kTable);
   lines.open();
   auto row = data::appendRow(lines);
@@ -128,7 +129,6 @@ LineRefusal deleteStockLine(data::Connection& conn, int coyCode, uint32_t recno,
 
 AddedRow addStockGroup(data::Connection& conn, int coyCode, const QString& key,
                        const GroupValues& group) {
-  data::Transaction txn(conn);
   data::Query line(conn);
   line.setSql({QStringLiteral("SELECT CNTRLCODE FROM STKLINE"),
                QStringLiteral("WHERE STKCOY = :sKey AND COYCODE = :iCoyCode LIMIT 1")});
@@ -141,6 +141,7 @@ AddedRow addStockGroup(data::Connection& conn, int coyCode, const QString& key,
               QStringLiteral("WHERE STKGRP = :sCode AND STKCOY = :sKey AND COYCODE = :iCoyCode")},
              {{"sCode", group.code}, {"sKey", key}}, coyCode))
     return {LineRefusal::kDuplicate};
+  data::Transaction txn(conn);  // after the checks, as in addStockLine
   data::Table groups(conn, StckGrp::kTable);
   groups.open();
   auto row = data::appendRow(groups);

@@ -1,7 +1,8 @@
 #pragma once
 // The rules that write the stock lines (`StkLine`) and their groups (`StckGrp`) of a company, each
 // checked and written in one data::Transaction. A refusal is returned with nothing written; a table
-// fault throws data::Error. Rules show no messages.
+// fault throws data::Error. Rules show no messages. The two adding rules may run inside a caller's
+// save (a price-list run makes many lines and groups in one): a refusal leaves that save usable.
 //
 // A line's key `STKCOY` is its code, "-", the company number; a group carries its line's code in
 // `CNTRLCODE` and its line's key in `STKCOY`. Groups are found by that key only, so that another

@@ -17,11 +17,13 @@
 #include "data/tables/CBNotes.h"
 #include "data/tables/CBSupp.h"
 #include "suppliers/NoteRules.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
+#include "ui/number_field.h"
 
 namespace suppliers {
 
@@ -68,7 +70,7 @@ void TSuppCrDrForm::buildLayout() {
   ui::chainTabOrder(
       {CreditRadio_, DebitRadio_, DateTimePicker1_, AmountEdit_, TaxEdit_, DescEdit_, save});
 
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::onClicked(save, this, [this] { saveClicked(); });
   ui::onClicked(cancel, this, [this] { reject(); });
   ui::installFocusHighlight(*this);
@@ -91,35 +93,28 @@ void TSuppCrDrForm::onActivate() {
   dCreditAmt = 0.0;
   CreditRadio_->setChecked(true);
   DateTimePicker1_->setDate(QDate::currentDate());
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(ui::moneyText(0));
+  TaxEdit_->setText(ui::moneyText(0));
   DescEdit_->clear();
   SuppChargeEdit_->setText(common::formatFloat(u"0.00", dSuppCharge));
   CreditRadio_->setFocus();
 }
 
-void TSuppCrDrForm::amountChanged() {
-  const QString text = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(text);
-  if (text.isEmpty() || !amount || *amount == 0) return;
-  TaxEdit_->setText(
-      common::formatFloat(u"0.00", taxable_ ? common::gstFromInclusive(*amount, rate_) : 0.0));
+std::optional<QString> TSuppCrDrForm::proposedTax(double amount) const {
+  return ui::taxText(taxable_ && amount > 0 ? common::gstFromInclusive(amount, rate_) : 0.0);
 }
 
 void TSuppCrDrForm::saveClicked() {
   const QString amountText = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(amountText);
-  if (amountText.isEmpty() || (amount && *amount <= 0)) {
+  const auto typed = common::readNumber(amountText);
+  if (amountText.isEmpty() || (typed && *typed <= 0)) {
     ui::refuse(this, kNoAmount);
     return;
   }
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
-  if (!amount || !tax) {
-    ui::refuse(this,
-               kNotSaved + (amount ? QStringLiteral("\nTax :") : QStringLiteral("\nAmount :")));
-    return;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"));
+  if (!amount) return;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return;
   NoteValues v;
   v.kind = DebitRadio_->isChecked() ? NoteKind::kDebit : NoteKind::kCredit;
   v.amount = *amount;

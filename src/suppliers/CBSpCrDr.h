@@ -8,6 +8,7 @@
 // sTranType "CR" or "DR" and dCreditAmt its amount; "Cancel" gives QDialog::Rejected and no note.
 
 #include <QString>
+#include <optional>
 
 #include "data/connection.h"
 #include "ui/window.h"
@@ -44,7 +45,7 @@ class TSuppCrDrForm : public ui::Window {
 
  private:
   void buildLayout();
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void saveClicked();
 
   data::Connection conn_;

@@ -24,11 +24,13 @@
 #include "suppliers/CBSuRptD.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/SupplierRules.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -44,7 +46,7 @@ const QString kRecno = QStringLiteral("RECNO");
 const QString kNotSaved = QStringLiteral("Save did not succeed. Try again.");
 const QString kCannotDelete = QStringLiteral("Cannot delete. G.S.T. has been calculated.");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 QString keyTooLong() {
   return QStringLiteral(
@@ -131,7 +133,7 @@ void TSuppChargesForm::wire() {
   ui::on(InvoiceNoEdit_, &QLineEdit::textChanged, this, [this] { headerButtons_->update(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this,
          [this] { checkAccount(!editState().isFilling() && part_ == Part::kLine); });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { proposeTax(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::on(AddTaxCheckBox_, &QCheckBox::toggled, this, [this] { proposeTax(); });
   ui::onClicked(SuppSearchBitBtn_, this, [this] { searchSupplierClicked(); });
   ui::onClicked(ViewSelBitBtn_, this, [this] { viewSelectClicked(); });
@@ -311,9 +313,8 @@ void TSuppChargesForm::clearHeader() {
   DescEdit_->clear();
   DueDatePicker_->setDate(QDate::currentDate().addDays(20));
   ChargeDatePicker_->setDate(QDate::currentDate());
-  for (QLineEdit* e : {ChargeEdit_, PaidEdit_, CreditsEdit_, DebitsEdit_})
-    e->setText(QStringLiteral("00.00"));
-  GSTEdit_->setText(QStringLiteral("0.00"));
+  for (QLineEdit* e : {ChargeEdit_, PaidEdit_, CreditsEdit_, DebitsEdit_}) e->setText(money(0));
+  GSTEdit_->setText(money(0));
 }
 
 bool TSuppChargesForm::mayAddHeader() {
@@ -413,7 +414,7 @@ void TSuppChargesForm::clearLine() {
   AcctEdit_->clear();
   AcctLabel_->clear();
   NarrativeEdit_->clear();
-  for (QLineEdit* e : {AmountEdit_, TaxEdit_, UnitsEdit_}) e->setText(QStringLiteral("00.00"));
+  for (QLineEdit* e : {AmountEdit_, TaxEdit_, UnitsEdit_}) e->setText(money(0));
   AddTaxCheckBox_->setChecked(false);
   warnedAcct_.clear();
 }
@@ -447,19 +448,12 @@ bool TSuppChargesForm::saveLine(bool adding) {
     ui::refuse(this, QStringLiteral("A blank field is not a valid line amount!"));
     return false;
   }
-  auto number = [](QLineEdit* e) {
-    const QString t = e->text().trimmed();
-    return t.isEmpty() ? std::optional<double>(0.0) : common::readNumber(t);
-  };
-  const auto amount = number(AmountEdit_);
-  const auto tax = number(TaxEdit_);
-  const auto units = number(UnitsEdit_);
-  if (!amount || !tax || !units) {
-    ui::refuse(this, kNotSaved + (!amount ? QStringLiteral("\nAmount :")
-                                  : !tax  ? QStringLiteral("\nTax :")
-                                          : QStringLiteral("\nUnits :")));
-    return false;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"));
+  if (!amount) return false;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
+  const auto units = ui::readNumberField(this, *UnitsEdit_, QStringLiteral("Units"), 0.0);
+  if (!units) return false;
   if (!(common::roundCents(*amount) > 0)) {
     ui::refuse(this, QStringLiteral("Must include a line total greater than zero!"));
     return false;
@@ -573,16 +567,17 @@ void TSuppChargesForm::checkAccount(bool entering) {
   lineButtons_->update();
 }
 
-void TSuppChargesForm::proposeTax() {
-  if (editState().isFilling() || part_ != Part::kLine) return;
-  const QString text = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(text);
-  if (text.isEmpty() || !amount || *amount == 0) return;
+std::optional<QString> TSuppChargesForm::proposedTax(double amount) const {
+  if (editState().isFilling() || part_ != Part::kLine) return std::nullopt;
   double tax = 0.0;
   if (account_.gstApplies && gst_.applies)
-    tax = AddTaxCheckBox_->isChecked() ? common::gstOnExclusive(*amount, gst_.rate)
-                                       : common::gstFromInclusive(*amount, gst_.rate);
-  TaxEdit_->setText(common::formatFloat(u"00.00", tax));
+    tax = AddTaxCheckBox_->isChecked() ? common::gstOnExclusive(amount, gst_.rate)
+                                       : common::gstFromInclusive(amount, gst_.rate);
+  return ui::taxText(tax);
+}
+
+void TSuppChargesForm::proposeTax() {
+  ui::proposeTax(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
 }
 
 void TSuppChargesForm::applyEnabling() {

@@ -96,6 +96,8 @@ class TSuppChargesForm : public ui::Window {
 
   // Entry reactions.
   void checkAccount(bool entering);
+  // The tax the line proposes for `amount`; none while a stored line is shown.
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void proposeTax();
   void applyEnabling();
 

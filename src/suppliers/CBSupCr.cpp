@@ -17,12 +17,14 @@
 #include "data/tables/Creditors.h"
 #include "suppliers/NoteRules.h"
 #include "suppliers/SpInvLst.h"
+#include "ui/amount_tax.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace suppliers {
@@ -35,7 +37,7 @@ namespace {
 const QString kRecno = QStringLiteral("RECNO");
 const QString kNotSaved = QStringLiteral("Save did not succeed! Try again.");
 
-QString money(double v) { return common::formatFloat(u"0.00", v); }
+QString money(double v) { return ui::moneyText(v); }
 
 QLineEdit* readOnlyEdit(QWidget* parent, const char* name, const QRect& r) {
   QLineEdit* e = ui::makeEdit(parent, name, r);
@@ -145,7 +147,7 @@ void TSuppChargeCrDrForm::buildLayout() {
   connect(noteSource_, &ui::GridSource::currentRowChanged, this, [this] {
     if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
   });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::onClicked(InvSearchBitBtn_, this, [this] { searchInvoiceClicked(); });
   ui::onClicked(InvListSpeedButton_, this, [this] { invoiceListClicked(); });
   ui::onClicked(DateSearchBitBtn_, this, [this] { searchDateClicked(); });
@@ -234,8 +236,8 @@ void TSuppChargeCrDrForm::showRecord() {
 void TSuppChargeCrDrForm::clearRecord() {
   CreditRadio_->setChecked(true);
   DateTimePicker1_->setDate(QDate::currentDate());
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(money(0));
+  TaxEdit_->setText(money(0));
   DescEdit_->clear();
 }
 
@@ -252,33 +254,26 @@ bool TSuppChargeCrDrForm::mayEdit() {
   return true;
 }
 
-void TSuppChargeCrDrForm::amountChanged() {
-  if (editState().isFilling() || editState().browsing()) return;
-  const QString text = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(text);
-  if (text.isEmpty() || !amount || *amount == 0) return;
-  if (!registered_ || !bSuppReg) {
-    TaxEdit_->setText(money(0));
-    return;
-  }
-  const double business = common::roundCents(*amount * businessShare_ / 100.0);
-  if (business > 0) TaxEdit_->setText(money(common::gstFromInclusive(business, rate_)));
+std::optional<QString> TSuppChargeCrDrForm::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing()) return std::nullopt;
+  if (!registered_ || !bSuppReg) return ui::taxText(0);
+  const double business = common::roundCents(amount * businessShare_ / 100.0);
+  // An account without a business part proposes nothing: a tax typed stays.
+  if (!(business > 0)) return std::nullopt;
+  return ui::taxText(common::gstFromInclusive(business, rate_));
 }
 
 bool TSuppChargeCrDrForm::saveRecord(bool adding) {
   const QString amountText = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(amountText);
-  if (amountText.isEmpty() || (amount && common::roundCents(*amount) == 0)) {
+  const auto typed = common::readNumber(amountText);
+  if (amountText.isEmpty() || (typed && common::roundCents(*typed) == 0)) {
     ui::refuse(this, QStringLiteral("Please include an amount for the credit/debit!"));
     return false;
   }
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
-  if (!amount || !tax) {
-    ui::refuse(this,
-               kNotSaved + (amount ? QStringLiteral("\nTax :") : QStringLiteral("\nAmount :")));
-    return false;
-  }
+  const auto amount = ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"));
+  if (!amount) return false;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
   NoteValues v;
   v.kind = DebitRadio_->isChecked() ? NoteKind::kDebit : NoteKind::kCredit;
   v.amount = *amount;

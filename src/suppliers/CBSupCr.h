@@ -50,7 +50,7 @@ class TSuppChargeCrDrForm : public ui::Window, private ui::RecordEditor {
   void openInvoices(uint32_t recno = 0);
   void showInvoice();
   void openNotes(uint32_t recno = 0);
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void searchInvoiceClicked();
   void invoiceListClicked();
   void searchDateClicked();

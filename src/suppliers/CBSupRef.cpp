@@ -21,6 +21,7 @@
 #include "debtors/ReceiptPosting.h"
 #include "suppliers/CBSupVu.h"
 #include "suppliers/SpInvLst.h"
+#include "ui/amount_tax.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -28,6 +29,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace suppliers {
@@ -44,7 +46,7 @@ const QString kRefundNotSaved = QStringLiteral("Refund not saved.  Nothing was w
 const QString kNotDeleted =
     QStringLiteral("Unable to delete the entry...another user may be editing it.");
 
-QString refundMoney(double v) { return common::formatFloat(u"0.00", v); }
+QString refundMoney(double v) { return ui::moneyText(v); }
 
 }  // namespace
 
@@ -142,7 +144,7 @@ void TSuppRefundForm::buildLayout() {
   });
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { accountChanged(); });
-  ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+  ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::onClicked(SearchBitBtn_, this, [this] { searchClicked(); });
   ui::onClicked(SuppListBtn_, this, [this] { supplierListClicked(); });
   ui::onClicked(InvListBtn_, this, [this] { invoiceListClicked(); });
@@ -247,8 +249,8 @@ void TSuppRefundForm::clearRecord() {
   AcctEdit_->clear();
   InvoiceLabel_->clear();
   AcctLabel_->clear();
-  AmountEdit_->setText(QStringLiteral("00.00"));
-  TaxEdit_->setText(QStringLiteral("00.00"));
+  AmountEdit_->setText(refundMoney(0));
+  TaxEdit_->setText(refundMoney(0));
   DateTimePicker1_->setDate(QDate::currentDate());
   NarrativeEdit_->clear();
   PayMethodBox_->setCurrentIndex(-1);
@@ -296,14 +298,10 @@ void TSuppRefundForm::accountChanged() {
   if (!editState().isFilling()) buttons_->update();
 }
 
-void TSuppRefundForm::amountChanged() {
-  if (editState().isFilling() || editState().browsing()) return;
-  const QString text = AmountEdit_->text().trimmed();
-  const auto amount = common::readNumber(text);
-  if (!suppRegistered_ || !registered_ || text.isEmpty() || !amount ||
-      common::roundCents(*amount) == 0)
-    return;
-  TaxEdit_->setText(refundMoney(common::gstFromInclusive(*amount, rate_)));
+std::optional<QString> TSuppRefundForm::proposedTax(double amount) const {
+  if (editState().isFilling() || editState().browsing()) return std::nullopt;
+  const bool taxed = suppRegistered_ && registered_ && common::roundCents(amount) != 0;
+  return ui::taxText(taxed ? common::gstFromInclusive(amount, rate_) : 0.0);
 }
 
 bool TSuppRefundForm::entryValid() const { return invoiceValid_ && accountValid_; }
@@ -315,13 +313,9 @@ bool TSuppRefundForm::saveRecord(bool adding) {
     ui::refuse(this, QStringLiteral("You must entre a refund amount!"));
     return false;
   }
-  const QString taxText = TaxEdit_->text().trimmed();
-  const auto tax = taxText.isEmpty() ? std::optional<double>(0.0) : common::readNumber(taxText);
-  if (!amount || !tax) {
-    ui::refuse(this,
-               QStringLiteral("'%1' is not a valid number.").arg(amount ? taxText : amountText));
-    return false;
-  }
+  if (!ui::readNumberField(this, *AmountEdit_, QStringLiteral("Amount"))) return false;
+  const auto tax = ui::readNumberField(this, *TaxEdit_, QStringLiteral("Tax"), 0.0);
+  if (!tax) return false;
   debtors::NewReceipt r;
   r.coyCode = iCoyCode;
   r.payee = debtors::Payee::kSupplier;

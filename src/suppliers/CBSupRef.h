@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "data/connection.h"
 #include "data/query.h"
@@ -50,7 +51,7 @@ class TSuppRefundForm : public ui::Window, private ui::RecordEditor {
   bool locateSupplier(const QString& code);
   void invoiceChanged();
   void accountChanged();
-  void amountChanged();
+  [[nodiscard]] std::optional<QString> proposedTax(double amount) const;
   void searchClicked();
   void supplierListClicked();
   void invoiceListClicked();

@@ -34,6 +34,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace suppliers {
@@ -48,9 +49,7 @@ namespace {
 
 const QString kSection = QStringLiteral("CBSupplierForm");
 
-QString hubFigure(double v) {
-  return v == 0.0 ? QStringLiteral("00.00") : common::formatFloat(u"#,##0.00", v);
-}
+QString hubFigure(double v) { return ui::moneyText(v); }
 
 ui::BandedGrid* detailGrid(QWidget* parent, const char* name, const QRect& r) {
   auto* g = new ui::BandedGrid(parent);
@@ -116,7 +115,8 @@ void TCBSupplierForm::buildLayout() {
   ui::makeLabel(searchBox, QStringLiteral("Phone No. :"), {8, 80, 110, 22});
   PhoneSearchEdit_ = ui::makeEdit(searchBox, "PhoneSearchEdit", {120, 80, 250, 22});
 
-  auto* range = ui::makeGroup(this, nullptr, QStringLiteral(" Totals "), {416, 182, 380, 156});
+  // Wide enough for a figure such as "-13,450.00" in bold beside its caption.
+  auto* range = ui::makeGroup(this, nullptr, QStringLiteral(" Totals "), {416, 182, 426, 156});
   ui::makeLabel(range, QStringLiteral("From"), {8, 18, 40, 22});
   FromDatePicker_ = new ui::DatePicker(range);
   FromDatePicker_->setObjectName(QStringLiteral("FromDatePicker"));
@@ -138,12 +138,12 @@ void TCBSupplierForm::buildLayout() {
   // One row per kind of movement: the range's figure, then the earlier one's, each with its own
   // caption; the two totals close the columns.
   ui::makeLabel(range, QStringLiteral("This period"), {8, 42, 140, 16});
-  ui::makeLabel(range, QStringLiteral("Before it"), {196, 42, 140, 16});
+  ui::makeLabel(range, QStringLiteral("Before it"), {214, 42, 140, 16});
   for (int i = 0; i < 10; ++i) {
-    const int x = i < 5 ? 8 : 196;
+    const int x = i < 5 ? 8 : 214;
     const int y = 58 + (i % 5) * 18;
-    ui::makeLabel(range, captions[i], {x, y, 120, 18});
-    figures_[i] = ui::makeLabel(range, QString(), {x + 120, y, 56, 18}, names[i]);
+    ui::makeLabel(range, captions[i], {x, y, 118, 18});
+    figures_[i] = ui::makeLabel(range, QString(), {x + 118, y, 86, 18}, names[i]);
     figures_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (i % 5 == 4) {
       QFont f = figures_[i]->font();
@@ -183,7 +183,7 @@ void TCBSupplierForm::buildLayout() {
   int y = 12;
   for (const Btn& x : btns) {
     b[QString::fromLatin1(x.name)] =
-        ui::makeButton(this, x.name, QString::fromLatin1(x.caption), {808, y, 180, 26});
+        ui::makeButton(this, x.name, QString::fromLatin1(x.caption), {850, y, 142, 26});
     y += 28;
   }
   ui::onClicked(b[QStringLiteral("OrdersBtn")], this, [this] {

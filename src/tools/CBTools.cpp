@@ -6,6 +6,10 @@
 
 #include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
+#include "tools/CBClrPY.h"
+#include "tools/CBTQXExp.h"
+#include "tools/NdxRbld.h"
+#include "tools/TQXRbld.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 
@@ -44,10 +48,15 @@ void TCBToolsForm::buildLayout() {
   const HubButton buttons[] = {
       {"BackupBtn", "Backup Entire System", opens<TCBArchiveForm>(this)},
       {"RecoverBtn", "Recover System", opens<TRestoreArchiveForm>(this)},
-      {"RepairBtn", "Repair database", {}},
-      {"ClearBtn", "Clear Previous Year", {}},
-      {"OptimiseBtn", "Optimise System", {}},
-      {"ExportBtn", "Export transactions", {}},
+      {"RepairBtn", "Repair database", opens<TRebuildIndexForm>(this)},
+      {"ClearBtn", "Clear Previous Year", opens<TClearPrevYearForm>(this)},
+      {"OptimiseBtn", "Optimise System", opens<TTQXDBRebuildForm>(this)},
+      {"ExportBtn", "Export transactions",
+       [this] {
+         TExportTQXForm form(this);
+         form.iCoyCode = iCoyCode;
+         ui::showModal(form);
+       }},
       {"ImportBtn", "Import transactions", {}},
   };
   std::vector<QWidget*> order;

@@ -1,6 +1,7 @@
 #include "ui/masked_edit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace ui {
 namespace {
@@ -192,6 +193,27 @@ void MaskedEdit::keyPressEvent(QKeyEvent* e) {
     }
   }
   QLineEdit::keyPressEvent(e);
+}
+
+int MaskedEdit::typedEnd() const {
+  const QString shown = displayText();
+  const auto size = qsizetype(mask_.literal.size());
+  qsizetype end = 0;
+  for (qsizetype i = size - 1; i >= 0; --i)
+    if (!mask_.literal[size_t(i)] && charAt(shown, i) != mask_.blank) {
+      end = i + 1;
+      break;
+    }
+  // Past a literal: a cursor put on one goes back to the position before it.
+  while (end < size && mask_.literal[size_t(end)]) ++end;
+  return int(end);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* e) {
+  QLineEdit::mousePressEvent(e);
+  if (mask_.literal.empty() || e->button() != Qt::LeftButton || hasSelectedText()) return;
+  const int end = typedEnd();
+  if (cursorPosition() > end) setCursorPosition(end);
 }
 
 }  // namespace ui

@@ -48,8 +48,14 @@ class MaskedEdit : public QLineEdit {
   // A literal of the mask typed where the mask has it moves past it ("-" in ccc-ccc-ccc), instead
   // of being taken as the character of an optional position.
   void keyPressEvent(QKeyEvent* e) override;
+  // A click past what is typed puts the cursor just after it, where the next character goes: at the
+  // end of the mask, every position taken, typing was lost.
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  // The first input position after the last one that holds a character (0: none does).
+  [[nodiscard]] int typedEnd() const;
+
   EditMask mask_;
 };
 

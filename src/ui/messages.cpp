@@ -32,6 +32,10 @@ void error(QWidget* parent, const QString& text, Buttons button) {
   show(parent, MessageKind::Error, text, button == Buttons::Cancel ? Buttons::Cancel : Buttons::Ok);
 }
 
+void error(QWidget* parent, const QString& text, const QString& details) {
+  seam().message(parent, Message{MessageKind::Error, text, Buttons::Ok, false, details});
+}
+
 bool askYesNo(QWidget* parent, const QString& text) {
   return show(parent, MessageKind::Question, text, Buttons::YesNo) == Answer::Yes;
 }

@@ -24,6 +24,9 @@ void warning(QWidget* parent, const QString& text);
 // An error box for a step that cannot go on, with the one button given: Buttons::Ok or
 // Buttons::Cancel.
 void error(QWidget* parent, const QString& text, Buttons button = Buttons::Ok);
+// An error box with OK whose `details` (why the step failed, in the engine's words) the user may
+// open below the text.
+void error(QWidget* parent, const QString& text, const QString& details);
 // Confirmations: true only on Yes, or on OK.
 [[nodiscard]] bool askYesNo(QWidget* parent, const QString& text);
 [[nodiscard]] bool askOkCancel(QWidget* parent, const QString& text);

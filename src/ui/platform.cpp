@@ -13,8 +13,28 @@ std::optional<QString> openFileName(QWidget* parent, const QString& title, const
 
 std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder, QString* chosenFilter) {
-  return seam().saveFileName(parent, FileRequest{title, qtFileFilter(filter), folder},
-                             chosenFilter);
+  const QString qtFilter = qtFileFilter(filter);
+  QString chosen;
+  auto path = seam().saveFileName(parent, FileRequest{title, qtFilter, folder}, &chosen);
+  if (chosenFilter) *chosenFilter = chosen;
+  if (!path) return path;
+  // The dialog hands back the name as typed: "June" under "PDF document (*.pdf)" would be written
+  // as a file no viewer opens by its name.
+  if (chosen.isEmpty()) chosen = qtFilter.section(QStringLiteral(";;"), 0, 0);
+  return withFilterExtension(*path, chosen);
+}
+
+QString withFilterExtension(const QString& path, QStringView filter) {
+  const QFileInfo file(path);
+  if (file.fileName().isEmpty() || file.fileName().contains(u'.')) return path;
+  const qsizetype open = filter.lastIndexOf(u'(');
+  const QStringView patterns = open < 0 ? filter : filter.mid(open + 1);
+  const QStringView first = patterns.left(patterns.indexOf(u')')).trimmed().split(u' ').front();
+  if (!first.startsWith(u"*.")) return path;
+  const QStringView ext = first.mid(2);
+  for (QChar c : ext)
+    if (!c.isLetterOrNumber()) return path;  // "*.*" and the like name no one extension
+  return ext.isEmpty() ? path : path + u'.' + ext.toString().toLower();
 }
 
 void showModeless(QWidget& w) { seam().showModeless(w); }

@@ -22,11 +22,15 @@ namespace ui {
 [[nodiscard]] std::optional<QString> openFileName(QWidget* parent, const QString& title,
                                                   const QString& filter,
                                                   const QString& folder = QString());
-// The save-file dialog, filter as for openFileName; *chosenFilter receives the one picked.
+// The save-file dialog, filter as for openFileName; *chosenFilter receives the one picked. A name
+// typed without an extension gets the picked filter's (withFilterExtension).
 [[nodiscard]] std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                                   const QString& filter,
                                                   const QString& folder = QString(),
                                                   QString* chosenFilter = nullptr);
+// `path` with the extension of the first pattern of the Qt filter `filter` ("PDF document
+// (*.pdf)": ".pdf") when its file name has none; as it is otherwise, and for "*" or "*.*".
+[[nodiscard]] QString withFilterExtension(const QString& path, QStringView filter);
 // Shows `w` beside its owner, not modal (a report preview); `w` must delete itself on close.
 void showModeless(QWidget& w);
 [[nodiscard]] std::optional<QString> chooseFolder(QWidget* parent, const QString& title,

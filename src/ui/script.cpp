@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -145,6 +146,42 @@ void Driver::setText(const QString& name, const QString& text) {
     s->interpretText();
   } else {
     fail(QStringLiteral("\"%1\" takes no text").arg(name));
+  }
+}
+
+void Driver::clickInto(const QString& name) {
+  auto* e = find<QLineEdit>(name);
+  if (!e) return;
+  if (!e->isEnabled()) return fail(QStringLiteral("\"%1\" is disabled").arg(name));
+  if (focused_ && focused_ != e) sendFocus(focused_, QEvent::FocusOut);
+  const bool entering = focused_ != e;
+  focused_ = e;
+  if (entering) {
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(e, &in);
+  }
+  const QPointF at(e->width() - 4, e->height() / 2.0);
+  const QPointF global = e->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(e, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(e, &release);
+}
+
+void Driver::type(const QString& name, const QString& text) {
+  auto* e = find<QLineEdit>(name);
+  if (!e) return;
+  if (!e->isEnabled() || e->isReadOnly())
+    return fail(QStringLiteral("\"%1\" takes no typing").arg(name));
+  focus(name);
+  // Key by key, as typed: a masked field places each character by its mask.
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(e, &release);
   }
 }
 
@@ -375,6 +412,9 @@ Answer Script::message(QWidget*, const Message& m) {
     fail(what + QStringLiteral(" was expected as a ") + kindName(*x.kind));
   if (x.buttons && *x.buttons != m.buttons)
     fail(what + QStringLiteral(" offers other buttons than expected"));
+  if (x.details && *x.details != m.details)
+    fail(what + QStringLiteral(" has the details \"%1\" where \"%2\" was expected")
+                    .arg(m.details, *x.details));
   if (x.beep && *x.beep != beeped)
     fail(what +
          (beeped ? QStringLiteral(" came with a beep") : QStringLiteral(" came without a beep")));

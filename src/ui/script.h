@@ -54,6 +54,12 @@ class Driver {
   void focus(const QString& name);
   // Types `text` over a QLineEdit, QPlainTextEdit, QTextEdit, editable QComboBox or spin box.
   void setText(const QString& name, const QString& text);
+  // Gives the QLineEdit `name` the focus by a click right of its text, where a click in a short
+  // text lands (focus-out to the previous widget, then focus-in, press and release).
+  void clickInto(const QString& name);
+  // Types `text` into the QLineEdit `name` key by key where its cursor stands, over what is
+  // selected.
+  void type(const QString& name, const QString& text);
   void setDate(const QString& name, const QDate& date);   // QDateEdit
   void setValue(const QString& name, int value);          // QSpinBox
   void setChecked(const QString& name, bool on);          // check box, radio button: clicks it
@@ -85,6 +91,7 @@ struct ExpectedMessage {
   std::optional<bool> beep = std::nullopt;         // when given: whether beep() came first
   std::optional<MessageKind> kind = std::nullopt;  // when given: the kind of box
   std::optional<Buttons> buttons = std::nullopt;   // when given: the buttons offered
+  std::optional<QString> details = std::nullopt;   // when given: the box's details, equal
 };
 
 class Script : public Seam {

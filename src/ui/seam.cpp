@@ -33,6 +33,7 @@ class DesktopSeam final : public Seam {
   Answer message(QWidget* parent, const Message& m) override {
     QMessageBox box(parent);
     box.setText(m.text);
+    if (!m.details.isEmpty()) box.setDetailedText(m.details);
     switch (m.kind) {
       case MessageKind::Plain:
         box.setWindowTitle(QString::fromUtf16(kProgramTitle));

@@ -37,6 +37,7 @@ struct Message {
   QString text;
   Buttons buttons = Buttons::Ok;
   bool beeped = false;  // ui::beep() was called since the previous message
+  QString details;      // shown on request below the text (why a step failed); empty: none
 };
 
 struct FileRequest {

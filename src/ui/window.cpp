@@ -15,6 +15,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/seam.h"
+#include "ui/text_entry.h"
 
 namespace ui {
 
@@ -114,11 +115,14 @@ void Window::beginShowing() {
   closing_ = false;
   setResult(QDialog::Rejected);
   applyGeometryRecord();
+  installTextEntry(*this);
   guard(this, [this] { onShow(); });
 }
 
 void Window::activate() {
-  if (showing_) guard(this, [this] { onActivate(); });
+  if (!showing_) return;
+  guard(this, [this] { onActivate(); });
+  installTextEntry(*this);  // fields made as the window opened its tables
 }
 
 void Window::applyGeometryRecord() {

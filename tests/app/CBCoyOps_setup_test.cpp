@@ -136,6 +136,11 @@ TEST(StartUp, WalkFromTheTemplateFolderThroughTheSetUpToTheCompanyShown) {
       bd.setText("AcctNoEdit", "1234567-00");
       bd.setText("AcctDescEdit", "Cheque account");
       bd.click("SaveBitBtn");
+      // The wizard asks for opening balances here; the page used to refuse with "Must have an
+      // active Company!" right after the company was saved.
+      bd.choosePage("PageControl1", TBankMainForm::kOpenBalPage);
+      EXPECT_EQ(bd.text("OBAcctEdit"), "1234567-00");
+      EXPECT_TRUE(bd.isEnabled("OBStatementEdit"));
       bd.click("ExitBitBtn");
     });
     d.click("Button5");

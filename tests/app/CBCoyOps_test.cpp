@@ -154,7 +154,7 @@ TEST_F(CoyOpsTest, TemplateCompanyAsksForSetUpOncePerStart) {
     start(form);
     form.formActivate();  // back from another window: no second question
     EXPECT_EQ(text(form, "NameEdit"), "");
-    EXPECT_EQ(text(form, "lbCashIn"), "00.00");
+    EXPECT_EQ(text(form, "lbCashIn"), "0.00");
     EXPECT_EQ(text(form, "lbGSTBasis"), "Accounting Basis");
     for (const QString& b : kHubButtons)
       EXPECT_FALSE(form.findChild<QPushButton*>(b)->isEnabled()) << b.toStdString();
@@ -171,7 +171,7 @@ TEST_F(CoyOpsTest, TemplateCompanyAsksForSetUpOncePerStart) {
   script.expectMessage({.text = "Korvin set up is not complete.", .beep = true});
   TCBCoyOpsForm again;
   start(again);
-  EXPECT_EQ(text(again, "lbTotalBank"), "00.00");
+  EXPECT_EQ(text(again, "lbTotalBank"), "0.00");
   again.close();
 }
 
@@ -453,9 +453,9 @@ TEST_F(CoyOpsTest, NoLedgerAccountLeavesTheCashFiguresAtTheirResetText) {
   GTestScript script;
   TCBCoyOpsForm form;
   start(form);
-  EXPECT_EQ(text(form, "lbCashIn"), "00.00");
-  EXPECT_EQ(text(form, "lbCashOut"), "00.00");
-  EXPECT_EQ(text(form, "lbNetCash"), "00.00");
+  EXPECT_EQ(text(form, "lbCashIn"), "0.00");
+  EXPECT_EQ(text(form, "lbCashOut"), "0.00");
+  EXPECT_EQ(text(form, "lbNetCash"), "0.00");
   EXPECT_EQ(text(form, "lbTotalBank"), "10.00");
   form.close();
 }
@@ -479,7 +479,7 @@ TEST_F(CoyOpsTest, BankTotalsCountOverdraftOnlyWhereAllowed) {
   start(form);
   EXPECT_EQ(text(form, "lbTotalBank"), "800.05");
   EXPECT_EQ(text(form, "lbTotalOD"), "250.00");
-  EXPECT_EQ(text(form, "lbTotalFunds"), "1050.05");
+  EXPECT_EQ(text(form, "lbTotalFunds"), "1,050.05");
   auto* grid = form.findChild<ui::BandedGrid*>("DBGrid1");
   ASSERT_EQ(grid->model()->rowCount(), 2);
   EXPECT_EQ(grid->cellText(0, 0), "ANZ");

@@ -169,8 +169,8 @@ TEST_F(PaymentWindow, AddProposesTheDefaultAccountAndSavesATransfer) {
     d.click("AddBitBtn");
     EXPECT_EQ(text(w, "AcctNoEdit"), "880012");
     EXPECT_EQ(text(w, "ChqNoEdit"), "746");  // LASTREFNO + 1
-    EXPECT_EQ(text(w, "AmountEdit"), "00.00");
-    EXPECT_EQ(text(w, "TaxEdit"), "00.00");
+    EXPECT_EQ(text(w, "AmountEdit"), "0.00");
+    EXPECT_EQ(text(w, "TaxEdit"), "0.00");
     EXPECT_EQ(text(w, "ReconLabel"), "Not reconciled.");
     EXPECT_TRUE(w.findChild<QWidget*>("DetailsGroup")->isHidden());
     d.setText("SupplierEdit", "CASHIE");
@@ -241,7 +241,7 @@ TEST_F(PaymentWindow, LineWindowProposesTaxAndRefusesBadAmounts) {
     d.setChecked("AddTaxCheckBox", false);
     d.setText("AcctEdit", "630");
     d.setText("AmountEdit", "50");
-    EXPECT_EQ(w.TaxEdit->text(), "00.00");
+    EXPECT_EQ(w.TaxEdit->text(), "0.00");
     d.setText("AcctEdit", "999");
     EXPECT_EQ(text(w, "AcctLabel"), "Cannot find this cash account!");
     EXPECT_FALSE(w.SaveBitBtn->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(PaymentWindow, LineWindowProposesTaxAndRefusesBadAmounts) {
   script.expectMessage({.text = "Amount must be greater than 0!", .beep = true});
   script.expectMessage({.text = "Amount must be greater than zero!", .beep = true});
   script.expectMessage({.text = "Amount must be greater than 0!", .beep = true});
-  script.expectMessage({.text = "'Amount' is not a number.", .beep = true});
+  script.expectMessage({.text = "Amount: \"abc\" is not a number.", .beep = true});
   script.expectMessage({.text = "Tax cannot be negative or more than the amount.", .beep = true});
   TChqEntryForm form(nullptr);
   form.sActCoy = "2";

@@ -159,7 +159,7 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
   stored(10.0, 1.30, "8170");
   testsupport::updateRows("Clients", "CLICODE", "TOTARA", {{"PAYREF", 26}});
   show([this](TCBClientPaytoDepositForm&, Driver& d) {
-    EXPECT_EQ(d.text("TotalLabel"), "10");
+    EXPECT_EQ(d.text("TotalLabel"), "10.00");
     EXPECT_EQ(d.text("DepositTotalLabel"), "0.00");
     d.click("AddBtn");
     EXPECT_EQ(d.find<QComboBox>("PayMethodBox")->count(), 8);
@@ -195,7 +195,7 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
     EXPECT_EQ(d.text("TaxEdit"), "24.00");
     d.choose("PayMethodBox", "Direct Credit");
     d.click("SaveBtn");
-    EXPECT_EQ(d.text("TotalLabel"), "194");
+    EXPECT_EQ(d.text("TotalLabel"), "194.00");
     EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
     EXPECT_EQ(d.text("InvoiceEdit"), "8150") << "the new receipt is shown";
   });
@@ -227,7 +227,7 @@ TEST_F(DepositWindow, TaxAndLockFollowTheCompanyAndZeroRating) {
       {"hybrid basis", 1, "H", 0, "24.00", "24|0|24|1|0"},
       {"payments basis", 1, "P", 0, "24.00", "24|0|24|0|0"},
       {"not registered", 0, "H", 0, "0.00", "0|0|0|0|0"},
-      {"zero-rated invoice", 1, "H", 1, "00.00", "0|1|0|0|1"},
+      {"zero-rated invoice", 1, "H", 1, "0.00", "0|1|0|0|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,11 +276,11 @@ TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
     script.expectMessage({.text = "Payment amount cannot be 0!", .beep = true});
     d.click("SaveBtn");
     d.setText("AmountEdit", "1O0");
-    script.expectMessage({.text = "Amount: '1O0' is not a valid number.", .beep = true});
+    script.expectMessage({.text = "Amount: \"1O0\" is not a number.", .beep = true});
     d.click("SaveBtn");
     d.setText("AmountEdit", "100");
     d.setText("TaxEdit", "x");
-    script.expectMessage({.text = "Tax: 'x' is not a valid number.", .beep = true});
+    script.expectMessage({.text = "Tax: \"x\" is not a number.", .beep = true});
     d.click("SaveBtn");
 
     // A debtor row gone: said when the invoice is looked up.
@@ -357,7 +357,7 @@ TEST_F(DepositWindow, DeletesOnlyWhatNoReturnOrDepositHolds) {
   show([this](TCBClientPaytoDepositForm&, Driver& d) {
     script.expectMessage({.text = "Delete this payment?", .answer = ui::Answer::Yes});
     d.click("DeleteBtn");
-    EXPECT_EQ(d.text("TotalLabel"), "0");
+    EXPECT_EQ(d.text("TotalLabel"), "0.00");
   });
   EXPECT_EQ(rowCount("Tranjou"), 0);
   EXPECT_EQ(rowCount("CBActTr"), 0);
@@ -375,10 +375,10 @@ TEST_F(DepositWindow, BanksReceiptsOneByOneIntoTheDeposit) {
   const int result = show([](TCBClientPaytoDepositForm&, Driver& d) {
     d.click("DepositBtn");
     d.click("DepositBtn");
-    EXPECT_EQ(d.text("DepositTotalLabel"), "34.5") << "a second press does nothing";
+    EXPECT_EQ(d.text("DepositTotalLabel"), "34.50") << "a second press does nothing";
     d.click("PaymentsNavigatorPrior");
     d.click("DepositBtn");
-    EXPECT_EQ(d.text("DepositTotalLabel"), "126.5");
+    EXPECT_EQ(d.text("DepositTotalLabel"), "126.50");
     d.click("FinishedBtn");
   });
   EXPECT_EQ(result, QDialog::Accepted);
@@ -390,7 +390,7 @@ TEST_F(DepositWindow, BanksReceiptsOneByOneIntoTheDeposit) {
             (QStringList{"2-0305-880012|0305-880012-62-2|1|62|880012",
                          "2-0305-880012|0305-880012-62-2|1|62|880012"}));
   show([](TCBClientPaytoDepositForm&, Driver& d) {
-    EXPECT_EQ(d.text("TotalLabel"), "0") << "banked receipts leave the list";
+    EXPECT_EQ(d.text("TotalLabel"), "0.00") << "banked receipts leave the list";
   });
   EXPECT_EQ(testsupport::booksCheck(df.path(), kInvoicesByHand), "");
 }
@@ -405,7 +405,7 @@ TEST_F(DepositWindow, TakesASupplierRefundNumberedByTheSupplier) {
     d.setText("InvoiceEdit", "K-9");
     EXPECT_EQ(d.text("InvDescLabel"), "Charge does not belong to this supplier.");
     d.setText("InvoiceEdit", "K-2210");
-    EXPECT_EQ(d.text("AmtDueEdit"), "138");
+    EXPECT_EQ(d.text("AmtDueEdit"), "138.00");
     d.setText("AcctEdit", "420");
     d.click("SaveBtn");
   });

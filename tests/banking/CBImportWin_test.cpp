@@ -227,7 +227,7 @@ TEST_F(ImportWindow, TakingWithoutALineOrABank) {
     d.choose("BankComboBox", QStringLiteral("Westpac"));
     d.click("SelectBtn");
     EXPECT_EQ(d.text("DateEdit"), "20/07/2025");
-    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_EQ(d.text("RefNoEdit"), "61");
     d.setText("PurposeEdit", QStringLiteral("420"));
     d.setText("NarrativeEdit", QStringLiteral("CASH SALE"));

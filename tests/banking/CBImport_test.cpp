@@ -135,6 +135,12 @@ TEST(StatementFormats, FilesReadWithEitherLineEndAndEitherEncoding) {
   EXPECT_EQ(statementLines("\xef\xbb\xbf"
                            "a\r\n"),
             QStringList({QStringLiteral("a")}));
+  EXPECT_EQ(statementLines("a\r\nb\r\n\x1A"), QStringList({"a", "b"})) << "an end-of-file mark";
+  // A control character from the file used to reach the narrative as it stood.
+  const StatementLine nul = convertStatementLine(
+      StatementBank::kANZ, QString::fromLatin1("14/03/2025,\"-3.00\",CA\0FE", 24), 5);
+  EXPECT_EQ(nul.failure, "Line 5 holds a control character (code 0) at character 22.");
+  EXPECT_TRUE(nul.steps.empty());
   // An empty line, or one of blanks, converts nothing and fails nothing.
   for (StatementBank bank : {StatementBank::kANZ, StatementBank::kTSB, StatementBank::kNational}) {
     const StatementLine l = convertStatementLine(bank, lines[2], 3);

@@ -81,7 +81,7 @@ TEST_F(OpeningBalances, StatementPlusDepositsLessChequesBecomesTheBalances) {
     EXPECT_EQ(d.text("OBAcctEdit"), "1111111-00");
     EXPECT_EQ(d.text("OBAcctDescLabel"), "Cheque account");
     EXPECT_EQ(d.text("OBOpenBalLabel"), "Opening Balance :");
-    EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00");
+    EXPECT_EQ(d.text("OBOpenBalEdit"), "0.00");
     EXPECT_TRUE(d.isEnabled("OBChequesBtn"));
     d.setText("OBStartDateEdit", "01/04/2024");
     d.setText("OBStatementEdit", "1000");
@@ -185,12 +185,12 @@ TEST_F(OpeningBalances, EnteredBalanceIsReadOnlyAndACurrentBalanceIsOffered) {
   onOpening([](Driver& d, GTestScript& script) {
     EXPECT_EQ(d.text("OBStartDateEdit"), "01/04/2023");
     EXPECT_EQ(d.text("OBOpenBalEdit"), "750.00");
-    EXPECT_EQ(d.text("OBStatementEdit"), "00.00");
+    EXPECT_EQ(d.text("OBStatementEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("OBStatementEdit"));
     EXPECT_FALSE(d.isEnabled("OBDepositsBtn"));
     EXPECT_FALSE(d.isEnabled("OBUpdateBtn"));
     d.setText("OBAcctEdit", "9999999-00");
-    EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00") << "no figure of the account shown before";
+    EXPECT_EQ(d.text("OBOpenBalEdit"), "0.00") << "no figure of the account shown before";
     EXPECT_EQ(d.text("OBAcctDescLabel"), "");
 
     d.click("OBNavigatorNext");
@@ -240,7 +240,7 @@ TEST_F(OpeningBalances, CodesAreRefusedWhenTheirFieldIsLeftNotAtEveryKey) {
   onOpening([](Driver& d, GTestScript& script) {
     auto leave = [&d](const char* name) { emit d.find<QLineEdit>(name)->editingFinished(); };
     d.setText("OBBankEdit", "0102");
-    EXPECT_EQ(d.text("OBOpenBalEdit"), "00.00");
+    EXPECT_EQ(d.text("OBOpenBalEdit"), "0.00");
     script.expectMessage(
         {.text = "Must enter a valid bank code!", .beep = true, .kind = MessageKind::Error});
     leave("OBBankEdit");

@@ -79,7 +79,7 @@ TEST_F(RecurPage, NewWithdrawalTakesItsSharesAndGetsItsScheduleAtOnce) {
     EXPECT_TRUE(d.find<QRadioButton>("WithdrawalRadio")->isChecked());
     EXPECT_EQ(d.text("RecBankEdit"), "010203-1111111-00") << "the company's first account";
     EXPECT_EQ(d.text("RecBankDescLabel"), "Cheque account");
-    EXPECT_EQ(d.text("RecAmountEdit"), "00.00");
+    EXPECT_EQ(d.text("RecAmountEdit"), "0.00");
     EXPECT_EQ(d.text("RecNextRunPicker"), common::shortDate(QDate::currentDate()));
     EXPECT_EQ(d.text("RecWhoLabel"), "Supplier :");
     EXPECT_FALSE(d.isEnabled("SaveBitBtn")) << "no ledger account yet";

@@ -238,8 +238,8 @@ TEST_F(BanksWindow, SameLastTransactionAndChequeNumberIsRefusedAsNumbers) {
   } cases[] = {
       {"1000000", "1000000", true, nullptr},
       {"1000000", "1,000,000.0", true, nullptr},
-      {"1000000", "12x", false, "Last Cheque No."},
-      {"1000000.5", "0", false, "Last Transaction No."},
+      {"1000000", "12x", false, "Last Cheque No.: \"12x\" is not a whole number."},
+      {"1000000.5", "0", false, "Last Transaction No.: \"1000000.5\" is not a whole number."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lastTran) + " / " + c.lastChq);

@@ -83,7 +83,7 @@ TEST_F(CashWindow, AddsACashSaleWithItsTax) {
     d.click("AddBitBtn");
     EXPECT_EQ(d.text("NumberEdit"), "1");
     EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker1")->date(), QDate::currentDate());
-    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("SaveBitBtn"));
     d.setText("AcctEdit", "NOSUCH");
     EXPECT_EQ(d.text("AcctNameLabel"), "Cannot find account!");
@@ -138,7 +138,7 @@ TEST_F(CashWindow, ProposesTheTaxInTheAmountAtTheCompanysRateInCents) {
     d.setText("AcctEdit", "SALES");
     d.setText("AmountEdit", "115");
     d.setChecked("ZeroRatedCheckBox", true);
-    EXPECT_EQ(d.text("TaxEdit"), "00.00");
+    EXPECT_EQ(d.text("TaxEdit"), "0.00");
     d.setText("AmountEdit", "230");
     EXPECT_EQ(d.text("TaxEdit"), "0.00") << "a zero-rated amount proposes no tax";
     d.click("SaveBitBtn");
@@ -179,13 +179,17 @@ TEST_F(CashWindow, AnAmountNotAboveZeroIsRefused) {
     for (const char* amount : {"0.00", "", "-5", "ten"}) {
       SCOPED_TRACE(amount);
       d.setText("AmountEdit", QString::fromLatin1(amount));
-      script.expectMessage({.text = kCashNoAmount, .beep = true});
+      // A figure that does not read is named as such, not taken for no amount.
+      script.expectMessage({.text = amount == std::string("ten")
+                                        ? QStringLiteral("Amount: \"ten\" is not a number.")
+                                        : QString(kCashNoAmount),
+                            .beep = true});
       d.click("SaveBitBtn");
       EXPECT_TRUE(w.editState().adding());
     }
     d.setText("AmountEdit", "5");
     d.setText("TaxEdit", "x");
-    script.expectMessage({.text = "Unable to save... try again.\nTax :", .beep = true});
+    script.expectMessage({.text = "Tax: \"x\" is not a number.", .beep = true});
     d.click("SaveBitBtn");
     script.expectMessage({.text = "Must save or cancel before exiting!",
                           .beep = true,

@@ -153,6 +153,20 @@ TEST_F(CompanyWindow, EightDigitGstNumberIsStoredWholeAndSavedAgainUnchanged) {
   EXPECT_EQ(stored("GSTNUMBER").toString(), "49-091-850");
 }
 
+// A click into the empty GST number put the cursor at the end of its mask and the digits typed
+// were lost; a second click, the field already focused, did the same.
+TEST_F(CompanyWindow, AClickIntoTheGstNumberTakesTheDigitsTyped) {
+  editAndSave([](Driver& d) {
+    d.setChecked("CheckBox1", true);
+    d.clickInto("GSTNumberMaskEdit");
+    d.type("GSTNumberMaskEdit", "123");
+    d.clickInto("GSTNumberMaskEdit");
+    d.type("GSTNumberMaskEdit", "456789");
+    d.setText("PercentEdit", "15");
+  });
+  EXPECT_EQ(stored("GSTNUMBER").toString(), "123-456-789");
+}
+
 // A bad number used to cancel the save without a word; the user is now told what to type.
 TEST_F(CompanyWindow, LastInvoiceNumberOnlyWhenTypedAndWhole) {
   struct Case {
@@ -254,6 +268,31 @@ TEST_F(CompanyWindow, TextsAreBoundByTheirFieldWidths) {
   EXPECT_EQ(stored("ADDRESS1").toString(), QString(25, u'x'));
   EXPECT_EQ(stored("SIGNAME").toString(), QString(45, u'x'));
   EXPECT_EQ(stored("FAXNO").toString(), QString(25, u'x'));
+}
+
+// "Kōwhai Electrical" could not be stored: Save failed with the engine's text (table, field, code
+// point). The question comes where the letter is typed, and nothing is written until Save.
+TEST_F(CompanyWindow, AMacronIsOfferedWithoutItsMarkWhereItIsTyped) {
+  GTestScript script;
+  script.expectWindow<TCBCompanyForm>([&](TCBCompanyForm&, Driver& d) {
+    d.click("EditButton");
+    script.expectMessage({.text = "The letter ō cannot be stored in Company Name.  Use o?",
+                          .answer = ui::Answer::Yes});
+    d.setText("NameEdit", "Kōwhai Electrical");
+    EXPECT_EQ(d.text("NameEdit"), "Kowhai Electrical");
+    d.setText("Address2Edit", "Rata Road");
+    script.expectMessage(
+        {.text = "The letter Ō cannot be stored in Address.  Use O?", .answer = ui::Answer::No});
+    d.setText("Address2Edit", "Ōtaki");
+    EXPECT_EQ(d.text("Address2Edit"), "Rata Road") << "No leaves the text as it was";
+    EXPECT_NE(stored("BUSNAME").toString(), "Kowhai Electrical") << "nothing written yet";
+    d.click("SaveBitBtn");
+    d.click("ExitButton");
+  });
+  TCBCompanyForm form(nullptr);
+  ui::showModal(form);
+  EXPECT_EQ(stored("BUSNAME").toString(), "Kowhai Electrical");
+  EXPECT_EQ(stored("ADDRESS2").toString(), "Rata Road");
 }
 
 TEST_F(CompanyWindow, ClosingWhileEditingIsRefused) {

@@ -85,6 +85,7 @@ class DetailWindow : public ::testing::Test {
     form.sBnkTrnLnk = QStringLiteral("010203-1111111-00-42-1");
     form.bGSTEnabled = true;
     form.dGSTPercent = 15.0;
+    form.dTranDate = tranDate;
     ui::showModal(form);
     return {form.bSelected, form.dCurrTot, form.dIncAmt, form.dExpAmt};
   }
@@ -103,6 +104,7 @@ class DetailWindow : public ::testing::Test {
   }
 
   testsupport::DataFolder df;
+  QDate tranDate;  // the bank transaction's
 };
 
 TEST_F(DetailWindow, IncomeOf40AndExpenseOf15MakeANewDepositOf25) {
@@ -171,6 +173,24 @@ TEST_F(DetailWindow, TakesKeepTheTransactionOnItsSideOfZero) {
   });
 }
 
+// The lines of a split deposit were dated today, whatever the deposit's date.
+TEST_F(DetailWindow, NewLinesTakeTheTransactionsDate) {
+  tranDate = QDate(2024, 10, 15);
+  addLine("SALES", 1, 40.0);  // dated 2/09/2024, shown first
+  run("DEP", 0.0, [&](TCBCshTrnForm&, Driver& d, GTestScript&) {
+    EXPECT_EQ(d.text("DateTimePicker1"), "2/09/2024");
+    for (const char* acct : {"SALES", "RENT"}) {
+      d.click("AddBitBtn");
+      EXPECT_EQ(d.text("DateTimePicker1"), "15/10/2024") << acct;
+      d.setText("AcctEdit", acct);
+      d.setText("AmountEdit", "10");
+      d.click("SaveBitBtn");
+    }
+  });
+  EXPECT_EQ(rows("CBActTr", {"ACCTCODE", "TRANDATE"}),
+            QStringList({"SALES|2024-09-02", "SALES|2024-10-15", "RENT|2024-10-15"}));
+}
+
 TEST_F(DetailWindow, EntersZeroRatedIncomeLinesNumberedAboveEveryLine) {
   addLine("SALES", 0, 20.0, {{"TRANNUM", 4}, {"SRCHCODE", "SALES-4-1"}});  // a cash line
   run("DEP", 0.0, [&](TCBCshTrnForm& w, Driver& d, GTestScript&) {
@@ -191,6 +211,7 @@ TEST_F(DetailWindow, EntersZeroRatedIncomeLinesNumberedAboveEveryLine) {
   });
   const auto line = findRow("CBActTr", "SRCHCODE", "SALES-5-1");
   ASSERT_TRUE(line);
+  EXPECT_EQ(line->at("TRANDATE"), QDate::currentDate()) << "no transaction date given: today";
   const std::pair<const char*, QVariant> expected[] = {
       {"LINENO", 5},    {"REF", "5"},      {"ZERORATED", 1},       {"AMOUNT", 46.0},
       {"BUSAMT", 46.0}, {"GSTAMT", 0.0},   {"HASGST", 0},          {"REASON", "CSH"},

@@ -80,7 +80,9 @@ TEST_F(LedgerAccountSettings, AddsAnAccountAtCompanyLevel) {
   EXPECT_EQ(t.asString("TYPECODE"), "EXP");
   EXPECT_EQ(t.asInteger("ACTACTIVE"), 1);
   EXPECT_EQ(t.asInteger("GSTAPPLIES"), 1);
-  EXPECT_EQ(t.asInteger("INCLPL"), 0);
+  // A new account used to start with "Affects tax amount" clear, so that it never reached the
+  // profit and loss.
+  EXPECT_EQ(t.asInteger("INCLPL"), 1);
   EXPECT_EQ(t.asInteger("ACTRANNO"), 1);
 }
 

@@ -71,6 +71,8 @@ TEST(ImportFileLayout, LinesEndWithCrLfOrLfAndStopAtTheFirstEmptyOne) {
       {"an empty first line", "\r\nA\r\n", {}},
       {"nothing", "", {}},
       {"Windows-1252", "Z\xEB,\x80\x96\r\n", {QStringLiteral(u"Z\u00EB,\u20AC\u2013")}},
+      {"a final Ctrl-Z is no text", "A,x\r\nB,y\r\n\x1A", {"A,x", "B,y"}},
+      {"Ctrl-Z ending the last line", "A,x\r\nB,y\x1A", {"A,x", "B,y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +151,18 @@ TEST_F(ClientImportRule, ABadLineStoresNothingAndIsNamed) {
        1,
        "ABCDEFGHIJK"},
       {"no lines", {}, ImportRefusal::kNoLines, 1, ""},
+      // A NUL from the file used to be stored in the name as it stood.
+      {"a NUL",
+       {"rimu,R", QString::fromLatin1("kowhai,K\0owhai,,Ltd", 19)},
+       ImportRefusal::kControlCharacter,
+       2,
+       "KOWHAI"},
+      {"an escape in the code", {"ri\x1Bmu,R"}, ImportRefusal::kControlCharacter, 1, "RI\x1BMU"},
+      {"a Ctrl-Z before the end",
+       {"rimu,R\x1A", "kowhai,K"},
+       ImportRefusal::kControlCharacter,
+       1,
+       "RIMU"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +176,8 @@ TEST_F(ClientImportRule, ABadLineStoresNothingAndIsNamed) {
   }
   EXPECT_EQ(importClients(conn, 1, {"rata,Ra,,Rata"}).refusal, ImportRefusal::kNone)
       << "company 2's RATA is not company 1's";
+  EXPECT_EQ(importClients(conn, 1, {"tawa,Ta\twa,,Tawa"}).refusal, ImportRefusal::kNone)
+      << "a tab is text";
 }
 
 // A value the table cannot hold comes to light only as it is written: the lines written before it

@@ -89,6 +89,14 @@ TEST_F(ImportWindow, ABadLineIsNamedAndNothingIsStored) {
                           .beep = true});
     d.click("ImportBtn");
 
+    chooses(file("nul.csv", std::string("kauri,Ana,,Kauri\r\nrimu,R\0ua,,Rimu\r\n", 35)));
+    d.click("FindFileBtn");
+    script.expectMessage({.text = "Importing of customer file failed at line 2: the line holds a "
+                                  "control character (code 0) at character 7.  No customers were "
+                                  "imported.",
+                          .beep = true});
+    d.click("ImportBtn");
+
     chooses(missing);
     d.click("FindFileBtn");
     script.expectMessage({.text = "The customer file " + missing +

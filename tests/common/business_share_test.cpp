@@ -128,5 +128,62 @@ TEST(BusinessShare, AJournalRowTakesItsSideFromItsSignAndItsAccount) {
   }
 }
 
+// Business share + private share = the whole amount, so a bank or cash line that takes the whole
+// amount is matched by the account, its GST and drawings between them.
+TEST(BusinessShare, ThePrivateShareIsTheRestOfTheWholeAsDrawings) {
+  struct Case {
+    const char* name;
+    CashLineShareInput in;
+    double whole, privateShare, drawings;
+  };
+  const Case cases[] = {
+      {"30 % private expense paid",
+       {.amount = 115.00, .gst = 15.00, .busAmt = 115.00, .allocPer = 30},
+       115.00,
+       34.50,
+       34.50},
+      {"wholly private expense", {.amount = 50.00, .allocPer = 100}, 50.00, 50.00, 50.00},
+      {"refund on a private expense lowers drawings",
+       {.amount = 115.00, .gst = 15.00, .allocPer = 30, .against = true},
+       -115.00,
+       -34.50,
+       -34.50},
+      {"split by its writer: the rest of the source line",
+       {.amount = 115.00, .gst = 10.50, .busAmt = 80.50, .allocPer = 30},
+       115.00,
+       34.50,
+       34.50},
+      {"the split's counterpart row adds nothing",
+       {.amount = 34.50, .allocPer = 100, .privateRow = true},
+       0,
+       0,
+       0},
+      {"income counts whole", {.amount = 115.00, .allocPer = 30, .income = true}, 115.00, 0, 0},
+      {"private part of a split deposit comes back",
+       {.amount = 115.00, .busAmt = 80.50, .income = true},
+       115.00,
+       34.50,
+       -34.50},
+      {"journal debit on a 40 % private expense account",
+       {.amount = -115.00, .gst = -15.00, .busAmt = -115.00, .allocPer = 40, .journal = true},
+       115.00,
+       46.00,
+       46.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(wholeAmount(c.in), c.whole);
+    EXPECT_DOUBLE_EQ(privateShare(c.in), c.privateShare);
+    EXPECT_DOUBLE_EQ(drawings(c.in), c.drawings);
+    EXPECT_DOUBLE_EQ(businessShare(c.in).amount + privateShare(c.in), wholeAmount(c.in));
+    const LineShares all = lineShares(c.in);
+    EXPECT_DOUBLE_EQ(all.business, businessShare(c.in).amount);
+    EXPECT_DOUBLE_EQ(all.gst, businessShare(c.in).gst);
+    EXPECT_DOUBLE_EQ(all.businessGst, businessGst(c.in));
+    EXPECT_DOUBLE_EQ(all.whole, c.whole);
+    EXPECT_DOUBLE_EQ(all.drawings, c.drawings);
+  }
+}
+
 }  // namespace
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/rounding.h"
+#include "common/typed_date.h"
 
 namespace common {
 namespace {
@@ -155,6 +156,41 @@ TEST(ShortDate, ParsesGoodTextAndRefusesBad) {
   for (const char16_t* b : bad) {
     SCOPED_TRACE(QString::fromUtf16(b).toStdString());
     EXPECT_FALSE(parseShortDate(b).has_value());
+  }
+}
+
+// "06112026" typed into a date field kept "06" and fell back to the old date without a word.
+TEST(ShortDate, TypedDigitsAloneAreADateWithTheShortDatesCenturyRule) {
+  EXPECT_EQ(centuryOf(76, 2026), 1976);
+  EXPECT_EQ(centuryOf(75, 2026), 2075);
+  EXPECT_EQ(centuryOf(26, 2026), 2026);
+  EXPECT_EQ(centuryOf(0, 2026), 2000);
+  EXPECT_EQ(centuryOf(99, 2049), 1999);
+  EXPECT_EQ(centuryOf(99, 2050), 2099);
+  struct Case {
+    QString text;
+    QDate want;  // invalid: refused
+  };
+  const int yy = QDate::currentDate().year() % 100;
+  const Case cases[] = {
+      {"06112026", QDate(2026, 11, 6)},
+      {" 29022024 ", QDate(2024, 2, 29)},
+      {"061126", QDate(centuryOf(26), 11, 6)},
+      {"1/4/26", QDate(centuryOf(26), 4, 1)},  // the same rule as six digits
+      {"6/11/2026", QDate(2026, 11, 6)},
+      {QStringLiteral("0101%1").arg(yy, 2, 10, QChar(u'0')),
+       QDate(QDate::currentDate().year(), 1, 1)},
+      {"29022023", QDate()},
+      {"0611202", QDate()},
+      {"6112026", QDate()},
+      {"061126202", QDate()},
+      {"06-11-2026", QDate()},
+      {"", QDate()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    const std::optional<QDate> d = parseTypedDate(c.text);
+    EXPECT_EQ(d.value_or(QDate()), c.want);
   }
 }
 

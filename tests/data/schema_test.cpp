@@ -80,14 +80,14 @@ TEST(Schema, EveryTableIsAValidFreeTable) {
 // chart of accounts is tested for rows, not for its file, so it stays in the template.
 TEST(Schema, OnlyTheTablesWhosePresenceSwitchesAnOptionAreOptional) {
   for (const char* name :
-       {"TimCode", "CBInvRecTr", "KNGlobal", "SalesDet", "CshSales", "CBLoyalty", "CBCustDisc"}) {
+       {"TimCode", "KNGlobal", "SalesDet", "CshSales", "CBLoyalty", "CBCustDisc"}) {
     SCOPED_TRACE(name);
     const TableSchema* t = findTable(name);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->optional);
   }
   for (const char* name : {"CBCntrl", "CBAccDet", "CBActTr", "Clients", "Materials", "StkCntrl",
-                           "CBInvoice", "Tranjou"}) {
+                           "CBInvoice", "Tranjou", "CBInvRecTr"}) {
     SCOPED_TRACE(name);
     const TableSchema* t = findTable(name);
     ASSERT_NE(t, nullptr);

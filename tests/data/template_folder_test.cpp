@@ -87,6 +87,48 @@ TEST(TemplateFolder, HoldsEveryTableWithTheTagsOfItsSchema) {
   }
 }
 
+// A window opens these tables without looking for their files first, so a new folder must hold
+// them, with their tags. The recurring invoice windows used to find no schedules' table in a new
+// folder, and the billing window hid its "Recurring" button there. The tables of the companion
+// program and of the job-costing module stay out: windows open them only where they are.
+TEST(TemplateFolder, HoldsEveryTableTheWindowsOpen) {
+  const struct {
+    const char* window;
+    std::vector<const char*> tables;
+  } windows[] = {
+      {"recurring invoice run", {"CBInvRecTr", "CBInvoice", "InvDetail", "Debtors", "Cliledg"}},
+      {"recurring invoice set-up", {"CBInvRecTr", "CBInvoice", "Clients"}},
+      {"billing", {"CBInvoice", "Debtors", "InvDetail", "Clients", "Cliwip", "Cliledg", "cliJobs"}},
+      {"stock and packages", {"Materials", "StkItems", "StkLine", "StckGrp", "StkCntrl"}},
+      {"ledger accounts and monthly actuals", {"CBAccDet", "CBActTr", "CBHdrAct", "XtabAct1"}},
+      {"supplier charges", {"CBSupp", "Creditors", "CBCrDet"}},
+  };
+  testsupport::DataFolder folder;
+  Connection connection;
+  connection.connect();
+  for (const auto& w : windows)
+    for (const char* name : w.tables) {
+      SCOPED_TRACE(std::string(w.window) + ": " + name);
+      const schema::TableSchema* s = schema::findTable(name);
+      ASSERT_NE(s, nullptr);
+      EXPECT_FALSE(s->optional);
+      for (const char* tag : s->tags) {
+        Table t(connection, QString::fromLatin1(name), QString::fromLatin1(tag));
+        EXPECT_NO_THROW(t.open()) << tag;
+      }
+      if (!s->tags.empty()) EXPECT_EQ(folder.indexFault(name), "");
+    }
+}
+
+TEST(TemplateFolder, AMissingTableIsMadeOnceWithItsTags) {
+  testsupport::TempDir dir;
+  EXPECT_TRUE(createTableIfMissing(dir.path(), QStringLiteral("CBInvRecTr")));
+  EXPECT_FALSE(createTableIfMissing(dir.path(), QStringLiteral("cbinvrectr")));
+  std::filesystem::rename(dir / "CBInvRecTr.dbf", dir / "CBINVRECTR.DBF");
+  EXPECT_FALSE(createTableIfMissing(dir.path(), QStringLiteral("CBInvRecTr")))
+      << "found whatever its letter case";
+}
+
 TEST(TemplateFolder, HoldsTheTemplateCompanyAndTheLicence) {
   testsupport::DataFolder folder;
   Connection connection;

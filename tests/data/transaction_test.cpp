@@ -253,5 +253,54 @@ TEST_F(TransactionTest, ARowHeldElsewhereIsWaitedForUpToTheLimit) {
   EXPECT_EQ(control.asInteger(S("LASTINV")), 1) << "only the first save was kept";
 }
 
+// Rows added at once (Table::beginAppends) reach file and index only as the batch ends, so they
+// are kept or undone with the save around them, and each tag holds every key.
+TEST_F(TransactionTest, RowsAddedAtOnceAreKeptOrUndoneWithTheSave) {
+  auto addLines = [&](Table& detail, int n) {
+    for (int i = n; i > 0; --i) {  // keys arriving out of order
+      detail.append();
+      detail.setString(S("INVNUM"), QString::number(i));
+      detail.setFloat(S("LINEAMT"), i);
+      detail.post();
+    }
+  };
+  {
+    Table detail(connection, S("InvDetail"));
+    detail.open();
+    EXPECT_THROW(detail.beginAppends(), Error);  // outside a save
+    Table ordered(connection, S("InvDetail"), S("INVNUM"));
+    ordered.open();
+    Transaction save(connection);
+    EXPECT_THROW(ordered.beginAppends(), Error);  // in tag order
+  }
+  const auto before = snapshot(folder.path());
+  {
+    Transaction save(connection);
+    Table detail(connection, S("InvDetail"));
+    detail.open();
+    detail.beginAppends();
+    addLines(detail, 300);
+    EXPECT_THROW(detail.edit(), Error);
+    // Gone without endAppends: what it gathered is written and undone with the save.
+  }
+  EXPECT_EQ(snapshot(folder.path()), before);
+  {
+    Transaction save(connection);
+    Table detail(connection, S("InvDetail"));
+    detail.open();
+    detail.beginAppends();
+    addLines(detail, 300);
+    detail.endAppends();
+    detail.close();
+    save.commit();
+  }
+  Table detail(connection, S("InvDetail"), S("INVNUM"));
+  detail.open();
+  EXPECT_EQ(detail.recordCount(), 300);
+  ASSERT_TRUE(detail.seek(S("17")));
+  EXPECT_EQ(detail.asFloat(S("LINEAMT")), 17.0);
+  expectIndexConsistent("InvDetail");
+}
+
 }  // namespace
 }  // namespace data

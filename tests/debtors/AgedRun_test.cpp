@@ -76,6 +76,23 @@ class AgedRunTest : public ::testing::Test {
                           // paid is taken from the receipts, by their dates
                           {"AMTPAID", amount}});
   }
+  // A debtor row of invoice `number`, and a receipt naming an invoice.
+  void invoice(const char* code, int number, const QDate& due, double amount, double credit = 0) {
+    df.addRow("Debtors", {{"CLICODE", code},
+                          {"COYCODE", "3"},
+                          {"INVOICENO", number},
+                          {"DUEDATE", due},
+                          {"AMOUNT", amount},
+                          {"TOTCREDIT", credit}});
+  }
+  void receiptOf(const char* code, const char* number, const QDate& paid, double amount) {
+    df.addRow("Tranjou", {{"CLICODE", code},
+                          {"COYCODE", "3"},
+                          {"INVOICENO", number},
+                          {"PAY_DATE", paid},
+                          {"AMOUNT", amount},
+                          {"PAYEE", "C"}});
+  }
   void receipt(const char* code, const QDate& paid, double amount, const char* payee = "C") {
     df.addRow("Tranjou", {{"CLICODE", code},
                           {"COYCODE", "3"},
@@ -195,6 +212,81 @@ TEST_F(AgedRunTest, ReceiptsInALaterMonthAndWhatADebtorRowBills) {
       EXPECT_EQ(mine, QStringList({QStringLiteral("3|") + code + u'|' + code + u'|' + c.expected}));
   }
   EXPECT_EQ(made.size(), 6);
+}
+
+// Receipts counted by their own dates while invoices counted by their due dates: a client who paid
+// an invoice before it fell due went into credit (owing 1,265.00 with nothing due printed
+// -632.50), and a part payment of an overdue invoice sat in the current column.
+TEST_F(AgedRunTest, AReceiptOfAnInvoiceCountsOnlyWhenTheInvoiceDoesInItsColumn) {
+  struct Case {
+    const char* code;
+    const char* what;
+    std::function<void(AgedRunTest&, const char*)> books;
+    QString expected;  // CURRENT, the three older columns, the amount due; empty: no row
+  };
+  const Case cases[] = {
+      {"B1", "paid early, the invoice not yet due",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 11, {2025, 8, 20}, 1265.00);
+         t.receiptOf(c, "11", {2025, 7, 10}, 632.50);
+       },
+       ""},
+      {"B2", "part paid, overdue: the receipt lowers the invoice's column",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 12, {2025, 5, 10}, 200.00);
+         t.receiptOf(c, " 12", {2025, 7, 5}, 50.00);
+       },
+       "0|0|150|0|150"},
+      {"B3", "an invoice with a credit note",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 13, {2025, 6, 15}, 100.00, 20.00);
+         t.receiptOf(c, "13", {2025, 7, 20}, 30.00);
+       },
+       "0|50|0|0|50"},
+      {"B4", "a receipt matched to no invoice, by its own date",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 14, {2025, 6, 10}, 80.00);
+         t.receiptOf(c, "999", {2025, 7, 3}, 50.00);
+       },
+       "-50|80|0|0|30"},
+      {"B5", "a receipt after the to-date",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 15, {2025, 6, 1}, 100.00);
+         t.receiptOf(c, "15", {2025, 8, 2}, 100.00);
+       },
+       "0|100|0|0|100"},
+      {"B6", "another client's invoice of the same number",
+       [](AgedRunTest& t, const char* c) {
+         t.invoice(c, 16, {2025, 6, 1}, 100.00);
+         t.invoice("B1", 16, {2025, 9, 1}, 40.00);
+         t.receiptOf(c, "16", {2025, 7, 2}, 60.00);
+       },
+       "0|40|0|0|40"},
+  };
+  double total = 0;
+  for (const Case& c : cases) {
+    client(c.code, "");
+    c.books(*this, c.code);
+  }
+  const QStringList made = runRows(fill({2025, 7, 31}, true));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString code = QString::fromLatin1(c.code);
+    QStringList mine;
+    for (const QString& r : made)
+      if (r.startsWith(QStringLiteral("3|") + code + u'|')) mine << r;
+    if (c.expected.isEmpty()) {
+      EXPECT_TRUE(mine.isEmpty()) << mine.join(u' ').toStdString();
+      continue;
+    }
+    EXPECT_EQ(mine, QStringList({QStringLiteral("3|") + code + u'|' + code + u'|' + c.expected}));
+    total += c.expected.section(u'|', 4).toDouble();
+  }
+  // The run's total is what is due and unpaid at the to-date.
+  double due = 0;
+  for (const QString& r : made) due += r.section(u'|', 7).toDouble();
+  EXPECT_DOUBLE_EQ(due, total);
+  EXPECT_DOUBLE_EQ(due, 150.00 + 50.00 + 30.00 + 100.00 + 40.00);
 }
 
 TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <filesystem>
+#include <vector>
 
 #include "layouts/AllDebtSt.h"
 #include "layouts/SelCliSta.h"
@@ -99,7 +101,8 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
     EXPECT_EQ(d.find<ui::DatePicker>("DatePicker")->date(), QDate::currentDate());
     for (const char* on : {"PaymentYes", "SlipYes"})
       EXPECT_TRUE(d.find<QAbstractButton>(on)->isChecked()) << on;
-    d.setDate("DatePicker", QDate(2026, 6, 30));
+    const QDate later = QDate::currentDate().addMonths(1);
+    d.setDate("DatePicker", later);
     struct Case {
       bool payment, slip, letterHead, notes, since;
     } cases[] = {{true, true, false, false, false}, {false, false, true, true, true}};
@@ -113,7 +116,7 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
       w.setUpStatements(all);
       EXPECT_EQ(all.iCoyCode, "1");
       EXPECT_EQ(all.sKeyCode, w.keyCode());
-      EXPECT_EQ(all.dtToDate, QDate(2026, 6, 30));
+      EXPECT_EQ(all.dtToDate, later);
       EXPECT_EQ(all.bInclPayment, c.payment);
       EXPECT_EQ(all.bInclSlip, c.slip);
       EXPECT_EQ(all.bLetterHead, c.letterHead);
@@ -121,7 +124,7 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
       w.setUpSelected(one);
       EXPECT_EQ(one.iCoyCode, "1");
       EXPECT_EQ(one.sCliCode, "ALPHA");
-      EXPECT_EQ(one.dtDateTo, QDate(2026, 6, 30));
+      EXPECT_EQ(one.dtDateTo, later);
       EXPECT_EQ(one.bInclPayment, c.payment);
       EXPECT_EQ(one.bInclSlip, c.slip);
       EXPECT_EQ(one.bLetterHead, c.letterHead);
@@ -134,6 +137,7 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
     EXPECT_EQ(second.sCliCode, "KAURI");
     d.setChecked("SinceCheck", false);
     d.setDate("DatePicker", QDate::currentDate());
+    d.find<ui::BandedGrid>("DBGrid1")->source()->setCurrentRow(1);
     for (const char* button : {"StatementsBtn", "SelectedBtn"}) {
       QString shown;
       script.expectModeless([&](QWidget& p) {
@@ -148,28 +152,71 @@ TEST_F(StatementsByAgeTest, StatementsAndSelectedFollowTheChoices) {
   });
 }
 
-// While the run is built the window shows why it waits and cannot be left; the first event the
-// window lets through meanwhile looks at it.
+// What the window shows each time its status line is painted while it builds a run.
+class BuildWatch : public QObject {
+ public:
+  struct Seen {
+    QString status;
+    bool exitEnabled = true;
+    bool hourglass = false;
+  };
+  std::vector<Seen> seen;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* bar = qobject_cast<ui::StatusBar*>(o);
+    if (e->type() != QEvent::Paint || !bar || bar->panelText(0).isEmpty()) return false;
+    const QCursor* c = QGuiApplication::overrideCursor();
+    seen.push_back({bar->panelText(0),
+                    bar->window()->findChild<QPushButton*>("ExitBtn")->isEnabled(),
+                    c && c->shape() == Qt::WaitCursor});
+    return false;
+  }
+};
+
+// While a run is built the window shows why it waits and cannot be left: its status line is
+// painted before the build holds the one thread. Watched on a run for a date picked, with the
+// window on screen (the test seam opens windows without showing them).
 TEST_F(StatementsByAgeTest, TheStatusLineAndADisabledExitShowWhileTheRunIsBuilt) {
-  QString status;
-  bool exitEnabled = true, hourglass = false;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!qobject_cast<TAgedDebtorsListForm*>(top)) continue;
-      status = top->findChild<ui::StatusBar*>("StatusBar1")->panelText(0);
-      exitEnabled = top->findChild<QPushButton*>("ExitBtn")->isEnabled();
-      const QCursor* c = QGuiApplication::overrideCursor();
-      hourglass = c && c->shape() == Qt::WaitCursor;
-    }
-  });
-  run([&](TAgedDebtorsListForm&, Driver& d) {
-    EXPECT_EQ(status, "Please wait - building aged debtors analysis.");
-    EXPECT_FALSE(exitEnabled);
-    EXPECT_TRUE(hourglass);
+  BuildWatch watch;
+  run([&](TAgedDebtorsListForm& w, Driver& d) {
+    w.show();
+    QCoreApplication::processEvents();  // the window exposed, so that it paints
+    qApp->installEventFilter(&watch);
+    d.setDate("DatePicker", QDate::currentDate().addMonths(-1));
+    qApp->removeEventFilter(&watch);
     EXPECT_EQ(d.find<ui::StatusBar>("StatusBar1")->panelText(0), "");
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_TRUE(d.isEnabled("ExitBtn"));
     d.click("ExitBtn");
   });
+  ASSERT_EQ(watch.seen.size(), 1u);
+  EXPECT_EQ(watch.seen[0].status, "Please wait - building aged debtors analysis.");
+  EXPECT_FALSE(watch.seen[0].exitEnabled);
+  EXPECT_TRUE(watch.seen[0].hourglass);
+}
+
+// The list is the run of the date the picker shows: a date picked ages the debtors again, and
+// the run before it goes.
+TEST_F(StatementsByAgeTest, TheListFollowsTheDatePicked) {
+  run([&](TAgedDebtorsListForm& w, Driver& d) {
+    const QString first = w.keyCode();
+    d.setDate("DatePicker", QDate::currentDate().addMonths(-1));
+    EXPECT_NE(w.keyCode(), first);
+    auto* grid = d.find<ui::BandedGrid>("DBGrid1");
+    QStringList cells;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+      QStringList row;
+      for (int c = 0; c < 5; ++c) row << grid->cellText(r, c);
+      cells << row.join(u'|');
+    }
+    // A month back KAURI's invoice due today is not yet due, and ALPHA's is a month younger.
+    EXPECT_EQ(cells, QStringList({"ALPHA Alpha Roofing|250.55|0.00|0.00|0.00",
+                                  "KAURI Kauri Builders|0.00|0.00|0.00|100.00"}));
+    EXPECT_EQ(testsupport::rows("TACdebt", {"KEYCODE"}).count(first), 0) << "the old run is gone";
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(testsupport::rows("TACdebt", {"KEYCODE"}), QStringList{"1-424242"});
 }
 
 // A run that cannot be built is told; the window can still be left.

@@ -52,10 +52,10 @@ class NotesWindow : public ::testing::Test {
 
 TEST_F(NotesWindow, NotesMoveTheInvoiceTotals) {
   show([this](TClientCrDrForm& w, Driver& d) {
-    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("AmountEdit"));
     d.click("NewBtn");
-    EXPECT_EQ(d.text("TaxEdit"), "00.00");
+    EXPECT_EQ(d.text("TaxEdit"), "0.00");
     d.setText("AmountEdit", "46.00");
     EXPECT_EQ(d.text("TaxEdit"), "6.00");
     d.setText("TaxEdit", "5.50");
@@ -113,7 +113,7 @@ TEST_F(NotesWindow, OvertypedGstIsStoredAndUnregisteredKeepsNone) {
       [](TClientCrDrForm&, Driver& d) {
         d.click("NewBtn");
         d.setText("AmountEdit", "46.00");
-        EXPECT_EQ(d.text("TaxEdit"), "00.00");
+        EXPECT_EQ(d.text("TaxEdit"), "0.00");
         d.click("SaveBtn");
         d.click("ExitBtn");
       },
@@ -143,8 +143,8 @@ TEST_F(NotesWindow, RefusalsWriteNothing) {
          "",
          {{.text = "The amount must be greater than zero!", .beep = true},
           {.text = "Save was not successful....try again!", .beep = true}}},
-        {"ten", "", {{.text = "'ten' is not a valid number.", .beep = true}}},
-        {"10.00", "1,5", {{.text = "'1,5' is not a valid number.", .beep = true}}},
+        {"ten", "", {{.text = "Amount: \"ten\" is not a number.", .beep = true}}},
+        {"10.00", "1,5", {{.text = "Tax: \"1,5\" is not a number.", .beep = true}}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.amount);

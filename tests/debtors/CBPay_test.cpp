@@ -84,7 +84,7 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     EXPECT_EQ(w.windowTitle(), "Client payments for :  TOT Totara Drainage");
     EXPECT_EQ(d.text("TotalLabel"), "");
     d.click("AddBtn");
-    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("ExitBtn"));
 
     script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
@@ -123,7 +123,7 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     d.choose("PayMethodBox", "Direct Credit");
     d.click("SaveBtn");
 
-    EXPECT_EQ(d.text("TotalLabel"), "161");
+    EXPECT_EQ(d.text("TotalLabel"), "161.00");
     EXPECT_EQ(d.text("AmtDueEdit"), "219.00") << "the invoice looked up again after the save";
     EXPECT_EQ(d.text("DepositLabel"), "Not deposited");
     EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
@@ -213,7 +213,7 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
     d.setChecked("ZeroRatedCheckBox", true);
     d.setText("AcctEdit", "501");
     d.setText("AmountEdit", "92.00");
-    EXPECT_EQ(d.text("TaxEdit"), "00.00");
+    EXPECT_EQ(d.text("TaxEdit"), "0.00");
     d.click("CancelBtn");
     d.click("ExitBtn");
   });
@@ -262,7 +262,7 @@ TEST_F(ReceiptsWindow, CorrectingMovesTheDifferenceAndKeepsTheReceiptsNumber) {
     EXPECT_EQ(d.text("TaxEdit"), "31.07");
     d.click("SaveBtn");
     EXPECT_EQ(totals(), (QStringList{"7731|301", "7740|120", "481", "50", "12"}));
-    EXPECT_EQ(d.text("TotalLabel"), "181");
+    EXPECT_EQ(d.text("TotalLabel"), "181.00");
 
     d.click("EditBtn");
     d.setText("AcctEdit", "430");
@@ -314,7 +314,7 @@ TEST_F(ReceiptsWindow, DeletesAndShowsCreditRedemptionsWithoutChangingThem) {
                         {"AMOUNT", 25.0},
                         {"PAYMETHOD", "CRDD"}});
   show([this](TPaymentsForm& w, Driver& d) {
-    EXPECT_EQ(d.text("TotalLabel"), "186");
+    EXPECT_EQ(d.text("TotalLabel"), "186.00");
     EXPECT_EQ(d.text("InvoiceLabel"), "Credit note:");
     EXPECT_EQ(d.text("PayeeLabel"), "Customer:");
     EXPECT_EQ(d.text("AmountLabel"), "Redemption value :");
@@ -327,7 +327,7 @@ TEST_F(ReceiptsWindow, DeletesAndShowsCreditRedemptionsWithoutChangingThem) {
     EXPECT_EQ(d.text("InvoiceLabel"), "Invoice : ");
     script.expectMessage({.text = "Delete this entry?", .answer = ui::Answer::Yes});
     d.click("DeleteBtn");
-    EXPECT_EQ(d.text("TotalLabel"), "25");
+    EXPECT_EQ(d.text("TotalLabel"), "25.00");
     EXPECT_EQ(totals(), (QStringList{"7731|120", "7740|120", "300", "50", "12"}));
 
     d.click("AddBtn");
@@ -357,11 +357,11 @@ TEST_F(ReceiptsWindow, TakesASupplierRefundAgainstItsCharge) {
     EXPECT_EQ(d.text("InvDescLabel"), "Charge does not belong to this supplier.");
     d.setText("InvoiceEdit", "K-7781");
     EXPECT_EQ(d.text("InvDescLabel"), "Printer paper");
-    EXPECT_EQ(d.text("AmtDueEdit"), "57.5");
-    EXPECT_EQ(d.text("AmountEdit"), "57.5");
+    EXPECT_EQ(d.text("AmtDueEdit"), "57.50");
+    EXPECT_EQ(d.text("AmountEdit"), "57.50");
     d.setText("AcctEdit", "420");
     d.click("SaveBtn");
-    EXPECT_EQ(d.text("TotalLabel"), "57.5");
+    EXPECT_EQ(d.text("TotalLabel"), "57.50");
     d.click("ExitBtn");
   });
   EXPECT_EQ(rows("Tranjou", {"PAYEE", "SUPPCOY", "CLIENTCOY", "TRANNO", "REF", "AMOUNT"}),
@@ -379,7 +379,7 @@ TEST_F(ReceiptsWindow, ASaveThatFailsWritesNothingAndStaysAdding) {
     d.setText("InvoiceEdit", "7731");
     d.setText("AcctEdit", "420");
     d.setText("AmountEdit", "12x");
-    script.expectMessage({.text = "'12x' is not a valid number.", .beep = true});
+    script.expectMessage({.text = "Amount: \"12x\" is not a number.", .beep = true});
     d.click("SaveBtn");
     EXPECT_EQ(rowCount("Tranjou"), 0);
 
@@ -438,7 +438,7 @@ TEST_F(ReceiptsWindow, ThePickersFillTheFieldsOnlyWhileEntering) {
           w.sSuppInv = QStringLiteral("K-7781");
         });
     d.click("InvListBtn");
-    EXPECT_EQ(d.text("AmtDueEdit"), "57.5");
+    EXPECT_EQ(d.text("AmtDueEdit"), "57.50");
     d.click("CancelBtn");
 
     // Browsing, the lists are only to look at.

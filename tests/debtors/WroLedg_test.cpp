@@ -70,7 +70,7 @@ TEST_F(WriteOffWindow, PresetClientWritesOffUpToWhatIsOwed) {
         EXPECT_TRUE(w.editState().adding());
         EXPECT_EQ(d.text("ClientEdit"), "TOTARA");
         EXPECT_EQ(d.text("ClientNameLabel"), "Tane Totara");
-        EXPECT_EQ(d.text("AmountEdit"), "00.00");
+        EXPECT_EQ(d.text("AmountEdit"), "0.00");
         EXPECT_FALSE(d.isEnabled("SaveBtn"));
         d.setText("InvoiceEdit", "8120");
         EXPECT_EQ(d.text("InvoiceLabel"), "Hedge trimming. Total billed : 250.00");
@@ -204,7 +204,7 @@ TEST_F(WriteOffWindow, RefusesAmountsAndClosingWhileAdding) {
     } cases[] = {{"0", "Please enter a write amount greater than zero."},
                  {"-5.00", "Please enter a write amount greater than zero."},
                  {"", "Please enter a write amount greater than zero."},
-                 {"12,5O", "'12,5O' is not a valid number."}};
+                 {"12,5O", "Amount: \"12,5O\" is not a number."}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.amount);
       d.setText("AmountEdit", c.amount);

@@ -18,6 +18,8 @@ using ui::Answer;
 using ui::Driver;
 using ui::testing::GTestScript;
 
+const QString kFiled = QStringLiteral("The G.S.T. return for 1/06/2026 to 30/06/2026 is filed.");
+
 class GstCalcPrintouts : public ::testing::Test {
  protected:
   void open(const char* basis, std::function<void(TGSTCalcForm&, Driver&)> act) {
@@ -67,6 +69,7 @@ TEST_F(GstCalcPrintouts, PrintReturnShowsTheFiledReturnsOfThePeriodAsStored) {
     script.expectMessage({QStringLiteral("This will prevent any further changes to transactions."
                                          "  Continue?"),
                           Answer::Yes});
+    script.expectMessage({.text = kFiled});
     d.click("FinaliseBtn");
     d.setText("TotSalesEdit", "9999.00");  // overtyped after filing: not what was filed
     doc = preview(d, "PrintReturnBtn");
@@ -85,6 +88,7 @@ TEST_F(GstCalcPrintouts, PrintReturnShowsTheFiledReturnsOfThePeriodAsStored) {
     script.expectMessage({QStringLiteral("This will prevent any further changes to transactions."
                                          "  Continue?"),
                           Answer::Yes});
+    script.expectMessage({.text = kFiled});
     d.click("FinaliseBtn");
     doc = preview(d, "PrintReturnBtn");
     ASSERT_EQ(doc.pages.size(), 2u);

@@ -165,6 +165,8 @@ TEST_F(GstCalcWindow, FinaliseFilesTheReturnAsShown) {
     recalc(d, "4", "2.40");
     d.setText("SubTot3Edit", "47.00");  // overtyped: stored as shown
     script.expectMessage({kConfirm, Answer::Yes});
+    // Filing used to end without a word.
+    script.expectMessage({"The G.S.T. return for 1/06/2026 to 30/06/2026 is filed."});
     d.click("FinaliseBtn");
     EXPECT_EQ(rows("CBGst", {"GSTBEGDATE", "GSTENDDATE", "PUREXP", "EXPGST", "GSTAMOUNT"}).last(),
               "2026-06-01|2026-06-30|368|47|109.22");

@@ -177,7 +177,9 @@ TEST_F(GstReturnPrint, PagesFollowTheFiledRowsOfThePeriod) {
   fileJune(df, 4);  // another company's return
   QStringList t = pageTexts(junePage());
   EXPECT_EQ(boxAmount(t, "15 >"), "-$7.60");
-  EXPECT_EQ(boxAmount(t, "16"), "-$7.60");
+  // The slip of a refund printed "Amount of payment -$7.60"; box 15 tells the refund.
+  EXPECT_EQ(t.count("-$7.60"), 1);
+  EXPECT_NE(boxAmount(t, "16"), "-$7.60");
   EXPECT_EQ(t.count("GST 101A"), 1);
 
   fileJune(df);  // the period filed again

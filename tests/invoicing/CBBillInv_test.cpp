@@ -149,7 +149,7 @@ TEST_F(BillingWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeaderWithItsDebtor
     EXPECT_EQ(d.find<ui::DatePicker>("DueDatePicker")->date(), QDate(2027, 4, 20));
     EXPECT_EQ(d.find<ui::DatePicker>("BillingDate")->date(), kBillingDay);
     EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
-              "0000.00|0000.00|00.00");
+              "0.00|0.00|0.00");
     EXPECT_EQ(lastInv(), 4410);
     script.expectMessage({.text = "Cannot exit...cancel or save first!", .beep = true});
     d.click("ExitBitBtn");
@@ -509,12 +509,9 @@ TEST_F(BillingWindow, ATableThatWillNotOpenIsToldAndItsButtonsStayDisabled) {
 TEST_F(BillingWindow, OptionFilesAreFoundWhateverTheirLetterCase) {
   df.createTable("KNGlobal");
   df.addRow("KNGlobal", {{"COYCODE", 2}, {"CLOTHING", 1}});
-  df.createTable("CBInvRecTr");
   std::filesystem::rename(df.path() / "KNGlobal.dbf", df.path() / "knglobal.DBF");
-  std::filesystem::rename(df.path() / "CBInvRecTr.dbf", df.path() / "cbinvrectr.dbf");
   run("KAURI", [](TBillingForm& w, Driver& d) {
     EXPECT_TRUE(w.bClSh);
-    EXPECT_FALSE(d.find<QPushButton>("RecurringBtn")->isHidden());
     EXPECT_TRUE(d.find<QPushButton>("JobListBtn")->isHidden()) << "no project module";
     d.click("ExitBitBtn");
   });

@@ -161,7 +161,7 @@ TEST_F(LineWindow, ItemWarningsPricingMessagesAndBadNumbers) {
     d.setText("DiscountEdit", "12.5");
     EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "60.38|7.88");
 
-    script.expectMessage({.text = "'2x' is not a valid number: No of units", .beep = true});
+    script.expectMessage({.text = "No of units: \"2x\" is not a number.", .beep = true});
     d.setText("QtyEdit", "2x");
     d.click("SaveBtn");
     EXPECT_EQ(rowCount("InvDetail"), 0);

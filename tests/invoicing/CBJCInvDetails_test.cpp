@@ -357,6 +357,10 @@ TEST_F(JobLineWindow, PlantIsChargedAtItsRateAndAnEditMovesTheTotals) {
     }
     d.setText("PlantUnitsEdit", "1");
     d.setText("PlantDescEdit", "Trench");
+    // Left half typed, the discount is named at Save rather than taken as 0.
+    expectRefusal("Discount (%): \".\" is not a number.");
+    d.click("SaveBtn");
+    d.setText("PlantDiscEdit", "0");
     d.click("SaveBtn");
   });
   EXPECT_EQ(rows("InvDetail", {"DETTYPE", "STOCKNO", "LINEDESC", "LINEITEM", "LINEUNITS",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <filesystem>
 
 #include "invoicing/CBBillInv.h"
 #include "invoicing/CBRecInvSetup.h"
@@ -166,7 +167,11 @@ TEST_F(RecurringRunWindow, TheDueListNamesItsClientAndEmptiesAsSchedulesEnd) {
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
+// The billing window showed "Recurring" only when the schedules' table was there, and the folder
+// this program makes lacked it, so a new company could never set one up. A folder of another
+// program without it gets it, empty, when the run first opens.
 TEST_F(RecurringRunWindow, TheBillingWindowOpensTheRunForItsCompany) {
+  ASSERT_TRUE(std::filesystem::remove(df.path() / "CBInvRecTr.dbf"));
   df.addRow("Cliledg", {{"CLICODE", "TOTARA"}, {"COYCODE", "2"}, {"CLIENTCOY", "TOTARA-2"}});
   script.expectWindow<TBillingForm>([&](TBillingForm&, Driver& d) {
     ASSERT_FALSE(d.find<QPushButton>("RecurringBtn")->isHidden());
@@ -181,6 +186,8 @@ TEST_F(RecurringRunWindow, TheBillingWindowOpensTheRunForItsCompany) {
   form.iCoyCode = kRecCoy;
   form.sClientCode = QStringLiteral("TOTARA");
   ui::showModal(form);
+  EXPECT_TRUE(std::filesystem::exists(df.path() / "CBInvRecTr.dbf"));
+  EXPECT_TRUE(rows("CBInvRecTr", {"WHO"}).isEmpty());
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 

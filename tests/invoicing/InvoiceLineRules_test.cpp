@@ -246,6 +246,9 @@ TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
   EXPECT_EQ(findLineItem(conn, 2, " wx45 ")->matCode, "WX45");
   EXPECT_EQ(findLineItem(conn, 2, "94wx45")->matCode, "WX45");
   EXPECT_FALSE(findLineItem(conn, 3, "WX45"));
+  // A price-list load keeps the code as the list spells it.
+  df.addRow("Materials", {{"COYCODE", 2}, {"MATCODE", "ab123456"}, {"MATCODECOY", "AB123456-2"}});
+  EXPECT_EQ(findLineItem(conn, 2, "AB123456")->matCode, "ab123456");
   const auto pk = findLineItem(conn, 2, "PK");
   EXPECT_EQ(componentCount(conn, 2, *pk), 2);
   EXPECT_FALSE(priceBreaksInUse(conn));

@@ -17,7 +17,6 @@ inline const QDate kRecRunDay{2026, 5, 6};
 
 // Returns the record number of the schedule.
 inline uint32_t addRecurringInvoiceData(testsupport::DataFolder& df) {
-  df.createTable(QStringLiteral("CBInvRecTr"));
   df.addRow("CBCntrl", {{"COYCODE", kRecCoy},
                         {"BUSNAME", "Totara Hire"},
                         {"GSTENABLED", 1},

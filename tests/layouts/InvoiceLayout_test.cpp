@@ -309,6 +309,27 @@ TEST_F(InvoiceAddressees, WhoTheInvoiceIsAddressedTo) {
   }
 }
 
+// A client with a physical address and no postal one got an invoice showing the post code alone.
+TEST_F(InvoiceAddressees, WithoutAPostalAddressTheStreetAddressIsUsed) {
+  addContact();
+  testsupport::updateRows("Cliwip", "CLICODE", "SMITH",
+                          {{"POSTADDR1", ""},
+                           {"POSTADDR2", " "},
+                           {"POSTADDR3", ""},
+                           {"ADDRESS1", "12 Rata Road"},
+                           {"ADDRESS2", "Henderson"},
+                           {"ADDRESS3", "Auckland"}});
+  testsupport::updateRows("Contacts", "CONTCODE", "JD",
+                          {{"POSTADDR1", ""}, {"POSTADDR2", ""}, {"POSTADDR3", ""}});
+  auto l = layout();
+  EXPECT_EQ(addressee(report::render(*l)).mid(0, 4),
+            QStringList({"John Smith", "12 Rata Road", "Henderson", "Auckland 1541"}));
+  l = layout();
+  l->bUseContact = true;
+  EXPECT_EQ(addressee(report::render(*l)).mid(0, 4),
+            QStringList({"John Smith\nJane Doe", "4 Home Street", "", "Epsom 1149"}));
+}
+
 TEST_F(InvoiceLayouts, LineTextsNotesAndStamp) {
   addLine("1001", 3, 1, {{"LINEDESC", "Bench top"}, {"LINEAMT", 10.0}, {"NETAMT", 10.0}});
   addLine("1001", 4, 1, {{"LINEDESC", "Handles"}, {"LINEAMT", 10.0}, {"NETAMT", 10.0}});

@@ -54,8 +54,8 @@ TEST_F(ClientStatements, UpToTheDateWithAndWithoutPayments) {
   EXPECT_EQ(textsBeside(doc, "Total Credits/Debits"), QStringList({"-20.00"}));
   EXPECT_FALSE(textItem(doc, "Write Offs ")) << "none in the period";
   EXPECT_EQ(textsBeside(doc, "Total due:"), QStringList({"150.00"}));
-  // 26.09 + 10.43 + 2.61 - 19.57
-  EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"19.56"}));
+  // What remains of 1001 (50.00 of 200.00, 26.09 GST) and of 1002, and the debit note's own.
+  EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"19.56"}));  // 6.52 + 10.43 + 2.61
   EXPECT_EQ(textsBeside(doc, "Amount (Excl G.S.T.) :"), QStringList({"130.44"}));
   EXPECT_FALSE(textItem(doc, "Payments received (thank you):")) << "payments are listed";
   EXPECT_EQ(textsBeside(doc, "For the period to : 31/03/2026"), QStringList({"<none>"}));
@@ -66,7 +66,7 @@ TEST_F(ClientStatements, UpToTheDateWithAndWithoutPayments) {
   EXPECT_EQ(textsBeside(doc, "Total billed :"), QStringList({"280.00"}));
   EXPECT_EQ(textsBeside(doc, "Total due:"), QStringList({"130.00"}));
   EXPECT_EQ(textsBeside(doc, "Payments received (thank you):"), QStringList({"150.00"}));
-  // 26.09 + 10.43 - 19.57
+  // 6.52 + 10.43: the receipts count, listed or not.
   EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"16.95"}));
 }
 
@@ -90,15 +90,18 @@ TEST_F(ClientStatements, TotalsAtTheEdges) {
   addClient("SMITH", "John Smith");
   addInvoice(1001, "SMITH", QDate(2026, 2, 10), 100.0, 13.04);
   addReceipt("SMITH", QDate(2026, 3, 1), 50.0, 20.0);
-  // GST below zero prints 0.00, but the amount excluding GST still takes it off.
+  // A receipt of no invoice billed brings its own GST: below zero, the GST printed 0.00 while the
+  // amount excluding GST took it off, so the two did not add to the total due.
   Document doc = report::render(*statement(true));
-  EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"0.00"}));
+  EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"-6.96"}));
   EXPECT_EQ(textsBeside(doc, "Amount (Excl G.S.T.) :"), QStringList({"56.96"}));
-  // Nothing due: nothing excluding GST either.
+  EXPECT_EQ(textsBeside(doc, "Total due:"), QStringList({"50.00"}));
+  // Nothing due: nothing excluding GST, and no GST either.
   addReceipt("SMITH", QDate(2026, 3, 2), 50.0, 0.0);
   doc = report::render(*statement(true));
   EXPECT_EQ(textsBeside(doc, "Total due:"), QStringList({"0.00"}));
   EXPECT_EQ(textsBeside(doc, "Amount (Excl G.S.T.) :"), QStringList({"0.00"}));
+  EXPECT_EQ(textsBeside(doc, "Total G.S.T. :"), QStringList({"0.00"}));
   // Supplier refunds are not the client's payments, under the same code or not.
   addReceipt("SMITH", QDate(2026, 3, 3), 25.0, 0.0, "S-77", "S");
   doc = report::render(*statement(true));

@@ -89,7 +89,7 @@ TEST_F(QuoteWindow, AddTakesTheNumberAtOnceAndSaveStoresTheHeader) {
         EXPECT_EQ(d.find<ui::DatePicker>("ValidToDate")->date(), kQuoteDay.addDays(30));
         EXPECT_EQ(d.find<ui::DatePicker>("QuoteDate")->date(), kQuoteDay);
         EXPECT_EQ(d.text("ExclTaxEdit") + "|" + d.text("TaxEdit") + "|" + d.text("TotalEdit"),
-                  "0000.00|0000.00|00.00");
+                  "0.00|0.00|0.00");
         EXPECT_TRUE(hidden(d, "LinesGrid"));
         EXPECT_FALSE(d.isEnabled("AddDetBtn"));
         EXPECT_FALSE(d.isEnabled("SearchBtn"));
@@ -138,7 +138,7 @@ TEST_F(QuoteWindow, EditChangesTheHeaderShownAndRefusalsWriteNothing) {
     EXPECT_EQ(d.text("QuoteNoEdit"), "");
     EXPECT_TRUE(hidden(d, "LinesGrid"));
     EXPECT_FALSE(d.isEnabled("AddDetBtn"));
-    EXPECT_EQ(d.text("TotalEdit"), "00.00");
+    EXPECT_EQ(d.text("TotalEdit"), "0.00");
     script.expectMessage({.text = "No quote to edit.  Click Add to create one.", .beep = true});
     d.click("EditHdrBtn");
     script.expectMessage({.text = "Nothing to delete."});
@@ -235,8 +235,10 @@ TEST_F(QuoteWindow, ClientsAreFoundByCodePickerOrNavigatorAndShowTheirQuotes) {
     d.setText("CliCodeEdit", "RIMU");
     d.click("SearchBtn");
     EXPECT_EQ(label(d, "ClientLabel"), "RIMU Rimu Homes");
-    for (const char* name : {"QuoteListBtn", "TextBtn", "PrintBtn", "EmailBtn", "InvoiceBtn"})
-      EXPECT_FALSE(d.isEnabled(name)) << name;
+    // Browsing: the picker, "Print", "Email" and "Invoice" are offered; "Text" only with a quote.
+    for (const char* name : {"QuoteListBtn", "PrintBtn", "EmailBtn", "InvoiceBtn"})
+      EXPECT_TRUE(d.isEnabled(name)) << name;
+    EXPECT_FALSE(d.isEnabled("TextBtn"));
   });
 
   // Opened on a client and one of its quotes.

@@ -62,7 +62,7 @@ TEST_F(FulfilmentGrid, EachChangedRowMovesItsStockWhenTheRowIsLeft) {
       EXPECT_EQ(g.text("ProvidedEdit"), "12.00");
 
       moveTo(g, 1);
-      script.expectMessage({.text = "'lots' is not a valid number for Provided.", .beep = true});
+      script.expectMessage({.text = "Provided: \"lots\" is not a number.", .beep = true});
       g.setText("ProvidedEdit", "lots");
       g.focus("AllBtn");
       EXPECT_EQ(g.text("ProvidedEdit"), "0.00");

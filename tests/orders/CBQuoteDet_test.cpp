@@ -178,7 +178,8 @@ TEST_F(QuoteLineEditor, RefusalsAndBadNumbersWriteNothing) {
       d.setText("ChargeEdit", "50.00");
       d.setText(field, "1x");
       script.expectMessage(
-          {.text = QStringLiteral("Save not successful, try again.\n") + caption, .beep = true});
+          {.text = QString::fromUtf8(caption) + QStringLiteral(": \"1x\" is not a number."),
+           .beep = true});
       d.click("SaveBtn");
       d.setText(field, "1");
     }

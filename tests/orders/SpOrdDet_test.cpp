@@ -197,8 +197,7 @@ TEST_F(LineEditorWindow, BadNumbersAZeroTotalAndAHeldItemWriteNothing) {
         e.setText("NoOrderedEdit", "2");
         EXPECT_TRUE(e.isEnabled("SaveBtn"));
         e.setText("NoProvidedEdit", "two");
-        script.expectMessage(
-            {.text = "'two' is not a valid number for Number Provided.", .beep = true});
+        script.expectMessage({.text = "Number Provided: \"two\" is not a number.", .beep = true});
         e.click("SaveBtn");
 
         // Another user holds the item: nothing of the save stays, and the editor stays open.

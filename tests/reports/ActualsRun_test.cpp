@@ -7,6 +7,7 @@
 #include "actuals_fixture.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "reports/PeriodSums.h"
 
 namespace reports {
 namespace {
@@ -23,6 +24,24 @@ TEST(ActualsDatesTest, DefaultPeriodAndEndDate) {
   }
   EXPECT_EQ(actualsEndDate({2027, 4, 1}), QDate(2028, 3, 31)) << "a year holding 29 February";
   EXPECT_EQ(actualsEndDate({2025, 10, 10}), QDate(2026, 10, 9));
+}
+
+// Nothing here writes RPTCAT, so every folder this program made printed 0.00 in every month.
+TEST(ActualsCategoryTest, ABlankCategoryFollowsTheTypeOfAProfitAndLossAccount) {
+  struct Case {
+    const char *rptCat, *type;
+    bool inclPL;
+    const char* category;
+  } cases[] = {
+      {"", "INC", true, "I"},  {" ", "EXP", true, "E"},  {"", "exp ", true, "E"},
+      {"", "INC", false, ""},  {"", "EXP", false, ""},   {"", "", true, ""},
+      {"o", "INC", true, "O"}, {"E", "INC", false, "E"}, {"I", "EXP", true, "I"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rptCat) + "/" + c.type + "/" + (c.inclPL ? "1" : "0"));
+    EXPECT_EQ(reportCategory(QString::fromLatin1(c.rptCat), QString::fromLatin1(c.type), c.inclPL),
+              QString::fromLatin1(c.category));
+  }
 }
 
 class ActualsRunTest : public ::testing::Test {
@@ -88,6 +107,14 @@ TEST_F(ActualsRunTest, AnEndBeforeTheStartShowsOnlyInTheTexts) {
   EXPECT_EQ(header->at("COLHDR12").toString(), u"September");
   EXPECT_EQ(testsupport::rows("XtabAct1", {"ACCTCODE", "TOTAL"}).mid(1),
             QStringList({"200|1035", "410|172.5", "620|57.5"}));
+}
+
+TEST_F(ActualsRunTest, AnUncategorisedProfitAndLossAccountIsListedByItsType) {
+  testsupport::updateRows("CBAccDet", "ACCTCODE", "700", {{"INCLPL", 1}});
+  const ActualsFill run = fill();
+  ASSERT_EQ(run.refusal, ActualsRefusal::kNone);
+  EXPECT_EQ(testsupport::rows("XtabAct1", {"ACCTCODE", "RPTCAT", "ACT2", "TOTAL"}).mid(1),
+            QStringList({"200|I|0|1035", "410|E|0|172.5", "700|E|100|100", "620|O|0|57.5"}));
 }
 
 TEST_F(ActualsRunTest, ExcludingGstStoresTheSumsNet) {

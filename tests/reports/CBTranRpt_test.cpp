@@ -50,7 +50,8 @@ class TranReportTest : public ::testing::Test {
 
 // Expense lines were matched by FULLCODE alone: another company's line of the same account code
 // printed and filled the account's total. Business amounts were the stored BUSAMT, which cheque
-// lines leave 0.
+// lines leave 0. A partly private line's business amount less tax took off the whole line's GST,
+// not its business share's (138.00 less 30.00 for the 40 % private fuel, not less 18.00).
 TEST_F(TranReportTest, AllEntriesListsTheCompanysLinesByAccount) {
   TAllJournalEntriesReport plain(conn);
   const QStringList t = texts(plain);
@@ -96,8 +97,8 @@ TEST_F(TranReportTest, AllEntriesListsTheCompanysLinesByAccount) {
   EXPECT_RUN(x, {"Cash sale", "R2", "5/08/2026", "69.00", "60.00", "9.00"});
   EXPECT_RUN(x, {"Total this account : ", "494.00", "440.00", "54.00"});
   EXPECT_RUN(x, {"Timber", "R5", "15/07/2026", "172.50", "150.00", "22.50"});
-  EXPECT_RUN(x, {"Fuel", "R6", "20/07/2026", "230.00", "108.00", "30.00"});
-  EXPECT_RUN(x, {"Net revenue : ", "41.50", "182.00", "1.50"});
+  EXPECT_RUN(x, {"Fuel", "R6", "20/07/2026", "230.00", "120.00", "30.00"});
+  EXPECT_RUN(x, {"Net revenue : ", "41.50", "170.00", "1.50"});
 }
 
 TEST_F(TranReportTest, SummaryAndCashOnly) {
@@ -115,7 +116,7 @@ TEST_F(TranReportTest, SummaryAndCashOnly) {
   const QStringList sx = texts(summary, true);
   for (const QStringList& run :
        {QStringList{"414.00", "360.00", "54.00"}, QStringList{"172.50", "150.00", "22.50"},
-        QStringList{"230.00", "108.00", "30.00"}, QStringList{"Net revenue : ", "102.00"}})
+        QStringList{"230.00", "120.00", "30.00"}, QStringList{"Net revenue : ", "90.00"}})
     EXPECT_RUN(sx, run);
   TTASummaryJournalEntriesReport twin(conn);
   EXPECT_EQ(texts(twin, true), sx);
@@ -183,7 +184,7 @@ TEST_F(TranReportTest, AuditListsEveryLineByAccountThenDate) {
   EXPECT_FALSE(a.contains("Other's"));
   TTAAllJournalAuditRptForm twin(conn);
   EXPECT_RUN(texts(twin), {"Balances", "41.50", "183.50", "1.50"});
-  EXPECT_RUN(texts(twin, true), {"Balances", "41.50", "182.00", "1.50"});
+  EXPECT_RUN(texts(twin, true), {"Balances", "41.50", "170.00", "1.50"});
 
   // An empty period: headings and 0.00.
   audit.dFromDate = QDate(2026, 10, 1);
@@ -205,8 +206,8 @@ TEST_F(TranReportTest, SelectedAccountListsOnlyTheCompanysLines) {
   EXPECT_FALSE(s.contains("Other's"));
   TTASelAcctTranRptForm twin(conn);
   twin.sAcctCode = QStringLiteral("430");
-  EXPECT_RUN(texts(twin, true), {"Fuel", "CHQ", "6", "20/07/2026", "230.00", "108.00", "30.00",
-                                 "230.00", "108.00", "30.00"});
+  EXPECT_RUN(texts(twin, true), {"Fuel", "CHQ", "6", "20/07/2026", "230.00", "120.00", "30.00",
+                                 "230.00", "120.00", "30.00"});
   sel.sAcctCode = QStringLiteral("999");
   const QStringList none = texts(sel);
   EXPECT_EQ(none.last(), "Tax") << "only the title and the headings";

@@ -143,6 +143,47 @@ TEST_F(BalanceFiguresTest, OpeningTakesUnbankedProfitAndNetAssetsBeforeFrom) {
   EXPECT_DOUBLE_EQ(f.fixedAssets(), 950.00);
 }
 
+// A private expense line counted its business share on its account while the bank took the whole
+// amount: the private share was in no column, and the trial balance was out by it.
+TEST(PrivateSharesTest, ArePrivateDrawingsAndTheBooksBalance) {
+  struct Case {
+    const char* name;
+    int allocPer;
+    double amount, gst, busAmt;
+    const char* type;
+    bool banked;
+    double drawings, expenseNet, gstOnExpenses;
+  };
+  const Case cases[] = {
+      {"30 % private withdrawal", 30, 115.00, 15.00, 115.00, "E", true, 34.50, 70.00, 10.50},
+      {"wholly private payment", 100, 50.00, 0, 0, "E", true, 50.00, 0, 0},
+      {"refund on a private expense", 30, 115.00, 15.00, 0, "I", true, -34.50, -70.00, -10.50},
+      {"from the till", 30, 115.00, 15.00, 0, "E", false, 34.50, 70.00, 10.50},
+      {"split by its writer, no counterpart row", 30, 115.00, 10.50, 80.50, "E", true, 34.50, 70.00,
+       10.50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::DataFolder df;
+    testing::BalanceBooks books{df};
+    books.frame();
+    books.account("430", "EXP", "Vehicle", 1);
+    testsupport::updateRows("CBAccDet", "ACCTCODE", "430", {{"ALLOCPER", c.allocPer}});
+    books.line("430", QDate(2026, 5, 1), c.amount, c.gst, c.busAmt, c.type, "BNK", c.banked);
+    data::Connection conn;
+    conn.connect();
+    const BalanceFigures f = readBalanceFigures(conn, 1, {kYearStart, kYearEnd});
+    EXPECT_DOUBLE_EQ(f.drawings, c.drawings);
+    double expense = 0;
+    for (const AccountBalance& a : f.expense) expense += a.net();
+    EXPECT_DOUBLE_EQ(expense, c.expenseNet);
+    EXPECT_DOUBLE_EQ(f.gstOnExpenses, c.gstOnExpenses) << "the business share's GST only";
+    const double paid = c.type == QStringLiteral("E") ? -c.amount : c.amount;
+    EXPECT_DOUBLE_EQ(c.banked ? f.banks[0].balance : f.cash, paid) << "the whole amount";
+    EXPECT_DOUBLE_EQ(f.drawings + c.expenseNet + c.gstOnExpenses, -paid);
+  }
+}
+
 TEST_F(BalanceFiguresTest, AnEmptyFolderGivesZeros) {
   const BalanceFigures f = read();
   EXPECT_DOUBLE_EQ(f.opening, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "actuals_fixture.h"
 #include "quarter_fixture.h"
 #include "support/data_folder.h"
@@ -69,8 +71,9 @@ TEST_F(PeriodSumsTest, EachSelectionSumsTheCompanysOwnLines) {
   const PeriodFigures all = read(Selection::AllEntries);
   EXPECT_DOUBLE_EQ(all.income.sums.amount - all.expense.sums.amount, 41.50);
   EXPECT_DOUBLE_EQ(all.income.sums.gst - all.expense.sums.gst, 1.50);
+  // The 40 % private fuel nets its business share's GST (18.00), not the whole line's.
   EXPECT_DOUBLE_EQ(all.income.sums.businessFigure(true) - all.expense.sums.businessFigure(true),
-                   182.00);
+                   170.00);
 }
 
 TEST_F(PeriodSumsTest, OneAccountTakesOnlyItsCompanysLines) {
@@ -103,6 +106,33 @@ TEST_F(PeriodSumsTest, AWithdrawalOnTheIncomeAccountCountsAgainstIt) {
   EXPECT_DOUBLE_EQ(f.income.sums.amount, 540.00) << "the stored amount as the listing prints it";
   EXPECT_DOUBLE_EQ(f.income.sums.business, 448.00);
   EXPECT_DOUBLE_EQ(f.income.sums.businessFigure(true), 448.00 - 48.00);
+}
+
+// A journal debit, stored -115.00 on the expense account, was listed and summed as a negative
+// expense.
+TEST_F(PeriodSumsTest, AJournalDebitRaisesTheExpenseItIsOn) {
+  for (const auto& [acct, amount, gst] :
+       {std::tuple{"410", -115.00, -15.00}, std::tuple{"200", 115.00, 15.00}})
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"ACCTCODE", acct},
+                          {"FULLCODE", QStringLiteral("0-") + QLatin1String(acct)},
+                          {"TRANDATE", QDate(2026, 7, 5)},
+                          {"AMOUNT", amount},
+                          {"GSTAMT", gst},
+                          {"BUSAMT", amount},
+                          {"TRANTYPE", acct == QLatin1String("410") ? "E" : "I"},
+                          {"REASON", "JNL"},
+                          {"BNKTRNLNK", "1-1-1"}});
+  const PeriodFigures f = read(Selection::Audit);
+  const AccountFigures* materials = find(f.expense, QStringLiteral("410"));
+  ASSERT_NE(materials, nullptr);
+  EXPECT_DOUBLE_EQ(materials->sums.amount, 172.50 + 115.00);
+  EXPECT_DOUBLE_EQ(materials->sums.gst, 22.50 + 15.00);
+  EXPECT_DOUBLE_EQ(materials->sums.business, 172.50 + 115.00);
+  EXPECT_DOUBLE_EQ(find(f.income, QStringLiteral("200"))->sums.amount, 494.00 + 115.00);
+  const StatedFigures stated = readStatedSums(conn, 1, {QDate(2026, 7, 1), QDate(2026, 9, 30)});
+  for (const StatedAccount& a : stated.expense)
+    if (a.code == u"410") EXPECT_DOUBLE_EQ(a.sums.amount, 172.50 + 115.00);
 }
 
 // The listings read a few accounts at a time by a range of the code tag: every account of a walk
@@ -249,6 +279,19 @@ TEST(MonthSumsTest, EachAccountsMonthsFromTheCompanysLines) {
   EXPECT_DOUBLE_EQ(sums[2].gst[2], 7.50);
 
   EXPECT_TRUE(readMonthSums(conn, 2, testing::kActualsStart).empty());
+
+  // A journal's debit on the expense account raises its month.
+  df.addRow("CBActTr", {{"COYCODE", "1"},
+                        {"ACCTCODE", "410"},
+                        {"FULLCODE", "0-410"},
+                        {"TRANDATE", QDate(2025, 11, 20)},
+                        {"AMOUNT", -23.00},
+                        {"GSTAMT", -3.00},
+                        {"REASON", "JNL"},
+                        {"BNKLINKNO", "1-1-1"}});
+  const std::vector<MonthSums> journal = readMonthSums(conn, 1, testing::kActualsStart);
+  EXPECT_DOUBLE_EQ(journal[1].amount[1], 23.00);
+  EXPECT_DOUBLE_EQ(journal[1].gst[1], 3.00);
 }
 
 }  // namespace

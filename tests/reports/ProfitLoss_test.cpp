@@ -218,9 +218,9 @@ TEST_F(ProfitLossTest, WhichAccountsAndLinesCount) {
   EXPECT_TRUE(rev.contains("|Total Income :|7570.00|"));
   const QStringList inc = income();
   EXPECT_EQ(inc.first(), "200|Sales|2200.00|");
-  EXPECT_TRUE(inc.contains("|Total Income :|3200.00|"));
+  EXPECT_TRUE(inc.contains("250|Private|40.00|")) << "income counts whole, private or not";
+  EXPECT_TRUE(inc.contains("|Total Income :|3240.00|"));
   for (const QString& row : rev + inc) EXPECT_FALSE(row.startsWith("220|")) << "no amount";
-  for (const QString& row : inc) EXPECT_FALSE(row.startsWith("250|")) << "wholly private";
 }
 
 TEST_F(ProfitLossTest, ASectionWithoutAccountsStillNetsToTheEarnings) {

@@ -158,7 +158,8 @@ TEST_F(StatementsTest, EverySectionPrintsWithoutAccounts) {
   EXPECT_TRUE(t.contains("|Accounts receivable :||0.00|"));
   EXPECT_TRUE(t.contains("|Balances||0.00|0.00"));
   const QStringList s = sheet();
-  EXPECT_TRUE(s.contains("||||0.00")) << "the cash line prints without bank accounts";
+  for (const QString& row : s)
+    EXPECT_FALSE(row.startsWith("||")) << "a row without a caption: " << row.toStdString();
   EXPECT_TRUE(s.contains("|Total cash and bank accounts :|||0.00"));
   EXPECT_TRUE(s.contains("|Total liabilities & equity|||0.00"));
   for (const QString& row : s) EXPECT_FALSE(row.contains("Loans")) << "no loan account";

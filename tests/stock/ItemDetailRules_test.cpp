@@ -142,13 +142,16 @@ TEST_F(ItemDetailRulesTest, ComponentsMoveThePackagePricesTogetherWithTheirLine)
   EXPECT_EQ(rows("StkItems", {"COYCODE", "ITEMCOY", "STKCODE", "ITEMCODE", "ITEMSTKD", "ITEMPRICE",
                               "ITEMBUY", "SOLD"}),
             QStringList({"3|PACKAGE|PK1|BOLT|3|12|7.5|0"}));
-  EXPECT_EQ(item("PK1"), "PK1|112|67.5|PACKAGE|0|0");
+  // The prices the package had without components were no component's: they used to stay, and
+  // the package was priced 100.00 on top of its components.
+  EXPECT_TRUE(added.pricesSet);
+  EXPECT_EQ(item("PK1"), "PK1|12|7.5|PACKAGE|0|0");
 
   v.units = 1;
   v.retail = 4;
   v.trade = 2.5;
   ASSERT_EQ(changeComponent(conn, 3, added.recno, "PK1", v), PackageRefusal::kNone);
-  EXPECT_EQ(item("PK1"), "PK1|104|62.5|PACKAGE|0|0");
+  EXPECT_EQ(item("PK1"), "PK1|4|2.5|PACKAGE|0|0");
 
   {
     FailMaterialsWrites faults;
@@ -157,10 +160,15 @@ TEST_F(ItemDetailRulesTest, ComponentsMoveThePackagePricesTogetherWithTheirLine)
     EXPECT_THROW((void)changeComponent(conn, 3, added.recno, "PK1", v), data::Error);
   }
   EXPECT_EQ(rows("StkItems", {"ITEMSTKD", "ITEMPRICE"}), QStringList({"1|4"}));
-  EXPECT_EQ(item("PK1"), "PK1|104|62.5|PACKAGE|0|0");
+  EXPECT_EQ(item("PK1"), "PK1|4|2.5|PACKAGE|0|0");
 
+  const AddedComponent second =
+      addComponent(conn, 3, "PK1", {QStringLiteral("BOLT"), QString(), 2, 8, 5});
+  EXPECT_FALSE(second.pricesSet);
+  EXPECT_EQ(item("PK1"), "PK1|12|7.5|PACKAGE|0|0");
+  ASSERT_EQ(deleteComponent(conn, 3, second.recno, "PK1"), PackageRefusal::kNone);
   ASSERT_EQ(deleteComponent(conn, 3, added.recno, "PK1"), PackageRefusal::kNone);
-  EXPECT_EQ(item("PK1"), "PK1|100|60||0|0");
+  EXPECT_EQ(item("PK1"), "PK1|0|0||0|0");
   EXPECT_FALSE(hasComponents(conn, 3, "PK1"));
   EXPECT_EQ(deleteComponent(conn, 3, added.recno, "PK1"), PackageRefusal::kNotFound);
 }

@@ -68,10 +68,11 @@ TEST_F(ItemPromptWindow, AnOrderTakesThePieceOutAndAReturnPutsItBack) {
 }
 
 TEST_F(ItemPromptWindow, NothingIsTakenUnlessAPieceIsChangedAndTheQuantityReads) {
-  PieceChosen chosen = prompt("FILL", [](GTestScript&, TItemsPromptForm& w, Driver& d) {
+  PieceChosen chosen = prompt("FILL", [](GTestScript& script, TItemsPromptForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Fullfilling detail items of:  KT77 Kids tee");
     EXPECT_EQ(d.text("ActionButton"), "Item fullfilled");
     d.setText("edQty", "two");
+    script.expectMessage({.text = "Quantity: \"two\" is not a number.", .beep = true});
     d.click("ActionButton");  // stays open, nothing written
     EXPECT_TRUE(w.isShowing());
     d.click("CloseButton");

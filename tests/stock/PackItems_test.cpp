@@ -16,6 +16,10 @@ using testsupport::rows;
 using ui::Driver;
 using ui::testing::GTestScript;
 
+const QString kFirstComponent = QStringLiteral(
+    "The package's prices are now its first component's: retail %1, trade %2.  Each component "
+    "added later adds its prices to them.");
+
 class PackageWindow : public ::testing::Test {
  protected:
   PackageWindow() {
@@ -90,6 +94,7 @@ TEST_F(PackageWindow, ComponentsMoveThePackagePrices) {
         p.click("SaveButton");
       }
       p.setText("NoItemsEdit", "3");
+      script.expectMessage({.text = kFirstComponent.arg("12.00", "7.50")});
       p.click("SaveButton");
       EXPECT_TRUE(w.bHasComponents);
       EXPECT_EQ(
@@ -114,6 +119,32 @@ TEST_F(PackageWindow, ComponentsMoveThePackagePrices) {
     });
     d.click("PackageItemsButton");
     EXPECT_FALSE(d.isEnabled("PackageItemsButton"));
+  });
+}
+
+// A package saved with retail 25.00 and trade 15.00 (the stock window asks for them first) and then
+// given components was proposed on an invoice at 25.00 plus the components' prices; units typed
+// before the code was found gave one unit's price.
+TEST_F(PackageWindow, APackagesPricesBecomeItsComponentsSums) {
+  addItem("PACK", 25, 15, {{"SUBGROUP", "PACKAGE"}});
+  addItem("NUT", 1, 0.4);
+  stock("PACK", [](GTestScript& script, TMaterialsForm&, Driver& d) {
+    script.expectWindow<TPackageItemsForm>([&](TPackageItemsForm&, Driver& p) {
+      p.setText("NoItemsEdit", "5");
+      p.setText("CodeEdit", "BOLT");
+      EXPECT_EQ(p.text("SaleEdit"), "20.00");
+      EXPECT_EQ(p.text("TradeEdit"), "12.50");
+      script.expectMessage({.text = kFirstComponent.arg("20.00", "12.50")});
+      p.click("SaveButton");
+      EXPECT_EQ(item("PACK"), "PACK|20|12.5|PACKAGE");
+      p.click("AddButton");
+      p.setText("CodeEdit", "NUT");
+      p.setText("NoItemsEdit", "2");
+      p.click("SaveButton");  // no word: it adds as every later line does
+      EXPECT_EQ(item("PACK"), "PACK|22|13.3|PACKAGE");
+      p.click("ExitButton");
+    });
+    d.click("PackageItemsButton");
   });
 }
 

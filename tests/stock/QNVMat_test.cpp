@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "pricelists/MatUpdate.h"
+#include "pricelists/PLLoad.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/QNVImage.h"
@@ -90,8 +92,11 @@ TEST_F(StockWindow, AddingAnItem) {
     d.setText("SuppCodeEdit", "BOLT");
     EXPECT_EQ(d.text("DisburseCodeEdit"), "WX45") << "capitals when the box is left";
     EXPECT_EQ(d.text("SuppNameLabel"), "Bolt Supplies");
-    d.setText("QuantityEdit", "7");
-    d.setText("RetailPriceEdit", "2.50");
+    // A click into "00" and "0.00" put the cursor after the zero: "0.001.20" was refused.
+    d.clickInto("QuantityEdit");
+    d.type("QuantityEdit", "7");
+    d.clickInto("RetailPriceEdit");
+    d.type("RetailPriceEdit", "2.50");
     d.click("SaveButton");
     EXPECT_TRUE(w.editState().browsing());
     EXPECT_EQ(d.text("DisburseCodeEdit"), "WX45") << "the new item is shown";
@@ -108,7 +113,9 @@ TEST_F(StockWindow, AddingAnItem) {
     d.click("SaveButton");
     d.setText("DisburseCodeEdit", "zz99");
     d.setText("RetailPriceEdit", "1O.50");
-    d.click("SaveButton");  // no message: the focus goes to the box that is wrong
+    // Refused without a word before; now named, the focus on the box that is wrong.
+    script.expectMessage({.text = "Retail: \"1O.50\" is not a number.", .beep = true});
+    d.click("SaveButton");
     EXPECT_EQ(w.focusWidget()->objectName(), "RetailPriceEdit");
     EXPECT_TRUE(w.editState().adding());
     EXPECT_TRUE(d.isEnabled("SaveButton"));
@@ -512,6 +519,32 @@ TEST_F(StockWindow, ListSelectShowsTheChosenItem) {
     });
     d.click("ListSelectButton");
     EXPECT_EQ(d.text("DisburseCodeEdit"), "BBBB");
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(StockWindow, PriceListsLoadOnlyAnEmptyStockFileAndTheWindowReloads) {
+  addItem("ELSE", {}, 3);
+  df.addRow("INVLINES", {{"COYCODE", 2}, {"INVLINENO", 4}});
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectWindow<pricelists::TLoadpricesForm>([&](pricelists::TLoadpricesForm& w) {
+      EXPECT_EQ(w.iCoyCode, 2);
+      addItem("LOADED");  // as the load would
+      w.accept();
+    });
+    d.click("LoadFileButton");
+    EXPECT_EQ(d.text("DisburseCodeEdit"), "LOADED");
+    script.expectMessage({.text = "You may not load from a text file.  There are already stock "
+                                  "items.  Use 'Update from file' to update.",
+                          .beep = true});
+    d.click("LoadFileButton");
+    script.expectWindow<pricelists::TMaterialsPriceUpdateForm>(
+        [](pricelists::TMaterialsPriceUpdateForm& w) {
+          EXPECT_EQ(w.iCoyCode, 2);
+          w.accept();
+        });
+    d.click("UpdateFileButton");
     d.click("ExitButton");
   });
 }

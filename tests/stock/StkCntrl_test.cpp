@@ -153,7 +153,7 @@ TEST_F(StockLineWindow, GroupsKeepTheirSaleSettingsAndRefuseWhatTheyMust) {
     EXPECT_TRUE(d.find<QWidget>("PercentEdit")->isVisibleTo(&w));
     EXPECT_EQ(d.find<ui::DatePicker>("EndDatePicker")->date(), today.addDays(7));
     d.setText("PercentEdit", "x");
-    script.expectMessage({.text = "Record not saved.  Try again."});
+    script.expectMessage({.text = "Percent: \"x\" is not a number.", .beep = true});
     d.click("GroupSaveButton");
     EXPECT_TRUE(w.editState().adding());
     d.setText("PercentEdit", "5");

@@ -58,7 +58,7 @@ TEST_F(StockConfigWindow, ANewConfigurationIsProposedCheckedAndSaved) {
     d.setText("KeyEdit", "PC");
     d.setText("LastOrderEdit", "250");
     d.setText("LastSlipEdit", "abc");
-    script.expectMessage({.text = "Save failed.  Try again."});
+    script.expectMessage({.text = "Last Sales Slip No.: \"abc\" is not a number.", .beep = true});
     d.click("ConfigSaveButton");
     EXPECT_TRUE(w.editState().editing());
     d.setText("LastSlipEdit", "12");

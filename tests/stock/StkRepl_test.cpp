@@ -66,9 +66,7 @@ TEST_F(ReplenishWindow, ShowsAndSavesTheRulesOfTheCurrentItem) {
       }
       d.setText("MinStockEdit", "x");
       d.setText("MaxOrderLevelEdit", "24");
-      script.expectMessage(
-          {.text = "Save did not succeed.  Try again.  Make sure you have entered values.",
-           .beep = true});
+      script.expectMessage({.text = "Minimum stock level: \"x\" is not a number.", .beep = true});
       d.click("SaveButton");
       EXPECT_TRUE(w.isShowing()) << "the window stays open";
       EXPECT_EQ(stored(), QStringList({"0|2|0"}));

@@ -167,6 +167,7 @@ TEST_F(StockTakeWindow, ACountIsEnteredCorrectedToZeroAndRefusedWhenNotANumber) 
 
     d.click("EditButton");
     d.setText("CountEdit", "x");
+    script.expectMessage({.text = "Number in stock: \"x\" is not a number.", .beep = true});
     d.click("SaveButton");
     EXPECT_TRUE(d.isEnabled("SaveButton")) << "still editing";
     EXPECT_EQ(w.focusWidget(), count);

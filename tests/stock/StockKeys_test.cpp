@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "data/connection.h"
+#include "data/tables/Materials.h"
 #include "support/data_folder.h"
+#include "support/rows.h"
 
 namespace stock {
 namespace {
@@ -49,6 +51,41 @@ TEST(StockKeys, ModeOfACompany) {
     conn.connect();
     EXPECT_EQ(readStockMode(conn, 2), c.mode);
   }
+}
+
+TEST(StockKeys, CodesAreFoundBlindToCase) {
+  testsupport::DataFolder df;
+  auto item = [&](int coy, const char* code, const char* bar = "") {
+    return df.addRow("Materials", {{"COYCODE", coy}, {"MATCODE", code}, {"BARCODE", bar}});
+  };
+  item(3, "ab123456");  // another company's
+  const uint32_t lower = item(2, "ab123456", "94ab");
+  const uint32_t mixed = item(2, "aB1-x");
+  const uint32_t capitals = item(2, "AB1-X");
+  item(2, "ab12345");
+  data::Connection conn;
+  conn.connect();
+  namespace Materials = data::tables::Materials;
+  struct Case {
+    const char* typed;
+    uint32_t recno;
+  };
+  const Case cases[] = {
+      {"AB123456", lower},
+      {" ab123456 ", lower},
+      {"Ab123456", lower},
+      {"ab1234", 0},
+      {"ab1-x", capitals},  // the spelling in capitals wins
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(findItemByCode(conn, 2, Materials::MATCODE, QString::fromLatin1(c.typed)), c.recno);
+  }
+  EXPECT_EQ(findItemByCode(conn, 2, Materials::BARCODE, QStringLiteral("94AB")), lower);
+  EXPECT_EQ(findItemByCode(conn, 4, Materials::MATCODE, QStringLiteral("AB123456")), 0u);
+  testsupport::updateRows("Materials", "MATCODE", "AB1-X", {{"COYCODE", 5}});
+  EXPECT_EQ(findItemByCode(conn, 2, Materials::MATCODE, QStringLiteral("AB1-X")), mixed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/connection.h"
+#include "data/transaction.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -122,6 +123,26 @@ TEST_F(StockLineRulesTest, GroupSaveWritesTheSaleFieldsAndDeleteChecksEveryItemO
   EXPECT_EQ(deleteStockGroup(conn, 3, matt, QStringLiteral("PAINT-3"), QStringLiteral("MATT")),
             LineRefusal::kNone);
   EXPECT_EQ(rows("StckGrp", {"STKGRP"}), QStringList({"GLOSS"}));
+}
+
+// A refusal returned inside a caller's save used to end its own joined save unfinished, which
+// failed the caller's: a price-list run that met an existing line lost everything at its commit.
+TEST_F(StockLineRulesTest, RefusalsLeaveACallersSaveToCommit) {
+  ASSERT_EQ(addStockLine(conn, 3, QStringLiteral("PAINT"), QString()).refusal, LineRefusal::kNone);
+  {
+    data::Transaction txn(conn);
+    EXPECT_EQ(addStockLine(conn, 3, QStringLiteral("PAINT"), QString()).refusal,
+              LineRefusal::kDuplicate);
+    EXPECT_EQ(addStockLine(conn, 3, QStringLiteral(" "), QString()).refusal, LineRefusal::kNoCode);
+    ASSERT_EQ(addStockGroup(conn, 3, QStringLiteral("PAINT-3"), group("GLOSS")).refusal,
+              LineRefusal::kNone);
+    EXPECT_EQ(addStockGroup(conn, 3, QStringLiteral("PAINT-3"), group("GLOSS")).refusal,
+              LineRefusal::kDuplicate);
+    EXPECT_EQ(addStockGroup(conn, 3, QStringLiteral("NONE-3"), group("MATT")).refusal,
+              LineRefusal::kNotFound);
+    EXPECT_NO_THROW(txn.commit());
+  }
+  EXPECT_EQ(rows("StckGrp", {"STKCOY", "STKGRP"}), QStringList({"PAINT-3|GLOSS"}));
 }
 
 }  // namespace

@@ -159,9 +159,24 @@ TEST_F(SupplierChargesWindow, LinesProposeTheirTaxAndTheHeaderFollowsWhatTheySto
     EXPECT_EQ(d.text("LineNoLabel"), "1");
     d.setText("AcctEdit", "STAT");
     EXPECT_EQ(d.text("NarrativeEdit"), "Stationery");
+    // A click into the proposed narrative put the cursor after it: "StationeryCopper pipe".
+    d.clickInto("NarrativeEdit");
+    d.type("NarrativeEdit", "Copper pipe");
+    EXPECT_EQ(d.text("NarrativeEdit"), "Copper pipe");
     EXPECT_FALSE(d.find<QCheckBox>("AddTaxCheckBox")->isHidden());
+    // "1l50.00" typed key by key showed the tax of its "1", and Save named nothing.
+    d.clickInto("AmountEdit");
+    d.type("AmountEdit", "1");
+    EXPECT_EQ(d.text("TaxEdit"), "0.13");
+    for (const char* key : {"l", "5", "0", ".", "0", "0"}) {
+      d.type("AmountEdit", key);
+      EXPECT_EQ(d.text("TaxEdit"), "") << d.text("AmountEdit").toStdString();
+    }
+    script.expectMessage({.text = "Amount: \"1l50.00\" is not a number.", .beep = true});
+    d.click("LineSaveBitBtn");
+    EXPECT_TRUE(w.editState().adding());
     d.setText("AmountEdit", "69");
-    EXPECT_EQ(d.text("TaxEdit"), "09.00");
+    EXPECT_EQ(d.text("TaxEdit"), "9.00");
     d.click("LineSaveBitBtn");
     EXPECT_TRUE(w.editState().browsing());
 
@@ -207,7 +222,7 @@ TEST_F(SupplierChargesWindow, StoredLinesCarryTheirKeysAndTaxOnlyWhereGstApplies
     d.click("LineAddBitBtn");
     d.setText("AcctEdit", "STAT");
     d.setText("AmountEdit", "69");
-    EXPECT_EQ(d.text("TaxEdit"), "00.00");
+    EXPECT_EQ(d.text("TaxEdit"), "0.00");
     d.click("LineSaveBitBtn");
     d.click("ExitBitBtn");
   });
@@ -269,7 +284,7 @@ TEST_F(SupplierChargesWindow, AccountLabelSaysWhyALineMayNotTakeIt) {
     }
     // The warning refuses nothing.
     d.setText("AmountEdit", "40");
-    EXPECT_EQ(d.text("TaxEdit"), "05.22");
+    EXPECT_EQ(d.text("TaxEdit"), "5.22");
     d.click("LineSaveBitBtn");
     d.click("ExitBitBtn");
   });
@@ -314,7 +329,7 @@ TEST_F(SupplierChargesWindow, LockedPaidAndNotedInvoicesAndBadAmountsWriteNothin
          {std::pair{"", "A blank field is not a valid line amount!"},
           std::pair{"0", "Must include a line total greater than zero!"},
           std::pair{"-5", "Must include a line total greater than zero!"},
-          std::pair{"12,a", "Save did not succeed. Try again.\nAmount :"}}) {
+          std::pair{"12,a", "Amount: \"12,a\" is not a number."}}) {
       d.setText("AmountEdit", amount);
       script.expectMessage({.text = text, .beep = true});
       d.click("LineSaveBitBtn");
@@ -322,7 +337,7 @@ TEST_F(SupplierChargesWindow, LockedPaidAndNotedInvoicesAndBadAmountsWriteNothin
     }
     d.setText("AmountEdit", "23");
     d.setText("TaxEdit", "three");
-    script.expectMessage({.text = "Save did not succeed. Try again.\nTax :", .beep = true});
+    script.expectMessage({.text = "Tax: \"three\" is not a number.", .beep = true});
     d.click("LineSaveBitBtn");
     d.click("LineCancelBitBtn");
     EXPECT_EQ(rows("CBCrDet", {"INVSUPLINE", "TOT_AMT"}), lines);

@@ -84,7 +84,7 @@ TEST_F(SupplierNoteMaintenance, NotesMoveTheirInvoicesTotalsAsTheyAreAddedChange
          {std::pair{"", "Please include an amount for the credit/debit!"},
           std::pair{"0.00", "Please include an amount for the credit/debit!"},
           std::pair{"-46", "There must be a credit/debit amount greater than zero!"},
-          std::pair{"4o", "Save did not succeed! Try again.\nAmount :"}}) {
+          std::pair{"4o", "Amount: \"4o\" is not a number."}}) {
       enterNote(d, amount);
       script.expectMessage({.text = text, .beep = true});
       d.click("SaveBitBtn");

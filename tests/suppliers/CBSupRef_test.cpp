@@ -68,7 +68,7 @@ TEST_F(SupplierRefundWindow, ANewRefundIsPostedWithItsCashLineAndTheSuppliersNum
     EXPECT_EQ(d.text("SuppLabel"), "Supplier Code : ACME Name : Acme Inks");
     show(" PAPERS ", d);
     EXPECT_EQ(d.text("SuppLabel"), "Supplier Code : PAPERS Name : Paper Supplies");
-    EXPECT_EQ(d.text("AmountEdit"), "00.00");
+    EXPECT_EQ(d.text("AmountEdit"), "0.00");
     enterRefund(d);
     EXPECT_EQ(d.text("InvoiceLabel"), "Invoice is for Copy paper amount is 92.00");
     EXPECT_EQ(d.text("TaxEdit"), "7.50");
@@ -103,7 +103,7 @@ TEST_F(SupplierRefundWindow, TheBasisAndTheSuppliersRegistrationDecideTheLinesTa
     d.click("SaveBitBtn");
     show("LOCAL", d);
     enterRefund(d, "40");
-    EXPECT_EQ(d.text("TaxEdit"), "00.00") << "no tax proposed";
+    EXPECT_EQ(d.text("TaxEdit"), "0.00") << "no tax proposed";
     d.setText("TaxEdit", "5.22");
     d.click("SaveBitBtn");
   });
@@ -133,11 +133,11 @@ TEST_F(SupplierRefundWindow, LookupsGateSaveAndRefusalsWriteNothing) {
     script.expectMessage({.text = "You must entre a refund amount!", .beep = true});
     d.click("SaveBitBtn");
     d.setText("AmountEdit", "12x");
-    script.expectMessage({.text = "'12x' is not a valid number.", .beep = true});
+    script.expectMessage({.text = "Amount: \"12x\" is not a number.", .beep = true});
     d.click("SaveBitBtn");
     d.setText("AmountEdit", "12");
     d.setText("TaxEdit", "1..5");
-    script.expectMessage({.text = "'1..5' is not a valid number.", .beep = true});
+    script.expectMessage({.text = "Tax: \"1..5\" is not a number.", .beep = true});
     d.click("SaveBitBtn");
     d.click("CancelBitBtn");
   });

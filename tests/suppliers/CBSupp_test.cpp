@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "banking/CBChqEnt.h"
 #include "common/format.h"
 #include "common/geometry.h"
@@ -87,7 +89,7 @@ TEST_F(SupplierHub, SumsTheSelectedSuppliersMovementsForTheRangeAndBeforeIt) {
     EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), QDate::currentDate());
     for (const char* name :
          {"RefundsLabel", "InvoicesLabel", "TotalToPayLabel", "TotalUnpaidLabel"})
-      EXPECT_EQ(d.text(name), "00.00") << name;
+      EXPECT_EQ(d.text(name), "0.00") << name;
     d.click("SuppNavigatorNext");
     EXPECT_EQ(d.text("SelSuppLabel"), "Paper Supplies");
     range(d);
@@ -95,8 +97,16 @@ TEST_F(SupplierHub, SumsTheSelectedSuppliersMovementsForTheRangeAndBeforeIt) {
         {"InvoicesLabel", "3,000.00"},   {"ChequesLabel", "1,000.00"},
         {"RefundsLabel", "100.00"},      {"CrDrLabel", "-55.00"},
         {"TotalToPayLabel", "1,845.00"}, {"PrevInvoicesLabel", "500.00"},
-        {"PrevChequesLabel", "00.00"},   {"TotalUnpaidLabel", "500.00"}};
+        {"PrevChequesLabel", "0.00"},    {"TotalUnpaidLabel", "500.00"}};
     for (const auto& [name, value] : shown) EXPECT_EQ(d.text(name), value) << name;
+    // The total to pay of a supplier in credit lost its minus sign: the box was too narrow.
+    for (const char* name : {"TotalToPayLabel", "TotalUnpaidLabel", "CrDrLabel"}) {
+      auto* figure = d.find<QLabel>(name);
+      ASSERT_NE(figure, nullptr);
+      EXPECT_LE(figure->fontMetrics().horizontalAdvance(QStringLiteral("-13,450.00")),
+                figure->width())
+          << name;
+    }
     d.setDate("FromDatePicker", QDate(2026, 6, 1));
   });
   // The start date shown last is kept for the next opening.

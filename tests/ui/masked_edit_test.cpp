@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace ui {
 namespace {
@@ -82,6 +83,42 @@ TEST(MaskedEdit, TypedLiteralsMovePastTheMasksAndStoredValuesFitItsBlocks) {
     e.setValue(QString::fromLatin1(c.stored));
     EXPECT_EQ(e.value(), c.value);
   }
+}
+
+// A click right of an empty GST number put the cursor at the end of the mask, and the digits
+// typed there were lost.
+TEST(MaskedEdit, AClickPastWhatIsTypedPutsTheCursorAfterIt) {
+  MaskedEdit e(nullptr, QStringLiteral("ccc-ccc-ccc;1; "));
+  e.resize(200, 24);
+  auto click = [&e] {
+    const QPointF at(e.width() - 4, e.height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, e.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, e.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&e, &release);
+  };
+  auto type = [&e](const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(&e, &key);
+    }
+  };
+  click();
+  EXPECT_EQ(e.cursorPosition(), 0);
+  type(QStringLiteral("1234"));
+  EXPECT_EQ(e.value(), "123-4  -");
+  click();
+  EXPECT_EQ(e.cursorPosition(), 5);
+  type(QStringLiteral("56"));
+  EXPECT_EQ(e.value(), "123-456-");
+  click();  // after a full block: past its literal, not onto it
+  EXPECT_EQ(e.cursorPosition(), 8);
+  type(QStringLiteral("789"));
+  EXPECT_EQ(e.value(), "123-456-789");
+  click();  // every position taken: the cursor stays where the click put it
+  EXPECT_EQ(e.cursorPosition(), 11);
 }
 
 }  // namespace

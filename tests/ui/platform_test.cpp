@@ -32,6 +32,39 @@ TEST(Platform, FileFiltersBecomeQtFiltersMatchingBothCases) {
   }
 }
 
+// A name typed without an extension under "PDF document (*.pdf)" used to be written without one.
+TEST(Platform, ASavedNameTypedWithoutExtensionTakesTheChosenFilters) {
+  struct Case {
+    const char *path, *filter, *saved;
+  };
+  const Case cases[] = {
+      {"/tmp/June", "PDF document (*.pdf)", "/tmp/June.pdf"},
+      {"/tmp/a.b/June", "Text files (*.txt *.TXT)", "/tmp/a.b/June.txt"},
+      {"/tmp/June.PDF", "PDF document (*.pdf)", "/tmp/June.PDF"},
+      {"/tmp/June.csv", "PDF document (*.pdf)", "/tmp/June.csv"},  // the name typed holds
+      {"/tmp/June", "All files (*)", "/tmp/June"},
+      {"/tmp/June", "All files (*.*)", "/tmp/June"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(withFilterExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.filter)),
+              QString::fromUtf8(c.saved));
+  }
+  testing::GTestScript script;
+  script.expectSaveFile(QStringLiteral("/tmp/June"), QStringLiteral("Spreadsheet (*.xlsx)"));
+  script.expectSaveFile(QStringLiteral("/tmp/July"));  // no filter picked: the first one shown
+  QString chosen;
+  EXPECT_EQ(saveFileName(nullptr, QStringLiteral("Save report"),
+                         QStringLiteral("PDF document (*.pdf);;Spreadsheet (*.xlsx)"), QString(),
+                         &chosen),
+            QStringLiteral("/tmp/June.xlsx"));
+  EXPECT_EQ(chosen, QStringLiteral("Spreadsheet (*.xlsx)"));
+  EXPECT_EQ(saveFileName(nullptr, QStringLiteral("Save report"),
+                         QStringLiteral("PDF document (*.pdf);;Spreadsheet (*.xlsx)")),
+            QStringLiteral("/tmp/July.pdf"));
+  EXPECT_TRUE(script.finished());
+}
+
 TEST(Platform, DrivesAreTheRootAndMountsUnderMediaAndMnt) {
   struct Case {
     const char* mount;

@@ -13,6 +13,12 @@
 //   QuoteCodeKeystroke: one change of the line editor's stock code, looked up and painted. Arg 0
 //                    types a code that names no item yet ("IT1", "IT12", ...), 1 whole item
 //                    codes, 2 whole bar codes, 3 codes of price-break items.
+//   QuotePickerOpen: the quote picker made, activated on the company's 100,000 quotes and painted;
+//   QuotePrintPdf:   a quote of 40 lines rendered and written as the e-mail's PDF file;
+//   QuoteClone:      a quote of 200 lines (half of them stock items, a tenth packages of three
+//                    components) cloned into its invoice, posted, with its stock moved; the
+//                    invoice is deleted again between rounds, untimed. The company has 50,000
+//                    invoices of two lines each with their debtor rows.
 //   build/bench/orders/quotes/quotes_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in the temporary folder at each run.
@@ -30,10 +36,17 @@
 #include <string>
 #include <vector>
 
+#include "data/connection.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
+#include "invoicing/InvoiceDeletion.h"
+#include "orders/CBCIQuoteLst.h"
 #include "orders/CBClQuote.h"
 #include "orders/CBQuoteDet.h"
+#include "orders/PrntQQuo.h"
+#include "orders/QuoteClone.h"
+#include "report/painter.h"
+#include "report/renderer.h"
 #include "support/data_folder.h"
 #include "ui/script.h"
 
@@ -47,6 +60,10 @@ constexpr int kBusyQuotes = 1000;  // of the first client, every hundredth quote
 constexpr int kLinesEach = 5;
 constexpr int kItems = 200000;
 constexpr int kBreakEvery = 100;  // every 100th item has price breaks
+constexpr int kInvoices = 50000;
+constexpr int kPrintQuote = kQuotes + 1;  // 40 lines
+constexpr int kCloneQuote = kQuotes + 2;  // 200 lines
+constexpr int kPackages = 20;             // items IT000001.. are packages of the next three
 
 using Filler = bench::TableLoader;
 
@@ -103,9 +120,23 @@ void makeItems(const fs::path& dir, std::mt19937& rng) {
     m.set("MATPRICE", double(rng() % 100000) / 100.0);
     m.set("MATACTIVE", int64_t(1));
     m.set("UNITS", "ea");
+    m.set("NOITEMS", 1000.0);
+    if (i <= kPackages) m.set("SUBGROUP", "PACKAGE");
     m.append();
   }
   m.finish();
+  Filler parts(dir, "StkItems");
+  for (int p = 1; p <= kPackages; ++p) {
+    for (int k = 1; k <= 3; ++k) {
+      parts.set("COYCODE", int64_t(1));
+      parts.set("STKCODE", itemCode(p));
+      parts.set("ITEMCOY", "PACKAGE");
+      parts.set("ITEMCODE", itemCode(1000 + p * 3 + k));
+      parts.set("ITEMSTKD", double(k));
+      parts.append();
+    }
+  }
+  parts.finish();
   Filler b(dir, "VOLTAROSPL");
   for (int i = kBreakEvery; i <= kItems; i += kBreakEvery) {
     b.set("COYCODE", int64_t(1));
@@ -116,6 +147,49 @@ void makeItems(const fs::path& dir, std::mt19937& rng) {
     b.append();
   }
   b.finish();
+}
+
+// Invoices 1.. of random clients, two lines each, with their debtor rows.
+void makeInvoices(const fs::path& dir, std::mt19937& rng) {
+  Filler h(dir, "CBInvoice");
+  Filler d(dir, "InvDetail");
+  Filler r(dir, "Debtors");
+  const int32_t day0 = dbf::julianFromYmd(2022, 4, 1);
+  for (int i = 1; i <= kInvoices; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string code = clientCode(2 + int(rng() % (kClients - 1)));
+    const std::string key = n + "-" + code + "-1";
+    const double amount = double(rng() % 100000) / 100.0;
+    h.set("INVOICENO", n);
+    h.set("CLICODE", code);
+    h.set("INVCLICOY", key);
+    h.set("CLIENTCOY", code + "-1");
+    h.set("COYCODE", "1");
+    h.set("HASDETAILS", int64_t(1));
+    h.set("INVDATE", dbf::Date{day0 + i / 50});
+    h.set("INVAMOUNT", 2 * amount);
+    h.append();
+    for (int k = 1; k <= 2; ++k) {
+      d.set("INVLINENUM", int64_t(k));
+      d.set("INVNUM", n);
+      d.set("CLICODE", code);
+      d.set("INVCLICOY", key);
+      d.set("COYCODE", int64_t(1));
+      d.set("LINEDESC", "Labour");
+      d.set("LINEAMT", amount);
+      d.append();
+    }
+    r.set("INVOICENO", int64_t(i));
+    r.set("CLICODE", code);
+    r.set("INVCLILNK", key);
+    r.set("CLIENTCOY", code + "-1");
+    r.set("COYCODE", "1");
+    r.set("AMOUNT", 2 * amount);
+    r.append();
+  }
+  h.finish();
+  d.finish();
+  r.finish();
 }
 
 void makeFolder(const fs::path& dir) {
@@ -134,13 +208,13 @@ void makeFolder(const fs::path& dir) {
   }
   makeClients(dir, rng);
   makeItems(dir, rng);
-  std::vector<int> clientOf(kQuotes + 1);
+  std::vector<int> clientOf(kCloneQuote + 1, 1);
   {
     Filler h(dir, "CBQuotes");
     const int32_t day0 = dbf::julianFromYmd(2022, 4, 1);
-    for (int q = 1; q <= kQuotes; ++q) {
+    for (int q = 1; q <= kCloneQuote; ++q) {
       const int client = clientOf[size_t(q)] =
-          q % (kQuotes / kBusyQuotes) == 0 ? 1 : 2 + int(rng() % (kClients - 1));
+          q > kQuotes || q % (kQuotes / kBusyQuotes) == 0 ? 1 : 2 + int(rng() % (kClients - 1));
       const std::string code = clientCode(client);
       const int32_t day = day0 + q / 100;
       h.set("COYCODE", int64_t(1));
@@ -158,9 +232,15 @@ void makeFolder(const fs::path& dir) {
     h.finish();
   }
   Filler l(dir, "QuoteDet");
-  for (int n = 1; n <= kLinesEach; ++n) {
-    for (int q = 1; q <= kQuotes; ++q) {
+  for (int n = 1; n <= 200; ++n) {
+    for (int q = 1; q <= kCloneQuote; ++q) {
+      if (n > (q == kCloneQuote ? 200 : q == kPrintQuote ? 40 : kLinesEach)) continue;
       const std::string code = clientCode(clientOf[size_t(q)]);
+      // Half the long quotes' lines are stock items, a tenth of those packages.
+      if (q > kQuotes && n % 2 == 0)
+        l.set("STOCKNO", n % 20 == 0 ? itemCode(1 + n / 20) : itemCode(5000 + n));
+      else
+        l.set("STOCKNO", "");
       const double amount = double(rng() % 20000) / 100.0;
       l.set("COYCODE", int64_t(1));
       l.set("CLICODE", code);
@@ -178,6 +258,7 @@ void makeFolder(const fs::path& dir) {
     }
   }
   l.finish();
+  makeInvoices(dir, rng);
 }
 
 [[noreturn]] void scriptFailed(const QString& text) {
@@ -320,6 +401,67 @@ BENCHMARK(BM_QuoteCodeKeystroke)
     ->Arg(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_QuotePickerOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    ui::Script script(scriptFailed);
+    QElapsedTimer t;
+    script.expectWindow<orders::TClientQuoteSrchForm>(QDialog::Rejected,
+                                                      [&](orders::TClientQuoteSrchForm& w) {
+                                                        const QPixmap painted = w.grab();
+                                                        state.SetIterationTime(seconds(t));
+                                                        benchmark::DoNotOptimize(painted);
+                                                      });
+    t.start();
+    orders::TClientQuoteSrchForm w(nullptr);
+    w.iCoyCode = 1;
+    (void)ui::showModal(w);
+  }
+}
+BENCHMARK(BM_QuotePickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_QuotePrintPdf(benchmark::State& state) {
+  const QString file =
+      QString::fromStdString((fs::temp_directory_path() / "quote_bench.pdf").string());
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    orders::TPrintQuickQuoteForm layout(nullptr);
+    layout.iCoyCode = 1;
+    layout.sQuoteNo = QString::fromStdString(quoteNumber(kPrintQuote));
+    layout.sClientCoy = QString::fromStdString(clientCode(1) + "-1");
+    layout.bIncNotes = true;
+    report::PageRenderer pages(layout);
+    if (!report::writePdf(pages, file)) state.SkipWithError("the PDF was not written");
+    state.SetIterationTime(seconds(t));
+  }
+  fs::remove(file.toStdString());
+}
+BENCHMARK(BM_QuotePrintPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_QuoteClone(benchmark::State& state) {
+  data::Connection conn;
+  conn.setHideDeleted(true);
+  conn.connect();
+  const orders::CloneValues v{.coyCode = 1,
+                              .quoteNo = QString::fromStdString(quoteNumber(kCloneQuote)),
+                              .cliCode = QString::fromStdString(clientCode(1)),
+                              .desc = QStringLiteral("Rewire"),
+                              .billingDate = QDate(2027, 3, 3),
+                              .dueDate = QDate(2027, 4, 2)};
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    const orders::CloneOutcome out = orders::cloneQuote(conn, v);
+    state.SetIterationTime(seconds(t));
+    if (out.refusal != orders::CloneRefusal::kNone || out.lines != 200)
+      state.SkipWithError("the quote was not cloned");
+    if (invoicing::deleteInvoice(conn, 1, v.cliCode, out.invoiceNo).refusal !=
+        invoicing::DeleteRefusal::kNone)
+      state.SkipWithError("the invoice was not deleted");
+  }
+}
+BENCHMARK(BM_QuoteClone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

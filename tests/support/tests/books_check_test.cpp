@@ -415,7 +415,6 @@ TEST(BooksCheck, TheBooksHoldThroughEveryPostingOfAnInvoicesLife) {
   holds("reconciled");
 
   // Run again by a schedule; the run's invoice loses its stock line and is then deleted.
-  df.createTable(QStringLiteral("CBInvRecTr"));
   const auto t = invoicing::findRecurTemplate(conn, 2, "KAURI", "101");
   ASSERT_TRUE(t);
   invoicing::RecurInvoiceValues v;

@@ -1,0 +1,331 @@
+#include "pricelists/ListRun.h"
+
+#include <QHash>
+#include <utility>
+
+#include "data/connection.h"
+#include "data/error.h"
+#include "data/field.h"
+#include "data/record_pass.h"
+#include "data/row_edit.h"
+#include "data/table.h"
+#include "data/tables/Materials.h"
+#include "data/tables/StckGrp.h"
+#include "data/tables/StkLine.h"
+#include "data/transaction.h"
+#include "stock/StockKeys.h"
+#include "stock/StockLineRules.h"
+
+namespace pricelists {
+
+namespace Materials = data::tables::Materials;
+namespace StckGrp = data::tables::StckGrp;
+namespace StkLine = data::tables::StkLine;
+
+namespace {
+
+// The letters a to z as A to Z, as the item keys compare.
+QString folded(QString s) {
+  for (QChar& c : s)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  return s;
+}
+
+QString withoutTrailingBlanks(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == u' ') --n;
+  return s.left(n);
+}
+
+// A text value cut at its field's width; other values as they are.
+QVariant fitted(const data::Field& f, const QVariant& v) {
+  if (f.type != 'C' || v.typeId() != QMetaType::QString) return v;
+  return v.toString().left(f.width);
+}
+
+// Rows an update walks forward to the next item rather than jumping to it.
+constexpr uint32_t kShortWalk = 8;
+
+// A failure that ends the run, with the line it happened on.
+struct LineFailure {
+  QString reason;
+};
+
+}  // namespace
+
+struct ListRun::Impl {
+  Impl(data::Connection& c, const ListSource& s, RunKind k, RunOptions o)
+      : conn(c), source(s), kind(k), options(std::move(o)) {}
+
+  void open();
+  void readItemKeys();
+  void handle(const ListLine& line, RunResult& result);
+  void makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group);
+  void insert(const ItemRead& item, const QString& code, const QString& group);
+  void change(uint32_t recno, const ItemRead& item);
+
+  data::Connection& conn;
+  const ListSource& source;
+  RunKind kind;
+  RunOptions options;
+  std::unique_ptr<LineReader> reader;
+  std::unique_ptr<data::Transaction> txn;
+  std::unique_ptr<data::Table> items;
+  QHash<QString, uint32_t> byStockCode;  // update: folded `STOCKCODE` -> record number
+  QString lineMade;                      // the stock line and group the previous line made or found
+  QString groupMade;
+  int lastLine = 0;
+  QString lastCode;  // the item code of that line, once read
+  bool headingRead = false;
+};
+
+void ListRun::Impl::open() {
+  if (kind == RunKind::kUpdate) readItemKeys();
+  // A line may add its stock line and group after items are written: both come first in the order.
+  txn = std::make_unique<data::Transaction>(
+      conn,
+      std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable});
+  items = std::make_unique<data::Table>(conn, Materials::kTable);
+  items->open();
+  // A load only adds: its rows go to file and index together, the keys of each tag in order.
+  if (kind == RunKind::kLoad) items->beginAppends();
+}
+
+// One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
+void ListRun::Impl::readItemKeys() {
+  data::RecordPass pass(conn, Materials::kTable, {Materials::COYCODE, Materials::STOCKCODE});
+  std::vector<std::vector<std::pair<QString, uint32_t>>> parts(pass.parts());
+  pass.run([&](unsigned part, const data::RecordPass::Record& r) {
+    if (r.asInteger(0) != options.coyCode) return;
+    parts[part].emplace_back(folded(r.asString(1).trimmed()), r.recNo());
+  });
+  // The first item in record order wins, as a look-up in stored order finds it.
+  for (const auto& part : parts)
+    for (const auto& [key, recno] : part)
+      if (!key.isEmpty() && !byStockCode.contains(key)) byStockCode.insert(key, recno);
+}
+
+void ListRun::Impl::makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group) {
+  const QString line = lg.line.left(StkLine::CNTRLCODE.width);
+  group = lg.group.left(StckGrp::STKGRP.width);
+  if (line != lineMade) {
+    // A refusal means the line is there already, or cannot be: no code.
+    const stock::AddedRow added = stock::addStockLine(conn, options.coyCode, line, lg.lineDesc);
+    if (added.refusal != stock::LineRefusal::kNone &&
+        added.refusal != stock::LineRefusal::kDuplicate)
+      throw LineFailure{QStringLiteral("could not create stock line record")};
+    lineMade = line;
+    groupMade.clear();
+  }
+  if (group == groupMade) return;
+  stock::GroupValues values;
+  values.code = group;
+  values.description = lg.groupDesc;
+  const stock::AddedRow added =
+      stock::addStockGroup(conn, options.coyCode, stock::lineKey(line, options.coyCode), values);
+  if (added.refusal != stock::LineRefusal::kNone && added.refusal != stock::LineRefusal::kDuplicate)
+    throw LineFailure{QStringLiteral("could not create stock group record")};
+  groupMade = group;
+}
+
+void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QString& group) {
+  const bool update = kind == RunKind::kUpdate;
+  const QString matCode = update ? stock::storedMatCode(code) : code;
+  const QString stockCode = stock::stockCode(matCode, source.info().suffix);
+  auto row = data::appendRow(*items);
+  row.set(Materials::COYCODE, options.coyCode);
+  row.set(Materials::MATCODE, matCode);
+  row.set(Materials::MATCODECOY, stock::matCodeCoy(code, options.coyCode));
+  row.set(Materials::STOCKCODE, stockCode);
+  row.set(Materials::SUPPCODE, options.suppCode.left(Materials::SUPPCODE.width));
+  row.set(Materials::MATACTIVE, 1);
+  row.set(Materials::AUTOLOAD, 1);
+  row.set(Materials::HASITEMS, 0);
+  row.set(Materials::MATNUM, 0);
+  row.set(Materials::ITEMSTOCK, 0);
+  row.set(Materials::LINENO, options.invLine);
+  for (const auto& [field, value] : item.fields) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  // The item carries the group as it was made.
+  if (item.create) row.set(Materials::STKGROUP, group);
+  row.post();
+  if (update) byStockCode.insert(folded(stockCode), items->recno());
+}
+
+void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
+  // A list mostly comes in the order it was loaded in: a step or two forward reads from the
+  // table's cache, where a jump reads the record count and the record again.
+  const uint32_t here = items->recno();
+  if (here != 0 && recno > here && recno - here <= kShortWalk) {
+    while (!items->eof() && items->recno() < recno) items->next();
+  }
+  if (items->recno() != recno) items->gotoBookmark({recno});
+  auto row = data::editRow(*items);
+  for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  row.post();
+}
+
+void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
+  ItemRead item;
+  Reading reading(options, kind);
+  source.read(reading, line.text, item);
+  lastCode = item.code;
+  if (reading.failed()) throw LineFailure{reading.reason()};
+  const QString code = withoutTrailingBlanks(item.code);
+  if (code.trimmed().isEmpty()) throw LineFailure{QStringLiteral("the item code is empty")};
+  if (code.size() > Materials::MATCODE.width)
+    throw LineFailure{
+        QStringLiteral("the item code is longer than %1 characters").arg(Materials::MATCODE.width)};
+  if (kind == RunKind::kLoad) {
+    QString group;
+    if (item.create) makeLineAndGroup(*item.create, group);
+    insert(item, code, group);
+    ++result.stored;
+    ++result.added;
+    return;
+  }
+  const QString key = folded(stock::stockCode(code, source.info().suffix));
+  if (const auto found = byStockCode.constFind(key); found != byStockCode.constEnd()) {
+    change(*found, item);
+    ++result.stored;
+    return;
+  }
+  if (options.createItems) {
+    insert(item, code, QString());
+    ++result.stored;
+    ++result.added;
+    return;
+  }
+  const QString why = QStringLiteral("it is not in the stock file");
+  if (!source.info().passOver) throw LineFailure{why};
+  result.passed.push_back({line.number, code.trimmed(), why});
+}
+
+ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind, RunOptions options,
+                 const QString& path)
+    : impl_(std::make_unique<Impl>(conn, source, kind, std::move(options))) {
+  OpenedList list = openTextList(path);
+  if (!list.reader) {
+    result_.state = RunState::kFailed;
+    result_.failure = list.error;
+    return;
+  }
+  begin(std::move(list.reader));
+}
+
+ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind, RunOptions options,
+                 std::unique_ptr<LineReader> reader)
+    : impl_(std::make_unique<Impl>(conn, source, kind, std::move(options))) {
+  begin(std::move(reader));
+}
+
+void ListRun::begin(std::unique_ptr<LineReader> reader) {
+  impl_->reader = std::move(reader);
+  try {
+    impl_->open();
+  } catch (const data::Error& e) {
+    impl_->items.reset();
+    impl_->txn.reset();
+    result_.state = RunState::kFailed;
+    result_.failure = e.message();
+  }
+}
+
+ListRun::~ListRun() {
+  // The table goes before the save it wrote in rolls back.
+  if (impl_) impl_->items.reset();
+}
+
+RunState ListRun::step(int lines) {
+  if (result_.state != RunState::kReading) return result_.state;
+  Impl& s = *impl_;
+  ListLine line;
+  auto fail = [&](const QString& reason) {
+    const QString code = s.lastCode.trimmed();
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = QStringLiteral("Line %1").arg(s.lastLine) +
+                      (code.isEmpty() ? QString() : QStringLiteral(", item ") + code) +
+                      QStringLiteral(": ") + reason + u'.';
+  };
+  if (!s.headingRead) {
+    s.headingRead = true;
+    for (int i = 0; i < s.source.info().headingLines; ++i)
+      if (!s.reader->next(line)) break;
+  }
+  for (int n = 0; n < lines; ++n) {
+    if (!s.reader->next(line)) {
+      result_.end = s.reader->end();
+      if (result_.linesRead > 0) return result_.state = RunState::kRead;
+      cancel();
+      result_.state = RunState::kFailed;
+      result_.failedLine = result_.end.emptyLine;
+      result_.failure = result_.end.emptyLine > 0
+                            ? QStringLiteral(
+                                  "Line %1 is empty: the list holds no product line "
+                                  "before it.")
+                                  .arg(result_.end.emptyLine)
+                            : QStringLiteral("The list holds no product line.");
+      return result_.state;
+    }
+    ++result_.linesRead;
+    s.lastLine = line.number;
+    s.lastCode.clear();
+    try {
+      s.handle(line, result_);
+    } catch (const LineFailure& f) {
+      fail(f.reason);
+      return result_.state;
+    } catch (const data::Error& e) {
+      fail(e.message());
+      return result_.state;
+    }
+  }
+  return result_.state;
+}
+
+RunState ListRun::finish() {
+  if (result_.state != RunState::kRead) return result_.state;
+  Impl& s = *impl_;
+  try {
+    if (s.kind == RunKind::kLoad) s.items->endAppends();
+    s.items->close();
+    s.txn->commit();
+    s.items.reset();
+    s.txn.reset();
+    result_.state = RunState::kCompleted;
+  } catch (const data::Error& e) {
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = e.message();
+  }
+  return result_.state;
+}
+
+void ListRun::cancel() {
+  if (result_.state != RunState::kReading && result_.state != RunState::kRead) return;
+  Impl& s = *impl_;
+  s.items.reset();
+  if (s.txn && s.txn->isActive()) {
+    try {
+      s.txn->rollback();
+    } catch (const data::Error&) {
+      // The journal stays in the folder; the next save there finishes the undo.
+    }
+  }
+  s.txn.reset();
+  result_.state = RunState::kCancelled;
+  result_.failedLine = s.lastLine;
+  result_.stored = 0;
+  result_.added = 0;
+}
+
+int ListRun::permille() const { return impl_->reader ? impl_->reader->permille() : 0; }
+
+RunResult runToEnd(ListRun& run) {
+  while (run.state() == RunState::kReading) run.step(1000);
+  run.finish();
+  return run.result();
+}
+
+}  // namespace pricelists

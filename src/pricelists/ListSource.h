@@ -1,0 +1,119 @@
+#pragma once
+// A price-list source: the layout of one supplier's or publisher's list, as a mapping from one
+// line of it to one stock item. The mapping only reads; the one run (ListRun.h) opens the list,
+// hands each line to the mapping, and stores what it read, for a first load and for an update
+// alike. A new source is a ListSource with its SourceInfo, listed in Sources.cpp.
+//
+// What a mapping must hold to:
+//  (1) read() is called once per line, in order, and keeps no state between lines: the run keeps
+//      whatever lines share (the stock line and group last created).
+//  (2) Texts go into ItemRead as the line holds them; the run cuts them at their field widths and
+//      makes the keys (MATCODECOY, STOCKCODE) from the code.
+//  (3) Every price goes through Reading::price(), which adds GST while the run is asked to and
+//      fails the line when the text is no number. After a failure the rest of ItemRead is not read.
+//  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`
+//      and `prices` both.
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace data {
+struct Field;
+}
+
+namespace pricelists {
+
+enum class RunKind { kLoad, kUpdate };
+
+// What the window chose for a run.
+struct RunOptions {
+  int coyCode = 0;
+  QString suppCode;  // `SUPPCODE` of each new item
+  int invLine = 0;   // `LINENO` of each new item
+  bool addGst = false;
+  double gstPercent = 0;     // 0 for a company not registered
+  bool createItems = false;  // update: items not in the stock file are added
+  // Lists with stock lines and groups: create them (else the items get none).
+  bool createLines = true;
+  // Lists loaded into one stock line and group the user chose, when `byLineAndGroup`.
+  bool byLineAndGroup = false;
+  QString line;
+  QString group;
+};
+
+using FieldValues = std::vector<std::pair<const data::Field*, QVariant>>;
+
+// One line as a mapping read it.
+struct ItemRead {
+  QString code;        // the item code as read (`MATCODE`)
+  FieldValues fields;  // `Materials` fields a new item takes from the line, beyond the common ones
+  FieldValues prices;  // (4)
+  struct LineAndGroup {
+    QString line;  // `CNTRLCODE` of the stock line
+    QString group;
+    QString lineDesc;
+    QString groupDesc;
+  };
+  std::optional<LineAndGroup> create;  // a stock line and group to make before the item
+};
+
+// The reading of one line: the run's options, and the first reason the line was refused.
+class Reading {
+ public:
+  Reading(const RunOptions& options, RunKind kind) : options_(options), kind_(kind) {}
+
+  [[nodiscard]] const RunOptions& options() const { return options_; }
+  [[nodiscard]] RunKind kind() const { return kind_; }
+
+  // The price in `text`, named `what` in a refusal ("buy price"): an empty field is 0; with GST
+  // asked for, price + price x rate / 100, not rounded (the field rounds it when stored).
+  double price(const QString& what, QStringView text);
+  // Refuses the line; the first reason given is kept.
+  void fail(const QString& reason);
+
+  [[nodiscard]] bool failed() const { return !reason_.isEmpty(); }
+  [[nodiscard]] const QString& reason() const { return reason_; }
+
+ private:
+  const RunOptions& options_;
+  RunKind kind_;
+  QString reason_;
+};
+
+// Which options box of the windows a source uses.
+enum class SourceOptions { kNone, kLinesAndGroups, kImportDivision };
+
+struct SourceInfo {
+  QString name;    // in messages: "Praxton"
+  QString suffix;  // the item-code suffix of `STOCKCODE`: "PX"
+  bool needsSupplier = true;
+  bool addsGst = true;    // the GST tick applies to its prices
+  bool book = false;      // a book publisher's list (book mode)
+  int headingLines = 0;   // lines before the first product, dropped
+  bool passOver = false;  // update: an item neither found nor created is passed over (else the
+                          // update stops there)
+  SourceOptions options = SourceOptions::kNone;
+  QString loadFailure;    // "Importing of Praxton stock list failed."
+  QString updateFailure;  // "Updating of Praxton price list failed."; empty: no update
+};
+
+class ListSource {
+ public:
+  explicit ListSource(SourceInfo info) : info_(std::move(info)) {}
+  virtual ~ListSource() = default;
+  ListSource(const ListSource&) = delete;
+  ListSource& operator=(const ListSource&) = delete;
+
+  [[nodiscard]] const SourceInfo& info() const { return info_; }
+  // Reads `line` into `out` (1)-(4); a refused line is told to `r`.
+  virtual void read(Reading& r, const QString& line, ItemRead& out) const = 0;
+
+ private:
+  SourceInfo info_;
+};
+
+}  // namespace pricelists

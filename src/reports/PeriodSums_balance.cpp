@@ -1,0 +1,477 @@
+// The balance figures of PeriodSums.h: every table of the company's books read once, the cash
+// journal a few ranges at once.
+#include <QHash>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "common/business_share.h"
+#include "common/link_key.h"
+#include "common/rounding.h"
+#include "data/record_pass.h"
+#include "data/tables/CBAccDet.h"
+#include "data/tables/CBActTr.h"
+#include "data/tables/CBBnkAct.h"
+#include "data/tables/CBBnkTr.h"
+#include "data/tables/CBChqDet.h"
+#include "data/tables/CBDepCntr.h"
+#include "data/tables/CBNotes.h"
+#include "data/tables/Creditors.h"
+#include "data/tables/Debtors.h"
+#include "data/tables/DepDetails.h"
+#include "data/tables/DepItem.h"
+#include "data/tables/Tranjou.h"
+#include "data/tables/Writeoff.h"
+#include "reports/PeriodSums.h"
+#include "reports/PeriodSums_read.h"
+
+namespace reports {
+
+namespace CBAccDet = data::tables::CBAccDet;
+namespace CBActTr = data::tables::CBActTr;
+using detail::blankText;
+using detail::eachNamed;
+
+namespace {
+const QString kIncome = QStringLiteral("INC");
+const QString kExpense = QStringLiteral("EXP");
+}  // namespace
+
+double AccountBalance::net() const { return common::roundCents(business - gst); }
+
+double Owing::net() const { return common::roundCents(amount - gst); }
+
+double AssetValue::value() const { return common::roundCents(price - depreciation); }
+
+bool BalanceFigures::salesAsIncome() const { return !assetSaleCode.isEmpty() && assets.empty(); }
+
+double BalanceFigures::bankTotal() const {
+  double total = cash;
+  for (const BankBalance& b : banks) total = common::roundCents(total + b.balance);
+  return total;
+}
+
+double BalanceFigures::fixedAssets() const {
+  double total = 0;
+  for (const AssetValue& a : assets) total = common::roundCents(total + a.value());
+  return total;
+}
+
+double BalanceFigures::gstProvision() const {
+  return common::roundCents((gstOnSales + debtors.gst) - (gstOnExpenses + payable.gst));
+}
+
+double BalanceFigures::sheetEarnings() const {
+  return common::roundCents(debtors.net() - payable.net() + earnings);
+}
+
+namespace {
+void addTo(double& total, double v) { total = common::roundCents(total + v); }
+void addTo(Owing& o, double amount, double gst, int sign) {
+  addTo(o.amount, sign * amount);
+  addTo(o.gst, sign * gst);
+}
+
+// A row of a pass read by field name.
+class Row {
+ public:
+  explicit Row(const data::RowView& r) : r_(r) {}
+  [[nodiscard]] QString asString(const QString& f) const { return r_.asString(at(f)); }
+  [[nodiscard]] qint64 asInteger(const QString& f) const { return r_.asInteger(at(f)); }
+  [[nodiscard]] double asFloat(const QString& f) const { return r_.asFloat(at(f)); }
+  [[nodiscard]] QDate asDate(const QString& f) const { return r_.asDate(at(f)); }
+  [[nodiscard]] const data::RowView& view() const { return r_; }
+
+ private:
+  [[nodiscard]] int at(const QString& f) const { return r_.column(f); }
+  const data::RowView& r_;
+};
+
+// One pass of a statement over a company's rows; `each` reads each row.
+template <typename Each>
+void readRows(data::Connection& conn, const QString& table, const QStringList& sql,
+              const std::function<void(data::Query&)>& bind, Each each) {
+  data::Query q(conn);
+  q.setSql(sql);
+  bind(q);
+  eachNamed(q, table, [&each](const data::RowView& r) { each(Row(r)); });
+}
+
+// The records of a table whose COYCODE is `coyCode`'s as SQL's `COYCODE = :parameter` finds
+// them, read from the file in record order: the field list's COYCODE is column 0, `fields` follow.
+template <class Each>
+void companyRecords(data::Connection& conn, const QString& table,
+                    const std::vector<QString>& fields, int coyCode, Each each) {
+  std::vector<QString> all{QStringLiteral("COYCODE")};
+  all.insert(all.end(), fields.begin(), fields.end());
+  data::RecordPass pass(conn, table, all, 1);
+  const bool number = pass.isNumber(0);
+  const std::string coy = common::coyText(coyCode).toStdString();
+  pass.run([&](unsigned, const data::RecordPass::Record& r) {
+    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(r);
+  });
+}
+
+// A date column's dates, each stored text parsed once.
+struct DayMemo {
+  std::unordered_map<std::string, QDate> days;
+  std::string key;
+  QDate of(const data::RecordPass::Record& r, int col) {
+    key.assign(r.text(col));
+    auto it = days.find(key);
+    if (it == days.end()) it = days.emplace(key, r.asDate(col)).first;
+    return it->second;
+  }
+};
+
+// Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
+bool unsetLink(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
+    t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || (t.back() >= 0x09 && t.back() <= 0x0d)))
+    t.remove_suffix(1);
+  for (const char c : t)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return common::isUnsetLink(QString::fromUtf8(t.data(), qsizetype(t.size())));
+  return t == "0-0-0" || t == "0-0";
+}
+
+struct LedgerAccount {
+  AccountBalance period;  // lines From to To
+  AccountBalance toEnd;   // every line to To
+  QString type;
+  bool inPl = false;
+  int allocPer = 0;
+};
+
+void take(AccountBalance& b, double business, double gst, bool amount) {
+  addTo(b.business, business);
+  addTo(b.gst, gst);
+  b.hasAmount = b.hasAmount || amount;
+}
+
+void join(AccountBalance& whole, const AccountBalance& some) {
+  take(whole, some.business, some.gst, some.hasAmount);
+}
+
+// What an account held before the period: every line to the end less the period's.
+AccountBalance before(const LedgerAccount& a) {
+  AccountBalance b;
+  b.business = common::roundCents(a.toEnd.business - a.period.business);
+  b.gst = common::roundCents(a.toEnd.gst - a.period.gst);
+  return b;
+}
+
+// An income account prints when its business shares are not 0 (or its GST, so no net is lost);
+// the others when a line has an amount.
+bool printsIncome(const AccountBalance& b) { return b.business != 0 || b.net() != 0; }
+bool printsExpense(const AccountBalance& b) { return b.hasAmount || b.net() != 0; }
+}  // namespace
+
+BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Period& period) {
+  namespace Bnk = data::tables::CBBnkAct;
+  namespace BnkTr = data::tables::CBBnkTr;
+  namespace Chq = data::tables::CBChqDet;
+  namespace Dep = data::tables::CBDepCntr;
+  namespace Notes = data::tables::CBNotes;
+  namespace Cred = data::tables::Creditors;
+  namespace Debt = data::tables::Debtors;
+  namespace Det = data::tables::DepDetails;
+  namespace Item = data::tables::DepItem;
+  namespace Jou = data::tables::Tranjou;
+  namespace Wo = data::tables::Writeoff;
+  const QString coy = common::coyText(coyCode);
+  const QDate from = period.start, to = period.end;
+  auto byText = [&coy](data::Query& q) { q.setString(QStringLiteral("sCoyCode"), coy); };
+  auto byNumber = [coyCode](data::Query& q) { q.setInteger(QStringLiteral("iCoyCode"), coyCode); };
+  auto text = [](const Row& q, const QString& f) { return q.asString(f).trimmed(); };
+  auto money = [](const Row& q, const QString& f) { return common::roundCents(q.asFloat(f)); };
+  auto upToEnd = [&to](const QDate& d) { return d.isValid() && d <= to; };
+
+  BalanceFigures out;
+  readRows(conn, Dep::kTable,
+           {QStringLiteral("SELECT CAPCODE1, CAPCODE2, CAPCODE3, CAPCODE4 FROM CBDEPCNTR"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&, seen = false](const Row& q) mutable {
+             if (std::exchange(seen, true)) return;  // the company's first row
+             out.assetPurchaseCode = text(q, Dep::CAPCODE1);
+             out.assetSaleCode = text(q, Dep::CAPCODE2);
+             out.loanCode = text(q, Dep::CAPCODE3);
+             out.prepaidTaxCode = text(q, Dep::CAPCODE4);
+           });
+
+  // The asset register: current items with their depreciation to the end, the period's
+  // depreciation and what went before it. A schedule row counts where it ends, so every row the
+  // items' values have lost is in the period's figure or brought forward.
+  double depreciatedBefore = 0, itemPrices = 0;
+  QHash<QString, std::vector<size_t>> itemsByCode;
+  readRows(conn, Item::kTable,
+           {QStringLiteral("SELECT SRCHCODE, ITEMDESC, PUR_DATE, PUR_PRICE, DISPOSED FROM DEPITEM"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](const Row& q) {
+             if (q.asInteger(Item::DISPOSED) != 0 || !upToEnd(q.asDate(Item::PUR_DATE))) return;
+             const double price = money(q, Item::PUR_PRICE);
+             addTo(itemPrices, price);
+             out.assets.push_back({text(q, Item::ITEMDESC), price, 0});
+             itemsByCode[text(q, Item::SRCHCODE)].push_back(out.assets.size() - 1);
+           });
+  readRows(conn, Det::kTable,
+           {QStringLiteral("SELECT SRCHCODE, PER_END, DEP_AMOUNT FROM DEPDETAILS"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](const Row& q) {
+             const QDate ends = q.asDate(Det::PER_END);
+             const double amount = money(q, Det::DEP_AMOUNT);
+             if (ends.isValid() && ends < from) addTo(depreciatedBefore, amount);
+             if (!upToEnd(ends)) return;
+             if (ends >= from) addTo(out.depreciation, amount);
+             const auto it = itemsByCode.constFind(text(q, Det::SRCHCODE));
+             if (it == itemsByCode.constEnd()) return;
+             for (size_t i : *it) addTo(out.assets[i].depreciation, amount);
+           });
+  const bool currentItems = !out.assets.empty();
+
+  // The ledger: every line of the company to the end, read once.
+  std::vector<LedgerAccount> accounts;
+  QHash<QString, size_t> byCode;
+  readRows(conn, CBAccDet::kTable,
+           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
+           byText, [&](const Row& q) {
+             LedgerAccount a;
+             a.period.code = text(q, CBAccDet::ACCTCODE);
+             a.period.descr = text(q, CBAccDet::DESCR);
+             a.toEnd.code = a.period.code;
+             a.toEnd.descr = a.period.descr;
+             a.type = text(q, CBAccDet::TYPECODE).toUpper();
+             a.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
+             a.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
+             if (byCode.contains(a.period.code) || (a.type != kIncome && a.type != kExpense))
+               return;
+             byCode.insert(a.period.code, accounts.size());
+             accounts.push_back(std::move(a));
+           });
+  {
+    // A million lines, read from the file a few ranges at once, each into sums of its own that are
+    // then joined (sums in cents are exact); each stored text's meaning worked out once.
+    enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink, kCoy };
+    data::RecordPass pass(conn, CBActTr::kTable,
+                          {CBActTr::ACCTCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT,
+                           CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON, CBActTr::SPLITSOURC,
+                           CBActTr::BNKLINKNO, CBActTr::COYCODE});
+    const std::string coyBytes = coy.toStdString(), toText = data::RecordPass::dateText(to);
+    struct Kind {
+      bool againstIncome = false, againstExpense = false, journal = false;
+    };
+    struct Part {
+      std::vector<LedgerAccount> accounts;
+      double cash = 0, drawings = 0;
+      std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
+      std::unordered_map<std::string, Kind> kindOf;          // TRANTYPE, NUL, REASON as stored
+      std::unordered_map<std::string, QDate> dateOf;
+      std::string key;
+    };
+    std::vector<Part> parts(pass.parts());
+    for (Part& part : parts) part.accounts = accounts;
+    pass.run([&](unsigned p, const data::RecordPass::Record& q) {
+      if (q.text(kCoy) != coyBytes || !(q.text(kDate) <= toText)) return;
+      Part& part = parts[p];
+      std::string& key = part.key;
+      key.assign(q.text(kAcct));
+      auto acct = part.accountOf.find(key);
+      if (acct == part.accountOf.end()) {
+        const auto it = byCode.constFind(q.asString(kAcct).trimmed());
+        acct = part.accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
+      }
+      if (acct->second < 0) return;
+      LedgerAccount& a = part.accounts[size_t(acct->second)];
+      const bool income = a.type == kIncome;
+      key.assign(q.text(kType));
+      key += '\0';
+      key += q.text(kReason);
+      auto kind = part.kindOf.find(key);
+      if (kind == part.kindOf.end()) {
+        const QString type = q.asString(kType), reason = q.asString(kReason);
+        kind = part.kindOf
+                   .emplace(key, Kind{common::movesAgainstType(true, type, reason),
+                                      common::movesAgainstType(false, type, reason),
+                                      common::isJournalRow(reason)})
+                   .first;
+      }
+      const double amount = common::roundCents(q.asFloat(kAmount));
+      const common::CashLineShareInput line{
+          .amount = amount,
+          .gst = common::roundCents(q.asFloat(kGst)),
+          .busAmt = q.asFloat(kBusAmt),
+          .allocPer = double(a.allocPer),
+          .privateRow = !blankText(q.text(kSplit)),
+          .against = income ? kind->second.againstIncome : kind->second.againstExpense,
+          .income = income,
+          .journal = kind->second.journal};
+      const common::LineShares s = common::lineShares(line);
+      key.assign(q.text(kDate));
+      auto day = part.dateOf.find(key);
+      if (day == part.dateOf.end()) day = part.dateOf.emplace(key, q.asDate(kDate)).first;
+      take(a.toEnd, s.business, s.businessGst, amount != 0);
+      if (day->second >= from) take(a.period, s.business, s.businessGst, amount != 0);
+      if (s.drawings != 0) addTo(part.drawings, s.drawings);
+      if (unsetLink(q.text(kLink))) addTo(part.cash, income ? s.whole : -s.whole);
+    });
+    for (const Part& part : parts) {
+      addTo(out.cash, part.cash);
+      addTo(out.drawings, part.drawings);
+      for (size_t i = 0; i < accounts.size(); ++i) {
+        join(accounts[i].period, part.accounts[i].period);
+        join(accounts[i].toEnd, part.accounts[i].toEnd);
+      }
+    }
+  }
+
+  // The accounts by what they stand for (PeriodSums.h, (1) to (4)); a special account blank after
+  // trimming is unset. `broughtForward` takes what the period's figures leave before From, as a
+  // credit.
+  auto special = [](const QString& code, const QString& setTo) {
+    return !setTo.isEmpty() && code == setTo;
+  };
+  double broughtForward = 0, earningsIncome = 0, earningsExpense = 0, purchasesPaid = 0;
+  for (const LedgerAccount& a : accounts) {
+    const QString& code = a.period.code;
+    const bool income = a.type == kIncome;
+    const double side = income ? 1 : -1;  // as a credit
+    const AccountBalance earlier = before(a);
+    addTo(broughtForward, side * earlier.gst);
+    addTo(income ? out.gstOnSales : out.gstOnExpenses, a.period.gst);
+    if (!income && a.allocPer == 100) continue;  // wholly private: drawings only
+    if (special(code, out.loanCode)) {
+      addTo(out.loans, side * a.toEnd.net());
+      if (printsExpense(a.toEnd)) (income ? out.trialEquity : out.trialOther).push_back(a.toEnd);
+      continue;
+    }
+    if (income && special(code, out.assetSaleCode)) {
+      addTo(out.assetSales, a.period.net());
+      addTo(broughtForward, earlier.net());
+      continue;
+    }
+    if (!income && currentItems && special(code, out.assetPurchaseCode)) {
+      addTo(purchasesPaid, a.toEnd.net());
+      continue;
+    }
+    if (income && !a.inPl) {
+      if (printsIncome(a.toEnd)) {
+        out.trialEquity.push_back(a.toEnd);
+        out.sheetEquity.push_back(a.toEnd);
+      }
+      continue;
+    }
+    addTo(broughtForward, side * earlier.net());
+    if (income) {
+      if (printsIncome(a.period)) out.income.push_back(a.period);
+      addTo(earningsIncome, a.period.net());
+    } else if (special(code, out.prepaidTaxCode)) {
+      addTo(out.prepaidTax, a.period.net());
+      if (printsExpense(a.period)) out.trialOther.push_back(a.period);
+    } else if (a.inPl) {
+      if (printsExpense(a.period)) out.expense.push_back(a.period);
+      addTo(earningsExpense, a.period.net());
+    } else if (printsExpense(a.period)) {
+      out.trialOther.push_back(a.period);
+      out.sheetOther.push_back(a.period);
+    }
+  }
+  out.earnings = common::roundCents(earningsIncome - earningsExpense - out.depreciation +
+                                    (out.salesAsIncome() ? out.assetSales : 0));
+  // Register values the purchase account did not pay for (assets typed in) were brought in.
+  const double introduced = currentItems && !out.assetPurchaseCode.isEmpty()
+                                ? common::roundCents(itemPrices - purchasesPaid)
+                                : 0;
+
+  // Banks: the balance at the end of the start-up date and every transaction after it.
+  double openingBanks = 0;
+  std::vector<QDate> starts;  // STARTDATE of each bank account
+  readRows(
+      conn, Bnk::kTable,
+      {QStringLiteral("SELECT ACCTNO, DESC, INITBAL, STARTDATE FROM CBBNKACT"),
+       QStringLiteral("WHERE COYCODE =:sCoyCode")},
+      byText, [&](const Row& q) {
+        out.banks.push_back({text(q, Bnk::ACCTNO), text(q, Bnk::DESC), money(q, Bnk::INITBAL)});
+        starts.push_back(q.asDate(Bnk::STARTDATE));
+        addTo(openingBanks, out.banks.back().balance);
+      });
+  QHash<QString, size_t> bankByNo;
+  for (size_t i = 0; i < out.banks.size(); ++i)
+    if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
+  {
+    const std::string toText = data::RecordPass::dateText(to);
+    DayMemo days;
+    companyRecords(conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
+                   [&](const data::RecordPass::Record& q) {
+                     if (!(q.text(2) <= toText)) return;
+                     const auto it = bankByNo.constFind(q.asString(1).trimmed());
+                     if (it == bankByNo.constEnd()) return;
+                     const QDate date = days.of(q, 2);
+                     if (starts[*it].isValid() && !(date > starts[*it])) return;
+                     addTo(out.banks[*it].balance, common::roundCents(q.asFloat(3)));
+                   });
+  }
+
+  out.opening = common::roundCents(broughtForward + openingBanks - depreciatedBefore + introduced);
+
+  // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
+  DayMemo days;
+  // Invoices and bills: their date, amount and GST after the company's code.
+  auto owing = [&](Owing& o) {
+    return [&](const data::RecordPass::Record& q) {
+      if (upToEnd(days.of(q, 1)))
+        addTo(o, common::roundCents(q.asFloat(2)), common::roundCents(q.asFloat(3)), 1);
+    };
+  };
+  companyRecords(conn, Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, coyCode,
+                 owing(out.receivable));
+  readRows(conn, Notes::kTable,
+           {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
+                           "CBNOTES"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](const Row& q) {
+             if (!upToEnd(q.asDate(Notes::CRDR_DATE))) return;
+             const QString kind = text(q, Notes::CRDR).toUpper();
+             const int sign = kind == u"CR" ? -1 : kind == u"DR" ? 1 : 0;
+             const double amount = money(q, Notes::CRDRAMOUNT), gst = money(q, Notes::GSTAMT);
+             if (!text(q, Notes::CLICODE).isEmpty()) addTo(out.receivable, amount, gst, sign);
+             if (!text(q, Notes::SUPPCODE).isEmpty()) addTo(out.payable, amount, gst, sign);
+           });
+  readRows(conn, Jou::kTable,
+           {QStringLiteral("SELECT PAYEE, PAY_DATE, AMOUNT, GSTAMT FROM TRANJOU"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](const Row& q) {
+             if (text(q, Jou::PAYEE).toUpper() == u"S" || !upToEnd(q.asDate(Jou::PAY_DATE))) return;
+             addTo(out.receivable, money(q, Jou::AMOUNT), money(q, Jou::GSTAMT), -1);
+           });
+  out.debtors = out.receivable;
+  readRows(conn, Wo::kTable,
+           {QStringLiteral("SELECT INVOICENO, ENT_DATE, AMOUNT, GSTAMT FROM WRITEOFF"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode")},
+           byText, [&](const Row& q) {
+             if (text(q, Wo::INVOICENO).isEmpty() || !upToEnd(q.asDate(Wo::ENT_DATE))) return;
+             addTo(out.writtenOff, money(q, Wo::AMOUNT));
+             addTo(out.debtors, money(q, Wo::AMOUNT), money(q, Wo::GSTAMT), -1);
+           });
+
+  // Payables: bills, supplier notes (above) and what the payments paid.
+  companyRecords(conn, Cred::kTable, {Cred::ENTRYDATE, Cred::AMOUNT, Cred::GSTAMOUNT}, coyCode,
+                 owing(out.payable));
+  readRows(conn, Chq::kTable,
+           {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
+                           "CBCHQDET"),
+            QStringLiteral("WHERE COYCODE =:iCoyCode")},
+           byNumber, [&](const Row& q) {
+             if (text(q, Chq::SUPPCODE).isEmpty() || text(q, Chq::INVOICENO).isEmpty() ||
+                 !upToEnd(q.asDate(Chq::CHQDATE)))
+               return;
+             const double bus = money(q, Chq::BUS_AMT);
+             addTo(out.payable, bus != 0 ? bus : money(q, Chq::TOT_AMT), money(q, Chq::GSTAMT), -1);
+           });
+  return out;
+}
+}  // namespace reports

@@ -1,0 +1,301 @@
+#include "tools/CBTQXExp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include "data/company.h"
+#include "data/error.h"
+#include "tools/ExportSelection.h"
+#include "tools/ExportTQX.h"
+#include "ui/date_picker.h"
+#include "ui/factories.h"
+#include "ui/file_lists.h"
+#include "ui/guard.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSteps = 1000;  // the most the bar is moved in one file
+const QString kNotBuilt = QStringLiteral(
+    "Not able to build the transactions record. Or there are no entries in the selected period.");
+
+fs::path fileIn(const fs::path& folder, QStringView name) {
+  return folder / name.toString().toStdString();
+}
+
+}  // namespace
+
+QDate exportPeriodStart(const QDate& today) {
+  return QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+}
+
+TExportTQXForm::TExportTQXForm(QWidget* owner) : ui::Window(owner) { buildLayout(); }
+
+TExportTQXForm::~TExportTQXForm() = default;
+
+void TExportTQXForm::buildLayout() {
+  setBorderIcons(Minimize | Maximize);
+  resize(470, 400);
+  ui::makeLabel(this, QStringLiteral("Export format"), {16, 12, 200, 20});
+  formatBox_ = new QComboBox(this);
+  formatBox_->setObjectName(QStringLiteral("ComboBox1"));
+  formatBox_->setGeometry(16, 32, 220, 24);
+  auto* model = new QStandardItemModel(formatBox_);
+  for (const ExportFormatInfo& f : kExportFormats) {
+    auto* item = new QStandardItem(f.item.toString());
+    item->setEnabled(f.available);  // the rest come with their writers
+    model->appendRow(item);
+  }
+  formatBox_->setModel(model);
+
+  ui::makeLabel(this, QStringLiteral("Transactions between"), {16, 68, 140, 20});
+  fromDate_ = new ui::DatePicker(this);
+  fromDate_->setObjectName(QStringLiteral("DateTimePicker1"));
+  fromDate_->setGeometry(16, 88, 110, 24);
+  ui::makeLabel(this, QStringLiteral("and :"), {136, 91, 40, 20});
+  toDate_ = new ui::DatePicker(this);
+  toDate_->setObjectName(QStringLiteral("DateTimePicker2"));
+  toDate_->setGeometry(176, 88, 110, 24);
+
+  exportButton_ = ui::makeButton(this, "BitBtn1", QStringLiteral("Export"), {340, 28, 110, 30});
+  exitButton_ = ui::makeButton(this, "BitBtn2", QStringLiteral("Exit"), {340, 66, 110, 30});
+
+  // The copy panel and the code group share one place; the panel lies above.
+  codeGroup_ = ui::makeGroup(this, "GroupBox1", QString(), {16, 128, 434, 180});
+  balanceBox_ = ui::makeCheckBox(codeGroup_, "CheckBox1", QStringLiteral("Balance Bank and G.S.T."),
+                                 {12, 24, 250, 22});
+  firstLabel_ = ui::makeLabel(codeGroup_, QString(), {12, 54, 260, 20}, "Label4");
+  firstCode_ = ui::makeEdit(codeGroup_, "MYOBAcctEdit", {12, 74, 120, 24}, 6);
+  secondLabel_ = ui::makeLabel(codeGroup_, QString(), {12, 110, 260, 20}, "Label5");
+  secondCode_ = ui::makeEdit(codeGroup_, "BankCodeEdit", {12, 130, 120, 24});
+  firstCode_->installEventFilter(this);
+
+  copyPanel_ = new QFrame(this);
+  copyPanel_->setObjectName(QStringLiteral("Panel2"));
+  copyPanel_->setFrameShape(QFrame::StyledPanel);
+  copyPanel_->setGeometry(16, 128, 434, 180);
+  ui::makeLabel(copyPanel_, QStringLiteral("Copy export files to :"), {12, 12, 200, 20});
+  driveBox_ = new ui::DriveBox(copyPanel_);
+  driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
+  driveBox_->setGeometry(12, 34, 300, 24);
+  copyLabel_ = ui::makeLabel(copyPanel_, QString(), {12, 68, 410, 40}, "CopyLabel");
+  copyLabel_->setWordWrap(true);
+  QPushButton* copy =
+      ui::makeButton(copyPanel_, "BitBtn3", QStringLiteral("Copy"), {12, 130, 100, 30});
+  QPushButton* cancel =
+      ui::makeButton(copyPanel_, "BitBtn4", QStringLiteral("Cancel"), {122, 130, 100, 30});
+
+  bar_ = new ui::ProgressBar(this);
+  bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  bar_->setGeometry(16, 320, 434, 20);
+  bar_->setRange(0, 1);
+  bar_->setValue(0);
+
+  setExitButton(exitButton_);
+  setCancelButton(exitButton_);
+  ui::on(formatBox_, &QComboBox::currentIndexChanged, this,
+         [this](int index) { formatChosen(index); });
+  // A new start proposes a period of 365 days; a new end moves nothing.
+  ui::on(fromDate_, &ui::DatePicker::dateChanged, this,
+         [this](const QDate& d) { toDate_->setDate(d.addDays(364)); });
+  ui::on(balanceBox_, &QCheckBox::toggled, this, [this] { showCodeFields(); });
+  ui::onClicked(exportButton_, this, [this] { exportClicked(); });
+  connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
+  ui::onClicked(copy, this, [this] { copyClicked(); });
+  ui::onClicked(cancel, this, [this] { hidePanel(); });
+  ui::chainTabOrder({formatBox_, fromDate_, toDate_, balanceBox_, firstCode_, secondCode_,
+                     driveBox_, copy, cancel, exportButton_, exitButton_});
+}
+
+void TExportTQXForm::onActivate() {
+  codeGroup_->hide();
+  codeGroup_->setEnabled(false);
+  hidePanel();
+  formatBox_->setCurrentIndex(-1);
+  written_.reset();
+  fromDate_->setDate(exportPeriodStart(today));
+  toDate_->setDate(today);
+
+  conn_.connect();
+  const std::optional<data::Company> company = data::readCompany(conn_, iCoyCode);
+  setWindowTitle(QStringLiteral("Exporting text file of transactions for  ") +
+                 (company ? company->busName : QString()));
+}
+
+void TExportTQXForm::onClose() { conn_.disconnect(); }
+
+bool TExportTQXForm::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving the first code offers it as the second.
+  if (watched == firstCode_ && event->type() == QEvent::FocusOut)
+    secondCode_->setText(firstCode_->text());
+  return ui::Window::eventFilter(watched, event);
+}
+
+void TExportTQXForm::formatChosen(int index) {
+  const CodeGroupLook look =
+      index < 0 ? CodeGroupLook{} : codeGroupLook(kExportFormats[size_t(index)].format);
+  if (!look.shown) {
+    codeGroup_->hide();
+    codeGroup_->setEnabled(false);
+    return;
+  }
+  const ExportFormat format = kExportFormats[size_t(index)].format;
+  codeGroup_->setTitle(look.caption);
+  firstLabel_->setText(look.firstLabel);
+  secondLabel_->setText(look.secondLabel);
+  balanceBox_->setVisible(look.checkBox);
+  const ExportCodeValues codes = readExportCodes(conn_.folder(), format);
+  firstCode_->setText(codes.first);
+  secondCode_->setText(codes.second);
+  showCodeFields();
+  codeGroup_->setEnabled(true);
+  codeGroup_->show();
+}
+
+void TExportTQXForm::showCodeFields() {
+  const int index = formatBox_->currentIndex();
+  const bool shown =
+      index >= 0 && codeFieldsShown(kExportFormats[size_t(index)].format, balanceBox_->isChecked());
+  for (QWidget* w : {static_cast<QWidget*>(firstLabel_), static_cast<QWidget*>(firstCode_),
+                     static_cast<QWidget*>(secondLabel_), static_cast<QWidget*>(secondCode_)})
+    w->setVisible(shown);
+}
+
+void TExportTQXForm::exportClicked() {
+  const int index = formatBox_->currentIndex();
+  if (index < 0) {
+    ui::refuse(this, QStringLiteral("Please select an export format."));
+    return;
+  }
+  const ExportFormat format = kExportFormats[size_t(index)].format;
+  const CodeCheck check = checkExportCodes(conn_.folder(), format, balanceBox_->isChecked(),
+                                           {firstCode_->text(), secondCode_->text()});
+  if (!check.refusal.isEmpty()) {
+    ui::refuse(this, check.refusal);
+    return;
+  }
+  if (!check.writeError.isEmpty()) ui::warning(this, check.writeError);
+
+  bool ok = false;
+  {
+    ui::HourglassCursor hourglass;
+    exitButton_->setEnabled(false);
+    exportButton_->setEnabled(false);  // one run per opening
+    // The buttons come back whatever the run throws.
+    struct Restore {
+      QPushButton* exit;
+      ~Restore() { exit->setEnabled(true); }
+    } restore{exitButton_};
+    ok = exportTrans(format);
+  }
+  if (!ok) {
+    ui::refuse(this, QStringLiteral("Export failed."));
+    return;
+  }
+  const ExportFormatInfo& info = formatInfo(format);
+  const fs::path folder = conn_.folder();
+  copyLabel_->setText(
+      info.secondFile.isEmpty()
+          ? QStringLiteral("Copying ") +
+                QString::fromStdString(fileIn(folder, info.firstFile).string())
+          : QStringLiteral("Copying %1 and %2").arg(info.firstFile, info.secondFile));
+  copyPanel_->setEnabled(true);
+  copyPanel_->show();
+  driveBox_->refresh();
+  ui::showMessage(this, QStringLiteral("Export is complete."));
+}
+
+bool TExportTQXForm::exportTrans(ExportFormat format) {
+  const ExportFormatInfo& info = formatInfo(format);
+  const QDate from = fromDate_->date(), to = toDate_->date();
+  auto found = [&](int rows) { progress(rows, 0); };
+  JournalRows journal;
+  bool empty = true;
+  try {
+    if (info.selection == ExportFormatInfo::Selection::kJournal) {
+      journal = selectJournal(conn_, iCoyCode, from, to, found);
+      empty = journal.empty();
+    } else {
+      empty = selectBank(conn_, iCoyCode, from, to, found).empty();
+    }
+  } catch (const data::Error& e) {
+    ui::refuse(this, kNotBuilt + QStringLiteral("\n\n") + e.message());
+    return false;
+  }
+  if (empty) {
+    ui::refuse(this, kNotBuilt);
+    return false;
+  }
+  const ExportProgress onLine = [this](int done, int total) { progress(done, total); };
+  switch (format) {
+    case ExportFormat::kTarvex: {
+      const PairResult r = exportTQX(conn_, iCoyCode, from, to, journal, onLine);
+      if (r.outcome != PairResult::Outcome::kWritten) return false;
+      break;
+    }
+    default:
+      return false;  // offered only once its writer is built
+  }
+  written_ = format;
+  return true;
+}
+
+void TExportTQXForm::progress(int done, int total) {
+  // Rows being found: the bar waits, empty. Rows being written: one of kSteps shown at a time.
+  if (total <= 0) {
+    if (shownStep_ != 0 || bar_->maximum() != 1) {
+      bar_->setRange(0, 1);
+      bar_->setValue(0);
+      shownStep_ = 0;
+    }
+    return;
+  }
+  if (bar_->maximum() != total || done == 0) {
+    bar_->setRange(0, total);
+    shownStep_ = -1;
+  }
+  const int step = int(qint64(done) * kSteps / total);
+  if (step != shownStep_) {
+    shownStep_ = step;
+    bar_->setValue(done);
+  }
+}
+
+void TExportTQXForm::copyClicked() {
+  if (!written_) return;
+  const ExportFormatInfo& info = formatInfo(*written_);
+  const fs::path folder = conn_.folder();
+  std::vector<fs::path> files{fileIn(folder, info.firstFile)};
+  if (!info.secondFile.isEmpty()) files.push_back(fileIn(folder, info.secondFile));
+  const QString drive = driveBox_->drive();
+  const QString why =
+      drive.isEmpty() ? QStringLiteral("no drive") : copyFilesTogether(files, drive.toStdString());
+  if (!why.isEmpty()) {
+    ui::refuse(this,
+               QStringLiteral("Copy failed.. is there enough space on the disk?  Is there a disk "
+                              "in the drive?"));
+    ui::refuse(this, QStringLiteral("Copy did not complete.  Note file location to use Explorer "
+                                    "to copy, or change destination."));
+    return;
+  }
+  hidePanel();
+}
+
+void TExportTQXForm::hidePanel() {
+  copyPanel_->hide();
+  copyPanel_->setEnabled(false);
+}
+
+}  // namespace tools
