@@ -30,7 +30,7 @@ using testsupport::rows;
 using ui::Driver;
 using ui::testing::GTestScript;
 
-const QDate kToday{2027, 4, 1};
+const QDate kClientOrderDay{2027, 4, 1};
 
 class ClientOrderWindow : public ::testing::Test, protected testing::ClientOrderData {
  protected:
@@ -40,7 +40,7 @@ class ClientOrderWindow : public ::testing::Test, protected testing::ClientOrder
     TClientOrderForm form(nullptr);
     form.iCoyCode = 2;
     form.sStkOrder = QString::fromLatin1(open);
-    form.today = kToday;
+    form.today = kClientOrderDay;
     ui::showModal(form);
     script.verify();
   }
@@ -56,7 +56,7 @@ TEST_F(ClientOrderWindow, AddTakesTheSharedNumberAndSaveRefusesAnEmptyOrUnknownC
     EXPECT_TRUE(w.bGSTEnabled && w.bGSTInclusive);
     d.click("AddBitBtn");
     EXPECT_EQ(d.text("OrdNoEdit"), "131");
-    EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker2")->date(), kToday.addDays(30));
+    EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker2")->date(), kClientOrderDay.addDays(30));
     EXPECT_FALSE(d.isEnabled("AddDetBtn"));
     script.expectMessage({.text = "Please select a customer.", .beep = false});
     script.expectMessage({.text = "Save did not succeed. Try again.", .beep = false});
