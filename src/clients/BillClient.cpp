@@ -23,6 +23,7 @@
 #include "layouts/CBInvNotes.h"
 #include "layouts/CliInvFm.h"
 #include "orders/CBClQuote.h"
+#include "orders/KNClientOrder.h"
 #include "report/preview.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
@@ -171,7 +172,7 @@ void TBillClientForm::buildLayout() {
       {"InvNotesBtn", QStringLiteral("Invoice notes"), true},
       {"PrintInvBtn", QStringLiteral("Print selected invoice"), true},
       {"QuotesBtn", QStringLiteral("Quotes/Estimates"), true},
-      {"OrdersBtn", QStringLiteral("Orders"), false},
+      {"OrdersBtn", QStringLiteral("Orders"), true},
       {"MailLabelsBtn", QStringLiteral("Mail labels"), false},
       {"ImportBtn", QStringLiteral("Import customers"), true},
       {"ExportBtn", QStringLiteral("Export customers"), true},
@@ -204,6 +205,11 @@ void TBillClientForm::buildLayout() {
   ui::onClicked(made[4], this, [this] { invoiceNotesClicked(); });
   ui::onClicked(made[5], this, [this] { printInvoiceClicked(); });
   ui::onClicked(made[6], this, [this] { quotesClicked(); });
+  ui::onClicked(made[7], this, [this] {
+    orders::TClientOrderForm form(this);
+    form.iCoyCode = iCoyCode;
+    ui::showModal(form);
+  });
   ui::onClicked(made[9], this, [this] { importClicked(); });
   ui::onClicked(made[10], this, [this] { exportClicked(); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);

@@ -25,6 +25,7 @@
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
 #include "labels/Choosers.h"
+#include "orders/KNClientOrder.h"
 #include "orders/StkOrder.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
@@ -140,6 +141,14 @@ void TMaterialsForm::buildLayout() {
     w.iCoyCode = iCoyCode;
     ui::showModal(w);
     reloadItems();  // the counts may have changed any item's quantity in stock
+  });
+  opens(TopBar_, "ClientOrdersButton", this, [this] {
+    orders::TClientOrderForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.sCliCode.clear();
+    w.BitBtn7()->setEnabled(false);  // this window is already open below
+    ui::showModal(w);
+    reloadItems();  // providing goods moves the quantities in stock and on order
   });
   opens(TopBar_, "SupplierOrdersButton", this, [this] {
     orders::TStockOrderForm w(this);

@@ -20,6 +20,7 @@
 #include "debtors/WroLedg.h"
 #include "layouts/CBInvNotes.h"
 #include "orders/CBClQuote.h"
+#include "orders/KNClientOrder.h"
 #include "report/preview.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
@@ -228,7 +229,15 @@ TEST_F(ClientHub, ATableOrCompanyThatWillNotOpenClosesTheHub) {
 TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
-    for (const char* name : {"OrdersBtn", "MailLabelsBtn"}) EXPECT_FALSE(d.isEnabled(name)) << name;
+    EXPECT_FALSE(d.isEnabled("MailLabelsBtn"));
+
+    script.expectWindow<orders::TClientOrderForm>(QDialog::Rejected,
+                                                  [](orders::TClientOrderForm& w, Driver& o) {
+                                                    EXPECT_EQ(w.iCoyCode, 1);
+                                                    EXPECT_TRUE(w.sCliCode.isEmpty());
+                                                    EXPECT_TRUE(o.isEnabled("BitBtn7"));
+                                                  });
+    d.click("OrdersBtn");
 
     script.expectWindow<orders::TQuickQuoteForm>(
         QDialog::Rejected, [](orders::TQuickQuoteForm& w) { EXPECT_EQ(w.iCoyCode, 1); });

@@ -27,7 +27,7 @@ using testsupport::rows;
 using ui::Driver;
 using ui::testing::GTestScript;
 
-const QDate kToday{2027, 3, 3};
+const QDate kCloneDay{2027, 3, 3};
 
 // QUO-2209 of TOTARA, its line 2 deleted: 1 a general line, 3 two of WX45 by its bar code, 4 two
 // KIT packages (components TAP20, found by code, 3 a package, and SW1, by bar code, 1 a package;
@@ -71,7 +71,7 @@ class QuoteClone : public ::testing::Test, protected testing::QuoteData {
     form.iCoyCode = 3;
     form.sClientCode = QStringLiteral("TOTARA");
     form.sInvNum = QString::fromLatin1(quote);
-    form.today = kToday;
+    form.today = kCloneDay;
     ui::showModal(form);
     script.verify();
   }
@@ -84,8 +84,8 @@ class QuoteClone : public ::testing::Test, protected testing::QuoteData {
             .quoteNo = QString::fromLatin1(quote),
             .cliCode = QStringLiteral("TOTARA"),
             .desc = QStringLiteral("Kitchen rewire"),
-            .billingDate = kToday,
-            .dueDate = kToday.addDays(30)};
+            .billingDate = kCloneDay,
+            .dueDate = kCloneDay.addDays(30)};
   }
 
   GTestScript script;
@@ -97,8 +97,8 @@ TEST_F(QuoteClone, TheQuoteBecomesTheInvoiceOfItsNumberPostedAsTheBillingWindowP
     script.expectWindow<TCloneQuoteForm>([this](TCloneQuoteForm& w, Driver& c) {
       EXPECT_EQ(w.windowTitle(), "Cloning quote QUO-2209 to invoice number 2209");
       EXPECT_EQ(w.geometrySection(), "CloneQuoteForm");
-      EXPECT_EQ(c.find<ui::DatePicker>("BillingDate")->date(), kToday);
-      EXPECT_EQ(c.find<ui::DatePicker>("DueDate")->date(), kToday.addDays(30));
+      EXPECT_EQ(c.find<ui::DatePicker>("BillingDate")->date(), kCloneDay);
+      EXPECT_EQ(c.find<ui::DatePicker>("DueDate")->date(), kCloneDay.addDays(30));
       EXPECT_EQ(c.text("DescEdit"), "Kitchen rewire");
       EXPECT_FALSE(c.find<QCheckBox>("TextBox")->isChecked());
       script.expectMessage({.text = "Quote successfully cloned."});
