@@ -192,9 +192,9 @@ Status CdxIndex::build(const std::filesystem::path& path, IndexLayout layout,
 Result<CdxTagSpec> CdxIndex::fieldTag(const IndexLayout& layout, const std::string& fieldName) {
   for (const auto& f : layout.fields) {
     if (upper(f.name) != upper(fieldName) || !f.key.keyable()) continue;
-    CdxTagSpec spec{upper(f.name), f.name, f.key.keyLength(), f.key.nullable(), f.key.padByte()};
-    for (char& c : spec.expression) c = static_cast<char>(std::tolower(c));
-    return spec;
+    CdxTagSpec tag{upper(f.name), f.name, f.key.keyLength(), f.key.nullable(), f.key.padByte()};
+    for (char& c : tag.expression) c = static_cast<char>(std::tolower(c));
+    return tag;
   }
   return Status::InvalidArgument("no keyable field " + fieldName);
 }

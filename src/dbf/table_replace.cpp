@@ -213,10 +213,10 @@ Status rebuildIndexBeside(Table& table, const std::vector<std::string>& tagField
   const IndexLayout layout = indexLayout(table.schema());
   std::vector<CdxTagSpec> specs;
   for (const std::string& f : tagFields) {
-    auto spec = CdxIndex::fieldTag(layout, f);
-    if (!spec.ok())
+    auto wanted = CdxIndex::fieldTag(layout, f);
+    if (!wanted.ok())
       return Status::InvalidArgument(table.name() + " has no field " + f + " for its tag " + f);
-    specs.push_back(*spec);
+    specs.push_back(*wanted);
   }
   const size_t own = specs.size();
   auto present = findCompanion(table.path(), ".cdx");

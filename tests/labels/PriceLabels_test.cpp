@@ -85,7 +85,7 @@ TEST(PriceLabelsTest, TitlesNameThePrintJob) {
 TEST(PriceLabelsTest, PriceTextOfEachLayout) {
   Items items;
   items.add("PLAIN", "", 2345.6);
-  items.add("SPEC", "", 48.0, {{"WARNPER", 1}, {"ITEMLIFE", 6.5}});
+  items.add("ONSALE", "", 48.0, {{"WARNPER", 1}, {"ITEMLIFE", 6.5}});
   items.add("ZERO", "", 0);
   struct Case {
     int shape;
@@ -96,12 +96,12 @@ TEST(PriceLabelsTest, PriceTextOfEachLayout) {
   const Case cases[] = {
       {0, "PLAIN", "       $2,345.60", 12},
       {1, "PLAIN", "$2,345.60", 18},
-      {1, "SPEC", "Was  $48.00 now $41.50", 12},
-      {5, "SPEC", "Was  $48.00 now $41.50", 12},
+      {1, "ONSALE", "Was  $48.00 now $41.50", 12},
+      {5, "ONSALE", "Was  $48.00 now $41.50", 12},
       {5, "PLAIN", "$2,345.60", 18},
-      {2, "SPEC", "$48.00", 16},
+      {2, "ONSALE", "$48.00", 16},
       {3, "PLAIN", "$2345.60", 20},
-      {4, "SPEC", "$48.00", 14},
+      {4, "ONSALE", "$48.00", 14},
       {4, "ZERO", "$0.00", 14},
       {6, "ZERO", "       $0.00", 12},
   };
