@@ -46,14 +46,15 @@ LabelChooser::LabelChooser(QWidget* owner, ChooserDesign design)
 LabelChooser::~LabelChooser() = default;
 
 void LabelChooser::buildLayout() {
-  resize(372, 262);
-  ui::makeLabel(this, design_.listHeading, {10, 8, 352, 18}, "ListHeading");
+  // Wide enough for the longest size caption in the fonts of a desktop.
+  resize(432, 262);
+  ui::makeLabel(this, design_.listHeading, {10, 8, 412, 18}, "ListHeading");
   PrinterCombo_ = new QComboBox(this);
   PrinterCombo_->setObjectName(QStringLiteral("PrinterCombo"));
   PrinterCombo_->setEditable(true);
   PrinterCombo_->setInsertPolicy(QComboBox::NoInsert);
-  PrinterCombo_->setGeometry(10, 28, 352, 24);
-  StatusLabel_ = ui::makeLabel(this, QString(), {10, 58, 352, 20}, "StatusLabel");
+  PrinterCombo_->setGeometry(10, 28, 412, 24);
+  StatusLabel_ = ui::makeLabel(this, QString(), {10, 58, 412, 20}, "StatusLabel");
   if (design_.mailSizes)
     buildMailSizes();
   else
@@ -102,12 +103,12 @@ void LabelChooser::buildFamilies() {
         ui::makeRadio(FamilyGroup_, kFamilyNames[f], familyCaptions[f], {10, 24 + f * 30, 144, 24});
     families_.push_back(r);
     ui::onClicked(r, this, [this, f] { chooseFamily(f); });
-    QGroupBox* g = ui::makeGroup(this, kGroupNames[f], groupCaptions[f], {178, 84, 184, 126});
+    QGroupBox* g = ui::makeGroup(this, kGroupNames[f], groupCaptions[f], {178, 84, 244, 126});
     sizeGroups_.push_back(g);
     for (int s = 0; s < sizeCaptions[f].size(); ++s) {
       const QByteArray name = kSizePrefix[f] + QByteArray::number(s);
       QRadioButton* b =
-          ui::makeRadio(g, name.constData(), sizeCaptions[f][s], {10, 24 + s * 30, 170, 24});
+          ui::makeRadio(g, name.constData(), sizeCaptions[f][s], {10, 24 + s * 30, 228, 24});
       sizes_[f].push_back(b);
       ui::onClicked(b, this, [this, s] { iSelPntr_ = s; });
     }
@@ -119,13 +120,13 @@ void LabelChooser::buildFamilies() {
 
 void LabelChooser::buildMailSizes() {
   QGroupBox* g = ui::makeGroup(this, "LabelTypeGroup", QStringLiteral("  Label type and size  "),
-                               {10, 84, 352, 96});
+                               {10, 84, 412, 96});
   sizeGroups_.push_back(g);
   sizes_.resize(1);
   sizes_[0].push_back(ui::makeRadio(
-      g, "MailSize0", QStringLiteral("Brother QL-series (90mm * 29mm)"), {10, 24, 330, 24}));
+      g, "MailSize0", QStringLiteral("Brother QL-series (90mm * 29mm)"), {10, 24, 390, 24}));
   sizes_[0].push_back(ui::makeRadio(
-      g, "MailSize1", QStringLiteral("Dymo - 400 series  (89mm * 36mm)"), {10, 54, 330, 24}));
+      g, "MailSize1", QStringLiteral("Dymo - 400 series  (89mm * 36mm)"), {10, 54, 390, 24}));
   sizes_[0][0]->setChecked(true);
 }
 
