@@ -43,9 +43,9 @@ struct JournalSums {
 
 JournalSums journalSums(data::Connection& conn, int coyCode, const DateRange& range) {
   enum { kCoy, kDate, kType, kGst, kAmount };
-  data::RecordPass pass(conn, CBActTr::kTable,
-                        {CBActTr::COYCODE, CBActTr::TRANDATE, CBActTr::TRANTYPE, CBActTr::GSTAMT,
-                         CBActTr::AMOUNT});
+  data::RecordPass pass(
+      conn, CBActTr::kTable,
+      {CBActTr::COYCODE, CBActTr::TRANDATE, CBActTr::TRANTYPE, CBActTr::GSTAMT, CBActTr::AMOUNT});
   const std::string coy = common::coyText(coyCode).toStdString();
   const std::string from = data::RecordPass::dateText(range.from);
   const std::string to = data::RecordPass::dateText(range.to);
@@ -126,8 +126,10 @@ ClientTotals clientTotals(data::Table& receipts, data::Table& debtors, data::Tab
   double owed = 0;
   for (debtors.first(); !debtors.eof(); debtors.next()) {
     if (!inRange(debtors.asDate(Debtors::ENTRYDATE), range)) continue;
-    add(owed, debtors.asFloat(Debtors::AMOUNT) -
-                  (debtors.asFloat(Debtors::AMTPAID) + debtors.asFloat(Debtors::REFUND)));
+    // Client notes move the invoice's own row, as on the supplier side and in the aged debtors.
+    add(owed, (debtors.asFloat(Debtors::AMOUNT) + debtors.asFloat(Debtors::TOTDEBIT)) -
+                  (debtors.asFloat(Debtors::AMTPAID) + debtors.asFloat(Debtors::REFUND) +
+                   debtors.asFloat(Debtors::TOTCREDIT)));
   }
   debtors.first();
   for (writeOffs.first(); !writeOffs.eof(); writeOffs.next())

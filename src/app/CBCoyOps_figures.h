@@ -42,8 +42,9 @@ struct CashTotals {
 
 struct ClientTotals {
   std::optional<double> received;  // `Tranjou` receipts paid in range; none without receipts
-  double outstanding = 0;          // debtors entered in range, less paid, refunded, written off
-  double writtenOff = 0;           // write-offs entered in range
+  double outstanding =
+      0;  // debtors entered in range with their notes, less paid, refunded, written off
+  double writtenOff = 0;  // write-offs entered in range
 };
 [[nodiscard]] ClientTotals clientTotals(data::Table& receipts, data::Table& debtors,
                                         data::Table& writeOffs, const DateRange& range);

@@ -133,6 +133,8 @@ TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
                         {"AMOUNT", 300.0},
                         {"AMTPAID", 50.0},
                         {"REFUND", 10.0},
+                        {"TOTCREDIT", 30.0},
+                        {"TOTDEBIT", 5.0},
                         {"ENTRYDATE", QDate(2026, 5, 1)}});
   df.addRow("Writeoff", {{"COYCODE", "1"}, {"AMOUNT", 40.0}, {"ENT_DATE", QDate(2026, 8, 1)}});
   df.addRow("Creditors", {{"COYCODE", "1"},
@@ -143,14 +145,13 @@ TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
                           {"ENTRYDATE", QDate(2026, 5, 1)}});
   const ClientTotals c = clientTotals(receipts, debtors, writeOffs, range);
   EXPECT_DOUBLE_EQ(c.received.value_or(-1), 50.0);
-  EXPECT_DOUBLE_EQ(c.outstanding, 200.0);
+  EXPECT_DOUBLE_EQ(c.outstanding, 175.0);  // 300 + 5 - 50 - 10 - 30 - 40
   EXPECT_DOUBLE_EQ(c.writtenOff, 40.0);
   const auto s = supplierTotals(creditors, range);
   ASSERT_TRUE(s);
   EXPECT_DOUBLE_EQ(s->owing, 105.0);
   EXPECT_DOUBLE_EQ(s->paid, 95.0);
 }
-
 
 // The cash figures read the journal straight from the file; they must be what SQL's sums give,
 // over rows whose type, company, date or amount compare awkwardly, NULLs and deleted lines.
@@ -182,18 +183,18 @@ TEST_F(DashboardFigures, CashTotalsAreWhatSqlSumsGiveOverAwkwardLines) {
     std::vector<Line> lines = {
         {"1", "I", day(range.from), 115.00, 15.00},
         {"1", "E", day(range.to), 23.00, 3.00},
-        {"1", "i", day(mid), 1.00, 0.0},             // types compare case and all
+        {"1", "i", day(mid), 1.00, 0.0},  // types compare case and all
         {"1", " I", day(mid), 2.00, 0.0},
         {"1", "IE", day(mid), 4.00, 0.0},
-        {" 1", "I", day(mid), 8.00, 0.0},            // so do company codes
+        {" 1", "I", day(mid), 8.00, 0.0},  // so do company codes
         {"10", "I", day(mid), 16.00, 0.0},
-        {"1", "I", dbf::Value(), 32.00, 0.0},         // blank date
-        {"1", "I", null, 64.00, 0.0},                 // NULL date
-        {"1", "E", day(mid), null, 5.00},             // NULL amount
-        {"1", "E", day(mid), 128.00, null},           // NULL GST: neither with nor without
+        {"1", "I", dbf::Value(), 32.00, 0.0},  // blank date
+        {"1", "I", null, 64.00, 0.0},          // NULL date
+        {"1", "E", day(mid), null, 5.00},      // NULL amount
+        {"1", "E", day(mid), 128.00, null},    // NULL GST: neither with nor without
         {"1", "E", day(mid), 0.01, 0.01},
         {"1", "E", day(mid), -0.00, -0.00},
-        {"1", "I", day(mid), 256.00, 0.0, true},      // deleted
+        {"1", "I", day(mid), 256.00, 0.0, true},  // deleted
         {"1", "I", day(range.to.addDays(1)), 512.00, 0.0},
     };
     // Tenths add up with a binary remainder: the sums must drift as SQL's do.
