@@ -432,11 +432,7 @@ bool TClientOrderForm::saveHeader(bool adding) {
 
 bool TClientOrderForm::deleteHeader() {
   if (!hasOrder_) return false;
-  const int row = rows_->currentRow();
-  const std::vector<uint32_t>& recnos = rows_->recnos();
-  const uint32_t after = row + 1 < int(recnos.size()) ? recnos[size_t(row + 1)]
-                         : row > 0                    ? recnos[size_t(row - 1)]
-                                                      : 0;
+  const uint32_t after = rows_->recnoAfterCurrent();
   try {
     if (deleteClientOrder(conn_, iCoyCode, rows_->currentRecno()) != ClientOrderRefusal::kNone) {
       loadList();

@@ -41,6 +41,11 @@ class OrderRows : public ui::GridSource {
   [[nodiscard]] const std::vector<uint32_t>& recnos() const { return recnos_; }
   // The current order's record number; 0 when the list is empty.
   [[nodiscard]] uint32_t currentRecno() const;
+  // The order to show once the current one is deleted: the next, else the one before; 0 for none.
+  [[nodiscard]] uint32_t recnoAfterCurrent() const {
+    if (current_ + 1 < int(recnos_.size())) return recnos_[size_t(current_ + 1)];
+    return current_ > 0 ? recnos_[size_t(current_ - 1)] : 0;
+  }
   // The current order's `field`; an invalid QVariant when the list is empty or the order is gone.
   [[nodiscard]] QVariant item(const QString& field) const { return value(current_, field); }
 

@@ -416,12 +416,7 @@ bool TStockOrderForm::saveHeader(bool adding) {
 
 bool TStockOrderForm::deleteHeader() {
   if (!hasOrder_) return false;
-  // The order shown afterwards: the next one, else the one before.
-  const int row = rows_->currentRow();
-  const std::vector<uint32_t>& recnos = rows_->recnos();
-  const uint32_t after = row + 1 < int(recnos.size()) ? recnos[size_t(row + 1)]
-                         : row > 0                    ? recnos[size_t(row - 1)]
-                                                      : 0;
+  const uint32_t after = rows_->recnoAfterCurrent();
   try {
     if (deleteOrder(conn_, iCoyCode, rows_->currentRecno()) != OrderRefusal::kNone) {
       loadList();
