@@ -19,7 +19,6 @@
 #include "data/raw_field.h"
 #include "dbf/date.h"
 #include "dbf/file.h"
-#include "dbf/file_map.h"
 #include "dbf/find_file.h"
 #include "dbf/sql_value.h"
 #include "dbf/table.h"
@@ -31,18 +30,11 @@ namespace {
 struct Column {
   size_t field = 0;
   uint32_t offset = 0, length = 0;
-  uint32_t at = 0;  // where its bytes are in a gathered row
   char type = 'C';
   bool plainText = false;    // a character field neither nullable nor binary
   bool plainNumber = false;  // a numeric field, not nullable
   bool memo = false;         // value from its bytes alone: decoded once per distinct bytes
   bool nullable = false;
-};
-
-// Bytes of a record copied to a gathered row: the delete flag and the fields the pass reads, a
-// few spans in place of the whole record.
-struct Span {
-  uint32_t from = 0, length = 0, at = 0;
 };
 
 int64_t nanos(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
@@ -76,9 +68,6 @@ void stateOf(dbf::Table& t, const struct stat* st, const struct timespec& now,
   out->racy = nanos(now) - out->mtime < kRacyNanos || out->head.empty();
 }
 
-// Fields closer than this are copied as one span.
-constexpr uint32_t kSpanGap = 16;
-
 }  // namespace
 
 struct RecordPass::State {
@@ -86,17 +75,9 @@ struct RecordPass::State {
   FileState file;
   std::unique_ptr<dbf::Table> t;
   std::vector<Column> cols;
-  std::vector<Span> spans;
-  uint32_t rowLength = 1;  // of a gathered row
   bool hideDeleted = true;
   unsigned parts = 1;
   std::mutex engine;  // the engine's decoding is not shared between threads
-
-  // Copies the spans of `many` records from `from` (whole records one after another) into rows.
-  void gather(const uint8_t* from, uint32_t many, uint32_t reclen, uint8_t* rows) const {
-    for (uint32_t k = 0; k < many; ++k, from += reclen, rows += rowLength)
-      for (const Span& sp : spans) std::memcpy(rows + sp.at, from + sp.from, sp.length);
-  }
 };
 
 struct RecordPass::Record::Part {
@@ -105,35 +86,27 @@ struct RecordPass::Record::Part {
   std::vector<std::unordered_map<std::string, dbf::SqlValue>> memo;
   mutable dbf::SqlValue scratch;
   dbf::Status status;
-  std::vector<uint8_t> whole;  // the record the engine decodes (a gathered row lacks the rest)
 
-  const dbf::SqlValue& value(int col, const uint8_t* row, uint32_t recNo) {
+  const dbf::SqlValue& value(int col, const uint8_t* rec) {
     const Column& c = s->cols[size_t(col)];
     if (c.memo) {
       auto& m = memo[size_t(col)];
-      const std::string key(reinterpret_cast<const char*>(row + c.at), c.length);
+      const std::string key(reinterpret_cast<const char*>(rec + c.offset), c.length);
       auto it = m.find(key);
       if (it == m.end()) {
         dbf::SqlValue v;
-        decode(c, recNo, &v);
+        decode(c, rec, &v);
         it = m.emplace(key, std::move(v)).first;
       }
       return it->second;
     }
-    decode(c, recNo, &scratch);
+    decode(c, rec, &scratch);
     return scratch;
   }
 
-  void decode(const Column& c, uint32_t recNo, dbf::SqlValue* out) {
-    const dbf::TableSchema& schema = s->t->schema();
-    whole.resize(schema.recordLength);
-    dbf::Status st =
-        s->t->file().readExact(schema.headerLength + uint64_t(recNo - 1) * schema.recordLength,
-                               whole.data(), whole.size());
-    if (st.ok()) {
-      const std::lock_guard hold(s->engine);
-      st = dbf::fieldToSql(*s->t, c.field, whole.data(), out);
-    }
+  void decode(const Column& c, const uint8_t* rec, dbf::SqlValue* out) {
+    const std::lock_guard hold(s->engine);
+    const dbf::Status st = dbf::fieldToSql(*s->t, c.field, rec, out);
     if (!st.ok()) {
       if (status.ok()) status = st;
       *out = std::monostate{};
@@ -144,18 +117,18 @@ struct RecordPass::Record::Part {
 std::string_view RecordPass::Record::text(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.plainText) {
-    const uint8_t* p = rec_ + c.at;
+    const uint8_t* p = rec_ + c.offset;
     const size_t n = detail::textLength(p, c.length);
     if (detail::isAscii(p, n)) return {reinterpret_cast<const char*>(p), n};
   }
-  const auto* s = std::get_if<std::string>(&part_->value(col, rec_, recNo_));
+  const auto* s = std::get_if<std::string>(&part_->value(col, rec_));
   return s ? std::string_view(*s) : std::string_view();
 }
 
 bool RecordPass::Record::isNull(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.plainText || c.plainNumber) return false;
-  return std::holds_alternative<std::monostate>(part_->value(col, rec_, recNo_));
+  return std::holds_alternative<std::monostate>(part_->value(col, rec_));
 }
 
 double RecordPass::Record::asFloat(int col) const {
@@ -163,11 +136,11 @@ double RecordPass::Record::asFloat(int col) const {
   double d = 0;
   if (c.plainNumber && c.type == 'I') {
     int32_t whole;
-    std::memcpy(&whole, rec_ + c.at, 4);
+    std::memcpy(&whole, rec_ + c.offset, 4);
     return double(whole);
   }
-  if (c.plainNumber && detail::plainNumber(rec_ + c.at, c.length, &d)) return d;
-  const dbf::SqlValue& v = part_->value(col, rec_, recNo_);
+  if (c.plainNumber && detail::plainNumber(rec_ + c.offset, c.length, &d)) return d;
+  const dbf::SqlValue& v = part_->value(col, rec_);
   if (const auto* x = std::get_if<double>(&v)) return *x;
   if (const auto* i = std::get_if<int64_t>(&v)) return double(*i);
   if (const auto* t = std::get_if<std::string>(&v))
@@ -178,7 +151,7 @@ double RecordPass::Record::asFloat(int col) const {
 int32_t RecordPass::Record::dateKey(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.type == 'D' && c.memo) {
-    const uint8_t* p = rec_ + c.at;
+    const uint8_t* p = rec_ + c.offset;
     int digits[8];
     bool blank = true, plain = true;
     for (int i = 0; i < 8; ++i) {
@@ -201,7 +174,7 @@ int64_t RecordPass::Record::cents(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.plainNumber && c.type == 'N') {
     // "  -123.45": two decimals or fewer are cents as they stand.
-    const uint8_t* p = rec_ + c.at;
+    const uint8_t* p = rec_ + c.offset;
     size_t i = 0, n = c.length;
     while (i < n && p[i] == ' ') ++i;
     const bool negative = i < n && p[i] == '-';
@@ -232,7 +205,7 @@ int64_t RecordPass::Record::cents(int col) const {
 std::string_view RecordPass::Record::bytes(int col) const {
   const Column& c = part_->s->cols[size_t(col)];
   if (c.nullable && isNull(col)) return {};  // a NULL's bytes mean nothing
-  return {reinterpret_cast<const char*>(rec_ + c.at), c.length};
+  return {reinterpret_cast<const char*>(rec_ + c.offset), c.length};
 }
 
 QDate RecordPass::Record::asDate(int col) const {
@@ -277,27 +250,6 @@ RecordPass::RecordPass(Connection& conn, const QString& table, const std::vector
              (def.type == 'C' || def.type == 'D' || def.type == 'L');
     s_->cols.push_back(c);
   }
-  // The spans to gather: the delete flag and each field, neighbours joined.
-  std::vector<std::pair<uint32_t, uint32_t>> ranges{{0, 1}};
-  for (const Column& c : s_->cols) ranges.emplace_back(c.offset, c.offset + c.length);
-  std::sort(ranges.begin(), ranges.end());
-  for (const auto& [from, end] : ranges) {
-    if (!s_->spans.empty() && from <= s_->spans.back().from + s_->spans.back().length + kSpanGap) {
-      Span& last = s_->spans.back();
-      last.length = std::max(last.length, end - last.from);
-    } else {
-      s_->spans.push_back({from, end - from, 0});
-    }
-  }
-  uint32_t at = 0;
-  for (Span& sp : s_->spans) {
-    sp.at = at;
-    at += sp.length;
-  }
-  s_->rowLength = at;
-  for (Column& c : s_->cols)
-    for (const Span& sp : s_->spans)
-      if (c.offset >= sp.from && c.offset < sp.from + sp.length) c.at = sp.at + c.offset - sp.from;
   const uint32_t n = s_->t->recordCount();
   s_->parts = std::clamp<unsigned>(n / detail::kRecordsPerRange, 1,
                                    std::min({detail::kMaxRanges, std::max(1u, maxParts),
@@ -361,13 +313,6 @@ void RecordPass::run(const std::function<void(unsigned, const Record&)>& each, u
   const uint32_t n = t.recordCount();
   first = std::min(first, n);
   const uint32_t reclen = schema.recordLength;
-  // The fields are read where the file's pages lie, only their bytes copied; without a mapping
-  // (or when the file was cut short under it) whole records are read as before.
-  std::unique_ptr<dbf::FileMap> map;
-  if (n > 0) {
-    auto mapped = dbf::FileMap::map(t.file(), schema.headerLength + uint64_t(n) * reclen);
-    if (mapped.ok()) map = std::move(*mapped);
-  }
   // A few new records are read on this thread alone.
   const unsigned active = std::clamp<unsigned>((n - first) / detail::kRecordsPerRange, 1, s.parts);
   std::vector<Record::Part> parts(s.parts);
@@ -378,31 +323,21 @@ void RecordPass::run(const std::function<void(unsigned, const Record&)>& each, u
     const uint32_t begin = first + uint32_t(uint64_t(n - first) * r / active);
     const uint32_t end = first + uint32_t(uint64_t(n - first) * (r + 1) / active);
     const uint32_t perChunk = std::max<uint32_t>(1, uint32_t(detail::kChunkBytes / reclen));
-    std::vector<uint8_t> rows(size_t(perChunk) * s.rowLength), buf;
+    // Plain reads into a buffer used again: a mapping made for the pass costs more in faults
+    // and page tables than the copy, and one kept would hold the whole file resident.
+    std::vector<uint8_t> buf(size_t(perChunk) * reclen);
     Record rec;
     rec.part_ = &part;
     for (uint32_t from = begin; from < end; from += perChunk) {
       const uint32_t many = std::min(perChunk, end - from);
-      const uint64_t at = schema.headerLength + uint64_t(from) * reclen;
-      // Past a cut within its last page a mapping reads zeros: a flag neither live nor deleted
-      // sends the chunk to read(), which reports the short file.
-      bool mapped =
-          map && map->guard([&] { s.gather(map->data() + at, many, reclen, rows.data()); });
-      for (uint32_t k = 0; mapped && k < many; ++k) {
-        const uint8_t flag = rows[size_t(k) * s.rowLength];
-        mapped = flag == ' ' || flag == '*';
-      }
-      if (!mapped) {
-        buf.resize(size_t(perChunk) * reclen);
-        const dbf::Status st = t.file().readExact(at, buf.data(), size_t(many) * reclen);
-        if (!st.ok()) {
-          part.status = st;
-          return;
-        }
-        s.gather(buf.data(), many, reclen, rows.data());
+      const dbf::Status st = t.file().readExact(schema.headerLength + uint64_t(from) * reclen,
+                                                buf.data(), size_t(many) * reclen);
+      if (!st.ok()) {
+        part.status = st;
+        return;
       }
       for (uint32_t k = 0; k < many; ++k) {
-        rec.rec_ = rows.data() + size_t(k) * s.rowLength;
+        rec.rec_ = buf.data() + size_t(k) * reclen;
         if (s.hideDeleted && rec.rec_[0] == '*') continue;
         rec.recNo_ = from + k + 1;
         each(r, rec);

@@ -7,8 +7,7 @@
 //
 // The records are split into a few ranges read at once, each on a thread of its own; a range's
 // records come in record order, and the caller keeps a sum of its own for each range and joins
-// them afterwards. Deleted records are left out when the connection hides them. Only the bytes of
-// the fields asked for are copied out of the file's pages, not whole records.
+// them afterwards. Deleted records are left out when the connection hides them.
 
 #include <QDate>
 #include <QString>

@@ -134,16 +134,6 @@ struct LedgerAccount {
   int allocPer = 0;
 };
 
-void take(AccountBalance& b, double business, double gst, bool amount) {
-  addTo(b.business, business);
-  addTo(b.gst, gst);
-  b.hasAmount = b.hasAmount || amount;
-}
-
-void join(AccountBalance& whole, const AccountBalance& some) {
-  take(whole, some.business, some.gst, some.hasAmount);
-}
-
 // What an account held before the period: every line to the end less the period's.
 AccountBalance before(const LedgerAccount& a) {
   AccountBalance b;
