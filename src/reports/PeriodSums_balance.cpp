@@ -100,17 +100,20 @@ void readRows(data::Connection& conn, const QString& table, const QStringList& s
 }
 
 // The records of a table whose COYCODE is `coyCode`'s as SQL's `COYCODE = :parameter` finds
-// them, read from the file in record order: the field list's COYCODE is column 0, `fields` follow.
-template <class Each>
+// them, read from the file a few ranges at once: `parts(n)` is told how many, then `each(part,
+// record)` reads each range's in record order. The field list's COYCODE is column 0, `fields`
+// follow.
+template <class Parts, class Each>
 void companyRecords(data::Connection& conn, const QString& table,
-                    const std::vector<QString>& fields, int coyCode, Each each) {
+                    const std::vector<QString>& fields, int coyCode, Parts parts, Each each) {
   std::vector<QString> all{QStringLiteral("COYCODE")};
   all.insert(all.end(), fields.begin(), fields.end());
-  data::RecordPass pass(conn, table, all, 1);
+  data::RecordPass pass(conn, table, all);
   const bool number = pass.isNumber(0);
   const std::string coy = common::coyText(coyCode).toStdString();
-  pass.run([&](unsigned, const data::RecordPass::Record& r) {
-    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(r);
+  parts(pass.parts());
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(p, r);
   });
 }
 
@@ -395,22 +398,34 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     const int32_t toKey = data::RecordPass::dateKey(to);
     std::vector<int32_t> startKeys;
     for (const QDate& d : starts) startKeys.push_back(data::RecordPass::dateKey(d));
-    std::vector<int64_t> moved(out.banks.size());
-    detail::BytesMemo<qsizetype> bankOf;  // stored BANKACCT -> bank, -1
-    companyRecords(conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
-                   [&](const data::RecordPass::Record& q) {
-                     const int32_t day = q.dateKey(2);
-                     if (day > toKey) return;
-                     const qsizetype at = bankOf.get(q.bytes(1), {}, [&] {
-                       const auto it = bankByNo.constFind(q.asString(1).trimmed());
-                       return it == bankByNo.constEnd() ? qsizetype(-1) : qsizetype(*it);
-                     });
-                     if (at < 0) return;
-                     if (startKeys[size_t(at)] != 0 && !(day > startKeys[size_t(at)])) return;
-                     moved[size_t(at)] += q.cents(3);
-                   });
-    for (size_t i = 0; i < out.banks.size(); ++i)
-      addTo(out.banks[i].balance, detail::money(moved[i]));
+    struct Part {
+      std::vector<int64_t> moved;           // by bank
+      detail::BytesMemo<qsizetype> bankOf;  // stored BANKACCT -> bank, -1
+    };
+    std::vector<Part> parts;
+    companyRecords(
+        conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
+        [&](unsigned n) {
+          parts.resize(n);
+          for (Part& part : parts) part.moved.resize(out.banks.size());
+        },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const int32_t day = q.dateKey(2);
+          if (day > toKey) return;
+          Part& part = parts[p];
+          const qsizetype at = part.bankOf.get(q.bytes(1), {}, [&] {
+            const auto it = bankByNo.constFind(q.asString(1).trimmed());
+            return it == bankByNo.constEnd() ? qsizetype(-1) : qsizetype(*it);
+          });
+          if (at < 0) return;
+          if (startKeys[size_t(at)] != 0 && !(day > startKeys[size_t(at)])) return;
+          part.moved[size_t(at)] += q.cents(3);
+        });
+    for (size_t i = 0; i < out.banks.size(); ++i) {
+      int64_t moved = 0;
+      for (const Part& part : parts) moved += part.moved[i];
+      addTo(out.banks[i].balance, detail::money(moved));
+    }
   }
 
   out.opening = common::roundCents(broughtForward + openingBanks - depreciatedBefore + introduced);
@@ -419,13 +434,20 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   // Invoices and bills: their date, amount and GST after the company's code.
   auto owing = [&](const QString& table, const std::vector<QString>& fields, Owing& o) {
     const int32_t toKey = data::RecordPass::dateKey(to);
+    std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
+    companyRecords(
+        conn, table, fields, coyCode, [&](unsigned n) { parts.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const int32_t day = q.dateKey(1);
+          if (day == 0 || day > toKey) return;
+          parts[p].first += q.cents(2);
+          parts[p].second += q.cents(3);
+        });
     int64_t amount = 0, gst = 0;
-    companyRecords(conn, table, fields, coyCode, [&](const data::RecordPass::Record& q) {
-      const int32_t day = q.dateKey(1);
-      if (day == 0 || day > toKey) return;
-      amount += q.cents(2);
-      gst += q.cents(3);
-    });
+    for (const auto& [a, g] : parts) {
+      amount += a;
+      gst += g;
+    }
     addTo(o, detail::money(amount), detail::money(gst), 1);
   };
   owing(Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, out.receivable);
