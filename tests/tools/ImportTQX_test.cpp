@@ -8,6 +8,7 @@
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "support/temp_dir.h"
+#include "tools/ExportTQX.h"
 #include "tools/PairLineReader.h"
 #include "tools/backup_support.h"
 #include "tools/import_support.h"
@@ -319,6 +320,120 @@ TEST(PairLineReader, ReadsLinesOfAnyEndInBoundedPieces) {
   PairLineReader missing(dir / "none.csv");
   EXPECT_FALSE(missing.isOpen());
   EXPECT_TRUE(missing.error().contains("none.csv"));
+}
+
+}  // namespace
+}  // namespace tools
+
+namespace tools {
+namespace {
+
+// What travels of a journal row, as stored.
+const QStringList kTravels = {"ACCTCODE", "REF",        "LINENO",    "BANKACCT",  "DESC",
+                              "AMOUNT",   "BUSAMT",     "ZERORATED", "GSTAMT",    "TRANNUM",
+                              "TRANDATE", "HASBNKACCT", "TRANTYPE",  "SPLITDEST", "SPLITSOURC",
+                              "REASON",   "CLIJOBNO"};
+
+void addJournal(testsupport::DataFolder& df, const char* acct, const char* ref, int lineNo,
+                const char* origin, const char* type, double amount,
+                const testsupport::FieldValues& more = {}) {
+  testsupport::FieldValues v = {
+      {"COYCODE", "2"},
+      {"ACCTCODE", acct},
+      {"LINKCODE", "0"},
+      {"FULLCODE", QStringLiteral("0-") + acct},
+      {"REF", ref},
+      {"LINENO", lineNo},
+      {"BANKACCT", kAcct},
+      {"DESC", QStringLiteral("%1, line %2, of %3").arg(origin).arg(lineNo).arg(ref)},
+      {"AMOUNT", amount},
+      {"TRANNUM", QString(ref).toInt()},
+      {"TRANDATE", kDay},
+      {"HASBNKACCT", 1},
+      {"TRANTYPE", type},
+      {"REASON", origin}};
+  v.insert(v.end(), more.begin(), more.end());
+  df.addRow("CBActTr", v);
+}
+
+TEST(ImportRoundTrip, APairExportedFromAnotherFolderArrivesWithEveryFieldThatTravels) {
+  testsupport::TempDir carry;
+  QStringList sent;
+  {
+    testsupport::DataFolder from;
+    addCompany(from);
+    addJournal(from, "REPAIRS", "730", 1, "CHQ", "E", 80,
+               {{"GSTAMT", 10.4}, {"SUPPCODE", "ACME"}, {"GSTTYPE", "I"}});
+    addJournal(from, "REPAIRS", "730", 2, "CHQ", "E", 20, {{"GSTAMT", 2.6}, {"SUPPCODE", "ACME"}});
+    addJournal(from, "SALES", "8100", 1, "CSH", "I", 150,
+               {{"CLIJOBNO", "J12"}, {"ZERORATED", 1}, {"CLIENTCODE", "SMITH"}});
+    addJournal(from, "DRAWINGS", "8101", 1, "CSH", "E", -12.5);
+    addJournal(from, "INTEREST", "8102", 1, "INT", "I", 3.25);
+    addJournal(from, "FEES", "8103", 1, "FEES", "E", 4.5);
+    addJournal(from, "REPAIRS", "8104", 1, "JNL", "E", 40,
+               {{"HASBNKACCT", 0},
+                {"BUSAMT", 30},
+                {"SPLITDEST", "DRAWINGS"},
+                {"SPLITSOURC", "REPAIRS"},
+                {"GSTDATE", kDay}});
+    from.addRow("CBBnkTr", {{"COYCODE", 2},
+                            {"BANKCODE", "WPC"},
+                            {"BANKACCT", kAcct},
+                            {"SOURCE", "Savings"},
+                            {"DESTBANK", "WPC"},
+                            {"DESTACCT", kSavings},
+                            {"REASON", "To savings, monthly"},
+                            {"AMOUNT", -250.0},
+                            {"TRANNUM", 9300},
+                            {"TRANTYPE", "TR"},
+                            {"TRANDATE", kDay}});
+    from.addRow("CBBnkTr", {{"COYCODE", 2},
+                            {"BANKCODE", "WPC"},
+                            {"BANKACCT", kAcct},
+                            {"AMOUNT", -100.0},
+                            {"TRANNUM", 730},
+                            {"TRANTYPE", "CHQ"},
+                            {"TRANDATE", kDay}});
+    data::Connection conn;
+    conn.connect();
+    const QDate start(2024, 4, 1), end(2025, 3, 31);
+    const PairResult r = exportTQX(conn, kCoy, start, end, selectJournal(conn, kCoy, start, end));
+    ASSERT_EQ(r.outcome, PairResult::Outcome::kWritten) << r.why.toStdString();
+    for (const char* name : {"TQXExp.csv", "TQXBnk.csv"})
+      fs::copy_file(from.path() / name, carry / name);
+    sent = rows("CBActTr", kTravels);
+  }
+
+  testsupport::DataFolder to;
+  addCompany(to);
+  // Text after the last field of a line is no field.
+  std::string journal = readBytes(carry / "TQXExp.csv");
+  journal.insert(journal.find("\r\n"), ",\"more\",9");
+  writeBytes(carry / "TQXExp.csv", journal);
+  {
+    data::Connection conn;
+    conn.connect();
+    PairImporter importer(conn, kCoy);
+    ImportLog log(carry / "TQXErr.txt");
+    PairLineReader j(carry / "TQXExp.csv"), b(carry / "TQXBnk.csv");
+    EXPECT_TRUE(importJournalFile(importer, j, log));
+    EXPECT_TRUE(importBankFile(importer, b, log)) << "the cheque's bank row is passed over";
+    EXPECT_EQ(log.errors(), 0);
+  }
+  EXPECT_EQ(rows("CBActTr", kTravels), sent);
+  EXPECT_EQ(
+      rows("CBActTr", {"SUPPCODE", "CLIENTCODE", "GSTDATE", "GSTTYPE", "SPLITLINK"}),
+      (QStringList{"|||N|", "|||N|", "|||N|", "|||N|", "|||N|", "|||N|", "|||N|0-REPAIRS-8104"}));
+  EXPECT_EQ(rows("CBChhdr", {"CHEQUENO", "AMOUNT", "GSTAMT", "SUPPLIER"}),
+            QStringList{"730|100|13|ACME"});
+  EXPECT_EQ(
+      rows("CBBnkTr", {"TRANNUM", "TRANTYPE", "AMOUNT", "REASON"}),
+      (QStringList{"730|CHQ|-100|CHQ, line 1, of 730", "8100||150|CSH, line 1, of 8100",
+                   "8101||12.5|CSH, line 1, of 8101", "8102|INT|3.25|INT, line 1, of 8102",
+                   "8103|FEES|-4.5|FEES, line 1, of 8103", "9300|TR|-250|To savings, monthly"}));
+  EXPECT_DOUBLE_EQ(findRow("CBBnkAct", "ACCTNO", kAcct)->at("CURRBAL").toDouble(),
+                   500 - 100 + 150 + 12.5 + 3.25 - 4.5);
+  EXPECT_EQ(testsupport::booksCheck(to.path(), {.banks = false}), "") << "the transfer row";
 }
 
 }  // namespace
