@@ -10,6 +10,7 @@
 // Counters: line_ms (the run's time over its 12,000 lines), again_ms (a second run of the same
 // pair, every line found already imported through the tags), errors (0 expected).
 //   build/bench/tools/tools_bench --benchmark_filter=Import --benchmark_repetitions=3
+// (one iteration per repetition: each copies the folder and imports 24,000 lines)
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -186,6 +187,6 @@ void BM_ImportPair(benchmark::State& state) {
   state.counters["errors"] = errors;
   state.SetLabel(memory ? "/dev/shm" : "disk");
 }
-BENCHMARK(BM_ImportPair)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ImportPair)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
