@@ -164,20 +164,31 @@ TEST_F(ImportTQXTest, AFailingLineWritesNothingAndTheLinesAroundItArrive) {
   JournalRow otherAccount = chequeLine("REPAIRS", 1, 30, 0);
   otherAccount.ref = "731";
   otherAccount.bankAcct = "03-9999-0000000-00";  // no bank account of company 2
+  // Each fails at its last row, after the rows before it were written: all go back.
   JournalRow tooWide = journalRow("SALES", "8200", "DEP", "I", 5);
   tooWide.cliJobNo = QString(26, 'J');  // wider than CLIJOBNO
-  const ImportRun r = run({chequeLine("REPAIRS", 1, 80, 10.4), chequeLine("MOTOR", 2, 20, 2.6),
-                           otherAccount, tooWide, journalRow("SALES", "8201", "DEP", "I", 7)});
+  JournalRow wideCheque = chequeLine("REPAIRS", 1, 9, 0);
+  wideCheque.ref = "733";
+  wideCheque.cliJobNo = QString(26, 'J');
+  JournalRow longSupplier = chequeLine("REPAIRS", 1, 9, 0);
+  longSupplier.ref = "734";
+  longSupplier.suppCode = "SUPPLIER-11";  // the header holds it, a payment line's code does not
+  const ImportRun r =
+      run({chequeLine("REPAIRS", 1, 80, 10.4), chequeLine("MOTOR", 2, 20, 2.6), otherAccount,
+           tooWide, wideCheque, longSupplier, journalRow("SALES", "8201", "DEP", "I", 7)});
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.errors, 3);
-  EXPECT_EQ(r.log, (QStringList{"Could not import transaction no.  730",
-                                "Could not import transaction no.  731",
-                                "Could not import transaction no.  8200", "Total errors. 3"}));
+  EXPECT_EQ(r.errors, 5);
+  EXPECT_EQ(r.log,
+            (QStringList{
+                "Could not import transaction no.  730", "Could not import transaction no.  731",
+                "Could not import transaction no.  8200", "Could not import transaction no.  733",
+                "Could not import Cheque No.  734", "Total errors. 5"}));
   EXPECT_EQ(rows("CBChhdr", {"CHEQUENO", "AMOUNT"}), QStringList{"730|80"});
   EXPECT_EQ(rows("CBChqDet", {"LINENO", "TOT_AMT"}), QStringList{"1|80"});
   EXPECT_EQ(rows("CBBnkTr", {"TRANNUM", "AMOUNT"}), (QStringList{"730|-80", "8201|7"}));
   EXPECT_EQ(rows("CBActTr", {"SRCHCODE"}), (QStringList{"0-REPAIRS-730-1", "0-SALES-8201"}));
   EXPECT_DOUBLE_EQ(balance(), 427.0);
+  EXPECT_EQ(account("LASTCHQ"), 730);
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
@@ -240,16 +251,26 @@ TEST_F(ImportTQXTest, RowsOfTheLinesKeysWithOtherValuesOrOfAnotherAccountAreNotT
                         {"ACCTCODE", "SALES"},
                         {"AMOUNT", 99.0},
                         {"TRANDATE", kDay}});
+  df.addRow("CBChhdr", {{"COYCODE", "2"},
+                        {"CHEQUENO", "735"},
+                        {"CHQBNKCOY", "735-" + kAcct + "-2"},
+                        {"AMOUNT", 20.0},
+                        {"TRANNUM", 735},
+                        {"CHQDATE", kDay.addDays(-40)}});
+  JournalRow chequeOfAnotherDay = chequeLine("REPAIRS", 1, 5, 0);
+  chequeOfAnotherDay.ref = "735";
   const QStringList before = importedTables();
   const ImportRun r =
-      run({chequeLine("REPAIRS", 1, 80, 10.4), journalRow("SALES", "731", "DEP", "I", 12),
-           journalRow("SALES", "732", "DEP", "I", 12)});
-  EXPECT_EQ(r.log, (QStringList{"Could not import transaction no.  731",
-                                "Could not import transaction no.  732", "Total errors. 2"}));
+      run({chequeOfAnotherDay, chequeLine("REPAIRS", 1, 80, 10.4),
+           journalRow("SALES", "731", "DEP", "I", 12), journalRow("SALES", "732", "DEP", "I", 12)});
+  EXPECT_EQ(r.log, (QStringList{"Could not import Cheque No.  735",
+                                "Could not import transaction no.  731",
+                                "Could not import transaction no.  732", "Total errors. 3"}));
   EXPECT_FALSE(r.ok);
   // Cheque 730 of the cheque account is a payment of its own; the savings account's is untouched.
   EXPECT_EQ(rows("CBChhdr", {"CHQBNKCOY", "AMOUNT"}),
-            (QStringList{"730-03-1234-0999999-00-2|55", "730-03-1234-0567890-00-2|80"}));
+            (QStringList{"730-03-1234-0999999-00-2|55", "735-03-1234-0567890-00-2|20",
+                         "730-03-1234-0567890-00-2|80"}));
   EXPECT_EQ(rows("CBBnkTr", {"BNKTRNLNK", "AMOUNT"}),
             (QStringList{"WPC-03-1234-0999999-00-730|-55", "WPC-03-1234-0567890-00-731|12",
                          "WPC-03-1234-0567890-00-730|-80"}));
