@@ -168,6 +168,7 @@ const Prepared& prepared() {
     copyTable("Materials", dataFolder(), r.emptyStock);
     {
       const fs::path made = r.root / "made";
+      fs::create_directories(made);
       data::createTable(made, QStringLiteral("Materials"));
       copyTable("Materials", made, r.emptyStock);
     }

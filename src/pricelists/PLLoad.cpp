@@ -124,7 +124,7 @@ void TLoadpricesForm::buildOptionBoxes() {
   GroupDescLabel_ = ui::makeLabel(LineGroupBox_, QString(), {140, 82, 246, 22}, "GroupDescLabel");
   groupsSource_ = new ui::QuerySource(GroupsQu_, this);
 
-  ImportBox_ = ui::makeGroup(this, "ImportBox", QStringLiteral("  Import  "), {12, 292, 300, 80});
+  ImportBox_ = ui::makeGroup(this, "ImportBox", QStringLiteral("  Import  "), {12, 292, 300, 56});
   LinesGroupsCheckBox_ =
       ui::makeCheckBox(ImportBox_, "LinesGroupsCheckBox",
                        QStringLiteral("Includes lines and groups"), {10, 22, 280, 22});
