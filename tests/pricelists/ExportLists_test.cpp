@@ -174,24 +174,27 @@ TEST_F(ExportLoad, BalvoPassesOverEmptyCodesAndReadsOnOrderOnlyBeforeAComma) {
 }
 
 TEST_F(ExportLoad, QuickBooksItemsTakeTheirLineFromTheNameAndTheirBarCodeAfterATilde) {
-  const RunResult r =
-      runList(quickBooksList(), RunKind::kLoad,
-              writeList({"!INVITEM,NAME,INVITEM,...",
-                         quickBooksLine({{2, "Garden:RAKE"},
-                                         {3, "RK1"},
-                                         {6, "\"Rake, steel\""},
-                                         {13, "24.50"},
-                                         {15, "12"},
-                                         {35, "~9400300"}}),
-                         quickBooksLine({{2, "SPADE"}, {3, "SP1"}, {13, "30"}, {35, "9400400"}}),
-                         quickBooksLine({{2, "Garden:FREE"}, {3, "FR1"}, {13, "0"}}),
-                         quickBooksLine({{2, "Garden:NOCODE"}, {13, "5"}})}));
+  const RunResult r = runList(
+      quickBooksList(), RunKind::kLoad,
+      writeList({"!INVITEM,NAME,INVITEM,...",
+                 quickBooksLine({{2, "Garden:RAKE"},
+                                 {3, "RK1"},
+                                 {6, "\"Rake, steel\""},
+                                 {13, "24.50"},
+                                 {15, "12"},
+                                 {35, "~9400300"}}),
+                 quickBooksLine(
+                     {{2, "SPADE"}, {3, "SP1"}, {6, "Spade: steel"}, {13, "30"}, {35, "9400400"}}),
+                 quickBooksLine({{2, "Garden:FREE"}, {3, "FR1"}, {13, "0"}}),
+                 quickBooksLine({{2, "FORK"}, {3, "FK1"}, {13, "12"}}),
+                 quickBooksLine({{2, "Garden:NOCODE"}, {13, "5"}})}));
   ASSERT_EQ(r.state, RunState::kCompleted) << r.failure.toStdString();
   EXPECT_EQ(r.passed.size(), 2U);
+  // Without a description the item's name is its description.
   EXPECT_EQ(rows("Materials", {"MATCODE", "MATDESC", "STKLINE", "STKGROUP", "MATPRICE", "MATBUY",
                                "BARCODE", "UNITS"}),
             QStringList({"RK1|Rake, steel|Garden|Garden|24.5|12|9400300|Ea",
-                         "SP1|SPADE|||30|0|9400400|Ea"}));
+                         "SP1|Spade: steel|||30|0|9400400|Ea", "FK1|FORK|||12|0||Ea"}));
   EXPECT_EQ(rows("StkLine", {"CNTRLCODE", "STKDESC"}), QStringList({"Garden|Garden"}));
 }
 
