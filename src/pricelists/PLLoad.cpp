@@ -373,6 +373,14 @@ void TLoadpricesForm::loadZarn() {
   ui::showMessage(this, didNotComplete);
 }
 
+// The own export counts its lines as they load.
+void TLoadpricesForm::runStepped(const ListRun& run) {
+  if (runSource_->info().options != SourceOptions::kOwnExport) return;
+  StatusLabel_->setText(QStringLiteral("Loading....please wait. ") +
+                        QString::number(run.result().linesRead) + u' ' +
+                        QStringLiteral("records loaded."));
+}
+
 void TLoadpricesForm::runEnded(const ListRun& run) {
   const RunResult& r = run.result();
   for (QWidget* w : std::initializer_list<QWidget*>{GetListButton_, ExitButton_, InvLinesGrid_})

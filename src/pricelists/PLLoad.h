@@ -41,6 +41,7 @@ class TLoadpricesForm : public PriceListForm {
   void onActivate() override;
   void onClose() override;
   void runEnded(const ListRun& run) override;
+  void runStepped(const ListRun& run) override;
 
  private:
   void buildLayout();

@@ -110,6 +110,30 @@ TEST_F(SourceWindows, AnExportLoadRefusesACompanyWithStockBeforeReading) {
   EXPECT_EQ(rowCount("Materials"), 1);
 }
 
+TEST_F(SourceWindows, AnOwnExportLoadCountsItsLinesAsTheyLoad) {
+  QStringList lines = {
+      "Stock code,Barcode,Description, Line, Group, Supplier Code, UOM, RRP,Trade "
+      "Price, Buy Price, In Stock, On Order"};
+  const int n = PriceListForm::kLinesPerStep + 10;
+  for (int i = 1; i <= n; ++i)
+    lines << QStringLiteral("IT%1,,\"Item\",L,G,ACME,EA,2,1.5,1,0,0").arg(i);
+  const QString list = writeList(lines, "TQInventory.csv");
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Tarvex Inventory");
+    getList(script, d, list);
+    d.click("LoadButton");
+    script.runPosted(1);
+    EXPECT_EQ(label(w, "StatusLabel"), QStringLiteral("Loading....please wait. %1 records loaded.")
+                                           .arg(PriceListForm::kLinesPerStep));
+    script.expectMessage(
+        {.text = QStringLiteral("Stock list load completed. %1 successfully loaded.").arg(n)});
+    script.runPosted();
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), n);
+}
+
 TEST_F(SourceWindows, TheZarnTableIsImportedByItsWindowAndTheLoadWindowRepeatsTheCounts) {
   addItem("K-101", "ACME");
   const QString path = stockTable({testing::zarnRow("K-101", 19.95), testing::zarnRow("", 1),
