@@ -91,6 +91,7 @@ void TExportTQXForm::buildLayout() {
   copyPanel_ = new QFrame(this);
   copyPanel_->setObjectName(QStringLiteral("Panel2"));
   copyPanel_->setFrameShape(QFrame::StyledPanel);
+  copyPanel_->setAutoFillBackground(true);  // the code group beneath must not show through
   copyPanel_->setGeometry(16, 128, 434, 180);
   ui::makeLabel(copyPanel_, QStringLiteral("Copy export files to :"), {12, 12, 200, 20});
   driveBox_ = new ui::DriveBox(copyPanel_);
@@ -217,8 +218,10 @@ void TExportTQXForm::exportClicked() {
           ? QStringLiteral("Copying ") +
                 QString::fromStdString(fileIn(folder, info.firstFile).string())
           : QStringLiteral("Copying %1 and %2").arg(info.firstFile, info.secondFile));
+  codeGroup_->hide();  // its codes served the run; the panel takes its place
   copyPanel_->setEnabled(true);
   copyPanel_->show();
+  copyPanel_->raise();
   driveBox_->refresh();
   ui::showMessage(this, QStringLiteral("Export is complete."));
 }
