@@ -135,7 +135,9 @@ TEST(BarLabelsTest, WithoutASymbolTheRestOfTheLabelPrints) {
       EXPECT_EQ(texts.size(), s.withPrice ? 3 : 2) << code;
       EXPECT_TRUE(texts.contains(code == QStringLiteral("AB-12") ? "LETTERS" : "NOBAR"));
       EXPECT_TRUE(texts.filter("desc").size() == 1) << code;
-      if (s.withPrice) EXPECT_TRUE(texts.filter("12.50").size() == 1) << code;
+      if (s.withPrice) {
+        EXPECT_EQ(texts.filter("12.50").size(), 1) << code;
+      }
     }
     // Twelve digits get their check digit.
     const report::PlacedItem* symbol = symbolOf(report::render(*makeFor(s, "TWELVE")).pages.at(0));
