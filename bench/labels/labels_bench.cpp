@@ -1,6 +1,8 @@
 // One price label of a company of 100,000 stock items, from nothing to its page: found by its bar
 // code, by its item code (after the bar code missed), and a code that finds nothing; the preview
-// to its first page. Report the median:
+// to its first page. Then the A4 sheet of a queue of 3,000 labels (1,000 items, three each, one
+// in five queued by its item code; another company's 300 rows beside them): its preview to the
+// first page, and the whole sheet rendered. Report the median:
 //   build/bench/labels/labels_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "data/template_folder.h"
+#include "labels/MatLabs.h"
 #include "labels/PriceLabels.h"
 #include "report/preview.h"
 #include "report/renderer.h"
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr int kItems = 100000;
+constexpr int kQueuedItems = 1000;                     // three labels each
+constexpr int kSheetPages = (kQueuedItems + 10) / 11;  // eleven bands a page
 
 std::string code(int i) {
   char b[16];
@@ -50,6 +55,19 @@ void fill(const std::filesystem::path& dir) {
     t.append();
   }
   t.finish();
+  bench::TableLoader q(dir, "BarCodes");
+  for (int coy : {2, 1}) {
+    const int n = coy == 1 ? kQueuedItems : kQueuedItems / 10;
+    for (int k = 1; k <= n; ++k) {
+      const int i = (k * 97) % kItems + 1;
+      for (int label = 0; label < 3; ++label) {
+        q.put("COYCODE", dbf::Value(int64_t{coy}));
+        q.set("BARCODE", k % 5 == 0 ? code(i) : barCode(i));
+        q.append();
+      }
+    }
+  }
+  q.finish();
 }
 
 void label(benchmark::State& state, const std::string& what, size_t pages) {
@@ -86,6 +104,34 @@ void BM_LabelPreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LabelPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sheet's preview, from its making to its first page (33 labels).
+void BM_SheetPreview(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer t;
+    ui::Script script;
+    script.expectModeless([&](QWidget& w) {
+      benchmark::DoNotOptimize(dynamic_cast<report::PreviewWindow&>(w).page(0));
+      state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    });
+    t.start();
+    auto l = std::make_unique<labels::TMaterialsLabelForm>();
+    l->iCoyCode = 1;
+    report::showPreview(std::move(l));
+  }
+}
+BENCHMARK(BM_SheetPreview)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole sheet: every queued code looked up (each once), every page placed.
+void BM_SheetWhole(benchmark::State& state) {
+  for (auto _ : state) {
+    labels::TMaterialsLabelForm l;
+    l.iCoyCode = 1;
+    const report::Document doc = report::render(l);
+    if (static_cast<int>(doc.pages.size()) != kSheetPages) state.SkipWithError("wrong pages");
+  }
+}
+BENCHMARK(BM_SheetWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "labels/Choosers.h"
 
+#include "labels/BarLabels.h"
 #include "labels/PriceLabels.h"
 
 namespace labels {
@@ -48,11 +49,21 @@ std::unique_ptr<report::Layout> TMatChangePrinterForm::makeLayout(LabelSize size
 TMatBarChangePrinterForm::TMatBarChangePrinterForm(QWidget* owner)
     : LabelChooser(owner, {.caption = kBarCaption, .keys = false, .printCaption = "Print "}) {}
 
+std::unique_ptr<report::Layout> TMatBarChangePrinterForm::makeLayout(LabelSize size) {
+  std::unique_ptr<StockLabel> label = makeBarLabel(size, true);
+  return label ? stockLabel(std::move(label), sMatCode) : nullptr;
+}
+
 TMatBarNPChangePrinterForm::TMatBarNPChangePrinterForm(QWidget* owner)
     : LabelChooser(
           owner,
           {.caption = QStringLiteral("Select printer to print bar code label(s) - no prices."),
            .printCaption = "Print "}) {}
+
+std::unique_ptr<report::Layout> TMatBarNPChangePrinterForm::makeLayout(LabelSize size) {
+  std::unique_ptr<StockLabel> label = makeBarLabel(size, false);
+  return label ? stockLabel(std::move(label), sMatCode) : nullptr;
+}
 
 TItemChangePrinterForm::TItemChangePrinterForm(QWidget* owner)
     : LabelChooser(

@@ -1,8 +1,8 @@
 #pragma once
 // The eight label printer choosers. The caller creates one with itself as owner, sets iCoyCode
 // and the key field, shows it modally and frees it; nothing is read back. The stock-item detail,
-// bar-code, job, stock-order and mailing choosers have no layouts yet: their Print and Preview
-// print nothing until their labels come.
+// job, stock-order and mailing choosers have no layouts yet: their Print and Preview print
+// nothing until their labels come.
 
 #include "labels/LabelChooser.h"
 
@@ -22,20 +22,20 @@ class TMatChangePrinterForm : public LabelChooser {
 class TMatBarChangePrinterForm : public LabelChooser {
  public:
   explicit TMatBarChangePrinterForm(QWidget* owner);
-  QString sMatCode;
+  QString sMatCode;  // the item's code or bar code
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Bar-code labels without prices, from the stock item window.
 class TMatBarNPChangePrinterForm : public LabelChooser {
  public:
   explicit TMatBarNPChangePrinterForm(QWidget* owner);
-  QString sMatCode;
+  QString sMatCode;  // the item's code or bar code
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Price labels of a stock-item detail row, from the stock item details window.

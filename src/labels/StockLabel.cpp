@@ -26,25 +26,27 @@ StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
 
 StockLabel::~StockLabel() = default;
 
-void StockLabel::RunMatQu() {
-  const auto run = [this](const QString& field) {
-    MaterialsQu_.close();
-    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
-                         QStringLiteral("WHERE COYCODE = :iCoyCode"),
-                         QStringLiteral("AND %1 = :sBarCode").arg(field)});
-    MaterialsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-    MaterialsQu_.setString(QStringLiteral("sBarCode"), sMatCode);
-    MaterialsQu_.open();
+void StockLabel::RunMatQu() { findStockItems(MaterialsQu_, iCoyCode, sMatCode); }
+
+void findStockItems(data::Query& items, int coyCode, const QString& code) {
+  const auto run = [&](const QString& field) {
+    items.close();
+    items.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
+                  QStringLiteral("WHERE COYCODE = :iCoyCode"),
+                  QStringLiteral("AND %1 = :sBarCode").arg(field)});
+    items.setInteger(QStringLiteral("iCoyCode"), coyCode);
+    items.setString(QStringLiteral("sBarCode"), code);
+    items.open();
   };
-  if (sMatCode.trimmed().isEmpty()) {
+  if (code.trimmed().isEmpty()) {
     // An empty code would meet every item without a bar code.
-    MaterialsQu_.close();
-    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
-    MaterialsQu_.open();
+    items.close();
+    items.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
+    items.open();
     return;
   }
   run(Materials::BARCODE);
-  if (MaterialsQu_.isEmpty()) run(Materials::MATCODE);
+  if (items.isEmpty()) run(Materials::MATCODE);
 }
 
 report::Item& StockLabel::turn(report::Item& item) {

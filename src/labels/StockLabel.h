@@ -48,6 +48,10 @@ class StockLabel : public report::Layout {
   report::QueryDataSource source_{MaterialsQu_};
 };
 
+// Opens `items` on company `coyCode`'s items whose BARCODE is `code`, else on the one whose MATCODE
+// is; exact and case-sensitive. An empty code finds nothing.
+void findStockItems(data::Query& items, int coyCode, const QString& code);
+
 // The area on the band of a text turned as StockLabel::turn says.
 [[nodiscard]] QRectF turnedArea(const QRectF& unturned, QSizeF band);
 

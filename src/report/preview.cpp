@@ -325,6 +325,7 @@ void PreviewWindow::printReport() {
     return print(pages, printer, tell);
   });
   status_->setText(r ? QStringLiteral("Sent to the printer") : r.error);
+  if (r) emit printed();
 }
 
 bool PreviewWindow::exportTo(ExportFormat format, const QString& path) {
@@ -332,6 +333,7 @@ bool PreviewWindow::exportTo(ExportFormat format, const QString& path) {
       write(QStringLiteral("Saving %1...").arg(path),
             [&](const ProgressFn& tell) { return exportReport(*store_, format, path, tell); });
   status_->setText(r ? QStringLiteral("Saved %1").arg(path) : r.error);
+  if (r) emit exported(format, path);
   return r.ok;
 }
 
@@ -343,9 +345,11 @@ void PreviewWindow::exportChosen() {
 
 namespace {
 
-PreviewWindow* showNew(PreviewWindow* w) {  // owned by Qt: deleted when closed
+PreviewWindow* showNew(PreviewWindow* w, const std::function<void(PreviewWindow&)>& prepare = {}) {
+  // Owned by Qt: deleted when closed.
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setModal(false);
+  if (prepare) prepare(*w);
   ui::showModeless(*w);
   return w;
 }
@@ -356,8 +360,9 @@ PreviewWindow* showPreview(Document doc, QWidget* parent) {
   return showNew(new PreviewWindow(std::move(doc), parent));
 }
 
-PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent) {
-  return showNew(new PreviewWindow(std::move(layout), parent));
+PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent,
+                           const std::function<void(PreviewWindow&)>& prepare) {
+  return showNew(new PreviewWindow(std::move(layout), parent), prepare);
 }
 
 }  // namespace report

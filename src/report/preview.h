@@ -51,6 +51,12 @@ class PreviewWindow : public QDialog {
   // asks through the seam's save-file dialog, offering PDF first.
   std::function<QString(ExportFormat&)> chooseExportFile;
 
+ signals:
+  // The report went to the printer whole (not cancelled, not refused).
+  void printed();
+  // The report was written whole to `path` in `format`.
+  void exported(report::ExportFormat format, const QString& path);
+
  public slots:
   void showPage(int index);  // clamped to the pages there are
   void setZoomPercent(int percent);
@@ -90,7 +96,9 @@ class PreviewWindow : public QDialog {
 
 // Shows `doc` in a non-modal preview owned by `parent`, deleted when closed.
 PreviewWindow* showPreview(Document doc, QWidget* parent = nullptr);
-// Shows `layout` in a non-modal preview that owns it and renders it as it is shown.
-PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent = nullptr);
+// Shows `layout` in a non-modal preview that owns it and renders it as it is shown. `prepare`,
+// when given, runs on the preview before it shows (to connect to its signals).
+PreviewWindow* showPreview(std::unique_ptr<Layout> layout, QWidget* parent = nullptr,
+                           const std::function<void(PreviewWindow&)>& prepare = {});
 
 }  // namespace report

@@ -278,6 +278,9 @@ void TMaterialsForm::controlsChanged(ui::EditMode mode) {
   CheckBox1_->setEnabled(editing);
   // An item becomes a package only when added; its components are kept in the package window.
   CheckBox2_->setEnabled(mode == ui::EditMode::Adding);
+  // Ticked while adding, it waits for the save; ticked while browsing, it asks at once.
+  LabelsCheckBox_->setEnabled(bTablesOpen_ && !editing);
+  if (mode == ui::EditMode::Browsing) LabelsCheckBox_->setChecked(false);
   if (!bTablesOpen_) {
     for (auto a : {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
       buttons_->button(a)->setEnabled(false);
@@ -355,6 +358,10 @@ bool TMaterialsForm::saveRecord(bool adding) {
   list_->load(iCoyCode);  // the totals wait for 'Recalc totals'
   list_->showRecno(recno);
   if (v.package) newPackage_ = NewPackage{recno, storedMatCode(v.code), v.description};
+  // An item without a bar code queues its item code, as the box does while browsing: an empty
+  // code would print whichever item has no bar code.
+  if (adding && LabelsCheckBox_->isChecked())
+    labelsAfterSave_ = v.barCode.isEmpty() ? storedMatCode(v.code) : v.barCode;
   return true;
 }
 

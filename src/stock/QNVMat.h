@@ -89,6 +89,9 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void longDescription();
   void createComponents(uint32_t recno, const QString& code, const QString& desc);
   void pickGroup();
+  // The label-count window for `code` under the caption `prefix` + code, then the box unticked.
+  void askLabelCount(const QString& code, const QString& prefix);
+  void printA4Sheet();
 
   // ui::RecordEditor
   void showRecord() override;
@@ -167,6 +170,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QGroupBox* ListsGroup_ = nullptr;
   QGroupBox* SalesGroup_ = nullptr;
   QGroupBox* LabelsGroup_ = nullptr;
+  QCheckBox* LabelsCheckBox_ = nullptr;     // "Set up price labels (A4)"
+  std::optional<QString> labelsAfterSave_;  // a new item saved with it ticked: the code to queue
   QGroupBox* UtilitiesGroup_ = nullptr;
   QWidget* ItemBar_ = nullptr;
   QPushButton* RecalcButton_ = nullptr;

@@ -24,11 +24,15 @@
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "labels/CBBCodes.h"
 #include "labels/Choosers.h"
+#include "labels/LabelQueueRules.h"
+#include "labels/MatLabs.h"
 #include "orders/KNClientOrder.h"
 #include "orders/StkOrder.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
+#include "report/preview.h"
 #include "stock/AllMatList.h"
 #include "stock/CBStkUpdate.h"
 #include "stock/DisList.h"
@@ -338,8 +342,10 @@ void TMaterialsForm::buildLayout() {
 
   entryFields({MaintainGroup_});
   keyFields({DisburseCodeEdit_, CopyBarCodeButton_});
-  browseControls({TopBar_, ItemBar_, SearchGroup_, ListsGroup_, SalesGroup_, LabelsGroup_,
-                  UtilitiesGroup_, StockGrid_, StockNavigator_, RecalcButton_});
+  browseControls({TopBar_, ItemBar_, SearchGroup_, ListsGroup_, SalesGroup_, UtilitiesGroup_,
+                  StockGrid_, StockNavigator_, RecalcButton_});
+  // Not the labels' check box: a new item may be saved with it ticked.
+  for (QPushButton* b : LabelsGroup_->findChildren<QPushButton*>()) browseControls({b});
   buttons_->setEditor(this);
   // A new package's components are made once the item is saved and the window browses again.
   connect(buttons_, &ui::RecordButtons::saved, this, [this] {
@@ -348,6 +354,12 @@ void TMaterialsForm::buildLayout() {
       const NewPackage p = *std::exchange(newPackage_, std::nullopt);
       createComponents(p.recno, p.code, p.description);
       buttons_->showRecord();
+    });
+  });
+  connect(buttons_, &ui::RecordButtons::saved, this, [this] {
+    ui::guard(this, [this] {
+      if (const std::optional<QString> code = std::exchange(labelsAfterSave_, std::nullopt))
+        askLabelCount(*code, QStringLiteral("Setting barcodes to print for : "));
     });
   });
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
@@ -420,9 +432,14 @@ void TMaterialsForm::buildSideGroups() {
   });
   LabelsGroup_ =
       ui::makeGroup(this, "LabelsGroup", QStringLiteral("Labels"), {1018, 222, 184, 174});
-  QCheckBox* a4 = ui::makeCheckBox(LabelsGroup_, "LabelsCheckBox",
-                                   QStringLiteral("Set up price labels (A4)"), {10, 22, 170, 26});
-  a4->setEnabled(false);
+  LabelsCheckBox_ = ui::makeCheckBox(LabelsGroup_, "LabelsCheckBox",
+                                     QStringLiteral("Set up price labels (A4)"), {10, 22, 170, 26});
+  ui::on(LabelsCheckBox_, &QCheckBox::clicked, this, [this](bool on) {
+    if (!on || !editState().browsing()) return;
+    const QString bar = BarCodeEdit_->text();
+    askLabelCount(bar.isEmpty() ? DisburseCodeEdit_->text() : bar,
+                  QStringLiteral("Setting labels to print for : "));
+  });
   int y = 52;
   for (const auto& [name, text] : {std::pair{"A4SheetButton", "A4 sheet"},
                                    {"BarPricesButton", "Bar codes (prices)"},
@@ -437,6 +454,19 @@ void TMaterialsForm::buildSideGroups() {
     if (!list_->isEmpty()) w.sMatCode = list_->item(Materials::MATCODE).toString();
     ui::showModal(w);
   });
+  opens(LabelsGroup_, "BarPricesButton", this, [this] {
+    labels::TMatBarChangePrinterForm w(this);
+    w.iCoyCode = iCoyCode;
+    if (!list_->isEmpty()) w.sMatCode = list_->item(Materials::MATCODE).toString();
+    ui::showModal(w);
+  });
+  opens(LabelsGroup_, "BarNoPricesButton", this, [this] {
+    labels::TMatBarNPChangePrinterForm w(this);
+    w.iCoyCode = iCoyCode;
+    if (!list_->isEmpty()) w.sMatCode = list_->item(Materials::MATCODE).toString();
+    ui::showModal(w);
+  });
+  opens(LabelsGroup_, "A4SheetButton", this, [this] { printA4Sheet(); });
   UtilitiesGroup_ =
       ui::makeGroup(this, "UtilitiesGroup", QStringLiteral("Utilities"), {1018, 402, 184, 144});
   laterColumn(UtilitiesGroup_, {{"LoadFileButton", "Load from file"},
@@ -468,6 +498,39 @@ void TMaterialsForm::buildSideGroups() {
     TInventoryForm w(this);
     w.iCoyCode = iCoyCode;
     ui::showModal(w);
+  });
+}
+
+void TMaterialsForm::askLabelCount(const QString& code, const QString& prefix) {
+  if (!code.isEmpty()) {
+    labels::TBarCodesForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.sBarCode = code;
+    w.setWindowTitle(prefix + code);
+    ui::showModal(w);
+  }
+  LabelsCheckBox_->setChecked(false);
+}
+
+// The queue loses only what went to the printer or a PDF file: a preview closed without either
+// keeps it, and rows queued while the preview was open stay for the next sheet.
+void TMaterialsForm::printA4Sheet() {
+  auto sheet = std::make_unique<labels::TMaterialsLabelForm>();
+  sheet->iCoyCode = iCoyCode;
+  // The sheet's record of what it printed outlives the sheet, which the preview may free first.
+  const std::shared_ptr<const std::vector<uint32_t>> printed = sheet->printedRows();
+  const int coy = iCoyCode;
+  const auto takeOut = [printed, coy] {
+    data::Connection conn;  // this window may have closed its own meanwhile
+    conn.connect();
+    labels::removeQueued(conn, coy, *printed);
+  };
+  report::showPreview(std::move(sheet), this, [this, takeOut](report::PreviewWindow& preview) {
+    ui::on(&preview, &report::PreviewWindow::printed, this, takeOut);
+    ui::on(&preview, &report::PreviewWindow::exported, this,
+           [takeOut](report::ExportFormat format, const QString&) {
+             if (format == report::ExportFormat::Pdf) takeOut();
+           });
   });
 }
 

@@ -370,6 +370,27 @@ TEST_F(Output, PreviewFitsTheScreenAndWholePageShowsTheWholePage) {
   preview.hide();
 }
 
+// The window that opened a preview could not tell whether its report went anywhere: it is told
+// of a print and of a written file, and of nothing that failed.
+TEST_F(Output, PreviewTellsOfAWrittenExportAndNotOfAFailedPrint) {
+  PreviewWindow preview(doc);
+  int printed = 0;
+  std::vector<std::pair<ExportFormat, QString>> written;
+  QObject::connect(&preview, &PreviewWindow::printed, [&] { ++printed; });
+  QObject::connect(&preview, &PreviewWindow::exported,
+                   [&](ExportFormat f, const QString& p) { written.emplace_back(f, p); });
+  EXPECT_TRUE(preview.exportTo(ExportFormat::Pdf, path("told.pdf")));
+  EXPECT_FALSE(preview.exportTo(ExportFormat::Csv, path("no-such-folder/told.csv")));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].first, ExportFormat::Pdf);
+  EXPECT_EQ(written[0].second, path("told.pdf"));
+  doc.printerName = QStringLiteral("No Such Printer 123");
+  PreviewWindow refused(doc);
+  QObject::connect(&refused, &PreviewWindow::printed, [&] { ++printed; });
+  refused.printReport();
+  EXPECT_EQ(printed, 0);
+}
+
 // The preview and its save dialog go through the window seam, so a window's report button can be
 // driven in a test instead of leaving a window open and a file dialog waiting.
 TEST_F(Output, PreviewAndItsSaveDialogGoThroughTheSeam) {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <filesystem>
 
+#include "labels/CBBCodes.h"
+#include "labels/Choosers.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
-#include "labels/Choosers.h"
+#include "report/preview.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
 #include "stock/QNVImage.h"
@@ -19,7 +23,9 @@
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
 #include "support/data_folder.h"
+#include "support/report_readback.h"
 #include "support/rows.h"
+#include "support/temp_dir.h"
 #include "ui/ui_script.h"
 
 namespace stock {
@@ -563,6 +569,120 @@ TEST_F(StockWindow, NoBarCodeOpensThePriceLabelChooserForTheItemShown) {
     d.click("NoBarCodeButton");
     d.click("ExitButton");
   });
+}
+
+TEST_F(StockWindow, BarCodeButtonsOpenTheirChoosersForTheItemShown) {
+  addItem("KT77");
+  GTestScript script;
+  show(script, [&script](TMaterialsForm&, Driver& d) {
+    findCode(d, "KT77");
+    script.expectWindow<labels::TMatBarChangePrinterForm>(QDialog::Accepted,
+                                                          [](labels::TMatBarChangePrinterForm& w) {
+                                                            EXPECT_EQ(w.iCoyCode, 2);
+                                                            EXPECT_EQ(w.sMatCode, "KT77");
+                                                          });
+    d.click("BarPricesButton");
+    script.expectWindow<labels::TMatBarNPChangePrinterForm>(
+        QDialog::Accepted, [](labels::TMatBarNPChangePrinterForm& w) {
+          EXPECT_EQ(w.iCoyCode, 2);
+          EXPECT_EQ(w.sMatCode, "KT77");
+        });
+    d.click("BarNoPricesButton");
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(StockWindow, TheA4BoxQueuesTheShownItemOrANewOneOnItsSave) {
+  addItem("KT77", {{"BARCODE", "9400000000017"}});
+  addItem("NOBAR");
+  GTestScript script;
+  const auto count = [&script](const char* caption, int n) {
+    script.expectWindow<labels::TBarCodesForm>([=](labels::TBarCodesForm& w, Driver& c) {
+      EXPECT_EQ(w.windowTitle(), caption);
+      EXPECT_EQ(w.iCoyCode, 2);
+      c.setText("CountSpinEdit", QString::number(n));
+      c.click("SaveButton");
+    });
+  };
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    findCode(d, "KT77");
+    count("Setting labels to print for : 9400000000017", 3);
+    d.setChecked("LabelsCheckBox", true);
+    EXPECT_EQ(d.find<QCheckBox>("LabelsCheckBox")->isChecked(), false);
+    findCode(d, "NOBAR");
+    count("Setting labels to print for : NOBAR", 1);
+    d.setChecked("LabelsCheckBox", true);
+
+    // A new item without a bar code queued an empty code, which prints any item without one.
+    d.click("AddButton");
+    EXPECT_TRUE(d.isEnabled("LabelsCheckBox"));
+    EXPECT_FALSE(d.isEnabled("A4SheetButton"));
+    d.setChecked("LabelsCheckBox", true);  // nothing yet: the save asks
+    d.setText("DisburseCodeEdit", "new1");
+    count("Setting barcodes to print for : NEW1", 2);
+    d.click("SaveButton");
+    EXPECT_FALSE(d.find<QCheckBox>("LabelsCheckBox")->isChecked());
+    d.click("AddButton");
+    d.setText("BarCodeEdit", "9400000000024");
+    d.setText("DisburseCodeEdit", "new2");
+    d.setChecked("LabelsCheckBox", true);
+    count("Setting barcodes to print for : 9400000000024", 1);
+    d.click("SaveButton");
+    // Saved without the box: nothing asked.
+    d.click("AddButton");
+    d.setText("DisburseCodeEdit", "new3");
+    d.click("SaveButton");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}),
+            (QStringList{"2|9400000000017", "2|9400000000017", "2|9400000000017", "2|NOBAR",
+                         "2|NEW1", "2|NEW1", "2|9400000000024"}));
+}
+
+// The queue was emptied after every preview of the sheet, printed or not.
+TEST_F(StockWindow, TheA4SheetEmptiesTheQueueOnlyOncePrintedOrSavedAsPdf) {
+  addItem("KT77", {{"BARCODE", "9400000000017"}});
+  for (int coy : {2, 2, 1, 2}) df.addRow("BarCodes", {{"COYCODE", coy}, {"BARCODE", "KT77"}});
+  const QStringList all{"2|KT77", "2|KT77", "1|KT77", "2|KT77"};
+  testsupport::TempDir dir;
+  const QString pdf = QString::fromStdString((dir.path() / "sheet.pdf").string());
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectModeless([](QWidget& w) {  // looked at and closed
+      auto& p = dynamic_cast<report::PreviewWindow&>(w);
+      EXPECT_EQ(testsupport::pageTexts(testsupport::shownPages(p)).count("KT77"), 3);
+    });
+    d.click("A4SheetButton");
+    EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}), all);
+
+    script.expectModeless([&](QWidget& w) {
+      auto& p = dynamic_cast<report::PreviewWindow&>(w);
+      p.findChild<QPushButton*>("ExportButton")->click();  // PDF unless another is chosen
+    });
+    script.expectSaveFile(pdf);
+    d.click("A4SheetButton");
+    EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}), QStringList{"1|KT77"});
+    d.click("ExitButton");
+  });
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(StockWindow, TheA4SheetPrintedTakesOutWhatItShowedAndNoMore) {
+  addItem("KT77", {{"BARCODE", "9400000000017"}});
+  for (int coy : {2, 1, 2}) df.addRow("BarCodes", {{"COYCODE", coy}, {"BARCODE", "KT77"}});
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectModeless([&](QWidget& w) {
+      auto& p = dynamic_cast<report::PreviewWindow&>(w);
+      (void)testsupport::shownPages(p);
+      // Queued while the preview is open: not on this sheet, so kept.
+      df.addRow("BarCodes", {{"COYCODE", 2}, {"BARCODE", "LATER"}});
+      emit p.printed();  // the tests have no printer
+    });
+    d.click("A4SheetButton");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}), (QStringList{"1|KT77", "2|LATER"}));
 }
 
 }  // namespace
