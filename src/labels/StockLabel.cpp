@@ -8,7 +8,7 @@ namespace labels {
 
 namespace Materials = data::tables::Materials;
 
-StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
+LabelLayout::LabelLayout(QSizeF pageSize, const QString& title) {
   page.size = pageSize;
   page.left = page.top = page.right = kMargin;
   page.bottom = 0;
@@ -20,34 +20,39 @@ StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
   beforeReport = [this] {
     conn_.setHideDeleted(true);
     conn_.connect();
-    RunMatQu();
+    lookUp();
   };
 }
 
-StockLabel::~StockLabel() = default;
+LabelLayout::~LabelLayout() = default;
+
+void LabelLayout::findNothing() {
+  MaterialsQu_.close();
+  MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
+  MaterialsQu_.open();
+}
 
 void StockLabel::RunMatQu() {
-  const auto run = [this](const QString& field) {
-    MaterialsQu_.close();
-    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
-                         QStringLiteral("WHERE COYCODE = :iCoyCode"),
-                         QStringLiteral("AND %1 = :sBarCode").arg(field)});
-    MaterialsQu_.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-    MaterialsQu_.setString(QStringLiteral("sBarCode"), sMatCode);
-    MaterialsQu_.open();
+  data::Query& q = items();
+  const auto run = [&q, this](const QString& field) {
+    q.close();
+    q.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
+              QStringLiteral("WHERE COYCODE = :iCoyCode"),
+              QStringLiteral("AND %1 = :sBarCode").arg(field)});
+    q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
+    q.setString(QStringLiteral("sBarCode"), sMatCode);
+    q.open();
   };
   if (sMatCode.trimmed().isEmpty()) {
     // An empty code would meet every item without a bar code.
-    MaterialsQu_.close();
-    MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
-    MaterialsQu_.open();
+    findNothing();
     return;
   }
   run(Materials::BARCODE);
-  if (MaterialsQu_.isEmpty()) run(Materials::MATCODE);
+  if (q.isEmpty()) run(Materials::MATCODE);
 }
 
-report::Item& StockLabel::turn(report::Item& item) {
+report::Item& LabelLayout::turn(report::Item& item) {
   const QSizeF pageSize = page.pageSize();
   const QSizeF bandSize(pageSize.width() - page.left - page.right, band().height);
   item.rect = turnedArea(item.rect, bandSize);

@@ -16,25 +16,28 @@
 
 namespace labels {
 
-class StockLabel : public report::Layout {
+// What every one-label layout shares: the page, the public fields a chooser sets, its own
+// connection and the one query its detail band prints, looked up each time the report starts.
+class LabelLayout : public report::Layout {
  public:
-  ~StockLabel() override;
+  ~LabelLayout() override;
 
   int iCoyCode = 0;  // the company
   int iPrinter = 0;  // position of the chosen printer in the installed list; -1 the default
-  QString sMatCode;  // the item to print: its bar code or its item code
   QString sPrinter;  // name of the chosen printer; empty for the default
 
-  // Finds the company's items whose BARCODE is sMatCode, else the one whose MATCODE is;
-  // exact and case-sensitive. An empty code finds nothing.
-  void RunMatQu();
   [[nodiscard]] data::Query& items() { return MaterialsQu_; }
 
   static constexpr double kMargin = 1.0;  // mm, left, top and right
 
  protected:
   // `page` is width by length in mm.
-  explicit StockLabel(QSizeF page, const QString& title = QStringLiteral("Horizontal Labels"));
+  explicit LabelLayout(QSizeF page, const QString& title = QStringLiteral("Horizontal Labels"));
+
+  // Runs on the connected query when the report starts; what it leaves open prints.
+  virtual void lookUp() = 0;
+  // Leaves the query open on no rows.
+  void findNothing();
 
   [[nodiscard]] report::Band& band() { return *detail(); }
   // A text turned 270° (reading top to bottom) from the box it has unturned: the box turned a
@@ -46,6 +49,19 @@ class StockLabel : public report::Layout {
   data::Connection conn_;
   data::Query MaterialsQu_{conn_};
   report::QueryDataSource source_{MaterialsQu_};
+};
+
+class StockLabel : public LabelLayout {
+ public:
+  QString sMatCode;  // the item to print: its bar code or its item code
+
+  // Finds the company's items whose BARCODE is sMatCode, else the one whose MATCODE is;
+  // exact and case-sensitive. An empty code finds nothing.
+  void RunMatQu();
+
+ protected:
+  using LabelLayout::LabelLayout;
+  void lookUp() override { RunMatQu(); }
 };
 
 // The area on the band of a text turned as StockLabel::turn says.
