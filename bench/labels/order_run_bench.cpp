@@ -1,12 +1,14 @@
 // The stock order window's label run over a 500-line order, in the company of 100,000 stock items
 // that labels_bench.cpp makes: half the lines name their item by bar code, half by item code, one
 // in fifty names nothing; copies 0 to 4. The jobs go to a recorder (the run's own work: look-ups
-// and labels), or each is written as a PDF file, as the printer system would be handed it.
+// and labels), or each is painted on a printer whose output goes to a file, as a printer driver
+// would be handed it.
 //   build/bench/labels/labels_bench --benchmark_filter=OrderRun --benchmark_repetitions=3
 //     --benchmark_report_aggregates_only
 
 #include <benchmark/benchmark.h>
 
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -60,12 +62,18 @@ void BM_OrderRunToRecorder(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderRunToRecorder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OrderRunToPdf(benchmark::State& state) {
+// Each job painted on a printer as the printer system would get it, its output kept in a file.
+void BM_OrderRunToPrinterFile(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("job.pdf"));
-  run(state,
-      [&path](const report::Document& doc, const QString&) { return report::writePdf(doc, path); });
+  run(state, [&path](const report::Document& doc, const QString&) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setCopyCount(doc.copies);
+    return report::print(doc, printer);
+  });
 }
-BENCHMARK(BM_OrderRunToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrderRunToPrinterFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
