@@ -1,5 +1,6 @@
 #include "labels/Choosers.h"
 
+#include "labels/BarLabels.h"
 #include "labels/ItemLabels.h"
 #include "labels/JobLabels.h"
 #include "labels/MailLabels.h"
@@ -90,11 +91,21 @@ std::unique_ptr<report::Layout> TMatChangePrinterForm::makeLayout(LabelSize size
 TMatBarChangePrinterForm::TMatBarChangePrinterForm(QWidget* owner)
     : LabelChooser(owner, {.caption = kBarCaption, .keys = false, .printCaption = "Print "}) {}
 
+std::unique_ptr<report::Layout> TMatBarChangePrinterForm::makeLayout(LabelSize size) {
+  std::unique_ptr<StockLabel> label = makeBarLabel(size, true);
+  return label ? stockLabel(std::move(label), sMatCode) : nullptr;
+}
+
 TMatBarNPChangePrinterForm::TMatBarNPChangePrinterForm(QWidget* owner)
     : LabelChooser(
           owner,
           {.caption = QStringLiteral("Select printer to print bar code label(s) - no prices."),
            .printCaption = "Print "}) {}
+
+std::unique_ptr<report::Layout> TMatBarNPChangePrinterForm::makeLayout(LabelSize size) {
+  std::unique_ptr<StockLabel> label = makeBarLabel(size, false);
+  return label ? stockLabel(std::move(label), sMatCode) : nullptr;
+}
 
 TItemChangePrinterForm::TItemChangePrinterForm(QWidget* owner)
     : LabelChooser(
@@ -141,6 +152,11 @@ TMailChangePrinterForm::TMailChangePrinterForm(QWidget* owner)
     : LabelChooser(owner, {.caption = QStringLiteral("Select printer to print mailing label(s)"),
                            .previewCaption = "Preview ",
                            .mailSizes = true}) {}
+
+std::unique_ptr<report::Layout> TSOBarChangePrinterForm::makeLayout(LabelSize size) {
+  std::unique_ptr<StockLabel> label = makeBarLabel(size, true);
+  return label ? stockLabel(std::move(label), lineCode()) : nullptr;
+}
 
 std::unique_ptr<report::Layout> TMailChangePrinterForm::makeLayout(LabelSize size) {
   std::unique_ptr<MailLabel> label;

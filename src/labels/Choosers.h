@@ -1,8 +1,7 @@
 #pragma once
 // The eight label printer choosers. The caller creates one with itself as owner, sets iCoyCode
 // and the key field (the stock-order choosers: the order's lines), shows it modally and frees it;
-// nothing is read back. The two stock-item bar-code choosers have no layouts yet: their Print and
-// Preview print nothing until their labels come.
+// nothing is read back.
 
 #include "labels/LabelChooser.h"
 #include "labels/OrderLabels.h"
@@ -23,20 +22,20 @@ class TMatChangePrinterForm : public LabelChooser {
 class TMatBarChangePrinterForm : public LabelChooser {
  public:
   explicit TMatBarChangePrinterForm(QWidget* owner);
-  QString sMatCode;
+  QString sMatCode;  // the item's code or bar code
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Bar-code labels without prices, from the stock item window.
 class TMatBarNPChangePrinterForm : public LabelChooser {
  public:
   explicit TMatBarNPChangePrinterForm(QWidget* owner);
-  QString sMatCode;
+  QString sMatCode;  // the item's code or bar code
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Price labels of a stock-item detail row, from the stock item details window.
@@ -75,7 +74,7 @@ class TSOBarChangePrinterForm : public OrderChooser {
   QString sMatCode;  // kept for callers; the order's lines say what prints
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Mailing labels of a client, from the client operations hub.

@@ -1,8 +1,8 @@
 #include "labels/JobLabels.h"
 
 #include "data/tables/cliJobs.h"
+#include "labels/LabelElements.h"
 #include "report/band.h"
-#include "report/ean13.h"
 
 namespace labels {
 
@@ -33,16 +33,8 @@ void JobLabel::RunJobQu() {
   q.open();
 }
 
-report::Item& JobLabel::symbol(const QRectF& r, double digitsSize) {
-  report::FontSpec digits = report::plainFont(digitsSize);
-  digits.family = QStringLiteral("Tahoma");
-  report::Item& item = band().addEan13(r, QString(), digits);
-  band().beforePrint = [&item](report::PrintContext& c) {
-    item.text = c.text(cliJobs::CLIJOBNO).trimmed();
-    item.visible = !report::ean13Modules(item.text).isEmpty();
-    return true;
-  };
-  return item;
+report::Item& JobLabel::symbol(const QRectF& r, SymbolStyle style) {
+  return symbolElement(band(), r, style, cliJobs::CLIJOBNO);
 }
 
 void JobLabel::noMargins() {
@@ -55,37 +47,39 @@ TQL2930JobBarTicketForm::TQL2930JobBarTicketForm()
   noMargins();
   jobCode(band(), {4.0, 1.6, 11.1, 5.3}, 9);
   description(band(), {2.4, 6.1, 24.9, 7.4}, 6, true);
-  symbol({1.6, 14.3, 25.7, 10.6}, 6).quietZones = false;
+  symbol({1.6, 14.3, 25.7, 10.6},
+         {.textSize = 6, .quietZones = false, .fit = report::ImageFit::Stretch});
 }
 
 TJobQL6230BarTicketForm::TJobQL6230BarTicketForm() : JobLabel({62.0, 30.5}) {
   jobCode(band(), {19.3, 0.0, 12.2, 4.5}, 10);
   description(band(), {4.0, 4.5, 55.8, 5.8}, 8, false);
-  symbol({4.0, 10.3, 54.2, 13.8}, 6);
+  symbol({4.0, 10.3, 54.2, 13.8}, {.textSize = 6, .fit = report::ImageFit::AsIs});
 }
 
 TJobPB2840BarTicketForm::TJobPB2840BarTicketForm() : JobLabel({40.0, 28.0}) {
   jobCode(band(), {1.9, 0.0, 9.8, 4.0}, 8);
   description(band(), {1.9, 3.7, 34.1, 6.9}, 6, true);
-  symbol({3.2, 11.1, 32.0, 13.0}, 8);
+  symbol({3.2, 11.1, 32.0, 13.0}, {.textSize = 8});
 }
 
 TJobPB6136TicketForm::TJobPB6136TicketForm() : JobLabel({61.0, 36.0}) {
   jobCode(band(), {1.9, 0.8, 15.3, 5.3}, 12);
   description(band(), {1.9, 7.7, 54.0, 7.7}, 8, true);
-  symbol({2.6, 16.1, 54.0, 14.3}, 8);
+  symbol({2.6, 16.1, 54.0, 14.3}, {.textSize = 8});
 }
 
 TJobDY3257BarTicketForm::TJobDY3257BarTicketForm() : JobLabel({59.0, 36.8}) {
   jobCode(band(), {1.9, 4.8, 15.3, 5.3}, 12);
   description(band(), {1.9, 11.6, 53.2, 6.1}, 8, true);
-  symbol({1.9, 17.7, 53.2, 13.5}, 8);
+  symbol({1.9, 17.7, 53.2, 13.5}, {.textSize = 8});
 }
 
 TJobDy3689BarTicketForm::TJobDy3689BarTicketForm() : JobLabel({38.1, 90.8}) {
   turn(jobCode(band(), {30.4, 5.3, 12.2, 4.5}, 10));
   turn(description(band(), {25.4, 5.3, 59.5, 10.8}, 8, false));
-  symbol({1.6, 46.8, 14.6, 33.6}, 6).rotation = 270;
+  symbol({1.6, 46.8, 14.6, 33.6},
+         {.textSize = 6, .topToBottom = true, .fit = report::ImageFit::AsIs});
 }
 
 }  // namespace labels

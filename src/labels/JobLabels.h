@@ -4,6 +4,7 @@
 // included; 12 digits with their check digit added; any other number draws no symbol). The job is
 // found by its code alone, exactly; an empty code finds none. There is no Dymo # 11355 job label.
 
+#include "labels/LabelElements.h"
 #include "labels/StockLabel.h"
 
 namespace labels {
@@ -19,9 +20,8 @@ class JobLabel : public LabelLayout {
   using LabelLayout::LabelLayout;
   void lookUp() override { RunJobQu(); }
 
-  // The symbol of the job's `CLIJOBNO`, hidden on a job without one. `digitsSize` is the point
-  // size of the digits under the bars.
-  report::Item& symbol(const QRectF& r, double digitsSize);
+  // The symbol of the job's `CLIJOBNO`; nothing on a job without one.
+  report::Item& symbol(const QRectF& r, SymbolStyle style);
   // No margins: the band takes the whole page.
   void noMargins();
 };

@@ -32,24 +32,27 @@ void LabelLayout::findNothing() {
   MaterialsQu_.open();
 }
 
-void StockLabel::RunMatQu() {
-  data::Query& q = items();
-  const auto run = [&q, this](const QString& field) {
-    q.close();
-    q.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
-              QStringLiteral("WHERE COYCODE = :iCoyCode"),
-              QStringLiteral("AND %1 = :sBarCode").arg(field)});
-    q.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-    q.setString(QStringLiteral("sBarCode"), sMatCode);
-    q.open();
+void StockLabel::RunMatQu() { findStockItems(items(), iCoyCode, sMatCode); }
+
+void findStockItems(data::Query& items, int coyCode, const QString& code) {
+  const auto run = [&](const QString& field) {
+    items.close();
+    items.setSql({QStringLiteral("SELECT * FROM MATERIALS"),
+                  QStringLiteral("WHERE COYCODE = :iCoyCode"),
+                  QStringLiteral("AND %1 = :sBarCode").arg(field)});
+    items.setInteger(QStringLiteral("iCoyCode"), coyCode);
+    items.setString(QStringLiteral("sBarCode"), code);
+    items.open();
   };
-  if (sMatCode.trimmed().isEmpty()) {
+  if (code.trimmed().isEmpty()) {
     // An empty code would meet every item without a bar code.
-    findNothing();
+    items.close();
+    items.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
+    items.open();
     return;
   }
   run(Materials::BARCODE);
-  if (q.isEmpty()) run(Materials::MATCODE);
+  if (items.isEmpty()) run(Materials::MATCODE);
 }
 
 report::Item& LabelLayout::turn(report::Item& item) {

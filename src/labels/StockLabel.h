@@ -1,9 +1,9 @@
 #pragma once
-// The design every one-label stock layout shares: a custom page the size of the label stock in
-// millimetres, margins of 1 mm left, top and right and none at the bottom, one detail band that
-// prints one label per item found, nothing at all when no item is found. The chooser sets the
-// public fields; the item is looked up each time the report starts (again for a print from the
-// preview), on the layout's own connection.
+// The design every one-label layout shares (LabelLayout; StockLabel for a stock item): a custom
+// page the size of the label stock in millimetres, margins of 1 mm left, top and right and none
+// at the bottom, one detail band that prints one label per record found, nothing at all when
+// none is found. The chooser sets the public fields; the record is looked up each time the
+// report starts (again for a print from the preview), on the layout's own connection.
 
 #include <QRectF>
 #include <QSizeF>
@@ -63,6 +63,10 @@ class StockLabel : public LabelLayout {
   using LabelLayout::LabelLayout;
   void lookUp() override { RunMatQu(); }
 };
+
+// Opens `items` on company `coyCode`'s items whose BARCODE is `code`, else on the one whose MATCODE
+// is; exact and case-sensitive. An empty code finds nothing.
+void findStockItems(data::Query& items, int coyCode, const QString& code);
 
 // The area on the band of a text turned as StockLabel::turn says.
 [[nodiscard]] QRectF turnedArea(const QRectF& unturned, QSizeF band);

@@ -12,6 +12,7 @@
 #include <typeindex>
 
 #include "label_fixture.h"
+#include "labels/BarLabels.h"
 #include "labels/ItemLabels.h"
 #include "labels/JobLabels.h"
 #include "labels/MailLabels.h"
@@ -273,6 +274,10 @@ TEST(ChooserTest, EachChooserMakesTheLayoutOfItsFamilyAndSize) {
         typeid(TMaterialsTicketForm), typeid(TMaterialsPB6136TicketForm),
         typeid(TMaterialsDY3257TicketForm), typeid(TMaterialsDy3689TicketForm),
         typeid(TDy1950MaterialsTicketForm)}},
+      {std::make_unique<TSOBarChangePrinterForm>(nullptr),
+       {typeid(TQL2930MaterialsBarTicketForm), typeid(TMaterialsQL6230BarTicketForm),
+        typeid(TMaterialsBarTicketForm), typeid(TMaterialsPB6136BarTicketForm),
+        typeid(TMaterialsDY3257BarTicketForm), typeid(TMaterialsDy3689BarTicketForm)}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.w->windowTitle().toStdString());

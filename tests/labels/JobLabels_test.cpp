@@ -32,7 +32,7 @@ void addJob(testsupport::DataFolder& df, const QString& jobNo, const QString& ba
                                         {"DESC", desc}});
 }
 
-const report::PlacedItem* symbolOf(const report::Page& page) {
+const report::PlacedItem* jobSymbol(const report::Page& page) {
   for (const report::PlacedItem& i : page.items)
     if (i.kind == report::ItemKind::Ean13) return &i;
   return nullptr;
@@ -145,7 +145,7 @@ TEST(JobLabelsTest, EachLayoutShowsCodeDescriptionAndTheSymbolAsStored) {
     // The 29 mm description is set as it prints and stays unturned, as the code does.
     EXPECT_EQ(page.items[0].rotation, s.turned ? 270 : 0);
     EXPECT_EQ(page.items[1].rotation, s.turned ? 270 : 0);
-    const report::PlacedItem* symbol = symbolOf(page);
+    const report::PlacedItem* symbol = jobSymbol(page);
     ASSERT_NE(symbol, nullptr);
     EXPECT_EQ(symbol->text, wrongCheck);
     EXPECT_EQ(symbol->modules, report::ean13Modules(wrongCheck));
@@ -166,7 +166,7 @@ TEST(JobLabelsTest, AJobWithoutABarCodeNumberPrintsNoSymbol) {
     auto label = makeJob<TJobPB6136TicketForm>(QString::fromLatin1(job));
     const report::Document doc = report::render(*label);
     ASSERT_EQ(doc.pages.size(), 1u);
-    EXPECT_EQ(symbolOf(doc.pages[0]), nullptr);
+    EXPECT_EQ(jobSymbol(doc.pages[0]), nullptr);
     EXPECT_EQ(doc.pages[0].items.at(0).text, job);
   }
 }

@@ -88,6 +88,22 @@ TEST_F(OrderRunTest, AnItemOnSpecialShowsWasAndNowOnTheWideLayouts) {
   }
 }
 
+// The bar-code run prints the bar-code labels with price, the special on the wide ones.
+TEST_F(OrderRunTest, TheBarCodeRunPrintsBarCodeLabelsWithPrice) {
+  TSOBarChangePrinterForm bar(nullptr);
+  bar.iCoyCode = kCoy;
+  bar.lines = {{"WX45", 2}, {"9400000000026", 1}};
+  bar.findChild<QRadioButton*>("BrotherSize1")->click();
+  PrintRecorder printer;
+  bar.findChild<QPushButton*>("PrintButton")->click();
+  ASSERT_EQ(printer.jobs.size(), 2u);
+  EXPECT_EQ(codeOf(printer.jobs[0]), "WX45");
+  EXPECT_EQ(printer.jobs[0].copies, 2);
+  EXPECT_TRUE(printer.jobs[0].texts.contains("Was  $48.00 now $41.50"));
+  EXPECT_EQ(codeOf(printer.jobs[1]), "GLUE");
+  EXPECT_TRUE(printer.jobs[1].texts.contains("$7.50"));
+}
+
 TEST_F(OrderRunTest, ARefusedPrintIsSaidAndEndsTheRun) {
   w_.usePrinter();
   PrintRecorder printer(2);
