@@ -33,16 +33,14 @@ QString addressLine(const report::PrintContext& c, int n) {
 MailLabel::MailLabel(QSizeF pageSize, const std::array<QRectF, 4>& lines, double pointSize)
     : LabelLayout(pageSize, QStringLiteral("Mailing Labels")) {
   for (int n = 0; n < 4; ++n) {
-    // A line may run the label's whole length: an address is cut only at the label's end.
-    QRectF box = lines[n];
-    box.setWidth(band().height - box.y());
     report::FontSpec font = report::boldFont(pointSize);
     font.underline = n == 3;
     report::Item& line = band().addComputed(
-        box,
+        lines[n],
         [n](const report::PrintContext& c) { return n == 0 ? nameLine(c) : addressLine(c, n); },
         font);
-    turn(line);
+    // A line may run the label's whole length: an address is cut only at the label's end.
+    turn(whole(line, true));
   }
 }
 

@@ -20,7 +20,7 @@ class MailLabel : public LabelLayout {
   void RunClientQu();
 
  protected:
-  // `lines`: the four lines' unturned boxes, name first; each is lengthened to the label's end.
+  // `lines`: the four lines' unturned boxes, name first.
   MailLabel(QSizeF page, const std::array<QRectF, 4>& lines, double pointSize);
   void lookUp() override { RunClientQu(); }
 };

@@ -20,7 +20,7 @@ void OrderChooser::printChosen() {
   for (const OrderLine& line : lines) {
     lineCode_ = line.STOCKNO;
     std::unique_ptr<report::Layout> layout = chosenLayout();
-    if (!layout) return;
+    if (!layout) break;
     layout->copies = labelCopies(line.ORDPROV);
     if (!printRendered(*layout)) break;
   }

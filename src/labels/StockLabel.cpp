@@ -63,6 +63,15 @@ report::Item& LabelLayout::turn(report::Item& item) {
   return item;
 }
 
+report::Item& LabelLayout::whole(report::Item& item, bool turned) {
+  const double bandWidth = page.pageSize().width() - page.left - page.right;
+  if (turned)
+    item.rect.setWidth(std::max(item.rect.width(), band().height - item.rect.y()));
+  else
+    item.rect.setWidth(std::max(item.rect.width(), bandWidth - item.rect.x()));
+  return item;
+}
+
 QRectF turnedArea(const QRectF& unturned, QSizeF band) {
   const double w = std::min(unturned.height(), band.width());
   const double h = std::min(unturned.width(), band.height());

@@ -44,6 +44,9 @@ class LabelLayout : public report::Layout {
   // quarter clockwise about its top-left corner, then moved (and cut when longer) to lie inside
   // the band, so that boxes drawn partly off the label still print on it.
   report::Item& turn(report::Item& item);
+  // A code's box lengthened along its text to the band's end, so that a long code prints whole
+  // where the label has room; `turned` when the box is the unturned box of a text to be turned.
+  report::Item& whole(report::Item& item, bool turned);
 
  private:
   data::Connection conn_;

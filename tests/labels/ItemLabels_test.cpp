@@ -115,6 +115,11 @@ TEST(ItemLabelsTest, EachLayoutShowsItsCodeDescriptionAndPriceText) {
     const report::Page& page = doc.pages[0];
     ASSERT_EQ(page.items.size(), 3u);
     EXPECT_EQ(page.items[0].text, s.showsItemCode ? "TEE-L" : "5012345678900");
+    if (!s.showsItemCode) {  // a bar code is printed whole: its box reaches the label's end
+      const QRectF code = page.items[0].rect;
+      EXPECT_NEAR(s.turned ? code.bottom() : code.right(),
+                  s.turned ? s.page.height() : s.page.width() - 1, 0.01);
+    }
     EXPECT_EQ(page.items[1].text, "TEE-L desc");
     EXPECT_EQ(page.items[2].text, s.price);
     EXPECT_EQ(page.items[2].font.pointSize, s.priceSize);

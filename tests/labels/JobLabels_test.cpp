@@ -140,6 +140,10 @@ TEST(JobLabelsTest, EachLayoutShowsCodeDescriptionAndTheSymbolAsStored) {
     EXPECT_EQ(page.items[0].text, "JOB-0042");
     EXPECT_TRUE(page.items[0].font.bold);
     EXPECT_EQ(page.items[0].font.pointSize, s.codeSize);
+    // The code is printed whole: its box reaches the label's end.
+    const QRectF code = page.items[0].rect;
+    EXPECT_NEAR(s.turned ? code.bottom() : code.right(),
+                s.turned ? s.page.height() : s.page.width() - s.margin, 0.01);
     EXPECT_EQ(page.items[1].text, "Rewire the shed");
     EXPECT_EQ(page.items[1].font.pointSize, s.descSize);
     // The 29 mm description is set as it prints and stays unturned, as the code does.
