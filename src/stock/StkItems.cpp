@@ -28,14 +28,15 @@ const QString kRecno = QStringLiteral("RECNO");
 
 TStockItemsForm::TStockItemsForm(QWidget* owner) : ui::Window(owner) {
   setObjectName(QStringLiteral("StockItemsForm"));
-  resize(640, 400);
+  // Wide enough for the whole label button caption.
+  resize(700, 400);
   ItemsGrid_ = new ui::BandedGrid(this);
   ItemsGrid_->setObjectName(QStringLiteral("ItemsGrid"));
   ItemsGrid_->setGeometry(8, 8, 500, 340);
   TotalLabel_ = ui::makeLabel(this, QString(), {8, 356, 300, 22}, "TotalLabel");
   int y = 8;
   auto button = [&](const char* name, const char* text) {
-    QPushButton* b = ui::makeButton(this, name, QString::fromLatin1(text), {516, y, 116, 28});
+    QPushButton* b = ui::makeButton(this, name, QString::fromLatin1(text), {516, y, 176, 28});
     y += 34;
     return b;
   };
