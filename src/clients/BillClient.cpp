@@ -20,6 +20,7 @@
 #include "debtors/CBClCrDr.h"
 #include "debtors/CBPay.h"
 #include "debtors/WroLedg.h"
+#include "labels/Choosers.h"
 #include "layouts/CBInvNotes.h"
 #include "layouts/CliInvFm.h"
 #include "orders/CBClQuote.h"
@@ -173,7 +174,7 @@ void TBillClientForm::buildLayout() {
       {"PrintInvBtn", QStringLiteral("Print selected invoice"), true},
       {"QuotesBtn", QStringLiteral("Quotes/Estimates"), true},
       {"OrdersBtn", QStringLiteral("Orders"), true},
-      {"MailLabelsBtn", QStringLiteral("Mail labels"), false},
+      {"MailLabelsBtn", QStringLiteral("Mail labels"), true},
       {"ImportBtn", QStringLiteral("Import customers"), true},
       {"ExportBtn", QStringLiteral("Export customers"), true},
       {"ExitBtn", QStringLiteral("Exit"), true},
@@ -210,6 +211,7 @@ void TBillClientForm::buildLayout() {
     form.iCoyCode = iCoyCode;
     ui::showModal(form);
   });
+  ui::onClicked(made[8], this, [this] { mailLabelsClicked(); });
   ui::onClicked(made[9], this, [this] { importClicked(); });
   ui::onClicked(made[10], this, [this] { exportClicked(); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -451,6 +453,13 @@ void TBillClientForm::invoiceNotesClicked() {
   layouts::TInvoiceNotesForm notes(this);
   notes.iCoyCode = iCoyCode;
   ui::showModal(notes);
+}
+
+void TBillClientForm::mailLabelsClicked() {
+  labels::TMailChangePrinterForm w(this);
+  w.iCoyCode = iCoyCode;
+  w.sCliCode = CliCodeEdit_->text();
+  ui::showModal(w);
 }
 
 void TBillClientForm::printInvoiceClicked() {

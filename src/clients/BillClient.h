@@ -80,6 +80,7 @@ class TBillClientForm : public ui::Window {
   void invoiceNotesClicked();
   void printInvoiceClicked();
   void quotesClicked();
+  void mailLabelsClicked();
   void importClicked();
   void exportClicked();
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "clients/CBJobSht.h"
+#include "clients/CliJobList.h"
 #include "clients/ClientKeys.h"
 #include "clients/ClientList.h"
-#include "clients/CliJobList.h"
 #include "clients/ContactList.h"
 #include "clients/EmpList.h"
 #include "clients/JobKeys.h"
@@ -27,6 +27,7 @@
 #include "data/tables/Jobtype.h"
 #include "data/tables/Timcode.h"
 #include "data/tables/cliJobs.h"
+#include "labels/Choosers.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -50,8 +51,7 @@ const QString kSaveFailed = QStringLiteral("Save did not succeed. Try again.");
 
 // `codeField` -> `nameField` of the company's rows of a job-costing table; empty without its file.
 QHash<QString, QString> codeNames(data::Connection& conn, const char* file, const QString& table,
-                                  const QString& codeField, const QString& nameField,
-                                  int coyCode) {
+                                  const QString& codeField, const QString& nameField, int coyCode) {
   QHash<QString, QString> names;
   if (!common::findFileCaseBlind(conn.folder(), QString::fromLatin1(file))) return names;
   data::Query q(conn);
@@ -80,7 +80,8 @@ void TTACJobsForm::buildLayout() {
 
   ClientGroup_ = ui::makeGroup(this, "ClientGroup", QStringLiteral("  Client  "), {8, 8, 624, 84});
   ui::makeLabel(ClientGroup_, QStringLiteral("Code :"), {12, 24, 60, 24});
-  CliCodeEdit_ = ui::makeEdit(ClientGroup_, "CliCodeEdit", {110, 24, 120, 24}, Clients::CLICODE.width);
+  CliCodeEdit_ =
+      ui::makeEdit(ClientGroup_, "CliCodeEdit", {110, 24, 120, 24}, Clients::CLICODE.width);
   CliListButton_ = ui::makeLookupButton(ClientGroup_, "CliListButton", {234, 24, 26, 24});
   CliNameLabel_ = ui::makeLabel(ClientGroup_, QString(), {270, 24, 340, 24}, "CliNameLabel");
   ClientNav_ = new ui::Navigator(ClientGroup_);
@@ -123,15 +124,15 @@ void TTACJobsForm::buildLayout() {
   FinishPicker_->setObjectName(QStringLiteral("FinishPicker"));
   FinishPicker_->setGeometry(372, 292, 120, 24);
 
-  buttons_ = new ui::RecordButtons(
-      *this,
-      {{ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")},
-       {ui::RecordAction::New, "NewBitBtn", QStringLiteral("New")},
-       {ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit")},
-       {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
-       {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save ")},
-       {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")}},
-      {8, 440, 88, 28}, {96, 0});
+  buttons_ =
+      new ui::RecordButtons(*this,
+                            {{ui::RecordAction::Exit, "ExitBitBtn", QStringLiteral("Exit")},
+                             {ui::RecordAction::New, "NewBitBtn", QStringLiteral("New")},
+                             {ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit")},
+                             {ui::RecordAction::Cancel, "CancelBitBtn", QStringLiteral("Cancel")},
+                             {ui::RecordAction::Save, "SaveBitBtn", QStringLiteral("Save ")},
+                             {ui::RecordAction::Delete, "DeleteBitBtn", QStringLiteral("Delete")}},
+                            {8, 440, 88, 28}, {96, 0});
   buttons_->button(ui::RecordAction::Delete)
       ->setToolTip(QStringLiteral("Delete Job and related ledger entries"));
 
@@ -144,11 +145,10 @@ void TTACJobsForm::buildLayout() {
       ui::makeButton(this, "JobSheetButton", QStringLiteral("Job sheet"), {248, 480, 100, 28});
   JobLabelButton_ =
       ui::makeButton(this, "JobLabelButton", QStringLiteral("Job label"), {356, 480, 100, 28});
-  JobLabelButton_->setEnabled(false);  // until the label printer chooser exists
 
   entryFields({ProjectGroup_});
   keyFields({JobCodeEdit_});
-  browseControls({ClientGroup_, JobNav_, JobSheetButton_});
+  browseControls({ClientGroup_, JobNav_, JobSheetButton_, JobLabelButton_});
   buttons_->setEditor(this);
 
   clientSource_ = new ui::QuerySource(ClientsQu_, this);
@@ -160,9 +160,7 @@ void TTACJobsForm::buildLayout() {
     CliCodeEdit_->setText(clientCode());
     showClient();
   });
-  ui::on(JobNav_, &ui::Navigator::clicked, this, [this](ui::NavButton) {
-    buttons_->showRecord();
-  });
+  ui::on(JobNav_, &ui::Navigator::clicked, this, [this](ui::NavButton) { buttons_->showRecord(); });
 
   ui::chainTabOrder({JobCodeEdit_, BarCodeEdit_, DescEdit_, EmpCodeEdit_, ContactEdit_,
                      WorkTypeEdit_, Location1Edit_, Location2Edit_, Location3Edit_, BudgetEdit_,
@@ -173,6 +171,7 @@ void TTACJobsForm::buildLayout() {
   ui::onClicked(contactList, this, [this] { contactListClicked(); });
   ui::onClicked(SearchJobsButton, this, [this] { searchJobsClicked(); });
   ui::onClicked(JobSheetButton_, this, [this] { jobSheetClicked(); });
+  ui::onClicked(JobLabelButton_, this, [this] { jobLabelClicked(); });
   ui::on(CliCodeEdit_, &QLineEdit::textChanged, this, [this] { checkClient(); });
   ui::on(EmpCodeEdit_, &QLineEdit::textChanged, this, [this] { findEmployee(); });
   ui::on(WorkTypeEdit_, &QLineEdit::textChanged, this, [this] { findWorkType(); });
@@ -279,7 +278,8 @@ void TTACJobsForm::clearJobFields() {
 
 void TTACJobsForm::showRecord() {
   if (JobsQu_.isEmpty()) {
-    for (QLineEdit* e : {JobCodeEdit_, Location1Edit_, Location2Edit_, Location3Edit_, BarCodeEdit_})
+    for (QLineEdit* e :
+         {JobCodeEdit_, Location1Edit_, Location2Edit_, Location3Edit_, BarCodeEdit_})
       e->clear();
     clearJobFields();
     return;
@@ -298,8 +298,8 @@ void TTACJobsForm::showRecord() {
   BarCodeEdit_->setText(JobsQu_.asString(cliJobs::CLIJOBNO));
   StartPicker_->setDate(JobsQu_.asDate(cliJobs::STARTDATE));
   FinishPicker_->setDate(JobsQu_.asDate(cliJobs::ENDDATE));
-  BudgetEdit_->setText(common::formatFloat(u"0.00", bHasBudgets_ ? JobsQu_.asFloat(cliJobs::BUDGET)
-                                                                 : 0.0));
+  BudgetEdit_->setText(
+      common::formatFloat(u"0.00", bHasBudgets_ ? JobsQu_.asFloat(cliJobs::BUDGET) : 0.0));
   findContact(jobCode);
 }
 
@@ -316,8 +316,8 @@ void TTACJobsForm::findEmployee() {
     return;
   }
   const auto it = employees_.constFind(code);
-  EmpNameLabel_->setText(it != employees_.cend() ? *it
-                                                 : QStringLiteral("Cannot find this employee code."));
+  EmpNameLabel_->setText(
+      it != employees_.cend() ? *it : QStringLiteral("Cannot find this employee code."));
 }
 
 void TTACJobsForm::findWorkType() {
@@ -353,8 +353,8 @@ void TTACJobsForm::clearRecord() {
   iJobNo_ = proposedJobNumber(conn_, iCoyCode, code).value_or(QStringLiteral("1"));
   BarCodeEdit_->clear();
   data::Query address(conn_);
-  address.setSql({QStringLiteral("SELECT * FROM CLIWIP"),
-                  QStringLiteral("WHERE CLIENTCOY =:sClientCoy")});
+  address.setSql(
+      {QStringLiteral("SELECT * FROM CLIWIP"), QStringLiteral("WHERE CLIENTCOY =:sClientCoy")});
   address.setString(QStringLiteral("sClientCoy"), clientLinkKey(code, iCoyCode));
   address.open();
   QLineEdit* lines[] = {Location1Edit_, Location2Edit_, Location3Edit_};
@@ -362,8 +362,8 @@ void TTACJobsForm::clearRecord() {
   const data::Field streetFields[] = {Cliwip::ADDRESS1, Cliwip::ADDRESS2, Cliwip::ADDRESS3};
   const data::Field postFields[] = {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3};
   for (size_t i = 0; i < 3; ++i)
-    lines[i]->setText(address.isEmpty() ? QString()
-                                        : address.asString(street ? streetFields[i] : postFields[i]));
+    lines[i]->setText(
+        address.isEmpty() ? QString() : address.asString(street ? streetFields[i] : postFields[i]));
   JobCodeEdit_->setText(code + u'-' + iJobNo_);
   clearJobFields();
 }
@@ -436,8 +436,8 @@ bool TTACJobsForm::deleteRecord() {
     result = deleteJob(conn_, iCoyCode, clientCode(), jobCode);
   } catch (const data::Error& e) {
     QApplication::restoreOverrideCursor();
-    ui::showMessage(this, QStringLiteral("The job was not deleted.  Nothing was changed.\n\n") +
-                              e.message());
+    ui::showMessage(
+        this, QStringLiteral("The job was not deleted.  Nothing was changed.\n\n") + e.message());
     return false;
   }
   QApplication::restoreOverrideCursor();
@@ -519,6 +519,13 @@ void TTACJobsForm::jobSheetClicked() {
   sheet.iCoyCode = iCoyCode;
   sheet.sCliCode = CliCodeEdit_->text();
   ui::showModal(sheet);
+}
+
+void TTACJobsForm::jobLabelClicked() {
+  labels::TJobChangePrinterForm w(this);
+  w.iCoyCode = iCoyCode;
+  w.sJobNo = JobCodeEdit_->text();
+  ui::showModal(w);
 }
 
 bool TTACJobsForm::canClose() {

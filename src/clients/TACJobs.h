@@ -68,6 +68,7 @@ class TTACJobsForm : public ui::Window, private ui::RecordEditor {
   void contactListClicked();
   void searchJobsClicked();
   void jobSheetClicked();
+  void jobLabelClicked();
 
   // ui::RecordEditor
   void showRecord() override;
@@ -86,9 +87,9 @@ class TTACJobsForm : public ui::Window, private ui::RecordEditor {
   ui::QuerySource* jobSource_ = nullptr;
   ui::RecordButtons* buttons_ = nullptr;
   bool bHasBudgets_ = false;
-  bool searchJobsOffered_ = true;  // the caller left "Search Jobs" enabled
-  QString iJobNo_;        // the job number proposed for the job being added
-  QString contactCode_;   // the contact of the job shown or chosen since; empty: none
+  bool searchJobsOffered_ = true;      // the caller left "Search Jobs" enabled
+  QString iJobNo_;                     // the job number proposed for the job being added
+  QString contactCode_;                // the contact of the job shown or chosen since; empty: none
   QHash<QString, QString> employees_;  // the company's `EMPCODE` -> `EMPFULLNA`
   QHash<QString, QString> workTypes_;  // the company's `TYPECODE` -> `TYPEDESC`
 

@@ -1,10 +1,10 @@
 #pragma once
 // The eight label printer choosers. The caller creates one with itself as owner, sets iCoyCode
-// and the key field, shows it modally and frees it; nothing is read back. The stock-item detail,
-// job, stock-order and mailing choosers have no layouts yet: their Print and Preview print
-// nothing until their labels come.
+// and the key field (the stock-order choosers: the order's lines), shows it modally and frees it;
+// nothing is read back.
 
 #include "labels/LabelChooser.h"
+#include "labels/OrderLabels.h"
 
 namespace labels {
 
@@ -45,7 +45,7 @@ class TItemChangePrinterForm : public LabelChooser {
   QString sMatCode;  // the detail row's bar code
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Job labels, from the job window.
@@ -55,26 +55,26 @@ class TJobChangePrinterForm : public LabelChooser {
   QString sJobNo;
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Price labels for the lines of a stock order, from the stock order window.
-class TSOChangePrinterForm : public LabelChooser {
+class TSOChangePrinterForm : public OrderChooser {
  public:
   explicit TSOChangePrinterForm(QWidget* owner);
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Bar-code labels for the lines of a stock order, from the stock order window.
-class TSOBarChangePrinterForm : public LabelChooser {
+class TSOBarChangePrinterForm : public OrderChooser {
  public:
   explicit TSOBarChangePrinterForm(QWidget* owner);
   QString sMatCode;  // kept for callers; the order's lines say what prints
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 // Mailing labels of a client, from the client operations hub.
@@ -84,7 +84,7 @@ class TMailChangePrinterForm : public LabelChooser {
   QString sCliCode;
 
  protected:
-  std::unique_ptr<report::Layout> makeLayout(LabelSize) override { return nullptr; }
+  std::unique_ptr<report::Layout> makeLayout(LabelSize size) override;
 };
 
 }  // namespace labels

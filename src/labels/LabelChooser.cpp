@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "labels/LabelPrinting.h"
 #include "labels/StockLabel.h"
 #include "report/painter.h"
 #include "report/preview.h"
@@ -215,22 +216,28 @@ void LabelChooser::usePrinter() {
   StatusLabel_->setText(QStringLiteral("Current printer is:  ") + sNewPrinter);
 }
 
+void LabelChooser::printLabel(bool fromButton) {
+  printChosen();
+  if (fromButton && !design_.mailSizes) writeSizeBack(family());
+}
+
+void LabelChooser::printChosen() {
+  if (std::unique_ptr<report::Layout> layout = chosenLayout()) printRendered(*layout);
+}
+
 // A label whose record is not found prints nothing and says nothing, so the label is rendered
 // before a printer is asked for.
-void LabelChooser::printLabel(bool fromButton) {
-  if (std::unique_ptr<report::Layout> layout = chosenLayout()) {
-    const report::Document label = report::render(*layout);
-    if (!label.pages.empty()) {
-      const QString printer =
-          layout->printerName.isEmpty() ? ui::printers().defaultName : layout->printerName;
-      const report::WriteResult printed =
-          printer.isEmpty()
-              ? report::WriteResult{false, QStringLiteral("There is no printer to print on.")}
-              : report::print(label, printer);
-      if (!printed) ui::refuse(this, printed.error, ui::MessageKind::Error);
-    }
-  }
-  if (fromButton && !design_.mailSizes) writeSizeBack(family());
+bool LabelChooser::printRendered(report::Layout& layout) {
+  const report::Document label = report::render(layout);
+  if (label.pages.empty()) return true;
+  const QString printer =
+      layout.printerName.isEmpty() ? ui::printers().defaultName : layout.printerName;
+  const report::WriteResult printed =
+      printer.isEmpty()
+          ? report::WriteResult{false, QStringLiteral("There is no printer to print on.")}
+          : printLabels(label, printer);
+  if (!printed) ui::refuse(this, printed.error, ui::MessageKind::Error);
+  return printed.ok;
 }
 
 void LabelChooser::previewLabel() {

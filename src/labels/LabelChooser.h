@@ -78,6 +78,11 @@ class LabelChooser : public ui::Window {
 
   // The layout of `size` with the chooser's key field set, or nullptr.
   virtual std::unique_ptr<report::Layout> makeLayout(LabelSize size) = 0;
+  // Prints the chosen layout; the order choosers print one per order line.
+  virtual void printChosen();
+  // Renders `layout` and prints it when it has a page; false when the printer refused it, which
+  // is said.
+  bool printRendered(report::Layout& layout);
   // Sets a stock label's company, printer and item code.
   std::unique_ptr<report::Layout> stockLabel(std::unique_ptr<StockLabel> label,
                                              const QString& matCode) const;

@@ -8,7 +8,7 @@ namespace labels {
 
 namespace Materials = data::tables::Materials;
 
-StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
+LabelLayout::LabelLayout(QSizeF pageSize, const QString& title) {
   page.size = pageSize;
   page.left = page.top = page.right = kMargin;
   page.bottom = 0;
@@ -20,13 +20,19 @@ StockLabel::StockLabel(QSizeF pageSize, const QString& title) {
   beforeReport = [this] {
     conn_.setHideDeleted(true);
     conn_.connect();
-    RunMatQu();
+    lookUp();
   };
 }
 
-StockLabel::~StockLabel() = default;
+LabelLayout::~LabelLayout() = default;
 
-void StockLabel::RunMatQu() { findStockItems(MaterialsQu_, iCoyCode, sMatCode); }
+void LabelLayout::findNothing() {
+  MaterialsQu_.close();
+  MaterialsQu_.setSql({QStringLiteral("SELECT * FROM MATERIALS WHERE 1 = 0")});
+  MaterialsQu_.open();
+}
+
+void StockLabel::RunMatQu() { findStockItems(items(), iCoyCode, sMatCode); }
 
 void findStockItems(data::Query& items, int coyCode, const QString& code) {
   const auto run = [&](const QString& field) {
@@ -49,11 +55,20 @@ void findStockItems(data::Query& items, int coyCode, const QString& code) {
   if (items.isEmpty()) run(Materials::MATCODE);
 }
 
-report::Item& StockLabel::turn(report::Item& item) {
+report::Item& LabelLayout::turn(report::Item& item) {
   const QSizeF pageSize = page.pageSize();
   const QSizeF bandSize(pageSize.width() - page.left - page.right, band().height);
   item.rect = turnedArea(item.rect, bandSize);
   item.rotation = 270;
+  return item;
+}
+
+report::Item& LabelLayout::whole(report::Item& item, bool turned) {
+  const double bandWidth = page.pageSize().width() - page.left - page.right;
+  if (turned)
+    item.rect.setWidth(std::max(item.rect.width(), band().height - item.rect.y()));
+  else
+    item.rect.setWidth(std::max(item.rect.width(), bandWidth - item.rect.x()));
   return item;
 }
 

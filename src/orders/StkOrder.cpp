@@ -134,6 +134,8 @@ void TStockOrderForm::wire() {
   ui::onClicked(FromSalesBtn_, this, [this] { fromSalesClicked(); });
   ui::onClicked(InvoiceBtn_, this, [this] { invoiceClicked(); });
   ui::onClicked(SelectedBtn_, this, [this] { selectedClicked(); });
+  ui::onClicked(LabelsBtn_, this, [this] { labelsClicked(false); });
+  ui::onClicked(BarLabelsBtn_, this, [this] { labelsClicked(true); });
 }
 
 // --- loading and closing ------------------------------------------------------------------------
@@ -440,6 +442,7 @@ void TStockOrderForm::applyEnabling() {
   FindBtn_->setEnabled(browsing);
   for (QPushButton* b : {AddDetBtn_, EditDetBtn_, DelDetBtn_, FromSalesBtn_}) b->setEnabled(order);
   for (QPushButton* b : {ChargesBtn_, PayBtn_, InvoiceBtn_, EmailBtn_}) b->setEnabled(order);
+  for (QPushButton* b : {LabelsBtn_, BarLabelsBtn_}) b->setEnabled(order);
   FulfilGroup_->setEnabled(order && !ClosedBox_->isChecked());
 }
 

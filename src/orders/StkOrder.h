@@ -3,11 +3,11 @@
 // one at a time (every supplier's, or one supplier's) with their lines; adds orders numbered from
 // the stock counter, changes, places and closes their headers, deletes lines and whole orders,
 // completes an order ("Fullfilled"), finds orders through the order list, previews and e-mails the
-// printed order, and opens the supplier charges, payment and stock windows. It opens the windows
-// that receive an order: the line editor ("Add ", "Edit "), the fulfilment grid ("Selected"), the
-// pick list from sales ("From sales") and the supplier's invoice ("Invoice"), handing each the
-// order as values (OrderContext.h). Every write is a rule of OrderRules.h; the window asks the
-// questions and says the refusals.
+// printed order, opens the supplier charges, payment and stock windows, and prints labels for the
+// order's lines. It opens the windows that receive an order: the line editor ("Add ", "Edit "),
+// the fulfilment grid ("Selected"), the pick list from sales ("From sales") and the supplier's
+// invoice ("Invoice"), handing each the order as values (OrderContext.h). Every write is a rule of
+// OrderRules.h; the window asks the questions and says the refusals.
 //
 // Calling contract: set iCoyCode, and as the caller wants sStkOrder (the order to open on) and
 // sSuppCode (one supplier's orders only); disable InventoryBtn() when the stock window is open
@@ -15,8 +15,6 @@
 //
 // "Exit" closes the window in any state, dropping an unsaved add or edit; a number taken by "Add"
 // stays used. The window has no close box of its own.
-//
-// Not built yet, and disabled: the two label buttons.
 
 #include <QDate>
 #include <QString>
@@ -123,6 +121,8 @@ class TStockOrderForm : public ui::Window {
   void fromSalesClicked();
   void invoiceClicked();
   void selectedClicked();
+  // 'Labels no barcodes' and 'Bar code labels' (StkOrder_labels.cpp).
+  void labelsClicked(bool barCodes);
 
   data::Connection conn_;
   data::Query LinesQu_{conn_};  // the shown order's lines

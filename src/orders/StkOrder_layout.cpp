@@ -31,12 +31,6 @@ QLineEdit* yellowField(QWidget* parent, const char* name, const QRect& r) {
   return e;
 }
 
-QPushButton* notYet(QWidget* parent, const char* name, const QString& caption, const QRect& r) {
-  QPushButton* b = ui::makeButton(parent, name, caption, r);
-  b->setEnabled(false);
-  return b;
-}
-
 }  // namespace
 
 void TStockOrderForm::buildLayout() {
@@ -138,9 +132,10 @@ void TStockOrderForm::buildGroups() {
   EmailBtn_ = ui::makeButton(OperationsGroup_, "EmailBtn", QStringLiteral("Email"), next());
   InventoryBtn_ =
       ui::makeButton(OperationsGroup_, "InventoryBtn", QStringLiteral("Inventory"), next());
-  LabelsBtn_ = notYet(OperationsGroup_, "LabelsBtn", QStringLiteral("Labels no barcodes"), next());
+  LabelsBtn_ =
+      ui::makeButton(OperationsGroup_, "LabelsBtn", QStringLiteral("Labels no barcodes"), next());
   BarLabelsBtn_ =
-      notYet(OperationsGroup_, "BarLabelsBtn", QStringLiteral("Bar code labels"), next());
+      ui::makeButton(OperationsGroup_, "BarLabelsBtn", QStringLiteral("Bar code labels"), next());
 
   FulfilGroup_ =
       ui::makeGroup(this, "FulfilGroup", QStringLiteral("  Fullfillment  "), {700, 416, 192, 90});

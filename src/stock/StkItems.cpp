@@ -7,6 +7,7 @@
 #include "data/error.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StkItems.h"
+#include "labels/Choosers.h"
 #include "stock/ItemDetailRules.h"
 #include "stock/ItemEdit.h"
 #include "stock/StockKeys.h"
@@ -27,14 +28,15 @@ const QString kRecno = QStringLiteral("RECNO");
 
 TStockItemsForm::TStockItemsForm(QWidget* owner) : ui::Window(owner) {
   setObjectName(QStringLiteral("StockItemsForm"));
-  resize(640, 400);
+  // Wide enough for the whole label button caption.
+  resize(700, 400);
   ItemsGrid_ = new ui::BandedGrid(this);
   ItemsGrid_->setObjectName(QStringLiteral("ItemsGrid"));
   ItemsGrid_->setGeometry(8, 8, 500, 340);
   TotalLabel_ = ui::makeLabel(this, QString(), {8, 356, 300, 22}, "TotalLabel");
   int y = 8;
   auto button = [&](const char* name, const char* text) {
-    QPushButton* b = ui::makeButton(this, name, QString::fromLatin1(text), {516, y, 116, 28});
+    QPushButton* b = ui::makeButton(this, name, QString::fromLatin1(text), {516, y, 176, 28});
     y += 34;
     return b;
   };
@@ -43,8 +45,7 @@ TStockItemsForm::TStockItemsForm(QWidget* owner) : ui::Window(owner) {
   SoldButton_ = button("SoldButton", "Sold");
   ReturnButton_ = button("ReturnButton", "Return");
   DeleteButton_ = button("DeleteButton", "Delete");
-  // Its label printer window comes with the labels.
-  button("PrintButton", "Print labels - no bar codes")->setEnabled(false);
+  QPushButton* print = button("PrintButton", "Print labels - no bar codes");
   QPushButton* exit = button("ExitButton", "Exit");
   setExitButton(exit);
   ui::onClicked(AddButton_, this, [this] { enter(true); });
@@ -52,6 +53,7 @@ TStockItemsForm::TStockItemsForm(QWidget* owner) : ui::Window(owner) {
   ui::onClicked(SoldButton_, this, [this] { mark(true); });
   ui::onClicked(ReturnButton_, this, [this] { mark(false); });
   ui::onClicked(DeleteButton_, this, [this] { deletePiece(); });
+  ui::onClicked(print, this, [this] { printLabels(); });
   ui::onClicked(exit, this, [this] { reject(); });
   source_ = new ui::QuerySource(ItemsQu_, this);
   connect(source_, &ui::GridSource::currentRowChanged, this,
@@ -212,6 +214,14 @@ void TStockItemsForm::deletePiece() {
   dNoOfItems = piecesTotal(conn_, iCoyCode, sMatCode);
   showTotal();
   setButtons();
+}
+
+// The current piece's bar code; none when there are no pieces, which prints nothing.
+void TStockItemsForm::printLabels() {
+  labels::TItemChangePrinterForm w(this);
+  w.iCoyCode = iCoyCode;
+  if (currentRecno() != 0) w.sMatCode = ItemsQu_.asString(StkItems::BARCODE);
+  ui::showModal(w);
 }
 
 }  // namespace stock

@@ -49,6 +49,7 @@ class TStockItemsForm : public ui::Window {
   void enter(bool adding);
   void mark(bool sold);
   void deletePiece();
+  void printLabels();
 
   data::Connection conn_;
   data::Query ItemsQu_{conn_};

@@ -18,6 +18,7 @@
 #include "debtors/CBClCrDr.h"
 #include "debtors/CBPay.h"
 #include "debtors/WroLedg.h"
+#include "labels/Choosers.h"
 #include "layouts/CBInvNotes.h"
 #include "orders/CBClQuote.h"
 #include "orders/KNClientOrder.h"
@@ -226,10 +227,17 @@ TEST_F(ClientHub, ATableOrCompanyThatWillNotOpenClosesTheHub) {
   EXPECT_EQ(ui::showModal(none), QDialog::Rejected);
 }
 
-TEST_F(ClientHub, OpensTheClientWindowsAndLeavesTheOthersDisabled) {
+TEST_F(ClientHub, OpensTheClientWindows) {
   addKauri();
   show(1, [this](TBillClientForm&, Driver& d) {
-    EXPECT_FALSE(d.isEnabled("MailLabelsBtn"));
+    const QString shown = d.text("CliCodeEdit");
+    ASSERT_FALSE(shown.isEmpty());
+    script.expectWindow<labels::TMailChangePrinterForm>(QDialog::Rejected,
+                                                        [shown](labels::TMailChangePrinterForm& w) {
+                                                          EXPECT_EQ(w.iCoyCode, 1);
+                                                          EXPECT_EQ(w.sCliCode, shown);
+                                                        });
+    d.click("MailLabelsBtn");
 
     script.expectWindow<orders::TClientOrderForm>(QDialog::Rejected,
                                                   [](orders::TClientOrderForm& w, Driver& o) {

@@ -7,6 +7,7 @@
 
 #include "clients/ContactList.h"
 #include "common/format.h"
+#include "labels/Choosers.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -37,8 +38,10 @@ class JobCardTest : public ::testing::Test {
                           {"FULLNAME", name},
                           {"LASTJOBNO", lastJob}});
     testsupport::FieldValues wip = {{"CLICODE", code}, {"COYCODE", "2"}, {"CLIENTCOY", link}};
-    for (int i = 0; i < street.size(); ++i) wip.push_back({QString("ADDRESS%1").arg(i + 1), street[i]});
-    for (int i = 0; i < post.size(); ++i) wip.push_back({QString("POSTADDR%1").arg(i + 1), post[i]});
+    for (int i = 0; i < street.size(); ++i)
+      wip.push_back({QString("ADDRESS%1").arg(i + 1), street[i]});
+    for (int i = 0; i < post.size(); ++i)
+      wip.push_back({QString("POSTADDR%1").arg(i + 1), post[i]});
     df.addRow("Cliwip", wip);
   }
   void show(int coy = 2, const QString& client = {}) {
@@ -53,7 +56,7 @@ class JobCardTest : public ::testing::Test {
 };
 
 TEST_F(JobCardTest, NewProposesTheNextJobAndSaveWritesIt) {
-  script.expectWindow<TTACJobsForm>([](TTACJobsForm& w, Driver& d) {
+  script.expectWindow<TTACJobsForm>([this](TTACJobsForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Maintaining client job cards for :  Kowhai Fencing");
     EXPECT_EQ(d.text("CliCodeEdit"), "KOWHAI");
     EXPECT_EQ(d.find<QLabel>("CliNameLabel")->text(), "Aroha Ngata");
@@ -70,7 +73,14 @@ TEST_F(JobCardTest, NewProposesTheNextJobAndSaveWritesIt) {
     d.click("SaveBitBtn");
     EXPECT_EQ(d.text("JobCodeEdit"), "KOWHAI-42");
     EXPECT_FALSE(d.isEnabled("JobCodeEdit"));
+    script.expectWindow<labels::TJobChangePrinterForm>(QDialog::Rejected,
+                                                       [](labels::TJobChangePrinterForm& label) {
+                                                         EXPECT_EQ(label.iCoyCode, 2);
+                                                         EXPECT_EQ(label.sJobNo, "KOWHAI-42");
+                                                       });
+    d.click("JobLabelButton");
     d.click("EditBitBtn");
+    EXPECT_FALSE(d.isEnabled("JobLabelButton"));
     d.setText("BudgetEdit", "1500");
     d.click("SaveBitBtn");
     d.click("ExitBitBtn");
@@ -134,8 +144,7 @@ TEST_F(JobCardTest, RefusalsAreTold) {
   EXPECT_EQ(rows("Clients", {"LASTJOBNO"}), (QStringList{"41", "", "999999999"}));
 
   script.expectWindow<TTACJobsForm>([this](TTACJobsForm&, Driver& d) {
-    script.expectMessage(
-        {.text = "Cannot create a job card.  You need to create some clients."});
+    script.expectMessage({.text = "Cannot create a job card.  You need to create some clients."});
     d.click("NewBitBtn");
     d.click("ExitBitBtn");
   });
@@ -143,10 +152,8 @@ TEST_F(JobCardTest, RefusalsAreTold) {
 }
 
 TEST_F(JobCardTest, TheContactIsLinkedBySaveAndCancelChangesNothing) {
-  df.addRow("cliJobs", {{"CLICODE", "RIMU"},
-                        {"JOBNO", "RIMU-1"},
-                        {"COYCODE", "2"},
-                        {"CLIENTCOY", "RIMU-2"}});
+  df.addRow("cliJobs",
+            {{"CLICODE", "RIMU"}, {"JOBNO", "RIMU-1"}, {"COYCODE", "2"}, {"CLIENTCOY", "RIMU-2"}});
   df.addRow("Contacts", {{"COYCODE", 2},
                          {"CLIENTCOY", "RIMU-2"},
                          {"CLICODE", "RIMU"},
@@ -187,8 +194,9 @@ TEST_F(JobCardTest, TheContactIsLinkedBySaveAndCancelChangesNothing) {
 TEST_F(JobCardTest, DeleteTellsRefusalsAndDeletesTheJob) {
   df.createTable("Tsledger");
   for (const char* code : {"KOWHAI-1", "KOWHAI-2"}) {
-    df.addRow("cliJobs",
-              {{"CLICODE", "KOWHAI"}, {"JOBNO", code}, {"COYCODE", "2"}, {"CLIENTCOY", "KOWHAI-2"}});
+    df.addRow(
+        "cliJobs",
+        {{"CLICODE", "KOWHAI"}, {"JOBNO", code}, {"COYCODE", "2"}, {"CLIENTCOY", "KOWHAI-2"}});
     df.addRow("Debtors", {{"CLIJOBNO", code}, {"COYCODE", "2"}, {"CLIENTCOY", "KOWHAI-2"}});
   }
   df.addRow("Tsledger", {{"JOBNO", "KOWHAI-1"}, {"BILLED", 0}});

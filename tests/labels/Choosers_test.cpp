@@ -9,9 +9,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <typeindex>
 
 #include "label_fixture.h"
+#include "labels/BarLabels.h"
+#include "labels/ItemLabels.h"
+#include "labels/JobLabels.h"
+#include "labels/MailLabels.h"
 #include "labels/PriceLabels.h"
+#include "print_recorder.h"
 #include "report/preview.h"
 #include "support/report_readback.h"
 #include "ui/messages.h"
@@ -235,6 +241,123 @@ TEST(ChooserTest, TheOtherChoosersCaptionsButtonsKeysAndSizes) {
   EXPECT_EQ(mail.chosenSize(), LabelSize::Mail89x36);
   key(mail, Qt::Key_F2);
   EXPECT_EQ(status(mail), "Current printer is:  Label QL");
+}
+
+// The layout each chooser makes for each family and size it offers, with its key field set.
+TEST(ChooserTest, EachChooserMakesTheLayoutOfItsFamilyAndSize) {
+  ui::testing::GTestScript script;
+  const std::pair<const char*, const char*> sizes[] = {
+      {"BrotherRadio", "BrotherSize0"}, {"BrotherRadio", "BrotherSize1"},
+      {"ZebraRadio", "ZebraSize0"},     {"ZebraRadio", "ZebraSize1"},
+      {"DymoRadio", "DymoSize0"},       {"DymoRadio", "DymoSize1"},
+      {"DymoRadio", "DymoSize2"}};
+  struct Case {
+    std::unique_ptr<LabelChooser> w;
+    std::vector<std::type_index> layouts;  // by size, as listed above
+  };
+  auto item = std::make_unique<TItemChangePrinterForm>(nullptr);
+  item->sMatCode = "5012345678900";
+  auto job = std::make_unique<TJobChangePrinterForm>(nullptr);
+  job->sJobNo = "JOB-0042";
+  Case cases[] = {
+      {std::move(item),
+       {typeid(TQL2930ItemsTicketForm), typeid(TItemsQL6230TicketForm),
+        typeid(TMaterialsItemTicketForm), typeid(TItemPB6136TicketForm),
+        typeid(TItemsDY3257TicketForm), typeid(TItemsDy3689TicketForm),
+        typeid(TDy1950ItemsTicketForm)}},
+      {std::move(job),
+       {typeid(TQL2930JobBarTicketForm), typeid(TJobQL6230BarTicketForm),
+        typeid(TJobPB2840BarTicketForm), typeid(TJobPB6136TicketForm),
+        typeid(TJobDY3257BarTicketForm), typeid(TJobDy3689BarTicketForm)}},
+      {std::make_unique<TSOChangePrinterForm>(nullptr),
+       {typeid(TQL2930MaterialsTicketForm), typeid(TMaterialsQL6230TicketForm),
+        typeid(TMaterialsTicketForm), typeid(TMaterialsPB6136TicketForm),
+        typeid(TMaterialsDY3257TicketForm), typeid(TMaterialsDy3689TicketForm),
+        typeid(TDy1950MaterialsTicketForm)}},
+      {std::make_unique<TSOBarChangePrinterForm>(nullptr),
+       {typeid(TQL2930MaterialsBarTicketForm), typeid(TMaterialsQL6230BarTicketForm),
+        typeid(TMaterialsBarTicketForm), typeid(TMaterialsPB6136BarTicketForm),
+        typeid(TMaterialsDY3257BarTicketForm), typeid(TMaterialsDy3689BarTicketForm)}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.w->windowTitle().toStdString());
+    c.w->iCoyCode = kCoy;
+    EXPECT_EQ(sizesIn(*c.w, "DymoSizeGroup") + 4, static_cast<int>(c.layouts.size()));
+    for (size_t i = 0; i < c.layouts.size(); ++i) {
+      c.w->findChild<QRadioButton*>(sizes[i].first)->click();
+      c.w->findChild<QRadioButton*>(sizes[i].second)->click();
+      std::unique_ptr<report::Layout> layout = c.w->chosenLayout();
+      ASSERT_NE(layout, nullptr) << sizes[i].second;
+      EXPECT_EQ(std::type_index(typeid(*layout)), c.layouts[i]) << sizes[i].second;
+      EXPECT_EQ(dynamic_cast<LabelLayout&>(*layout).iCoyCode, kCoy);
+    }
+  }
+  const std::unique_ptr<report::Layout> itemLabel = cases[0].w->chosenLayout();
+  EXPECT_EQ(dynamic_cast<StockLabel&>(*itemLabel).sMatCode, "5012345678900");
+  const std::unique_ptr<report::Layout> jobLabel = cases[1].w->chosenLayout();
+  EXPECT_EQ(dynamic_cast<JobLabel&>(*jobLabel).sJobNo, "JOB-0042");
+
+  TMailChangePrinterForm mail(nullptr);
+  mail.iCoyCode = 2;
+  mail.sCliCode = "ARO1";
+  std::unique_ptr<report::Layout> brother = mail.chosenLayout();
+  ASSERT_NE(dynamic_cast<TClientsLabelForm*>(brother.get()), nullptr);
+  EXPECT_EQ(static_cast<MailLabel&>(*brother).sCliCode, "ARO1");
+  EXPECT_EQ(static_cast<MailLabel&>(*brother).iCoyCode, 2);
+  mail.findChild<QRadioButton*>("MailSize1")->click();
+  EXPECT_NE(dynamic_cast<TDymoClientsLabelForm*>(mail.chosenLayout().get()), nullptr);
+}
+
+// A detail label, a job label and a mailing label each print one job of one copy on the chosen
+// printer; a key that finds nothing prints nothing.
+TEST(ChooserTest, DetailJobAndMailChoosersPrintTheirRecord) {
+  Items items;
+  items.df.addRow(QStringLiteral("StkItems"), {{"COYCODE", kCoy},
+                                               {"ITEMCODE", "TEE-L"},
+                                               {"BARCODE", "5012345678900"},
+                                               {"ITEMPRICE", 1019.9}});
+  items.df.addRow(QStringLiteral("cliJobs"),
+                  {{"COYCODE", QString::number(kCoy)}, {"JOBNO", "JOB-0042"}, {"DESC", "Shed"}});
+  items.df.addRow(QStringLiteral("Clients"), {{"COYCODE", QString::number(kCoy)},
+                                              {"CLICODE", "ARO1"},
+                                              {"CLIENTCOY", "ARO1-3"},
+                                              {"FNAME", "Aroha"}});
+  items.df.addRow(QStringLiteral("Cliwip"),
+                  {{"CLICODE", "ARO1"}, {"CLIENTCOY", "ARO1-3"}, {"POSTADDR1", "4 Quay Road"}});
+  ui::testing::GTestScript script;
+  script.setPrinters(kTwo);
+  testing::PrintRecorder printer;
+
+  TItemChangePrinterForm item(nullptr);
+  item.iCoyCode = kCoy;
+  item.sMatCode = "5012345678900";
+  item.usePrinter();
+  item.findChild<QPushButton*>("PrintButton")->click();
+  TJobChangePrinterForm job(nullptr);
+  job.iCoyCode = kCoy;
+  job.sJobNo = "JOB-0042";
+  key(job, Qt::Key_F7);
+  TMailChangePrinterForm mail(nullptr);
+  mail.iCoyCode = kCoy;
+  mail.sCliCode = "ARO1";
+  mail.findChild<QRadioButton*>("MailSize1")->click();
+  mail.findChild<QPushButton*>("PrintButton")->click();
+  EXPECT_TRUE(mail.findChild<QRadioButton*>("MailSize1")->isChecked());  // nothing written back
+
+  ASSERT_EQ(printer.jobs.size(), 3u);
+  EXPECT_EQ(printer.jobs[0].printer, "Label QL");
+  EXPECT_EQ(printer.jobs[0].texts.value(0), "5012345678900");
+  EXPECT_EQ(printer.jobs[1].printer, "Office laser");
+  EXPECT_EQ(printer.jobs[1].texts.value(0), "JOB-0042");
+  EXPECT_EQ(printer.jobs[2].title, "Mailing Labels");
+  EXPECT_EQ(printer.jobs[2].texts.value(1), "       4 Quay Road");
+  for (const testing::PrintJob& j : printer.jobs) EXPECT_EQ(j.copies, 1);
+
+  job.sJobNo = "JOB-9999";
+  key(job, Qt::Key_F7);
+  mail.sCliCode.clear();
+  mail.findChild<QPushButton*>("PrintButton")->click();
+  EXPECT_EQ(printer.jobs.size(), 3u);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "common/folders.h"
 #include "data/connection.h"
 #include "data/table.h"
+#include "labels/Choosers.h"
+#include "labels/LabelPrinting.h"
 #include "orders/OrdList.h"
 #include "orders/order_fixture.h"
 #include "stock/QNVMat.h"
@@ -21,6 +23,7 @@
 #include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
+#include "ui/grid_source.h"
 #include "ui/ui_script.h"
 
 namespace orders {
@@ -355,14 +358,58 @@ TEST_F(StockOrderWindow, OperationsOpenTheirWindowsWithTheOrdersValues) {
           EXPECT_TRUE(texts.contains("BC-45"));
         });
         d.click("PrintBitBtn");
-        for (const char* later : {"LabelsBtn", "BarLabelsBtn"})
-          EXPECT_FALSE(d.isEnabled(later)) << later;
-        for (const char* built :
-             {"AddDetBtn", "EditDetBtn", "FromSalesBtn", "InvoiceBtn", "SelectedBtn"})
+        for (const char* built : {"AddDetBtn", "EditDetBtn", "FromSalesBtn", "InvoiceBtn",
+                                  "SelectedBtn", "LabelsBtn", "BarLabelsBtn"})
           EXPECT_TRUE(d.isEnabled(built)) << built;
         d.click("ExitBitBtn");
       },
       "120");
+}
+
+// Both label buttons hand their chooser the order's lines as values; the run leaves the line grid
+// where the user left it.
+TEST_F(StockOrderWindow, LabelButtonsHandTheOrdersLinesToTheirChooser) {
+  order120();
+  addLine("120", "9400000000026", 2, 2.5, 10);
+  addItem("GLUE", "9400000000026", "", 0, 0);
+  std::vector<QString> printed;
+  const labels::PrintFn was = labels::replacePrinting([&printed](const report::Document& doc,
+                                                                 const QString&) {
+    printed.push_back(testsupport::pageTexts(doc).value(0) + " x" + QString::number(doc.copies));
+    return report::WriteResult{};
+  });
+  script.setPrinters({{"Label QL"}, "Label QL"});
+  run(
+      [this](TStockOrderForm&, Driver& d) {
+        d.click("LineNavigatorNext");
+        ui::GridSource* lines = d.find<ui::BandedGrid>("LinesGrid")->source();
+        ASSERT_EQ(lines->currentRow(), 1);
+        const auto expectLines = [](labels::OrderChooser& w) {
+          EXPECT_EQ(w.iCoyCode, 2);
+          ASSERT_EQ(w.lines.size(), 3u);
+          EXPECT_EQ(w.lines[0].STOCKNO, "WX45");
+          EXPECT_EQ(w.lines[0].ORDPROV, 5);
+          EXPECT_EQ(w.lines[1].STOCKNO, "HINGE");
+          EXPECT_EQ(w.lines[2].STOCKNO, "9400000000026");
+          EXPECT_EQ(w.lines[2].ORDPROV, 2.5);
+        };
+        script.expectWindow<labels::TSOChangePrinterForm>(
+            [&](labels::TSOChangePrinterForm& w, Driver& c) {
+              expectLines(w);
+              c.click("PrintButton");
+              c.click("ExitButton");
+            });
+        d.click("LabelsBtn");
+        EXPECT_EQ(lines->currentRow(), 1);
+        script.expectWindow<labels::TSOBarChangePrinterForm>(
+            QDialog::Rejected, [&](labels::TSOBarChangePrinterForm& w) { expectLines(w); });
+        d.click("BarLabelsBtn");
+        EXPECT_EQ(lines->currentRow(), 1);
+        d.click("ExitBitBtn");
+      },
+      "120");
+  labels::replacePrinting(was);
+  EXPECT_EQ(printed, (std::vector<QString>{"WX45 x5", "HINGE x1", "GLUE x3"}));
 }
 
 TEST_F(StockOrderWindow, EmailAttachesThePrintedOrderAndKeepsANewAddress) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "labels/Choosers.h"
 #include "stock/ItemEdit.h"
 #include "stock/QNVMat.h"
 #include "support/data_folder.h"
@@ -72,7 +73,15 @@ TEST_F(ItemDetailsWindow, PiecesAreTotalledAndTheTotalStoredOnTheItem) {
   details([&](GTestScript& script, TStockItemsForm& w, Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Operating on details of:  KT77 Kids tee");
     EXPECT_EQ(d.text("TotalLabel"), "Total items: 5.00");
-    EXPECT_FALSE(d.isEnabled("PrintButton"));
+    // The chooser gets the bar code of the piece under the cursor.
+    row(d, 1);
+    script.expectWindow<labels::TItemChangePrinterForm>(QDialog::Rejected,
+                                                        [](labels::TItemChangePrinterForm& label) {
+                                                          EXPECT_EQ(label.iCoyCode, 2);
+                                                          EXPECT_EQ(label.sMatCode, "KT77-2");
+                                                        });
+    d.click("PrintButton");
+    row(d, 0);
     // KT77-1 goes; the new piece takes the number above the highest left.
     d.click("DeleteButton");
     EXPECT_EQ(d.text("TotalLabel"), "Total items: 3.00");
