@@ -96,6 +96,14 @@ void SqlFolder::releaseReads() {
   ++readEpoch;
 }
 
+void SqlFolder::releaseMaps() {
+  for (auto& [name, t] : tables)
+    if (t->mapTouched) {
+      t->map->release();
+      t->mapTouched = false;
+    }
+}
+
 SqlTable* SqlFolder::find(const std::string& name) {
   const std::string key = upper(name);
   if (auto it = tables.find(key); it != tables.end()) return it->second.get();
@@ -225,9 +233,11 @@ struct DbfCursor : sqlite3_vtab_cursor {
   // whose rows come close together (keys run in record order within a key), read windows that
   // start small, since the inner side of a join often wants a row or two, and double while the
   // walk goes on. A walk whose rows lie further apart than a window's worth reads each record
-  // alone: a window would be mostly rows nobody asked for. A tag walk's window stays good until
-  // the folder's reads end (readEpoch), so the next seek of a join may find its record already
-  // read; a scan's, as the table's own cache, for the statement.
+  // alone, through the table's mapping when there is one: a window would be mostly rows nobody
+  // asked for. Dense walks read windows even then: a copy from the page cache costs less than
+  // mapping in every page of the table, and leaves none of them resident. A tag walk's window
+  // stays good until the folder's reads end (readEpoch), so the next seek of a join may find its
+  // record already read; a scan's, as the table's own cache, for the statement.
   std::vector<uint8_t> window;
   uint32_t windowFirst = 0, windowCount = 0;
   uint64_t windowEpoch = 0;
@@ -638,7 +648,10 @@ int xClose(sqlite3_vtab_cursor* cur) {
   c->cdx.reset();
   delete c;
   // Statements stepped without SqlStatement end their reads here, when SQLite closes cursors.
-  if (--folder.openCursors == 0) folder.releaseReads();
+  if (--folder.openCursors == 0) {
+    folder.releaseReads();
+    folder.releaseMaps();
+  }
   return SQLITE_OK;
 }
 
@@ -788,6 +801,11 @@ bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
   return true;
 }
 
+// Whether the walk's rows lie close enough together for windows.
+bool dense(const DbfCursor& c, uint32_t len) {
+  return c.mode == Mode::kScan || (c.gap > 0 && c.gap * len <= kSparseBytes);
+}
+
 // Reads record `recno` into the cursor. *skip when it is to stay hidden.
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   Table& table = *c.vt->t->table;
@@ -799,9 +817,18 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     return Status::OK();
   }
   const uint32_t len = table.schema().recordLength;
-  const SqlTable& t = *c.vt->t;
+  SqlTable& t = *c.vt->t;
   c.rowWhole = false;
-  if (c.mode != Mode::kOne && t.map && recno <= t.mappedRecords && !table.inBatch()) {
+  if (c.mode != Mode::kOne) {
+    if (c.lastRecno && recno > c.lastRecno) {
+      const double step = recno - c.lastRecno;
+      c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
+    }
+    c.lastRecno = recno;
+  }
+  if (c.mode != Mode::kOne && !dense(c, len) && t.map && recno <= t.mappedRecords &&
+      !table.inBatch()) {
+    t.mapTouched = true;
     const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
     if (c.rec.size() != len) c.rec.assign(len, ' ');
     bool hidden = false, pass = false, odd = false;
@@ -837,15 +864,10 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     inWindow = true;
     const uint64_t epoch = c.mode == Mode::kScan ? folder.generation : folder.readEpoch;
     if (c.windowEpoch != epoch) c.windowCount = 0, c.windowBytes = 0;
-    if (c.lastRecno && recno > c.lastRecno) {
-      const double step = recno - c.lastRecno;
-      c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
-    }
-    c.lastRecno = recno;
     if (recno < c.windowFirst || recno >= c.windowFirst + c.windowCount) {
       // A walk's first row is read alone: how far away the next one lies is not known yet.
       uint32_t n = 1;
-      if (c.mode == Mode::kScan || (c.gap > 0 && c.gap * len <= kSparseBytes)) {
+      if (dense(c, len)) {
         c.windowBytes = std::clamp(c.windowBytes * 2, kFirstWindowBytes, kMaxWindowBytes);
         n = static_cast<uint32_t>(std::max<size_t>(1, c.windowBytes / len));
       }
@@ -895,6 +917,7 @@ void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   const SqlTable& t = *c.vt->t;
   if (!t.map || recno == 0 || recno > t.mappedRecords) return;
   const TableSchema& s = t.table->schema();
+  if (dense(c, s.recordLength)) return;  // read through windows, not the mapping
   const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
   // A prefetch never faults, even past the end of a file cut short.
   for (const auto& [from, to] : c.touched) {

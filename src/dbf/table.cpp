@@ -16,6 +16,9 @@ namespace dbf {
 namespace {
 
 constexpr size_t kCacheBytes = 64 * 1024;
+// Records read alone through the mapping before its pages are let go: seeks all over a large
+// table would otherwise leave most of it resident.
+constexpr uint32_t kMappedReadsKept = 16384;
 // A batch hands its records to file and index this many bytes at a time: the index sorts each
 // hand-over's keys tag by tag, and the more keys, the more of them land in a leaf already in hand.
 constexpr size_t kBatchBytes = 32 * 1024 * 1024;
@@ -245,6 +248,7 @@ Status Table::close() {
     if (!exclusive_) (void)file_->unlock(recordLockOffset(recno), 1);
   lockedRecords_.clear();
   if (headerLocked_) (void)unlockHeader();
+  releaseMaps();
   closed_ = true;
   return st;
 }
@@ -360,9 +364,15 @@ Status Table::read(uint32_t recno, RecordView* out) {
     cache_.resize(uint64_t{n} * len);
     size_t got = 0;
     cacheCount_ = 0;
-    // From the mapping when there is one: no system call. A file cut short under it reads as
-    // below, which reports it.
-    if (const FileMap* m = mapping(recno + n - 1)) {
+    // A record alone from the mapping when there is one: no system call. A walk's windows are
+    // read: the same copy out of the page cache, without mapping in, and keeping resident, every
+    // page of a large table. A file cut short under the mapping reads as below, which reports it.
+    const FileMap* m = n == 1 ? mapping(recno) : nullptr;
+    if (m && ++mappedReads_ > kMappedReadsKept) {
+      releaseMaps();
+      mappedReads_ = 1;
+    }
+    if (m) {
       const uint8_t* src = m->data() + recordOffset(recno);
       uint8_t* dst = cache_.data();
       const size_t bytes = cache_.size();
@@ -397,6 +407,10 @@ const FileMap* Table::mapping(uint32_t recno) {
   }
   maps_.push_back(std::move(*m));
   return maps_.back().get();
+}
+
+void Table::releaseMaps() {
+  for (const auto& m : maps_) m->release();
 }
 
 uint32_t Table::recordsIn(const FileMap& map) const {
