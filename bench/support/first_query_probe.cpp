@@ -1,7 +1,8 @@
 // One statement in a fresh process, as a user's first query after start-up: opens the folder,
-// prepares, steps to the end, and prints the wall time from the start of main(), the resident
-// memory (VmRSS, VmHWM) and the page faults taken.
-//   first_query_probe DIR 'SQL'
+// prepares, steps to the end, and prints the wall time from the start of main(), the processor
+// time, the resident memory (VmRSS, VmHWM) and the page faults taken. RUNS > 1 runs it again in
+// the same process, each line timing its own run (processor time and faults add up).
+//   first_query_probe DIR 'SQL' [RUNS]
 // bench/first_query runs it beside the sqlite3 shell on the folder's native.db.
 
 #include <sys/resource.h>
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
                           .count();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%s\nwall_ms %.1f rss_MB %.1f hwm_MB %.1f minflt %ld majflt %ld\n", first.c_str(),
-                ms, statusMb("VmRSS"), statusMb("VmHWM"), ru.ru_minflt, ru.ru_majflt);
+    const double cpu = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                       (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    std::printf("%s\nwall_ms %.1f cpu_ms %.1f rss_MB %.1f hwm_MB %.1f minflt %ld majflt %ld\n",
+                first.c_str(), ms, cpu, statusMb("VmRSS"), statusMb("VmHWM"), ru.ru_minflt,
+                ru.ru_majflt);
   }
   return 0;
 }

@@ -245,6 +245,7 @@ struct DbfCursor : sqlite3_vtab_cursor {
   uint32_t lastRecno = 0;  // the record read before in this walk, for the gap; 0 at its start
   double gap = 0;          // records from one row of the walk to the next, a running average; 0
                            // until the walk's second row
+  bool denseWalk = false;  // a tag walk reading windows (kSparseBytes)
   uint64_t colUsed = ~uint64_t{0};  // SQLite's mask of the columns the statement reads
   // Byte runs of a record (offset, length) the used columns and the delete flag lie in: what a
   // read through the table's mapping copies into `rec`.
@@ -277,8 +278,10 @@ struct DbfCursor : sqlite3_vtab_cursor {
 
 constexpr size_t kFirstWindowBytes = 4 * 1024;
 constexpr size_t kMaxWindowBytes = 64 * 1024;
-// A walk whose rows lie further apart than this reads each record alone.
+// A walk whose rows lie further apart than this reads each record alone, and one that read
+// windows goes on with them until its rows lie further apart than the second.
 constexpr double kSparseBytes = 8 * 1024;
+constexpr double kSparseLeaveBytes = 16 * 1024;
 
 int fail(sqlite3_vtab* vt, const std::string& msg) {
   sqlite3_free(vt->zErrMsg);
@@ -802,9 +805,7 @@ bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
 }
 
 // Whether the walk's rows lie close enough together for windows.
-bool dense(const DbfCursor& c, uint32_t len) {
-  return c.mode == Mode::kScan || (c.gap > 0 && c.gap * len <= kSparseBytes);
-}
+bool dense(const DbfCursor& c) { return c.mode == Mode::kScan || c.denseWalk; }
 
 // Reads record `recno` into the cursor. *skip when it is to stay hidden.
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
@@ -823,11 +824,16 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     if (c.lastRecno && recno > c.lastRecno) {
       const double step = recno - c.lastRecno;
       c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
+      // A wider bound to leave windows than to take them: a walk that goes back and forth
+      // between them maps in pages for a row or two each time.
+      if (c.gap * len <= kSparseBytes)
+        c.denseWalk = true;
+      else if (c.gap * len > kSparseLeaveBytes)
+        c.denseWalk = false;
     }
     c.lastRecno = recno;
   }
-  if (c.mode != Mode::kOne && !dense(c, len) && t.map && recno <= t.mappedRecords &&
-      !table.inBatch()) {
+  if (c.mode != Mode::kOne && !dense(c) && t.map && recno <= t.mappedRecords && !table.inBatch()) {
     t.mapTouched = true;
     const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
     if (c.rec.size() != len) c.rec.assign(len, ' ');
@@ -867,7 +873,7 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     if (recno < c.windowFirst || recno >= c.windowFirst + c.windowCount) {
       // A walk's first row is read alone: how far away the next one lies is not known yet.
       uint32_t n = 1;
-      if (dense(c, len)) {
+      if (dense(c)) {
         c.windowBytes = std::clamp(c.windowBytes * 2, kFirstWindowBytes, kMaxWindowBytes);
         n = static_cast<uint32_t>(std::max<size_t>(1, c.windowBytes / len));
       }
@@ -917,7 +923,7 @@ void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   const SqlTable& t = *c.vt->t;
   if (!t.map || recno == 0 || recno > t.mappedRecords) return;
   const TableSchema& s = t.table->schema();
-  if (dense(c, s.recordLength)) return;  // read through windows, not the mapping
+  if (dense(c)) return;  // read through windows, not the mapping
   const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
   // A prefetch never faults, even past the end of a file cut short.
   for (const auto& [from, to] : c.touched) {
@@ -1220,6 +1226,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     if (!(idxNum & kPlanRowid)) ensureMap(t);
     c.lastRecno = 0;
     c.gap = 0;
+    c.denseWalk = false;
     // A new walk starts small, however far the last one's window had grown.
     c.windowBytes = 0;
     if (idxNum & kPlanRowid) {
