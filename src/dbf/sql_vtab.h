@@ -53,8 +53,9 @@ struct SqlTable {
   // worked out the first time a plan asks (negative until then, 0 when it cannot be told).
   std::vector<double> columnEqShare;
   uint64_t refreshedAt = 0;  // statement generation of the last refresh
-  // The table's mapping (Table::mapping) as of the last walk begun; records 1..mappedRecords lie
-  // in it. Null until a walk wants it, and when the system refuses: windows are read instead.
+  // The table's mapping (Table::mapping) as of the last walk begun, for rows far apart; records
+  // 1..mappedRecords lie in it. Null until a walk wants it, and when the system refuses: windows
+  // are read instead.
   const FileMap* map = nullptr;
   uint32_t mappedRecords = 0;
   bool mapTouched = false;  // rows were read through `map` since its pages were last let go
