@@ -97,11 +97,11 @@ void SqlFolder::releaseReads() {
 }
 
 void SqlFolder::releaseMaps() {
-  for (auto& [name, t] : tables)
-    if (t->mapTouched) {
-      t->map->release();
-      t->mapTouched = false;
-    }
+  for (auto& [name, t] : tables) {
+    if (t->mapTouched) t->map->release();
+    t->mapTouched = false;
+    t->walks = 0;
+  }
 }
 
 SqlTable* SqlFolder::find(const std::string& name) {
@@ -233,9 +233,10 @@ struct DbfCursor : sqlite3_vtab_cursor {
   // whose rows come close together (keys run in record order within a key), read windows that
   // start small, since the inner side of a join often wants a row or two, and double while the
   // walk goes on. A walk whose rows lie further apart than a window's worth reads each record
-  // alone, through the table's mapping when there is one: a window would be mostly rows nobody
-  // asked for. Dense walks read windows even then: a copy from the page cache costs less than
-  // mapping in every page of the table, and leaves none of them resident. A tag walk's window
+  // alone: a window would be mostly rows nobody asked for. It reads through the table's mapping
+  // once the statement walks the table again (the inner side of a join), where the pages mapped
+  // in for one walk serve the next; mapping a page in costs many reads, so a single walk reads,
+  // and dense walks read windows, leaving nothing resident. A tag walk's window
   // stays good until the folder's reads end (readEpoch), so the next seek of a join may find its
   // record already read; a scan's, as the table's own cache, for the statement.
   std::vector<uint8_t> window;
@@ -833,7 +834,8 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     }
     c.lastRecno = recno;
   }
-  if (c.mode != Mode::kOne && !dense(c) && t.map && recno <= t.mappedRecords && !table.inBatch()) {
+  if (c.mode != Mode::kOne && !dense(c) && t.walks > 1 && t.map && recno <= t.mappedRecords &&
+      !table.inBatch()) {
     t.mapTouched = true;
     const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
     if (c.rec.size() != len) c.rec.assign(len, ' ');
@@ -923,7 +925,7 @@ void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   const SqlTable& t = *c.vt->t;
   if (!t.map || recno == 0 || recno > t.mappedRecords) return;
   const TableSchema& s = t.table->schema();
-  if (dense(c)) return;  // read through windows, not the mapping
+  if (dense(c) || t.walks < 2) return;  // read, not through the mapping
   const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
   // A prefetch never faults, even past the end of a file cut short.
   for (const auto& [from, to] : c.touched) {
@@ -1245,6 +1247,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       c.end = t.table->recordCount();
     } else {
       ++folder.counters.tagWalks;
+      ++t.walks;
       const int column = idxNum >> kPlanColumnShift;
       const FieldDef& f = t.table->schema().fields[t.columnField[column]];
       CdxTag* tag = t.columnTag[column];

@@ -59,6 +59,7 @@ struct SqlTable {
   const FileMap* map = nullptr;
   uint32_t mappedRecords = 0;
   bool mapTouched = false;  // rows were read through `map` since its pages were last let go
+  int walks = 0;            // tag walks begun since then
 };
 
 // Counters for tests and benchmarks: how rows were reached.

@@ -151,8 +151,7 @@ class Table {
   const FileMap* mapping(uint32_t recno);
   // Records 1..n lie within `map`.
   uint32_t recordsIn(const FileMap& map) const;
-  // Lets go of the pages reads through the mappings touched (FileMap::release); also done by
-  // close() and every so many records read alone.
+  // Lets go of the pages reads through the mappings touched (FileMap::release); close() does.
   void releaseMaps();
 
   // Appends `record`, assigning autoincrement fields (InvalidArgument if the builder set one).
@@ -274,7 +273,6 @@ class Table {
   std::vector<uint8_t> scratch_;                      // a record read around the cache
   std::vector<std::shared_ptr<const FileMap>> maps_;  // the last is current; older ones stay valid
   bool mapRefused_ = false;
-  uint32_t mappedReads_ = 0;  // records read through the mapping since its pages were let go
   std::set<uint32_t> lockedRecords_;
 };
 

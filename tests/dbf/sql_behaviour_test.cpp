@@ -469,8 +469,9 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
   }
 }
 
-// Rows far apart are read through the table's mapping; once the statement ends none of the pages
-// it touched stay in the process's memory (the page cache keeps them).
+// Rows far apart that a statement walks to again (a join's inner side) are read through the
+// table's mapping; once the statement ends none of the pages it touched stay in the process's
+// memory (the page cache keeps them).
 TEST(SqlRecordReads, AStatementEndedLeavesNoneOfTheTableResident) {
   testsupport::TempDir dir;
   std::vector<std::vector<Value>> rows;
@@ -481,16 +482,16 @@ TEST(SqlRecordReads, AStatementEndedLeavesNoneOfTheTableResident) {
       dir.path(), {"WALK", {{"K", 'C', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {"K"}, rows}));
   auto ctx = SqlContext::open(dir.path());
   ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
-  auto st = (*ctx)->prepare("SELECT AMT FROM WALK WHERE K = 'S'");
+  auto st = (*ctx)->prepare(
+      "SELECT COUNT(*), SUM(B.AMT) FROM WALK A, WALK B WHERE A.K = 'S' AND B.K = A.K");
   ASSERT_TRUE(st.ok()) << st.status().toString();
-  int seen = 0;
-  for (;;) {
-    auto more = (*st)->step();
-    ASSERT_TRUE(more.ok()) << more.status().toString();
-    if (!*more) break;
-    if (++seen == 2) EXPECT_GT(testsupport_resident::residentKb(dir / "WALK.dbf"), 0);
-  }
-  EXPECT_EQ(seen, 30);
+  auto row = (*st)->step();
+  ASSERT_TRUE(row.ok() && *row) << row.status().toString();
+  EXPECT_EQ(sqltest::show((*st)->column(0)), "900");
+  EXPECT_EQ(std::get<double>((*st)->column(1)), 30 * (30 * 1450.0));
+  EXPECT_GT(testsupport_resident::residentKb(dir / "WALK.dbf"), 0) << "read through the mapping";
+  auto end = (*st)->step();
+  ASSERT_TRUE(end.ok() && !*end) << end.status().toString();
   EXPECT_EQ(testsupport_resident::residentKb(dir / "WALK.dbf"), 0);
 }
 
@@ -499,7 +500,8 @@ TEST(SqlRecordReads, AStatementEndedLeavesNoneOfTheTableResident) {
 TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
   testsupport::TempDir dir;
   std::vector<std::vector<Value>> rows;
-  // "S" every 50th row: a walk far apart, through the mapping; "K" the rest, read in windows.
+  // "S" every 50th row: walks far apart, through the mapping when walked again (the join); "K"
+  // the rest, read in windows.
   for (int i = 0; i < 2000; ++i)
     rows.push_back(
         {Value(std::string(i % 50 ? "K" : "S")), Value(std::string(200, 'p')), Value(double(i))});
@@ -509,6 +511,9 @@ TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
   ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
   for (const auto& [sql, total] : {std::pair{"SELECT AMT FROM CUT WHERE K = 'K'", 1960},
                                    std::pair{"SELECT AMT FROM CUT WHERE K = 'S'", 40},
+                                   std::pair{"SELECT B.AMT FROM CUT A, CUT B "
+                                             "WHERE A.K = 'S' AND B.K = A.K",
+                                             1600},
                                    std::pair{"SELECT AMT FROM CUT", 2000}}) {
     SCOPED_TRACE(sql);
     auto st = (*ctx)->prepare(sql);
