@@ -6,11 +6,13 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/field.h"
+#include "data/query.h"
 #include "data/record_pass.h"
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
+#include "data/tables/StkItems.h"
 #include "data/tables/StkLine.h"
 #include "data/transaction.h"
 #include "stock/StockKeys.h"
@@ -21,6 +23,7 @@ namespace pricelists {
 namespace Materials = data::tables::Materials;
 namespace StckGrp = data::tables::StckGrp;
 namespace StkLine = data::tables::StkLine;
+namespace StkItems = data::tables::StkItems;
 
 namespace {
 
@@ -63,6 +66,8 @@ struct ListRun::Impl {
   void makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group);
   void insert(const ItemRead& item, const QString& code, const QString& group);
   void change(uint32_t recno, const ItemRead& item);
+  void addPrompt(const QString& matCode, const QString& text);
+  [[nodiscard]] QString keyOf(const QString& code) const;
 
   data::Connection& conn;
   const ListSource& source;
@@ -71,20 +76,26 @@ struct ListRun::Impl {
   std::unique_ptr<LineReader> reader;
   std::unique_ptr<data::Transaction> txn;
   std::unique_ptr<data::Table> items;
-  QHash<QString, uint32_t> byStockCode;  // update: folded `STOCKCODE` -> record number
+  std::unique_ptr<data::Table> prompts;  // `StkItems`, opened at the first prompt
+  QHash<QString, uint32_t> byStockCode;  // update: the folded key (keyOf) -> record number
   QString lineMade;                      // the stock line and group the previous line made or found
   QString groupMade;
   int lastLine = 0;
   QString lastCode;  // the item code of that line, once read
+  QString headline;  // of the line refused
   bool headingRead = false;
 };
 
 void ListRun::Impl::open() {
   if (kind == RunKind::kUpdate) readItemKeys();
   // A line may add its stock line and group after items are written: both come first in the order.
-  txn = std::make_unique<data::Transaction>(
-      conn,
-      std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable});
+  txn = source.info().writesPrompts
+            ? std::make_unique<data::Transaction>(
+                  conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                               Materials::kTable, StkItems::kTable})
+            : std::make_unique<data::Transaction>(
+                  conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                               Materials::kTable});
   items = std::make_unique<data::Table>(conn, Materials::kTable);
   items->open();
   // A load only adds: its rows go to file and index together, the keys of each tag in order.
@@ -93,7 +104,9 @@ void ListRun::Impl::open() {
 
 // One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
 void ListRun::Impl::readItemKeys() {
-  data::RecordPass pass(conn, Materials::kTable, {Materials::COYCODE, Materials::STOCKCODE});
+  const bool byCode = source.info().key == ItemKey::kMatCode;
+  data::RecordPass pass(conn, Materials::kTable,
+                        {Materials::COYCODE, byCode ? Materials::MATCODE : Materials::STOCKCODE});
   std::vector<std::vector<std::pair<QString, uint32_t>>> parts(pass.parts());
   pass.run([&](unsigned part, const data::RecordPass::Record& r) {
     if (r.asInteger(0) != options.coyCode) return;
@@ -103,6 +116,12 @@ void ListRun::Impl::readItemKeys() {
   for (const auto& part : parts)
     for (const auto& [key, recno] : part)
       if (!key.isEmpty() && !byStockCode.contains(key)) byStockCode.insert(key, recno);
+}
+
+// The key an update finds `code`'s item by, folded as the look-up compares.
+QString ListRun::Impl::keyOf(const QString& code) const {
+  if (source.info().key == ItemKey::kMatCode) return folded(code.trimmed());
+  return folded(stock::stockCode(code, source.info().suffix));
 }
 
 void ListRun::Impl::makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group) {
@@ -148,8 +167,29 @@ void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QStr
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
   // The item carries the group as it was made.
   if (item.create) row.set(Materials::STKGROUP, group);
+  const bool prompt = !item.prompt.trimmed().isEmpty();
+  if (prompt) row.set(Materials::HASITEMS, 1);
   row.post();
-  if (update) byStockCode.insert(folded(stockCode), items->recno());
+  if (update) byStockCode.insert(keyOf(matCode), items->recno());
+  if (prompt) addPrompt(matCode, item.prompt);
+}
+
+// The row the stock window's extras prompt box writes.
+void ListRun::Impl::addPrompt(const QString& matCode, const QString& text) {
+  if (!prompts) {
+    prompts = std::make_unique<data::Table>(conn, StkItems::kTable);
+    prompts->open();
+  }
+  auto row = data::appendRow(*prompts);
+  row.set(StkItems::COYCODE, options.coyCode);
+  row.set(StkItems::STKCODE, matCode.left(StkItems::STKCODE.width));
+  row.set(StkItems::ITEMCODE, matCode.left(StkItems::ITEMCODE.width));
+  row.set(StkItems::MATCODECOY, stock::matCodeCoy(matCode, options.coyCode));
+  row.set(StkItems::ITEMDESC, text.left(StkItems::ITEMDESC.width));
+  row.set(StkItems::ITEMPRICE, 0);
+  row.set(StkItems::BARCODE, QString());
+  row.set(StkItems::SOLD, 0);
+  row.post();
 }
 
 void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
@@ -162,6 +202,8 @@ void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
   if (items->recno() != recno) items->gotoBookmark({recno});
   auto row = data::editRow(*items);
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.fillBlanks)
+    if (items->asString(*field).trimmed().isEmpty()) row.set(*field, fitted(*field, value));
   row.post();
 }
 
@@ -170,7 +212,14 @@ void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
   Reading reading(options, kind);
   source.read(reading, line.text, item);
   lastCode = item.code;
-  if (reading.failed()) throw LineFailure{reading.reason()};
+  if (reading.failed()) {
+    headline = reading.headline();
+    throw LineFailure{reading.reason()};
+  }
+  if (!item.passOver.isEmpty()) {
+    result.passed.push_back({line.number, item.code.trimmed(), item.passOver});
+    return;
+  }
   const QString code = withoutTrailingBlanks(item.code);
   if (code.trimmed().isEmpty()) throw LineFailure{QStringLiteral("the item code is empty")};
   if (code.size() > Materials::MATCODE.width)
@@ -184,14 +233,16 @@ void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
     ++result.added;
     return;
   }
-  const QString key = folded(stock::stockCode(code, source.info().suffix));
+  const QString key = keyOf(code);
   if (const auto found = byStockCode.constFind(key); found != byStockCode.constEnd()) {
     change(*found, item);
     ++result.stored;
     return;
   }
   if (options.createItems) {
-    insert(item, code, QString());
+    QString group;
+    if (item.create) makeLineAndGroup(*item.create, group);
+    insert(item, code, group);
     ++result.stored;
     ++result.added;
     return;
@@ -225,6 +276,7 @@ void ListRun::begin(std::unique_ptr<LineReader> reader) {
     impl_->open();
   } catch (const data::Error& e) {
     impl_->items.reset();
+    impl_->prompts.reset();
     impl_->txn.reset();
     result_.state = RunState::kFailed;
     result_.failure = e.message();
@@ -233,7 +285,10 @@ void ListRun::begin(std::unique_ptr<LineReader> reader) {
 
 ListRun::~ListRun() {
   // The table goes before the save it wrote in rolls back.
-  if (impl_) impl_->items.reset();
+  if (impl_) {
+    impl_->items.reset();
+    impl_->prompts.reset();
+  }
 }
 
 RunState ListRun::step(int lines) {
@@ -247,6 +302,7 @@ RunState ListRun::step(int lines) {
     result_.failure = QStringLiteral("Line %1").arg(s.lastLine) +
                       (code.isEmpty() ? QString() : QStringLiteral(", item ") + code) +
                       QStringLiteral(": ") + reason + u'.';
+    result_.headline = s.headline;
   };
   if (!s.headingRead) {
     s.headingRead = true;
@@ -256,7 +312,8 @@ RunState ListRun::step(int lines) {
   for (int n = 0; n < lines; ++n) {
     if (!s.reader->next(line)) {
       result_.end = s.reader->end();
-      if (result_.linesRead > 0) return result_.state = RunState::kRead;
+      if (result_.linesRead > 0 || s.source.info().emptyListSucceeds)
+        return result_.state = RunState::kRead;
       cancel();
       result_.state = RunState::kFailed;
       result_.failedLine = result_.end.emptyLine;
@@ -290,6 +347,7 @@ RunState ListRun::finish() {
   try {
     if (s.kind == RunKind::kLoad) s.items->endAppends();
     s.items->close();
+    if (s.prompts) s.prompts->close();
     s.txn->commit();
     s.items.reset();
     s.txn.reset();
@@ -306,6 +364,7 @@ void ListRun::cancel() {
   if (result_.state != RunState::kReading && result_.state != RunState::kRead) return;
   Impl& s = *impl_;
   s.items.reset();
+  s.prompts.reset();
   if (s.txn && s.txn->isActive()) {
     try {
       s.txn->rollback();
@@ -321,6 +380,14 @@ void ListRun::cancel() {
 }
 
 int ListRun::permille() const { return impl_->reader ? impl_->reader->permille() : 0; }
+
+bool companyHasItems(data::Connection& conn, int coyCode) {
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT COYCODE FROM MATERIALS WHERE COYCODE = :iCoyCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  q.open();
+  return !q.isEmpty();
+}
 
 RunResult runToEnd(ListRun& run) {
   while (run.state() == RunState::kReading) run.step(1000);

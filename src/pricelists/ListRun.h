@@ -63,6 +63,7 @@ struct RunResult {
   LineReader::End end;             // where the list ended, once read
   int failedLine = 0;              // the line the run failed or was cancelled at; 0: none
   QString failure;                 // why, naming line and item ("Line 3, item AB1: ...")
+  QString headline;                // of a refused line, said before the source's message
 };
 
 class ListRun {
@@ -97,6 +98,9 @@ class ListRun {
   std::unique_ptr<Impl> impl_;
   RunResult result_;
 };
+
+// Whether company `coyCode` has any stock item. Throws data::Error.
+[[nodiscard]] bool companyHasItems(data::Connection& conn, int coyCode);
 
 // Runs a whole list through `run` (tests, benchmarks) and returns its result.
 RunResult runToEnd(ListRun& run);

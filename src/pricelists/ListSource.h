@@ -43,6 +43,9 @@ struct RunOptions {
   bool byLineAndGroup = false;
   QString line;
   QString group;
+  // Stock exports: the file carries the stock line and group, and the distributor price.
+  bool linesAndGroups = false;
+  bool distributorPrice = false;
 };
 
 using FieldValues = std::vector<std::pair<const data::Field*, QVariant>>;
@@ -59,6 +62,12 @@ struct ItemRead {
     QString groupDesc;
   };
   std::optional<LineAndGroup> create;  // a stock line and group to make before the item
+  // Not empty: the line is passed over by design (a blank code, a price of 0), and this says why.
+  QString passOver;
+  // Update: fields an item found takes only where its own are blank.
+  FieldValues fillBlanks;
+  // Not blank: a new item gets it as its extras prompt (a `StkItems` row, `HASITEMS` 1).
+  QString prompt;
 };
 
 // The reading of one line: the run's options, and the first reason the line was refused.
@@ -74,6 +83,9 @@ class Reading {
   double price(const QString& what, QStringView text);
   // Refuses the line; the first reason given is kept.
   void fail(const QString& reason);
+  // What the window says first of a refused line, in place of the source's failure message.
+  void setHeadline(const QString& headline) { headline_ = headline; }
+  [[nodiscard]] const QString& headline() const { return headline_; }
 
   [[nodiscard]] bool failed() const { return !reason_.isEmpty(); }
   [[nodiscard]] const QString& reason() const { return reason_; }
@@ -82,10 +94,21 @@ class Reading {
   const RunOptions& options_;
   RunKind kind_;
   QString reason_;
+  QString headline_;
 };
 
 // Which options box of the windows a source uses.
-enum class SourceOptions { kNone, kLinesAndGroups, kImportDivision };
+enum class SourceOptions {
+  kNone,
+  kLinesAndGroups,
+  kImportDivision,
+  kOwnExport,     // the file's lines and groups, and its distributor price
+  kLineFromName,  // "Create line and matching group"
+};
+
+// How an update finds an item: by `STOCKCODE` (code + "-" + the suffix), or by the company's
+// `MATCODE` for the stock exports, whose items carry no suffix of their own.
+enum class ItemKey { kStockCode, kMatCode };
 
 struct SourceInfo {
   QString name;    // in messages: "Praxton"
@@ -97,8 +120,12 @@ struct SourceInfo {
   bool passOver = false;  // update: an item neither found nor created is passed over (else the
                           // update stops there)
   SourceOptions options = SourceOptions::kNone;
-  QString loadFailure;    // "Importing of Praxton stock list failed."
-  QString updateFailure;  // "Updating of Praxton price list failed."; empty: no update
+  ItemKey key = ItemKey::kStockCode;
+  bool emptyListSucceeds = false;    // a list with no product line is a run that changed nothing
+  bool loadsEmptyStockOnly = false;  // a load refuses a company that has stock items
+  bool writesPrompts = false;        // its new items may carry an extras prompt
+  QString loadFailure;               // "Importing of Praxton stock list failed."
+  QString updateFailure;             // "Updating of Praxton price list failed."; empty: no update
 };
 
 class ListSource {

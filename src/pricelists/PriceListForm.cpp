@@ -141,6 +141,7 @@ void PriceListForm::stepRun() {
   if (!ok) run_->cancel();
   ProgressBar1_->setValue(run_->permille());
   if (run_->state() == RunState::kReading) {
+    runStepped(*run_);
     ui::post(this, [this] { stepRun(); });
     return;
   }

@@ -1,8 +1,24 @@
 #include "pricelists/Sources.h"
 
+#include "pricelists/BookLists.h"
+#include "pricelists/ExportLists.h"
 #include "pricelists/MerchantLists.h"
+#include "pricelists/ZarnMerge.h"
 
 namespace pricelists {
+
+namespace {
+
+// Both windows offer the publishers in one order.
+std::vector<SourceEntry> bookEntries() {
+  return {{QStringLiteral("Scholara Distributors Ltd"), &scholaraList()},
+          {QStringLiteral("Pellam"), &pellamList()},
+          {QStringLiteral("Dunmore"), &dunmoreList()},
+          {QStringLiteral("Quenby"), &quenbyList()},
+          {QStringLiteral("Orrin Publishers"), &orrinList()}};
+}
+
+}  // namespace
 
 const std::vector<SourceEntry>& loadEntries(bool books) {
   static const std::vector<SourceEntry> hardware = {
@@ -10,8 +26,13 @@ const std::vector<SourceEntry>& loadEntries(bool books) {
       {QStringLiteral("Haldens - with groups and sub-groups"), &haldensList()},
       {QStringLiteral("Haldens - no groups or sub-groups"), &haldensPlainList()},
       {QStringLiteral("Korimart/Velders/Gardwell"), &korimartList()},
+      {QStringLiteral("Zarn stock table"), &zarnTable()},
+      {QStringLiteral("Tarvex Inventory"), &ownExportList()},
+      {QStringLiteral("MYOB retail basics - stock export file (CSV)"), &myobList()},
+      {QStringLiteral("Balvo - stock file (CSV)"), &balvoList()},
+      {QStringLiteral("QuickBooks IIF as CSV"), &quickBooksList()},
   };
-  static const std::vector<SourceEntry> publishers;
+  static const std::vector<SourceEntry> publishers = bookEntries();
   return books ? publishers : hardware;
 }
 
@@ -20,8 +41,12 @@ const std::vector<SourceEntry>& updateEntries(bool books) {
       {QStringLiteral("Praxton"), &praxtonList()},
       {QStringLiteral("Haldens "), &haldensList()},
       {QStringLiteral("Korimart/Velders/Gardwell"), &korimartList()},
+      {QStringLiteral("Tarvex Systems Inventory"), &ownExportList()},
+      {QStringLiteral("MYOB - stock import (CSV)"), &myobList()},
+      {QStringLiteral("Balvo - stock (CSV)"), &balvoList()},
+      {QStringLiteral("QuickBooks - IIF file to CSV"), &quickBooksList()},
   };
-  static const std::vector<SourceEntry> publishers;
+  static const std::vector<SourceEntry> publishers = bookEntries();
   return books ? publishers : hardware;
 }
 

@@ -10,10 +10,14 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include "common/folder_file.h"
 #include "data/company.h"
 #include "data/error.h"
+#include "tools/ExportMYOB.h"
 #include "tools/ExportSelection.h"
 #include "tools/ExportTQX.h"
+#include "tools/ExportText.h"
+#include "tools/ExportTrevant.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/file_lists.h"
@@ -32,6 +36,8 @@ const QString kNotBuilt = QStringLiteral(
     "Not able to build the transactions record. Or there are no entries in the selected period.");
 
 fs::path fileIn(const fs::path& folder, QStringView name) {
+  // Another program's table may be spelt in another case ("cashman.dbf").
+  if (const auto found = common::findFileCaseBlind(folder, name.toString())) return *found;
   return folder / name.toString().toStdString();
 }
 
@@ -85,6 +91,7 @@ void TExportTQXForm::buildLayout() {
   copyPanel_ = new QFrame(this);
   copyPanel_->setObjectName(QStringLiteral("Panel2"));
   copyPanel_->setFrameShape(QFrame::StyledPanel);
+  copyPanel_->setAutoFillBackground(true);  // the code group beneath must not show through
   copyPanel_->setGeometry(16, 128, 434, 180);
   ui::makeLabel(copyPanel_, QStringLiteral("Copy export files to :"), {12, 12, 200, 20});
   driveBox_ = new ui::DriveBox(copyPanel_);
@@ -211,8 +218,10 @@ void TExportTQXForm::exportClicked() {
           ? QStringLiteral("Copying ") +
                 QString::fromStdString(fileIn(folder, info.firstFile).string())
           : QStringLiteral("Copying %1 and %2").arg(info.firstFile, info.secondFile));
+  codeGroup_->hide();  // its codes served the run; the panel takes its place
   copyPanel_->setEnabled(true);
   copyPanel_->show();
+  copyPanel_->raise();
   driveBox_->refresh();
   ui::showMessage(this, QStringLiteral("Export is complete."));
 }
@@ -222,13 +231,15 @@ bool TExportTQXForm::exportTrans(ExportFormat format) {
   const QDate from = fromDate_->date(), to = toDate_->date();
   auto found = [&](int rows) { progress(rows, 0); };
   JournalRows journal;
+  BankRows bank;
   bool empty = true;
   try {
     if (info.selection == ExportFormatInfo::Selection::kJournal) {
       journal = selectJournal(conn_, iCoyCode, from, to, found);
       empty = journal.empty();
     } else {
-      empty = selectBank(conn_, iCoyCode, from, to, found).empty();
+      bank = selectBank(conn_, iCoyCode, from, to, found);
+      empty = bank.empty();
     }
   } catch (const data::Error& e) {
     ui::refuse(this, kNotBuilt + QStringLiteral("\n\n") + e.message());
@@ -239,15 +250,34 @@ bool TExportTQXForm::exportTrans(ExportFormat format) {
     return false;
   }
   const ExportProgress onLine = [this](int done, int total) { progress(done, total); };
+  const fs::path folder = conn_.folder();
+  ExportOutcome out;
   switch (format) {
     case ExportFormat::kTarvex: {
       const PairResult r = exportTQX(conn_, iCoyCode, from, to, journal, onLine);
-      if (r.outcome != PairResult::Outcome::kWritten) return false;
+      out.written = r.outcome == PairResult::Outcome::kWritten;
       break;
     }
-    default:
-      return false;  // offered only once its writer is built
+    case ExportFormat::kCashMan:
+      out = exportCashMan(folder, journal, onLine);
+      break;
+    case ExportFormat::kExcel:
+      out = exportExcel(folder, journal, onLine);
+      break;
+    case ExportFormat::kMyob:
+      out = exportMYOB(conn_, iCoyCode, from, to, bank, firstCode_->text(), secondCode_->text(),
+                       onLine);
+      break;
+    case ExportFormat::kQuicken:
+      out = exportQIF(folder, journal, onLine);
+      break;
+    case ExportFormat::kTrevant:
+      out =
+          exportTrevant(folder, journal, {firstCode_->text(), secondCode_->text()}, today, onLine);
+      break;
   }
+  if (!out.message.isEmpty()) ui::refuse(this, out.message);
+  if (!out.written) return false;
   written_ = format;
   return true;
 }

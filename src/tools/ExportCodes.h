@@ -32,15 +32,15 @@ inline constexpr std::array<ExportFormatInfo, 6> kExportFormats = {{
     {ExportFormat::kTarvex, u"Tarvex Korvin", ExportFormatInfo::Selection::kJournal, u"TQXExp.csv",
      u"TQXBnk.csv", true},
     {ExportFormat::kCashMan, u"Kelsy Cash Manager", ExportFormatInfo::Selection::kJournal,
-     u"CashMan.txt", u"", false},
+     u"CashMan.txt", u"", true},
     {ExportFormat::kExcel, u"Excel CSV", ExportFormatInfo::Selection::kJournal, u"TQXExcel.csv",
-     u"", false},
+     u"", true},
     {ExportFormat::kMyob, u"MYOB", ExportFormatInfo::Selection::kBank, u"JOURNAL.txt",
-     u"SPENDMONEY.txt", false},
+     u"SPENDMONEY.txt", true},
     {ExportFormat::kQuicken, u"Quicken", ExportFormatInfo::Selection::kJournal, u"TQXtoQuik.qif",
-     u"", false},
+     u"", true},
     {ExportFormat::kTrevant, u"Trevant Cash Manager", ExportFormatInfo::Selection::kJournal,
-     u"CASHMAN.DBF", u"", false},
+     u"CASHMAN.DBF", u"", true},
 }};
 
 [[nodiscard]] const ExportFormatInfo& formatInfo(ExportFormat format);

@@ -43,7 +43,7 @@ QString selectList(std::initializer_list<QString> fields) {
 }
 
 struct Account {
-  QString expCode, descr;
+  QString expCode, descr, typeCode;
   int domestic = 0, allocPer = 0;
 };
 
@@ -54,13 +54,14 @@ void readAccounts(data::Connection& conn, const QString& coy, int coyCode,
   q.setSql(
       {QStringLiteral("SELECT ") +
            selectList({CBAccDet::ACCTCODE, CBAccDet::FULLCODE, CBAccDet::EXPCODE, CBAccDet::DESCR,
-                       CBAccDet::DOMESTIC, CBAccDet::ALLOCPER}),
+                       CBAccDet::DOMESTIC, CBAccDet::ALLOCPER, CBAccDet::TYPECODE}),
        QStringLiteral("FROM ") + QString(CBAccDet::kTable),
        QStringLiteral("WHERE ") + QString(CBAccDet::COYCODE) + QStringLiteral(" = :sCoyCode")});
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.forEachRow([&](const data::RowView& r) {
     const int at = int(accounts.size());
-    accounts.push_back({str(r, 2), str(r, 3), int(r.asInteger(4)), int(r.asInteger(5))});
+    accounts.push_back(
+        {str(r, 2), str(r, 3), str(r, 6).trimmed(), int(r.asInteger(4)), int(r.asInteger(5))});
     // The first account of a code keeps the code's company forms; a stored key of a division
     // account is its own.
     for (const QString& full : common::companyFullCodes(coyCode, str(r, 0)))
@@ -146,6 +147,7 @@ JournalRows selectJournal(data::Connection& conn, int coyCode, const QDate& from
     j.recNo = quint32(r.asInteger(23));
     j.expCode = a.expCode;
     j.acctDescr = a.descr;
+    j.typeCode = a.typeCode;
     j.domestic = a.domestic;
     j.allocPer = a.allocPer;
     rows.push_back(std::move(j));

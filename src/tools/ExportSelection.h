@@ -39,7 +39,7 @@ struct JournalRow {
   int hasBnkAcct = 0;
   QString tranType, splitDest, splitSource, reason, cliJobNo;
   // The ledger account of CBAccDet the row is coded to.
-  QString expCode, acctDescr;
+  QString expCode, acctDescr, typeCode;
   int domestic = 0, allocPer = 0;
   quint32 recNo = 0;  // the row's record number in CBActTr
 };

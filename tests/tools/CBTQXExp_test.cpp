@@ -237,5 +237,70 @@ TEST_F(ExportFormTest, CancelHidesTheCopyPanel) {
   EXPECT_TRUE(namesIn(stick.path()).empty());
 }
 
+TEST_F(ExportFormTest, EachOtherFormatWritesItsFileFromTheWindow) {
+  journal();
+  bank();
+  df.createTable("CASHMAN");
+  const struct {
+    const char* item;
+    const char* file;
+  } formats[] = {{"Kelsy Cash Manager", "CashMan.txt"},
+                 {"Excel CSV", "TQXExcel.csv"},
+                 {"Quicken", "TQXtoQuik.qif"},
+                 {"Trevant Cash Manager", "CASHMAN.dbf"}};
+  for (const auto& f : formats) {
+    const fs::file_time_type before =
+        fs::exists(file(f.file)) ? fs::last_write_time(file(f.file)) : fs::file_time_type::min();
+    show(
+        [&](TExportTQXForm&, ui::Driver& d) {
+          d.choose("ComboBox1", f.item);
+          d.click("BitBtn1");
+          EXPECT_TRUE(shows(d, "Panel2")) << f.item;
+          d.click("BitBtn3");
+          d.click("BitBtn2");
+        },
+        {{.text = "Export is complete.", .beep = false}});
+    EXPECT_GT(fs::last_write_time(file(f.file)), before) << f.item;
+    EXPECT_EQ(readBytes(stick / f.file), readBytes(file(f.file))) << f.item;
+  }
+}
+
+TEST_F(ExportFormTest, ARunThatRefusesShowsItsReasonBeforeTheFailure) {
+  journal();
+  bank();
+  // MYOB without a cheque of the period: the journal stays.
+  show(
+      [&](TExportTQXForm&, ui::Driver& d) {
+        d.choose("ComboBox1", "MYOB");
+        d.setText("MYOBAcctEdit", "1-1120");
+        d.click("BitBtn1");
+        EXPECT_FALSE(shows(d, "Panel2"));
+        d.click("BitBtn2");
+      },
+      {{.text = "Either there are no cheques between those dates, or the run failed.",
+        .beep = true},
+       {.text = "Export failed.", .beep = true}});
+  EXPECT_TRUE(fs::exists(file("JOURNAL.txt")));
+  EXPECT_FALSE(fs::exists(file("SPENDMONEY.txt")));
+
+  // Trevant with totals its table cannot hold: nothing written.
+  df.createTable("CASHMAN");
+  df.addRow("CBActTr", {{"COYCODE", "1"},
+                        {"ACCTCODE", "FUEL"},
+                        {"FULLCODE", "0-FUEL"},
+                        {"AMOUNT", 99999999999.99},
+                        {"TRANDATE", QDate(2024, 7, 4)}});
+  const std::string before = readBytes(file("CASHMAN.dbf"));
+  show(
+      [&](TExportTQXForm&, ui::Driver& d) {
+        d.choose("ComboBox1", "Trevant Cash Manager");
+        d.click("BitBtn1");
+        d.click("BitBtn2");
+      },
+      {{.text = "Could not build transaction totals.", .beep = true},
+       {.text = "Export failed.", .beep = true}});
+  EXPECT_EQ(readBytes(file("CASHMAN.dbf")), before);
+}
+
 }  // namespace
 }  // namespace tools

@@ -27,13 +27,13 @@ class ExportCodesTest : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
-TEST_F(ExportCodesTest, TheListOffersTheOwnPairOnlyUntilTheOtherWritersCome) {
+TEST_F(ExportCodesTest, TheListOffersEveryFormatInItsOrder) {
   const char* items[] = {"Tarvex Korvin", "Kelsy Cash Manager",  "Excel CSV", "MYOB",
                          "Quicken",       "Trevant Cash Manager"};
   for (size_t i = 0; i < kExportFormats.size(); ++i) {
     EXPECT_EQ(kExportFormats[i].item, QString(items[i]));
     EXPECT_EQ(size_t(kExportFormats[i].format), i);
-    EXPECT_EQ(kExportFormats[i].available, i == 0) << items[i];
+    EXPECT_TRUE(kExportFormats[i].available) << items[i];
   }
 }
 

@@ -1,0 +1,78 @@
+#include "tools/ExportRules.h"
+
+#include "common/business_share.h"
+#include "common/format.h"
+
+namespace tools {
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+QString oneLine(const QString& text) {
+  QString t = text;
+  t.replace(u'\r', u' ');
+  t.replace(u'\n', u' ');
+  return t;
+}
+
+}  // namespace
+
+bool isExpense(const JournalRow& row) { return row.tranType.trimmed() == u"E"; }
+
+RowBasis amountBasis(const JournalRow& row) {
+  RowBasis b;
+  if (row.domestic != 1) {
+    b.amount = row.amount;
+    b.gst = row.gstAmt;
+    return b;
+  }
+  const common::CashLineShareInput line{
+      .amount = row.amount,
+      .gst = row.gstAmt,
+      .busAmt = row.busAmt,
+      .allocPer = double(row.allocPer),
+      .privateRow = !row.splitSource.trimmed().isEmpty(),
+      .against = false,
+      .income = row.typeCode.compare(u"INC", Qt::CaseInsensitive) == 0,
+      .journal = false};
+  b.amount = common::businessShare(line).amount;
+  b.gst = common::businessGst(line);
+  b.whollyPrivate = row.allocPer == 100;
+  return b;
+}
+
+QString generalNumber(double v) { return common::formatFloat(u"", v); }
+
+QString exportDate(const QDate& d) { return common::shortDate(d.isValid() ? d : kDayZero); }
+
+QString moneyText(double v) {
+  const QString t = QStringLiteral("$") + common::formatFloat(u"0.00", v);
+  return t.size() > 7 ? u'"' + t + u'"' : t;
+}
+
+QString plainText(const QString& text) {
+  QString t = oneLine(text);
+  t.replace(u'"', u'\'');
+  return t;
+}
+
+QString csvText(const QString& text) {
+  const QString t = plainText(text);
+  return t.contains(u',') ? u'"' + t + u'"' : t;
+}
+
+QString unquotedText(const QString& text) {
+  QString t = plainText(text);
+  t.replace(u',', u';');
+  return t;
+}
+
+QString quotedCsvText(const QString& text) {
+  QString t = oneLine(text);
+  if (!t.contains(u',') && !t.contains(u'"')) return t;
+  t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + t + u'"';
+}
+
+}  // namespace tools
