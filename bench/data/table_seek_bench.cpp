@@ -1,7 +1,11 @@
 // A seek as a window makes it, through data::Table on a shared open of the cash journal (CBActTr,
 // real schema, FW_BENCH_LINES lines), against the same lookup in native SQLite (the same rows and
-// indexes, analysed, a page cache that holds the database). Both read a field of the row found:
-// AMOUNT, after data::Table::seek on our side, from `SELECT *` on SQLite's.
+// indexes, analysed, a page cache that holds the database, filled beforehand by reading the table
+// and the index sought on whole). Both read a field of the row found: AMOUNT, after
+// data::Table::seek on our side (tag seek, record read, field decoded: the whole of what a window
+// pays, several times the engine cursor's seek alone that bench/dbf/cdx_bench times), from
+// `SELECT *` on SQLite's. Each benchmark's label says so; the pair's time ratio follows it:
+//   taskset -c 6,7 build/bench/data/data_bench
 //   Seek/SRCHCODE:  a character key, about one row each (search codes of existing lines);
 //   Seek/TRANNUM:   a numeric key (transaction numbers of existing lines).
 // The folder: support/journal_folder.h.
@@ -61,6 +65,7 @@ void seekDbf(benchmark::State& state, const char* field) {
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations());
+  state.SetLabel("data::Table::seek + asFloat(AMOUNT), per seek");
 }
 
 void seekSqlite(benchmark::State& state, const char* field) {
@@ -68,7 +73,10 @@ void seekSqlite(benchmark::State& state, const char* field) {
   sqlite3* db = nullptr;
   sqlite3_open((sharedFolder() / "native.db").c_str(), &db);
   sqliteHoldInCache(db, std::filesystem::file_size(sharedFolder() / "native.db"));
-  sqlite3_exec(db, "SELECT count(*) FROM CBActTr", nullptr, nullptr, nullptr);
+  // count(*) alone would read only the smallest index: the table itself and the index sought on.
+  sqlite3_exec(db, "SELECT count(AMOUNT) FROM CBActTr NOT INDEXED", nullptr, nullptr, nullptr);
+  const std::string index = std::string("SELECT count(*) FROM CBActTr INDEXED BY CBActTr_") + field;
+  sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* q = nullptr;
   const std::string sql = std::string("SELECT * FROM CBActTr WHERE ") + field + " = ?1";
   sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
@@ -88,6 +96,7 @@ void seekSqlite(benchmark::State& state, const char* field) {
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations());
+  state.SetLabel("sqlite3 SELECT * WHERE key = ?1, stepped, column AMOUNT, per seek");
   sqlite3_finalize(q);
   sqlite3_close(db);
 }

@@ -251,6 +251,8 @@ void BM_CdxSeek(benchmark::State& state, const char* tag, std::string (*key)(con
   benchmark::DoNotOptimize(sum);
   if (statement) die(d.index->file().endRead());
   state.SetItemsProcessed(state.iterations());
+  state.SetLabel(statement ? "engine CdxCursor::seek + Table::read + field, one read bracket"
+                           : "engine CdxCursor::seek + Table::read + field, a bracket each");
 }
 
 void BM_SqliteSeek(benchmark::State& state, const char* sql, bool text) {
@@ -272,6 +274,7 @@ void BM_SqliteSeek(benchmark::State& state, const char* sql, bool text) {
   benchmark::DoNotOptimize(sum);
   sqlite3_finalize(q);
   state.SetItemsProcessed(state.iterations());
+  state.SetLabel("sqlite3 SELECT * WHERE key = ?1, stepped, one column");
 }
 
 // "InStatement": the seeks run inside one read bracket, as a query holds it for its statement;

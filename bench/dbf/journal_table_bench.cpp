@@ -1,7 +1,11 @@
 // The cash journal (CBActTr: the real schema, 33 fields, 840-byte records, 14 tags) against the
 // same rows in native SQLite with the same indexes, analysed and with a page cache that holds the
 // database. Each pair does the same work in its timed part: a line is generated and then built
-// into a record (ours) or bound (SQLite); a query is stepped to its end.
+// into a record (ours) or bound (SQLite); a query is stepped to its end. Both sides run warm and
+// at least three iterations: SQLite's cache is filled by reading the table and each of its indexes
+// whole before the first, as ours runs on files the kernel caches and on its own caches. Each
+// benchmark's label says what it measures, and after each pair its time ratio is printed:
+//   taskset -c 6,7 build/bench/dbf/dbf_bench --benchmark_filter='CBActTr|Append'
 //   Append/batch:   FW_BENCH_APPEND_ROWS (default 200,000) lines into an empty table, the
 //                   table held exclusively in one batch / one SQLite transaction; counter
 //                   peak_MB is the process's peak resident memory over the timed part, added_MB
@@ -35,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "dbf/cdx_index.h"
 #include "dbf/record.h"
@@ -97,6 +102,10 @@ fs::path scratch(const char* what) {
   return d;
 }
 
+const char* const kRowsPerSecond = "rows/s: lines appended per second of processor time";
+const char* const kKeysPerSecond =
+    "keys/s: rows x 14 tags (indexes) rebuilt per second of processor time";
+
 // Each line built into a record and appended: one save each unless a batch is open.
 void appendLines(dbf::Table& tb, LineMaker& maker, uint64_t rows) {
   dbf::RecordBuilder b(tb);
@@ -154,6 +163,7 @@ void appendDbf(benchmark::State& state, bool exclusive) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
   state.counters["cdx_KB"] = static_cast<double>(cdxBytes) / 1024;
   reportPeak(state, floor);
 }
@@ -188,6 +198,7 @@ void appendSqlite(benchmark::State& state, bool exclusive) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
   reportPeak(state, floor);
 }
 
@@ -223,6 +234,7 @@ void appendInto1MDbf(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
   reportPeak(state, floor);
 }
 
@@ -251,6 +263,7 @@ void appendInto1MSqlite(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
   reportPeak(state, floor);
 }
 
@@ -275,6 +288,7 @@ void appendSharedInto1MDbf(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
 }
 
 void appendSharedInto1MSqlite(benchmark::State& state) {
@@ -298,6 +312,7 @@ void appendSharedInto1MSqlite(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows));
+  state.SetLabel(kRowsPerSecond);
 }
 
 // The folder's CBActTr opened exclusively, its tags rebuilt by sorting.
@@ -318,15 +333,29 @@ void rebuildDbf(benchmark::State& state) {
   for (auto _ : state) check((*idx)->rebuild(tb.recordCount(), read));
   state.SetItemsProcessed(
       static_cast<int64_t>(state.iterations() * tb.recordCount() * cbActTr().tags.size()));
+  state.SetLabel(kKeysPerSecond);
+}
+
+// Every page of `table` and of each of its indexes read once. count(*) alone would read only the
+// smallest index; a column no index holds, read with no index, reads the table itself.
+void warmSqlite(sqlite3* db, const TableDef& t, const char* column) {
+  const std::string table =
+      "SELECT count(" + std::string(column) + ") FROM " + t.name + " NOT INDEXED";
+  sqlite3_exec(db, table.c_str(), nullptr, nullptr, nullptr);
+  for (const std::string& tag : t.tags) {
+    const std::string index =
+        "SELECT count(*) FROM " + t.name + " INDEXED BY " + t.name + "_" + tag;
+    sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr);
+  }
 }
 
 sqlite3* openNative() {
   sqlite3* db = nullptr;
   sqlite3_open((sharedFolder() / "native.db").c_str(), &db);
   sqliteHoldInCache(db, fs::file_size(sharedFolder() / "native.db"));
-  // Warm the cache: every page read once, as our side runs on pages the kernel holds.
-  sqlite3_exec(db, "SELECT count(*) FROM CBActTr; SELECT count(*) FROM CBAccDet", nullptr, nullptr,
-               nullptr);
+  // Warm, as our side runs on pages the kernel holds and on caches earlier benchmarks filled.
+  warmSqlite(db, cbActTr(), "AMOUNT");
+  warmSqlite(db, cbAccDet(), "*");
   return db;
 }
 
@@ -335,6 +364,7 @@ void rebuildSqlite(benchmark::State& state) {
   for (auto _ : state) sqlite3_exec(db, "REINDEX CBActTr", nullptr, nullptr, nullptr);
   state.SetItemsProcessed(
       static_cast<int64_t>(state.iterations() * sharedLines() * cbActTr().tags.size()));
+  state.SetLabel(kKeysPerSecond);
   sqlite3_close(db);
 }
 
@@ -378,6 +408,7 @@ void queryDbf(benchmark::State& state, const Query& q) {
   state.counters["visited"] = static_cast<double>(after.rowsVisited - before.rowsVisited) / runs;
   state.counters["read_MB"] =
       static_cast<double>(after.bytesRead - before.bytesRead) / runs / (1 << 20);
+  state.SetLabel("SqlContext statement, prepared once, stepped to its end each iteration");
 }
 
 void querySqlite(benchmark::State& state, const Query& q) {
@@ -393,6 +424,7 @@ void querySqlite(benchmark::State& state, const Query& q) {
     benchmark::DoNotOptimize(sum);
   }
   state.counters["sum"] = sum;
+  state.SetLabel("sqlite3 statement, prepared once, stepped to its end each iteration");
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
@@ -401,43 +433,53 @@ const bool registered = [] {
   using benchmark::kMillisecond;
   benchmark::RegisterBenchmark("Append/batch/dbf", appendDbf, true)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/batch/sqlite", appendSqlite, true)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/shared/dbf", appendDbf, false)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/shared/sqlite", appendSqlite, false)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/into_1M/dbf", appendInto1MDbf)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/into_1M/sqlite", appendInto1MSqlite)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/shared_into_1M/dbf", appendSharedInto1MDbf)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Append/shared_into_1M/sqlite", appendSharedInto1MSqlite)
       ->Unit(kMillisecond)
-      ->Iterations(1);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Rebuild/CBActTr/dbf", rebuildDbf)
       ->Unit(kMillisecond)
-      ->Iterations(2);
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Rebuild/CBActTr/sqlite", rebuildSqlite)
       ->Unit(kMillisecond)
-      ->Iterations(2);
-  for (const auto& [name, q] : {std::pair{"Join", &kJoin}, std::pair{"SumCompany", &kSumCompany},
-                                std::pair{"SumAccount", &kSumAccount}}) {
+      ->Iterations(3);
+  // The long statements a fixed number of times; the short one as often as a second takes.
+  for (const auto& [name, q, times] :
+       {std::tuple{"Join", &kJoin, 5}, std::tuple{"SumCompany", &kSumCompany, 5},
+        std::tuple{"SumAccount", &kSumAccount, 0}}) {
     const Query* query = q;
-    benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/dbf").c_str(),
-                                 [query](benchmark::State& s) { queryDbf(s, *query); })
-        ->Unit(kMillisecond);
-    benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/sqlite").c_str(),
-                                 [query](benchmark::State& s) { querySqlite(s, *query); })
-        ->Unit(kMillisecond);
+    const int iterations = times;
+    auto* ours =
+        benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/dbf").c_str(),
+                                     [query](benchmark::State& s) { queryDbf(s, *query); });
+    auto* theirs =
+        benchmark::RegisterBenchmark((std::string(name) + "/CBActTr/sqlite").c_str(),
+                                     [query](benchmark::State& s) { querySqlite(s, *query); });
+    for (auto* b : {ours, theirs}) {
+      b->Unit(kMillisecond);
+      if (iterations > 0)
+        b->Iterations(iterations);
+      else
+        b->MinTime(1.0);
+    }
   }
   return true;
 }();

@@ -1,8 +1,8 @@
 #include "dbf/file_map.h"
 
+#include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,8 +83,8 @@ Result<std::unique_ptr<FileMap>> FileMap::map(const File& file, uint64_t length)
   const int fd = ::open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Status::IOError(file.name() + ": cannot map: " + std::strerror(errno));
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !(FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} ==
-                                 file.identity())) {
+  if (::fstat(fd, &st) != 0 ||
+      !(FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)} == file.identity())) {
     ::close(fd);
     return Status::IOError(file.name() + ": cannot map: the name now names another file");
   }
@@ -124,6 +124,11 @@ Result<std::shared_ptr<const FileMap>> FileMap::shared(const File& file, uint64_
     if (++unused > kKeptUnused) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
   }
   return entries.back().map;
+}
+
+void FileMap::release() const {
+  // Advice only: a refusal leaves the pages mapped, which costs memory, not correctness.
+  if (data_) (void)::madvise(const_cast<uint8_t*>(data_), size_, MADV_DONTNEED);
 }
 
 FileMap::~FileMap() {

@@ -10,6 +10,9 @@
 // any descriptor of the file show in the mapping at once (one page cache). One difference from a
 // read stays: the bytes past the new end within its last page read as zeros, not as missing, so
 // readers of records also check the delete flag (a record there reads with a flag of 0).
+//
+// Every page touched stays mapped, and counts in the process's resident memory, until release()
+// or the unmapping: walks that touch much of a large table let go of it when they end.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +31,8 @@ class FileMap {
   // file; callers then read as before. The mapping holds none of `file`'s locks.
   static Result<std::unique_ptr<FileMap>> map(const File& file, uint64_t length);
   // As map(), but one mapping per file (device and inode) for the whole process, reused while it
-  // holds `length` bytes: a table opened again (a window opened again) finds its pages already in
-  // the page tables, where faulting a large table's pages in again costs more than a walk over it.
-  // The last few mappings stay after their last user lets go.
+  // holds `length` bytes: a table opened again (a window opened again) maps nothing anew. The last
+  // few mappings stay after their last user lets go.
   static Result<std::shared_ptr<const FileMap>> shared(const File& file, uint64_t length);
 
   ~FileMap();
@@ -39,6 +41,12 @@ class FileMap {
 
   const uint8_t* data() const { return data_; }
   uint64_t size() const { return size_; }
+
+  // Lets go of the pages this process has touched through the mapping: they stop counting in its
+  // resident memory, the page cache keeps them, and the next touch maps them in again (a minor
+  // fault, far cheaper than a read from disk). The bytes seen do not change. Safe while others
+  // read through the mapping; it only costs them those faults.
+  void release() const;
 
   // Runs `work`, which touches mapped bytes; false when a page it touched was gone (work stops
   // where it was). REQUIRES: `work` allocates nothing, throws nothing and leaves no object whose

@@ -96,6 +96,14 @@ void SqlFolder::releaseReads() {
   ++readEpoch;
 }
 
+void SqlFolder::releaseMaps() {
+  for (auto& [name, t] : tables) {
+    if (t->mapTouched) t->map->release();
+    t->mapTouched = false;
+    t->walks = 0;
+  }
+}
+
 SqlTable* SqlFolder::find(const std::string& name) {
   const std::string key = upper(name);
   if (auto it = tables.find(key); it != tables.end()) return it->second.get();
@@ -225,9 +233,12 @@ struct DbfCursor : sqlite3_vtab_cursor {
   // whose rows come close together (keys run in record order within a key), read windows that
   // start small, since the inner side of a join often wants a row or two, and double while the
   // walk goes on. A walk whose rows lie further apart than a window's worth reads each record
-  // alone: a window would be mostly rows nobody asked for. A tag walk's window stays good until
-  // the folder's reads end (readEpoch), so the next seek of a join may find its record already
-  // read; a scan's, as the table's own cache, for the statement.
+  // alone: a window would be mostly rows nobody asked for. It reads through the table's mapping
+  // once the statement walks the table again (the inner side of a join), where the pages mapped
+  // in for one walk serve the next; mapping a page in costs many reads, so a single walk reads,
+  // and dense walks read windows, leaving nothing resident. A tag walk's window
+  // stays good until the folder's reads end (readEpoch), so the next seek of a join may find its
+  // record already read; a scan's, as the table's own cache, for the statement.
   std::vector<uint8_t> window;
   uint32_t windowFirst = 0, windowCount = 0;
   uint64_t windowEpoch = 0;
@@ -235,6 +246,7 @@ struct DbfCursor : sqlite3_vtab_cursor {
   uint32_t lastRecno = 0;  // the record read before in this walk, for the gap; 0 at its start
   double gap = 0;          // records from one row of the walk to the next, a running average; 0
                            // until the walk's second row
+  bool denseWalk = false;  // a tag walk reading windows (kSparseBytes)
   uint64_t colUsed = ~uint64_t{0};  // SQLite's mask of the columns the statement reads
   // Byte runs of a record (offset, length) the used columns and the delete flag lie in: what a
   // read through the table's mapping copies into `rec`.
@@ -267,8 +279,10 @@ struct DbfCursor : sqlite3_vtab_cursor {
 
 constexpr size_t kFirstWindowBytes = 4 * 1024;
 constexpr size_t kMaxWindowBytes = 64 * 1024;
-// A walk whose rows lie further apart than this reads each record alone.
+// A walk whose rows lie further apart than this reads each record alone, and one that read
+// windows goes on with them until its rows lie further apart than the second.
 constexpr double kSparseBytes = 8 * 1024;
+constexpr double kSparseLeaveBytes = 16 * 1024;
 
 int fail(sqlite3_vtab* vt, const std::string& msg) {
   sqlite3_free(vt->zErrMsg);
@@ -638,7 +652,10 @@ int xClose(sqlite3_vtab_cursor* cur) {
   c->cdx.reset();
   delete c;
   // Statements stepped without SqlStatement end their reads here, when SQLite closes cursors.
-  if (--folder.openCursors == 0) folder.releaseReads();
+  if (--folder.openCursors == 0) {
+    folder.releaseReads();
+    folder.releaseMaps();
+  }
   return SQLITE_OK;
 }
 
@@ -788,6 +805,9 @@ bool filtersPass(const DbfCursor& c, const TableSchema& s, const uint8_t* rec) {
   return true;
 }
 
+// Whether the walk's rows lie close enough together for windows.
+bool dense(const DbfCursor& c) { return c.mode == Mode::kScan || c.denseWalk; }
+
 // Reads record `recno` into the cursor. *skip when it is to stay hidden.
 Status load(DbfCursor& c, uint32_t recno, bool* skip) {
   Table& table = *c.vt->t->table;
@@ -799,9 +819,24 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     return Status::OK();
   }
   const uint32_t len = table.schema().recordLength;
-  const SqlTable& t = *c.vt->t;
+  SqlTable& t = *c.vt->t;
   c.rowWhole = false;
-  if (c.mode != Mode::kOne && t.map && recno <= t.mappedRecords && !table.inBatch()) {
+  if (c.mode != Mode::kOne) {
+    if (c.lastRecno && recno > c.lastRecno) {
+      const double step = recno - c.lastRecno;
+      c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
+      // A wider bound to leave windows than to take them: a walk that goes back and forth
+      // between them maps in pages for a row or two each time.
+      if (c.gap * len <= kSparseBytes)
+        c.denseWalk = true;
+      else if (c.gap * len > kSparseLeaveBytes)
+        c.denseWalk = false;
+    }
+    c.lastRecno = recno;
+  }
+  if (c.mode != Mode::kOne && !dense(c) && t.walks > 1 && t.map && recno <= t.mappedRecords &&
+      !table.inBatch()) {
+    t.mapTouched = true;
     const uint8_t* src = t.map->data() + table.schema().headerLength + uint64_t{recno - 1} * len;
     if (c.rec.size() != len) c.rec.assign(len, ' ');
     bool hidden = false, pass = false, odd = false;
@@ -837,15 +872,10 @@ Status load(DbfCursor& c, uint32_t recno, bool* skip) {
     inWindow = true;
     const uint64_t epoch = c.mode == Mode::kScan ? folder.generation : folder.readEpoch;
     if (c.windowEpoch != epoch) c.windowCount = 0, c.windowBytes = 0;
-    if (c.lastRecno && recno > c.lastRecno) {
-      const double step = recno - c.lastRecno;
-      c.gap = c.gap > 0 ? std::min(0.75 * c.gap + 0.25 * step, 1e9) : step;
-    }
-    c.lastRecno = recno;
     if (recno < c.windowFirst || recno >= c.windowFirst + c.windowCount) {
       // A walk's first row is read alone: how far away the next one lies is not known yet.
       uint32_t n = 1;
-      if (c.mode == Mode::kScan || (c.gap > 0 && c.gap * len <= kSparseBytes)) {
+      if (dense(c)) {
         c.windowBytes = std::clamp(c.windowBytes * 2, kFirstWindowBytes, kMaxWindowBytes);
         n = static_cast<uint32_t>(std::max<size_t>(1, c.windowBytes / len));
       }
@@ -895,6 +925,7 @@ void prefetchRecord(const DbfCursor& c, uint32_t recno) {
   const SqlTable& t = *c.vt->t;
   if (!t.map || recno == 0 || recno > t.mappedRecords) return;
   const TableSchema& s = t.table->schema();
+  if (dense(c) || t.walks < 2) return;  // read, not through the mapping
   const uint8_t* rec = t.map->data() + s.headerLength + uint64_t{recno - 1} * s.recordLength;
   // A prefetch never faults, even past the end of a file cut short.
   for (const auto& [from, to] : c.touched) {
@@ -1197,6 +1228,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     if (!(idxNum & kPlanRowid)) ensureMap(t);
     c.lastRecno = 0;
     c.gap = 0;
+    c.denseWalk = false;
     // A new walk starts small, however far the last one's window had grown.
     c.windowBytes = 0;
     if (idxNum & kPlanRowid) {
@@ -1215,6 +1247,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       c.end = t.table->recordCount();
     } else {
       ++folder.counters.tagWalks;
+      ++t.walks;
       const int column = idxNum >> kPlanColumnShift;
       const FieldDef& f = t.table->schema().fields[t.columnField[column]];
       CdxTag* tag = t.columnTag[column];

@@ -53,10 +53,13 @@ struct SqlTable {
   // worked out the first time a plan asks (negative until then, 0 when it cannot be told).
   std::vector<double> columnEqShare;
   uint64_t refreshedAt = 0;  // statement generation of the last refresh
-  // The table's mapping (Table::mapping) as of the last walk begun; records 1..mappedRecords lie
-  // in it. Null until a walk wants it, and when the system refuses: windows are read instead.
+  // The table's mapping (Table::mapping) as of the last walk begun, for rows far apart; records
+  // 1..mappedRecords lie in it. Null until a walk wants it, and when the system refuses: windows
+  // are read instead.
   const FileMap* map = nullptr;
   uint32_t mappedRecords = 0;
+  bool mapTouched = false;  // rows were read through `map` since its pages were last let go
+  int walks = 0;            // tag walks begun since then
 };
 
 // Counters for tests and benchmarks: how rows were reached.
@@ -90,6 +93,9 @@ struct SqlFolder {
   // Takes `f`'s read bracket until releaseReads() unless the folder holds it already.
   Status holdRead(CdxFile& f);
   void releaseReads();
+  // Lets go of the mapped pages the statements' walks touched (FileMap::release), once the last
+  // cursor closes: a statement that read much of a large table leaves none of it resident.
+  void releaseMaps();
   // The table named `name` (case-blind), found in the folder when not known yet; null when the
   // folder has no such .dbf file.
   SqlTable* find(const std::string& name);

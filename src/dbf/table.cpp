@@ -16,6 +16,10 @@ namespace dbf {
 namespace {
 
 constexpr size_t kCacheBytes = 64 * 1024;
+// Records are read alone through the mapping only in tables up to this size. Mapping a page in
+// costs far more than reading a record, and maps in a large run of pages around it which then
+// stay resident: seeks all over a large table would leave most of it in the process's memory.
+constexpr uint64_t kMappedTableBytes = 32 * 1024 * 1024;
 // A batch hands its records to file and index this many bytes at a time: the index sorts each
 // hand-over's keys tag by tag, and the more keys, the more of them land in a leaf already in hand.
 constexpr size_t kBatchBytes = 32 * 1024 * 1024;
@@ -245,6 +249,7 @@ Status Table::close() {
     if (!exclusive_) (void)file_->unlock(recordLockOffset(recno), 1);
   lockedRecords_.clear();
   if (headerLocked_) (void)unlockHeader();
+  releaseMaps();
   closed_ = true;
   return st;
 }
@@ -360,9 +365,12 @@ Status Table::read(uint32_t recno, RecordView* out) {
     cache_.resize(uint64_t{n} * len);
     size_t got = 0;
     cacheCount_ = 0;
-    // From the mapping when there is one: no system call. A file cut short under it reads as
-    // below, which reports it.
-    if (const FileMap* m = mapping(recno + n - 1)) {
+    // A record alone of a small table from the mapping when there is one: no system call. A
+    // walk's windows, and records of a large table, are read: the same copy out of the page cache
+    // without mapping in, and keeping resident, pages of a large table. A file cut short under the
+    // mapping reads as below, which reports it.
+    const bool small = recordOffset(diskCount_) + len <= kMappedTableBytes;
+    if (const FileMap* m = n == 1 && small ? mapping(recno) : nullptr) {
       const uint8_t* src = m->data() + recordOffset(recno);
       uint8_t* dst = cache_.data();
       const size_t bytes = cache_.size();
@@ -397,6 +405,10 @@ const FileMap* Table::mapping(uint32_t recno) {
   }
   maps_.push_back(std::move(*m));
   return maps_.back().get();
+}
+
+void Table::releaseMaps() {
+  for (const auto& m : maps_) m->release();
 }
 
 uint32_t Table::recordsIn(const FileMap& map) const {

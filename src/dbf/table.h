@@ -154,6 +154,8 @@ class Table {
   const FileMap* mapping(uint32_t recno);
   // Records 1..n lie within `map`.
   uint32_t recordsIn(const FileMap& map) const;
+  // Lets go of the pages reads through the mappings touched (FileMap::release); close() does.
+  void releaseMaps();
 
   // Appends `record`, assigning autoincrement fields (InvalidArgument if the builder set one).
   // Returns the new record number.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dbf/file_map.h"
-
+#include "resident_pages.h"
 #include "support/temp_dir.h"
 
 namespace dbf {
@@ -55,6 +55,31 @@ TEST(FileMap, BytesCutFromTheFileFailTheGuardInsteadOfTheProcess) {
   EXPECT_FALSE((*m)->guard([&] { seen = p[40000]; }));
   EXPECT_TRUE((*m)->guard([&] { seen = p[4095]; })) << "a fault leaves later reads guarded";
   EXPECT_FALSE((*m)->guard([&] { seen = p[8192]; }));
+}
+
+// Released pages stop counting in the process's memory and read as before, later writes
+// included: a walk over a large table need not leave the table resident.
+TEST(FileMap, ReleasedPagesLeaveTheProcessAndReadTheSame) {
+  testsupport::TempDir dir;
+  auto f = File::create(dir / "t.dbf");
+  ASSERT_TRUE(f.ok());
+  std::string bytes(1 << 20, 'x');
+  ASSERT_TRUE((*f)->write(0, bytes.data(), bytes.size()).ok());
+  auto m = FileMap::map(**f, bytes.size());
+  ASSERT_TRUE(m.ok()) << m.status().toString();
+  const uint8_t* p = (*m)->data();
+  unsigned sum = 0;
+  ASSERT_TRUE((*m)->guard([&] {
+    for (size_t i = 0; i < bytes.size(); i += 4096) sum += p[i];
+  }));
+  EXPECT_GE(testsupport_resident::residentKb(dir / "t.dbf"), 512);
+  (*m)->release();
+  EXPECT_EQ(testsupport_resident::residentKb(dir / "t.dbf"), 0);
+  ASSERT_TRUE((*f)->write(300000, "y", 1).ok());
+  uint8_t seen[2] = {};
+  ASSERT_TRUE((*m)->guard([&] { seen[0] = p[100], seen[1] = p[300000]; }));
+  EXPECT_EQ(seen[0], 'x');
+  EXPECT_EQ(seen[1], 'y');
 }
 
 }  // namespace

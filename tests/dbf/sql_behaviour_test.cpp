@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbf/sql_context.h"
+#include "resident_pages.h"
 #include "sql_test_util.h"
 #include "support/temp_dir.h"
 
@@ -108,7 +109,7 @@ TEST_F(SqlBehaviour, TaggedAndScannedComparisonsAgreeForEveryTypePairing) {
       {"=", 'D', int64_t{20240405}, ""},
       {"<=", 'D', S("2000-01-01"), "10,-3"},
       {">", 'D', S("2024-04-05"), "2,6"},
-      {">=", 'D', S("2024"), "1,2,5,6,7,8"},  // not a whole date: compared as text
+      {">=", 'D', S("2024"), "1,2,5,6,7,8"},     // not a whole date: compared as text
       {"<", 'D', S("2024-04-05"), "10,-3,7,8"},  // the empty date before every date
       // a collation other than the bytes' order
       {"COLLATE NOCASE =", 'C', S("abc"), "5,6"},
@@ -131,11 +132,11 @@ TEST(SqlDates, ZerosAreTheEmptyDateInEveryComparison) {
   testsupport::TempDir dir;
   const Value e = Empty{};
   ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
-      dir.path(), {"ZD",
-                   {{"N", 'N', 4}, {"D", 'D'}},
-                   {"N"},
-                   {{Value(int64_t{1}), e}, {Value(int64_t{2}), e},
-                    {Value(int64_t{3}), date(2024, 4, 5)}}}));
+      dir.path(),
+      {"ZD",
+       {{"N", 'N', 4}, {"D", 'D'}},
+       {"N"},
+       {{Value(int64_t{1}), e}, {Value(int64_t{2}), e}, {Value(int64_t{3}), date(2024, 4, 5)}}}));
   {
     auto t = Table::open(dir / "ZD.dbf");
     ASSERT_TRUE(t.ok()) << t.status().toString();
@@ -432,9 +433,9 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
        30 * 1450.0 + 30 * 0.25, double(recordLength), 30},
       {"sparse walk, only the key: only its bytes", "SELECT COUNT(K) FROM WALK WHERE K = 'S'", 30,
        1 + 4, 30},
-      // Keys taken a leaf at a time stop at the range's end, mid-leaf.
+      // Keys taken a leaf at a time stop at the range's end, mid-leaf. A dense walk: windows.
       {"a range ending inside a leaf", "SELECT COUNT(K) FROM WALK WHERE K BETWEEN 'D' AND 'S'",
-       1530, 1 + 4, 1530},
+       1530, 2.5 * recordLength, 1530},
       {"dense walk: windows, about two records a row", "SELECT SUM(AMT) FROM WALK WHERE K = 'D'",
        1500 * 1500.0 + 1500 * 0.25, 2.5 * recordLength},
       // Comparisons beside the walk's key, checked on the records: integer and real bounds on a
@@ -468,18 +469,52 @@ TEST(SqlRecordReads, FollowHowDenseTheWalkIsAndTheColumnsUsed) {
   }
 }
 
+// Rows far apart that a statement walks to again (a join's inner side) are read through the
+// table's mapping; once the statement ends none of the pages it touched stay in the process's
+// memory (the page cache keeps them).
+TEST(SqlRecordReads, AStatementEndedLeavesNoneOfTheTableResident) {
+  testsupport::TempDir dir;
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows.push_back(
+        {Value(std::string(i % 100 ? "X" : "S")), Value(std::string(200, 'p')), Value(double(i))});
+  ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
+      dir.path(), {"WALK", {{"K", 'C', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {"K"}, rows}));
+  auto ctx = SqlContext::open(dir.path());
+  ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
+  auto st = (*ctx)->prepare(
+      "SELECT COUNT(*), SUM(B.AMT) FROM WALK A, WALK B WHERE A.K = 'S' AND B.K = A.K");
+  ASSERT_TRUE(st.ok()) << st.status().toString();
+  auto row = (*st)->step();
+  ASSERT_TRUE(row.ok() && *row) << row.status().toString();
+  EXPECT_EQ(sqltest::show((*st)->column(0)), "900");
+  EXPECT_EQ(std::get<double>((*st)->column(1)), 30 * (30 * 1450.0));
+  EXPECT_GT(testsupport_resident::residentKb(dir / "WALK.dbf"), 0) << "read through the mapping";
+  auto end = (*st)->step();
+  ASSERT_TRUE(end.ok() && !*end) << end.status().toString();
+  EXPECT_EQ(testsupport_resident::residentKb(dir / "WALK.dbf"), 0);
+}
+
 // A table file cut short under a statement (another program's rolled-back append or pack): the
 // rows that are gone end the walk with an error, as a short read always has, instead of a fault.
 TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
   testsupport::TempDir dir;
   std::vector<std::vector<Value>> rows;
+  // "S" every 50th row: walks far apart, through the mapping when walked again (the join); "K"
+  // the rest, read in windows.
   for (int i = 0; i < 2000; ++i)
-    rows.push_back({Value(std::string("K")), Value(std::string(200, 'p')), Value(double(i))});
+    rows.push_back(
+        {Value(std::string(i % 50 ? "K" : "S")), Value(std::string(200, 'p')), Value(double(i))});
   ASSERT_NO_FATAL_FAILURE(sqltest::makeTable(
       dir.path(), {"CUT", {{"K", 'C', 4}, {"PAD", 'C', 200}, {"AMT", 'N', 10, 2}}, {"K"}, rows}));
   auto ctx = SqlContext::open(dir.path());
   ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
-  for (const char* sql : {"SELECT AMT FROM CUT WHERE K = 'K'", "SELECT AMT FROM CUT"}) {
+  for (const auto& [sql, total] : {std::pair{"SELECT AMT FROM CUT WHERE K = 'K'", 1960},
+                                   std::pair{"SELECT AMT FROM CUT WHERE K = 'S'", 40},
+                                   std::pair{"SELECT B.AMT FROM CUT A, CUT B "
+                                             "WHERE A.K = 'S' AND B.K = A.K",
+                                             1600},
+                                   std::pair{"SELECT AMT FROM CUT", 2000}}) {
     SCOPED_TRACE(sql);
     auto st = (*ctx)->prepare(sql);
     ASSERT_TRUE(st.ok()) << st.status().toString();
@@ -494,7 +529,7 @@ TEST(SqlRecordReads, AFileCutShortUnderAWalkIsAnErrorNotACrash) {
       if (more.ok() && *more) ++seen;
     }
     EXPECT_FALSE(more.ok());
-    EXPECT_LT(seen, 2000);
+    EXPECT_LT(seen, total);
     ASSERT_OK((*st)->reset());
     std::filesystem::resize_file(dir / "CUT.dbf", size);
   }

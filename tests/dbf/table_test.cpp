@@ -8,6 +8,7 @@
 #include "dbf/codepage.h"
 #include "dbf/date.h"
 #include "dbf/dbf_format.h"
+#include "resident_pages.h"
 #include "support/temp_dir.h"
 #include "table_test_util.h"
 
@@ -363,6 +364,26 @@ TEST_F(TableTest, BatchAppendsAreCountedOnceAndReadableMeanwhile) {
   EXPECT_EQ(fieldOf(*t, 1, "N"), Value(int64_t{1}));
   EXPECT_EQ(fieldOf(*t, 5000, "NOTES"), Value(std::string("5000")));
   EXPECT_TRUE(t->read(5000)->deleted());
+}
+
+// Records read alone come through the table's mapping; closing the table lets go of the pages
+// they touched, so a table looked up all over leaves none of itself in the process's memory.
+TEST_F(TableTest, ClosingLetsGoOfThePagesReadsMappedIn) {
+  auto t = create({{.name = "N", .type = 'I'}, {.name = "PAD", .type = 'C', .length = 250}});
+  ASSERT_TRUE(t);
+  ASSERT_OK(t->beginBatch());
+  RecordBuilder b(*t);
+  for (int i = 1; i <= 4000; ++i) {
+    ASSERT_OK(b.set("N", int64_t{i}));
+    ASSERT_TRUE(t->append(b).ok());
+  }
+  ASSERT_OK(t->endBatch());
+  t = reopen(std::move(t));
+  for (uint32_t recno = 4000; recno >= 50; recno -= 50)
+    ASSERT_EQ(fieldOf(*t, recno, "N"), Value(int64_t{recno}));
+  EXPECT_GT(testsupport_resident::residentKb(t->path()), 0);
+  ASSERT_OK(t->close());
+  EXPECT_EQ(testsupport_resident::residentKb(t->path()), 0);
 }
 
 TEST_F(TableTest, DbaseVersionsKeepTheirOwnLayout) {
