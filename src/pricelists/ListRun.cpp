@@ -9,9 +9,11 @@
 #include "data/record_pass.h"
 #include "data/row_edit.h"
 #include "data/table.h"
+#include "data/tables/CBSupp.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "data/tables/VOLTAROSPL.h"
 #include "data/transaction.h"
 #include "stock/StockKeys.h"
 #include "stock/StockLineRules.h"
@@ -21,6 +23,7 @@ namespace pricelists {
 namespace Materials = data::tables::Materials;
 namespace StckGrp = data::tables::StckGrp;
 namespace StkLine = data::tables::StkLine;
+namespace VOLTAROSPL = data::tables::VOLTAROSPL;
 
 namespace {
 
@@ -59,7 +62,8 @@ struct ListRun::Impl {
 
   void open();
   void readItemKeys();
-  void handle(const ListLine& line, RunResult& result);
+  [[nodiscard]] QString keyOf(const QString& code) const;
+  bool handle(const ListLine& line, RunResult& result);
   void makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group);
   void insert(const ItemRead& item, const QString& code, const QString& group);
   void change(uint32_t recno, const ItemRead& item);
@@ -71,8 +75,9 @@ struct ListRun::Impl {
   std::unique_ptr<LineReader> reader;
   std::unique_ptr<data::Transaction> txn;
   std::unique_ptr<data::Table> items;
-  QHash<QString, uint32_t> byStockCode;  // update: folded `STOCKCODE` -> record number
-  QString lineMade;                      // the stock line and group the previous line made or found
+  std::unique_ptr<RunCompanion> companion;
+  QHash<QString, uint32_t> byKey;  // update: folded `STOCKCODE` (or `MATCODECOY`) -> record number
+  QString lineMade;                // the stock line and group the previous line made or found
   QString groupMade;
   int lastLine = 0;
   QString lastCode;  // the item code of that line, once read
@@ -81,19 +86,34 @@ struct ListRun::Impl {
 
 void ListRun::Impl::open() {
   if (kind == RunKind::kUpdate) readItemKeys();
+  companion = source.companion(conn, kind, options);
   // A line may add its stock line and group after items are written: both come first in the order.
-  txn = std::make_unique<data::Transaction>(
-      conn,
-      std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable});
+  if (companion)
+    txn = std::make_unique<data::Transaction>(
+        conn,
+        std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable,
+                                               VOLTAROSPL::kTable, data::tables::CBSupp::kTable});
+  else
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable});
   items = std::make_unique<data::Table>(conn, Materials::kTable);
   items->open();
   // A load only adds: its rows go to file and index together, the keys of each tag in order.
   if (kind == RunKind::kLoad) items->beginAppends();
+  if (companion) companion->begin();
+}
+
+QString ListRun::Impl::keyOf(const QString& code) const {
+  return folded(source.info().findByItemCode ? stock::matCodeCoy(code, options.coyCode)
+                                             : stock::stockCode(code, source.info().suffix));
 }
 
 // One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
 void ListRun::Impl::readItemKeys() {
-  data::RecordPass pass(conn, Materials::kTable, {Materials::COYCODE, Materials::STOCKCODE});
+  const data::Field& key =
+      source.info().findByItemCode ? Materials::MATCODECOY : Materials::STOCKCODE;
+  data::RecordPass pass(conn, Materials::kTable, {Materials::COYCODE, key});
   std::vector<std::vector<std::pair<QString, uint32_t>>> parts(pass.parts());
   pass.run([&](unsigned part, const data::RecordPass::Record& r) {
     if (r.asInteger(0) != options.coyCode) return;
@@ -102,7 +122,7 @@ void ListRun::Impl::readItemKeys() {
   // The first item in record order wins, as a look-up in stored order finds it.
   for (const auto& part : parts)
     for (const auto& [key, recno] : part)
-      if (!key.isEmpty() && !byStockCode.contains(key)) byStockCode.insert(key, recno);
+      if (!key.isEmpty() && !byKey.contains(key)) byKey.insert(key, recno);
 }
 
 void ListRun::Impl::makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group) {
@@ -146,10 +166,11 @@ void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QStr
   row.set(Materials::LINENO, options.invLine);
   for (const auto& [field, value] : item.fields) row.set(*field, fitted(*field, value));
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.fillEmpty) row.set(*field, fitted(*field, value));
   // The item carries the group as it was made.
   if (item.create) row.set(Materials::STKGROUP, group);
   row.post();
-  if (update) byStockCode.insert(folded(stockCode), items->recno());
+  if (update) byKey.insert(keyOf(code), items->recno());
 }
 
 void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
@@ -162,43 +183,52 @@ void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
   if (items->recno() != recno) items->gotoBookmark({recno});
   auto row = data::editRow(*items);
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.fillEmpty)
+    if (items->asString(*field).trimmed().isEmpty()) row.set(*field, fitted(*field, value));
   row.post();
 }
 
-void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
+// True when the line ends the list.
+bool ListRun::Impl::handle(const ListLine& line, RunResult& result) {
   ItemRead item;
   Reading reading(options, kind);
   source.read(reading, line.text, item);
   lastCode = item.code;
   if (reading.failed()) throw LineFailure{reading.reason()};
+  if (reading.endsList()) return true;
+  if (reading.passedOver()) {
+    result.passed.push_back({line.number, item.code.trimmed(), reading.passOverReason()});
+    return false;
+  }
   const QString code = withoutTrailingBlanks(item.code);
   if (code.trimmed().isEmpty()) throw LineFailure{QStringLiteral("the item code is empty")};
   if (code.size() > Materials::MATCODE.width)
     throw LineFailure{
         QStringLiteral("the item code is longer than %1 characters").arg(Materials::MATCODE.width)};
+  if (companion) companion->line(item);
   if (kind == RunKind::kLoad) {
     QString group;
     if (item.create) makeLineAndGroup(*item.create, group);
     insert(item, code, group);
     ++result.stored;
     ++result.added;
-    return;
+    return false;
   }
-  const QString key = folded(stock::stockCode(code, source.info().suffix));
-  if (const auto found = byStockCode.constFind(key); found != byStockCode.constEnd()) {
+  if (const auto found = byKey.constFind(keyOf(code)); found != byKey.constEnd()) {
     change(*found, item);
     ++result.stored;
-    return;
+    return false;
   }
   if (options.createItems) {
     insert(item, code, QString());
     ++result.stored;
     ++result.added;
-    return;
+    return false;
   }
   const QString why = QStringLiteral("it is not in the stock file");
   if (!source.info().passOver) throw LineFailure{why};
   result.passed.push_back({line.number, code.trimmed(), why});
+  return false;
 }
 
 ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind, RunOptions options,
@@ -221,19 +251,28 @@ ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind,
 
 void ListRun::begin(std::unique_ptr<LineReader> reader) {
   impl_->reader = std::move(reader);
-  try {
-    impl_->open();
-  } catch (const data::Error& e) {
+  auto failed = [this](const QString& why) {
+    impl_->companion.reset();
     impl_->items.reset();
     impl_->txn.reset();
     result_.state = RunState::kFailed;
-    result_.failure = e.message();
+    result_.failure = why;
+  };
+  try {
+    impl_->open();
+  } catch (const data::Error& e) {
+    failed(e.message());
+  } catch (const RunRefused& e) {
+    failed(e.reason);
   }
 }
 
 ListRun::~ListRun() {
-  // The table goes before the save it wrote in rolls back.
-  if (impl_) impl_->items.reset();
+  // The tables go before the save they wrote in rolls back.
+  if (impl_) {
+    impl_->companion.reset();
+    impl_->items.reset();
+  }
 }
 
 RunState ListRun::step(int lines) {
@@ -253,6 +292,13 @@ RunState ListRun::step(int lines) {
     for (int i = 0; i < s.source.info().headingLines; ++i)
       if (!s.reader->next(line)) break;
   }
+  auto listEnded = [&] {
+    if (result_.linesRead > 0) return result_.state = RunState::kRead;
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = QStringLiteral("The list holds no product line.");
+    return result_.state;
+  };
   for (int n = 0; n < lines; ++n) {
     if (!s.reader->next(line)) {
       result_.end = s.reader->end();
@@ -272,8 +318,14 @@ RunState ListRun::step(int lines) {
     s.lastLine = line.number;
     s.lastCode.clear();
     try {
-      s.handle(line, result_);
+      if (s.handle(line, result_)) {
+        --result_.linesRead;  // the line that ends the list is no product line
+        return listEnded();
+      }
     } catch (const LineFailure& f) {
+      fail(f.reason);
+      return result_.state;
+    } catch (const RunRefused& f) {
       fail(f.reason);
       return result_.state;
     } catch (const data::Error& e) {
@@ -289,6 +341,8 @@ RunState ListRun::finish() {
   Impl& s = *impl_;
   try {
     if (s.kind == RunKind::kLoad) s.items->endAppends();
+    if (s.companion) s.companion->end();
+    s.companion.reset();
     s.items->close();
     s.txn->commit();
     s.items.reset();
@@ -298,6 +352,10 @@ RunState ListRun::finish() {
     cancel();
     result_.state = RunState::kFailed;
     result_.failure = e.message();
+  } catch (const RunRefused& e) {
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = e.reason;
   }
   return result_.state;
 }
@@ -305,6 +363,7 @@ RunState ListRun::finish() {
 void ListRun::cancel() {
   if (result_.state != RunState::kReading && result_.state != RunState::kRead) return;
   Impl& s = *impl_;
+  s.companion.reset();
   s.items.reset();
   if (s.txn && s.txn->isActive()) {
     try {

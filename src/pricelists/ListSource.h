@@ -12,17 +12,22 @@
 //  (3) Every price goes through Reading::price(), which adds GST while the run is asked to and
 //      fails the line when the text is no number. After a failure the rest of ItemRead is not read.
 //  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`
-//      and `prices` both.
+//      and `prices` both. `fillEmpty` an update sets on a found item only where it is blank.
+//  (5) A line may be passed over (Reading::passOver) or end the list (Reading::endList) rather
+//      than become an item; neither is a failure.
 
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "data/field.h"
+
 namespace data {
-struct Field;
+class Connection;
 }
 
 namespace pricelists {
@@ -43,6 +48,8 @@ struct RunOptions {
   bool byLineAndGroup = false;
   QString line;
   QString group;
+  // Lists priced in another currency: each price is multiplied by it; 0 when not asked for.
+  double multiplier = 0;
 };
 
 using FieldValues = std::vector<std::pair<const data::Field*, QVariant>>;
@@ -52,6 +59,8 @@ struct ItemRead {
   QString code;        // the item code as read (`MATCODE`)
   FieldValues fields;  // `Materials` fields a new item takes from the line, beyond the common ones
   FieldValues prices;  // (4)
+  FieldValues fillEmpty;  // (4)
+  FieldValues side;       // the source's own row for this line (RunCompanion); empty: none
   struct LineAndGroup {
     QString line;  // `CNTRLCODE` of the stock line
     QString group;
@@ -72,20 +81,54 @@ class Reading {
   // The price in `text`, named `what` in a refusal ("buy price"): an empty field is 0; with GST
   // asked for, price + price x rate / 100, not rounded (the field rounds it when stored).
   double price(const QString& what, QStringView text);
+  // The number in `text` as price() reads it, without GST.
+  double number(const QString& what, QStringView text);
   // Refuses the line; the first reason given is kept.
   void fail(const QString& reason);
+  // (5): the line stores nothing and the run goes on; `reason` is noted.
+  void passOver(const QString& reason) { passOver_ = reason; }
+  // (5): the list ends before this line, as at the end of the file.
+  void endList() { endsList_ = true; }
 
   [[nodiscard]] bool failed() const { return !reason_.isEmpty(); }
   [[nodiscard]] const QString& reason() const { return reason_; }
+  [[nodiscard]] bool passedOver() const { return !passOver_.isEmpty(); }
+  [[nodiscard]] const QString& passOverReason() const { return passOver_; }
+  [[nodiscard]] bool endsList() const { return endsList_; }
 
  private:
   const RunOptions& options_;
   RunKind kind_;
   QString reason_;
+  QString passOver_;
+  bool endsList_ = false;
+};
+
+// What a source keeps beside the stock items (the retailer's price breaks, its supplier record),
+// inside the run's save, which names `VOLTAROSPL` and `CBSupp` for it. One is made per run; the run
+// calls begin() once its save is open, line() for each line that gave an item (before the item is
+// stored) and end() before it commits. Each throws data::Error on a table fault and RunRefused to
+// end the run failed with that reason.
+struct RunRefused {
+  QString reason;
+};
+
+class RunCompanion {
+ public:
+  virtual ~RunCompanion() = default;
+  virtual void begin() = 0;
+  virtual void line(const ItemRead& item) = 0;
+  virtual void end() = 0;
 };
 
 // Which options box of the windows a source uses.
-enum class SourceOptions { kNone, kLinesAndGroups, kImportDivision };
+enum class SourceOptions {
+  kNone,
+  kLinesAndGroups,
+  kImportDivision,
+  kPluvoLines,  // the choice of lines and groups, in the Pluvo/Korimart box
+  kMultiplier,  // the currency multiplier of the retailer's main list
+};
 
 struct SourceInfo {
   QString name;    // in messages: "Praxton"
@@ -97,8 +140,10 @@ struct SourceInfo {
   bool passOver = false;  // update: an item neither found nor created is passed over (else the
                           // update stops there)
   SourceOptions options = SourceOptions::kNone;
-  QString loadFailure;    // "Importing of Praxton stock list failed."
-  QString updateFailure;  // "Updating of Praxton price list failed."; empty: no update
+  bool findByItemCode = false;  // update: items are found by `MATCODECOY` rather than `STOCKCODE`
+  QString progress{};  // load: the status line after each step; %1 is the lines read
+  QString loadFailure;          // "Importing of Praxton stock list failed."
+  QString updateFailure;        // "Updating of Praxton price list failed."; empty: no update
 };
 
 class ListSource {
@@ -109,8 +154,21 @@ class ListSource {
   ListSource& operator=(const ListSource&) = delete;
 
   [[nodiscard]] const SourceInfo& info() const { return info_; }
-  // Reads `line` into `out` (1)-(4); a refused line is told to `r`.
+  // Reads `line` into `out` (1)-(5); a refused line is told to `r`.
   virtual void read(Reading& r, const QString& line, ItemRead& out) const = 0;
+
+  // Why a run of this source cannot start (the window shows it and starts nothing); empty when it
+  // can. Throws data::Error.
+  [[nodiscard]] virtual QString refusal(data::Connection& /*conn*/, RunKind /*kind*/,
+                                        const RunOptions& /*options*/) const {
+    return {};
+  }
+  // The run's companion, or null when the source keeps nothing beside the items.
+  [[nodiscard]] virtual std::unique_ptr<RunCompanion> companion(data::Connection& /*conn*/,
+                                                                RunKind /*kind*/,
+                                                                const RunOptions& /*o*/) const {
+    return nullptr;
+  }
 
  private:
   SourceInfo info_;

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 
@@ -57,6 +58,8 @@ class TMaterialsPriceUpdateForm : public PriceListForm {
   QComboBox* ComboBox2_ = nullptr;  // the publishers' list
   QCheckBox* GSTCheckBox_ = nullptr;
   QCheckBox* NewItemsCheckBox_ = nullptr;
+  QGroupBox* VoltarosBox_ = nullptr;
+  QLineEdit* MultiplierEdit_ = nullptr;
   QLabel* InvLineLabel_ = nullptr;
   ui::BandedGrid* InvLinesGrid_ = nullptr;
   QLabel* SuppLabel_ = nullptr;

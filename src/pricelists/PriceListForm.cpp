@@ -140,6 +140,7 @@ void PriceListForm::stepRun() {
   });
   if (!ok) run_->cancel();
   ProgressBar1_->setValue(run_->permille());
+  runStepped(*run_);
   if (run_->state() == RunState::kReading) {
     ui::post(this, [this] { stepRun(); });
     return;
