@@ -25,6 +25,8 @@ namespace {
 const QString kRetail = QStringLiteral("retail price");
 const QString kBuy = QStringLiteral("buy price");
 const QString kSuffix = QStringLiteral("VR");
+// Rows an update walks forward to the next row rather than jumping to it.
+constexpr uint32_t kShortWalk = 8;
 
 bool updating(const Reading& r) { return r.kind() == RunKind::kUpdate; }
 
@@ -91,7 +93,7 @@ class BreakRows : public RunCompanion {
     }
     const QString code = folded(item.code).left(VOLTAROSPL::PRODCODE.width);
     if (const auto found = rows_.constFind(code); found != rows_.constEnd()) {
-      table_.gotoBookmark({*found});
+      moveTo(*found);
       auto row = data::editRow(table_);
       for (const auto& [field, value] : item.side) row.set(*field, value);
       row.post();
@@ -108,6 +110,15 @@ class BreakRows : public RunCompanion {
   }
 
  private:
+  // A list mostly comes in the order it was loaded in: a step or two forward reads from the
+  // table's cache, where a jump reads the record count and the record again.
+  void moveTo(uint32_t recno) {
+    const uint32_t here = table_.recno();
+    if (here != 0 && recno > here && recno - here <= kShortWalk)
+      while (!table_.eof() && table_.recno() < recno) table_.next();
+    if (table_.recno() != recno) table_.gotoBookmark({recno});
+  }
+
   void append(const QString& code, const ItemRead& item) {
     auto row = data::appendRow(table_);
     row.set(VOLTAROSPL::COYCODE, options_.coyCode);
