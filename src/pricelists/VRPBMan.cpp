@@ -26,18 +26,18 @@ TPriceBreaksForm::TPriceBreaksForm(QWidget* owner) : ui::Window(owner) {
 }
 
 void TPriceBreaksForm::buildLayout() {
-  resize(470, 210);
+  resize(560, 210);
   const char* labels[] = {"Break1Label", "Break2Label", "Break3Label"};
   const char* edits[] = {"Price1Edit", "Price2Edit", "Price3Edit"};
   for (int i = 0; i < 3; ++i) {
     BreakLabels_[size_t(i)] = ui::makeLabel(this, QString(), {60, 24 + 40 * i, 100, 22}, labels[i]);
     PriceEdits_[size_t(i)] = ui::makeEdit(this, edits[i], {170, 24 + 40 * i, 100, 22}, 14);
   }
-  SaveButton_ = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {174, 160, 84, 30});
+  SaveButton_ = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {264, 160, 84, 30});
   DeleteButton_ =
-      ui::makeButton(this, "DeleteButton", QStringLiteral("Delete"), {270, 160, 84, 30});
+      ui::makeButton(this, "DeleteButton", QStringLiteral("Delete"), {360, 160, 84, 30});
   QPushButton* cancel =
-      ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {366, 160, 84, 30});
+      ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {456, 160, 84, 30});
   setCancelButton(cancel);
   ui::onClicked(SaveButton_, this, [this] { save(); });
   ui::onClicked(DeleteButton_, this, [this] { remove(); });

@@ -31,7 +31,7 @@ TNewPriceBreaksForm::TNewPriceBreaksForm(QWidget* owner) : ui::Window(owner) {
 }
 
 void TNewPriceBreaksForm::buildLayout() {
-  resize(470, 250);
+  resize(560, 250);
   ui::makeLabel(this, QStringLiteral("How many price breaks?"), {16, 18, 160, 22});
   CountSpin_ = new ui::SpinEdit(this, 1, 3, 1);
   CountSpin_->setObjectName(QStringLiteral("CountSpin"));
@@ -55,9 +55,9 @@ void TNewPriceBreaksForm::buildLayout() {
   Break3Label_ = ui::makeLabel(this, QString(), {180, 140, 60, 22}, "Break3Label");
   Price3Edit_ = ui::makeEdit(this, "Price3Edit", {250, 140, 100, 22}, 14);
 
-  SaveButton_ = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {270, 200, 84, 30});
+  SaveButton_ = ui::makeButton(this, "SaveButton", QStringLiteral("Save"), {360, 200, 84, 30});
   QPushButton* cancel =
-      ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {366, 200, 84, 30});
+      ui::makeButton(this, "CancelButton", QStringLiteral("Cancel"), {456, 200, 84, 30});
   setCancelButton(cancel);
 
   ui::on(CountSpin_, &QSpinBox::valueChanged, this, [this] { countChanged(); });
