@@ -220,6 +220,13 @@ void TMaterialsPriceUpdateForm::update() {
   if (bIsBooks) InvLinesGrid_->setEnabled(false);
 }
 
+// The retailer's main list counts its lines in the status line; both its tables go line by line.
+void TMaterialsPriceUpdateForm::runStepped(const ListRun& run) {
+  if (runSource_->info().options != SourceOptions::kMultiplier) return;
+  StatusLabel_->setText(
+      QStringLiteral("Updating Voltaros Price list. %1 Updated.").arg(run.result().linesRead));
+}
+
 void TMaterialsPriceUpdateForm::runEnded(const ListRun& run) {
   const RunResult& r = run.result();
   GetListButton_->setEnabled(!NewItemsCheckBox_->isChecked() || bFrmCash || hasInvoiceLines());

@@ -36,6 +36,7 @@ class TMaterialsPriceUpdateForm : public PriceListForm {
   void onActivate() override;
   void onClose() override;
   void runEnded(const ListRun& run) override;
+  void runStepped(const ListRun& run) override;
   void invoiceLineMoved() override;
 
  private:

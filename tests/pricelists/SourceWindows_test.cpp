@@ -144,6 +144,7 @@ TEST_F(SourceWindows, TheRetailersMainListTakesAMultiplierAndNoSupplier) {
     d.click("UpdateButton");
     update.expectMessage({.text = "Price list update completed."});
     update.runPosted();
+    EXPECT_EQ(labelText(w, "StatusLabel"), "Updating Voltaros Price list. 1 Updated.");
     d.choose("ComboBox1", "Voltaros - NZ Zilcore");
     EXPECT_TRUE(isHiddenIn(w, "VoltarosBox"));
     d.click("ExitButton");
