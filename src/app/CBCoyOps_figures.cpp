@@ -1,6 +1,8 @@
 #include "app/CBCoyOps_figures.h"
 
 #include <QString>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "common/gst.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
+#include "data/connection.h"
 #include "data/record_pass.h"
 #include "data/table.h"
 #include "data/tables/CBActTr.h"
@@ -41,6 +44,22 @@ struct JournalSums {
   double incGst = 0, incNoGst = 0, expGst = 0, expNoGst = 0;
 };
 
+// The sums of a company and range as last read, before rounding, with the file they were read
+// from: while the journal only grows by appended lines, the sums go on from there over the new
+// lines alone, in the same order, so they stay those of a whole pass. Kept in this process only:
+// the data folder is other programs' too.
+struct KeptSums {
+  std::string key;  // the journal's path, company, range, deleted rows hidden or not
+  data::RecordPass::FileState file;
+  double sums[4] = {0, 0, 0, 0};
+};
+constexpr size_t kKeptSums = 8;
+
+std::vector<KeptSums>& keptSums() {
+  static std::vector<KeptSums> kept;  // the last used last
+  return kept;
+}
+
 JournalSums journalSums(data::Connection& conn, int coyCode, const DateRange& range) {
   enum { kCoy, kDate, kType, kGst, kAmount };
   data::RecordPass pass(
@@ -49,27 +68,49 @@ JournalSums journalSums(data::Connection& conn, int coyCode, const DateRange& ra
   const std::string coy = common::coyText(coyCode).toStdString();
   const std::string from = data::RecordPass::dateText(range.from);
   const std::string to = data::RecordPass::dateText(range.to);
+  const std::string key = conn.folder().string() + '\0' + coy + '\0' + from + '\0' + to + '\0' +
+                          (conn.hidesDeleted() ? "h" : "s");
+  double sums[4] = {0, 0, 0, 0};
+  uint32_t first = 0;
+  auto& kept = keptSums();
+  const auto found =
+      std::find_if(kept.begin(), kept.end(), [&](const KeptSums& k) { return k.key == key; });
+  if (found != kept.end()) {
+    const data::RecordPass::Since since = pass.since(found->file);
+    if (since != data::RecordPass::Since::Changed) {
+      std::copy(std::begin(found->sums), std::end(found->sums), sums);
+      first = since == data::RecordPass::Since::Same ? pass.fileState().count : found->file.count;
+    }
+    kept.erase(found);
+  }
   struct Amount {
     int figure;  // 0 income with GST, 1 income without, 2 expense with, 3 expense without
     double value;
   };
   std::vector<std::vector<Amount>> parts(pass.parts());
-  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
-    if (r.text(kCoy) != coy) return;
-    // Dates compare as their text, a blank one (and a missing range end) as the empty text.
-    const std::string_view date = r.text(kDate);
-    if (date < from || date > to) return;
-    const std::string_view type = r.text(kType);
-    const bool income = type == "I";
-    if (!income && type != "E") return;
-    // NULL is neither equal nor unequal to anything, and SUM leaves a NULL amount out.
-    if (r.isNull(kDate) || r.isNull(kGst) || r.isNull(kAmount)) return;
-    const bool withGst = r.asFloat(kGst) != 0;
-    parts[p].push_back({(income ? 0 : 2) + (withGst ? 0 : 1), r.asFloat(kAmount)});
-  });
-  double sums[4] = {0, 0, 0, 0};
+  if (first < pass.fileState().count) {
+    pass.run(
+        [&](unsigned p, const data::RecordPass::Record& r) {
+          if (r.text(kCoy) != coy) return;
+          // Dates compare as their text, a blank one (and a missing range end) as the empty
+          // text.
+          const std::string_view date = r.text(kDate);
+          if (date < from || date > to) return;
+          const std::string_view type = r.text(kType);
+          const bool income = type == "I";
+          if (!income && type != "E") return;
+          // NULL is neither equal nor unequal to anything, and SUM leaves a NULL amount out.
+          if (r.isNull(kDate) || r.isNull(kGst) || r.isNull(kAmount)) return;
+          const bool withGst = r.asFloat(kGst) != 0;
+          parts[p].push_back({(income ? 0 : 2) + (withGst ? 0 : 1), r.asFloat(kAmount)});
+        },
+        first);
+  }
   for (const auto& part : parts)
     for (const Amount& a : part) sums[a.figure] += a.value;
+  KeptSums now{key, pass.fileState(), {sums[0], sums[1], sums[2], sums[3]}};
+  kept.push_back(std::move(now));
+  if (kept.size() > kKeptSums) kept.erase(kept.begin());
   return {common::roundCents(sums[0]), common::roundCents(sums[1]), common::roundCents(sums[2]),
           common::roundCents(sums[3])};
 }

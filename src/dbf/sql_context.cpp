@@ -47,8 +47,11 @@ Result<std::unique_ptr<SqlContext>> SqlContext::open(const std::filesystem::path
   ctx->folder_ = std::make_unique<SqlFolder>();
   ctx->folder_->dir = folder;
   ctx->folder_->hideDeleted = options.hideDeleted;
-  if (sqlite3_open_v2(":memory:", &ctx->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK)
+  // One thread at a time uses a context, so SQLite's own lock, which it would take and release
+  // for every value read, guards nothing.
+  if (sqlite3_open_v2(":memory:", &ctx->db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
     return Status::IOError("cannot open an SQLite connection");
   // "DEFAULT" must name a column or fail, never turn into the text 'DEFAULT'.
   sqlite3_db_config(ctx->db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

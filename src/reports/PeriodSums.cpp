@@ -56,6 +56,38 @@ bool blankText(std::string_view t) {
   return ascii || QString::fromUtf8(t.data(), qsizetype(t.size())).trimmed().isEmpty();
 }
 
+LineCents lineCents(int64_t amount, int64_t gst, int64_t busAmt, int allocPer, bool privateRow,
+                    bool against, bool income, bool journal) {
+  LineCents out;
+  if (privateRow) return out;
+  auto sided = [&](int64_t v) {
+    if (journal) return income ? v : -v;
+    return against ? -(v < 0 ? -v : v) : v;
+  };
+  // A percent of cents, half a cent away from zero, as roundCents rounds the decimal.
+  auto share = [](int64_t v, int keep) {
+    const int64_t q = v * keep, whole = q / 100, rest = q % 100;
+    return rest >= 50 ? whole + 1 : rest <= -50 ? whole - 1 : whole;
+  };
+  out.whole = sided(amount);
+  out.gst = sided(gst);
+  const int keep = income ? 100 : 100 - allocPer;
+  if (busAmt != 0 && busAmt != amount) {  // split by its writer
+    out.business = sided(busAmt);
+    out.businessGst = out.gst;
+  } else if (keep == 100) {
+    out.business = out.whole;
+    out.businessGst = out.gst;
+    return out;
+  } else {
+    out.business = sided(share(amount, keep));
+    out.businessGst = sided(share(gst, keep));
+  }
+  const int64_t p = out.whole - out.business;
+  out.drawings = income ? -p : p;
+  return out;
+}
+
 }  // namespace detail
 
 namespace {
@@ -72,9 +104,11 @@ using detail::openNamed;
 
 struct AccountRow {
   AccountFigures figures;
-  QString fullCode;     // trimmed
-  bool taken = true;    // within the selection's accounts
-  bool stated = false;  // a line with a nonzero AMOUNT summed (stated sums only)
+  QString fullCode;      // trimmed
+  bool income = false;   // TYPECODE "INC"
+  bool expense = false;  // "EXP"
+  bool taken = true;     // within the selection's accounts
+  bool stated = false;   // a line with a nonzero AMOUNT summed (stated sums only)
 };
 
 struct Accounts {
@@ -101,8 +135,10 @@ Accounts readAccounts(data::Connection& conn, const QString& coy, Selection sele
     a.figures.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
     a.figures.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
     a.fullCode = q.asString(CBAccDet::FULLCODE).trimmed();
-    out.hasIncome = out.hasIncome || a.figures.type == kIncome;
-    out.hasExpense = out.hasExpense || a.figures.type == kExpense;
+    a.income = a.figures.type == kIncome;
+    a.expense = a.figures.type == kExpense;
+    out.hasIncome = out.hasIncome || a.income;
+    out.hasExpense = out.hasExpense || a.expense;
     const bool whollyPrivate = a.figures.allocPer == 100;
     if ((selection == Selection::CashOnly || selection == Selection::Summary) && whollyPrivate)
       a.taken = false;
@@ -190,8 +226,8 @@ class LineReader {
   template <class Row>
   void take(const Row& r, AccountRow& a) {
     if (!a.taken) return;
-    const bool income = a.figures.type == kIncome;
-    if (selection_ == Selection::AllEntries && a.figures.type == kExpense) {
+    const bool income = a.income;
+    if (selection_ == Selection::AllEntries && a.expense) {
       const QString full = r.asString(kFull).trimmed();
       if (full != a.fullCode && !common::isCompanyFullCode(full, coyCode_, a.figures.code)) return;
     }
@@ -214,9 +250,9 @@ class LineReader {
         .busAmt = r.asFloat(kBusAmt),
         .allocPer = double(a.figures.allocPer),
         .privateRow = !blankText(r.text(kSplit)),
-        .against = income ? kind.againstIncome : a.figures.type == kExpense && kind.againstExpense,
+        .against = income ? kind.againstIncome : a.expense && kind.againstExpense,
         .income = income,
-        .journal = kind.journal && (income || a.figures.type == kExpense)};
+        .journal = kind.journal && (income || a.expense)};
     const common::LineShares shares = common::lineShares(in);
     line.business = shares.business;
     line.businessGst = shares.businessGst;
@@ -305,44 +341,122 @@ void addSums(Sums& to, const Sums& s) {
 }
 
 // The sums' pass: the selection's lines (as linesSql selects them, without narrative) read from
-// the file a few ranges at once, each range into copies of the accounts that are then joined in
-// record order. Sums in cents are exact, so the join sums what one pass would.
+// the file a few ranges at once, each range into sums of its own in cents that are then joined in
+// record order. A line's figures are worked out in cents as the listings' reader works them out
+// in money (common::lineShares), so the sums are those of adding each line's rounded figures.
 void sumLines(data::Connection& conn, Accounts& accounts, int coyCode, const Period& period,
               Selection selection, bool stated = false) {
-  using Col = LineReader::Column;
-  constexpr int kCoy = Col::kDesc, kJournal = Col::kRef;  // columns the listings' need not
+  enum { kAcct, kFull, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kCoy, kJournal };
   data::RecordPass pass(conn, CBActTr::kTable,
                         {CBActTr::ACCTCODE, CBActTr::FULLCODE, CBActTr::TRANDATE, CBActTr::AMOUNT,
                          CBActTr::GSTAMT, CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON,
                          CBActTr::SPLITSOURC, CBActTr::COYCODE, CBActTr::BNKTRNLNK});
   const std::string coy = common::coyText(coyCode).toStdString();
-  const std::string from = data::RecordPass::dateText(period.start);
-  const std::string to = data::RecordPass::dateText(period.end);
+  const int32_t from = data::RecordPass::dateKey(period.start);
+  const int32_t to = data::RecordPass::dateKey(period.end);
   const std::string journal = kJournalLink.toStdString();
-  std::vector<Accounts> parts(pass.parts(), accounts);
-  std::vector<LineReader> readers;
-  readers.reserve(parts.size());
-  for (Accounts& part : parts) readers.emplace_back(part, coyCode, selection, false, stated);
+  struct Kind {
+    QString reason;  // trimmed
+    bool againstIncome = false, againstExpense = false, journal = false;
+  };
+  struct Cents {
+    int64_t amount = 0, gst = 0, business = 0, businessGst = 0;
+    bool stated = false;
+  };
+  struct Part {
+    std::vector<Cents> sums;                      // by account
+    std::vector<std::vector<LineFigures>> lines;  // by account, when the layout lists them
+    detail::BytesMemo<qsizetype> accountOf;       // stored ACCTCODE -> account, -1 for none
+    detail::BytesMemo<Kind> kindOf;               // TRANTYPE and REASON as stored
+    detail::BytesMemo<char> fullCodeOf;  // ACCTCODE and FULLCODE: the line is the account's
+  };
+  const size_t n = accounts.rows.size();
+  const bool keepLines = !stated;
+  std::vector<Part> parts(pass.parts());
+  for (Part& part : parts) {
+    part.sums.resize(n);
+    if (keepLines) part.lines.resize(n);
+  }
   pass.run([&](unsigned p, const data::RecordPass::Record& r) {
     if (r.text(kCoy) != coy) return;
-    const std::string_view date = r.text(Col::kDate);
+    const int32_t date = r.dateKey(kDate);
     if (date < from || date > to) return;
     if (selection == Selection::Summary && r.text(kJournal) == journal) return;
-    LineReader& reader = readers[p];
-    if (AccountRow* a = reader.account(r)) reader.take(r, *a);
+    Part& part = parts[p];
+    const qsizetype at = part.accountOf.get(r.bytes(kAcct), {}, [&] {
+      const auto it = accounts.byCode.constFind(r.asString(kAcct).trimmed());
+      return it == accounts.byCode.constEnd() ? qsizetype(-1) : qsizetype(*it);
+    });
+    if (at < 0) return;
+    const AccountRow& a = accounts.rows[size_t(at)];
+    if (!a.taken) return;
+    if (selection == Selection::AllEntries && a.expense &&
+        !part.fullCodeOf.get(r.bytes(kAcct), r.bytes(kFull), [&] {
+          const QString full = r.asString(kFull).trimmed();
+          return full == a.fullCode || common::isCompanyFullCode(full, coyCode, a.figures.code);
+        }))
+      return;
+    const Kind& kind = part.kindOf.get(r.bytes(kType), r.bytes(kReason), [&] {
+      const QString type = r.asString(kType), reason = r.asString(kReason);
+      return Kind{reason.trimmed(), common::movesAgainstType(true, type, reason),
+                  common::movesAgainstType(false, type, reason), common::isJournalRow(reason)};
+    });
+    const bool journalRow = kind.journal && (a.income || a.expense);
+    const int64_t amount = r.cents(kAmount), gst = r.cents(kGst);
+    const detail::LineCents c = detail::lineCents(
+        amount, gst, r.cents(kBusAmt), a.figures.allocPer, !blankText(r.text(kSplit)),
+        a.income ? kind.againstIncome : a.expense && kind.againstExpense, a.income, journalRow);
+    // A journal row's amount and GST read as its side on its account, as its share does.
+    const int64_t lineAmount = journalRow ? c.whole : amount;
+    const int64_t lineGst = journalRow ? c.gst : gst;
+    if (stated && lineAmount == 0) return;
+    Cents& sum = part.sums[size_t(at)];
+    sum.amount += lineAmount;
+    sum.gst += lineGst;
+    sum.business += c.business;
+    sum.businessGst += c.businessGst;
+    sum.stated = true;
+    if (!keepLines) return;
+    std::vector<LineFigures>& lines = part.lines[size_t(at)];
+    // The summary keeps an account's first line alone: only an earlier one is made.
+    const QDate day(date / 10000, date / 100 % 100, date % 100);
+    if (selection == Selection::Summary && !lines.empty() && !(day < lines.front().date)) return;
+    LineFigures line;
+    line.acctCode = a.figures.code;
+    line.reason = kind.reason;
+    line.date = day;
+    line.amount = detail::money(lineAmount);
+    line.gst = detail::money(lineGst);
+    line.business = detail::money(c.business);
+    line.businessGst = detail::money(c.businessGst);
+    if (selection != Selection::Summary || lines.empty())
+      lines.push_back(std::move(line));
+    else
+      lines.front() = std::move(line);
   });
-  for (size_t i = 0; i < accounts.rows.size(); ++i) {
-    AccountFigures& whole = accounts.rows[i].figures;
-    for (Accounts& part : parts) {
-      AccountFigures& some = part.rows[i].figures;
-      addSums(whole.sums, some.sums);
-      accounts.rows[i].stated = accounts.rows[i].stated || part.rows[i].stated;
+  for (size_t i = 0; i < n; ++i) {
+    Cents whole;
+    for (const Part& part : parts) {
+      const Cents& some = part.sums[i];
+      whole.amount += some.amount;
+      whole.gst += some.gst;
+      whole.business += some.business;
+      whole.businessGst += some.businessGst;
+      whole.stated = whole.stated || some.stated;
+    }
+    AccountRow& row = accounts.rows[i];
+    row.figures.sums = {detail::money(whole.amount), detail::money(whole.gst),
+                        detail::money(whole.business), detail::money(whole.businessGst)};
+    row.stated = stated && whole.stated;
+    if (!keepLines) continue;
+    std::vector<LineFigures>& all = row.figures.lines;
+    for (Part& part : parts) {
+      std::vector<LineFigures>& some = part.lines[i];
       if (selection != Selection::Summary) {
-        whole.lines.insert(whole.lines.end(), std::make_move_iterator(some.lines.begin()),
-                           std::make_move_iterator(some.lines.end()));
-      } else if (!some.lines.empty() &&
-                 (whole.lines.empty() || some.lines.front().date < whole.lines.front().date)) {
-        whole.lines.assign(1, std::move(some.lines.front()));
+        all.insert(all.end(), std::make_move_iterator(some.begin()),
+                   std::make_move_iterator(some.end()));
+      } else if (!some.empty() && (all.empty() || some.front().date < all.front().date)) {
+        all.assign(1, std::move(some.front()));
       }
     }
   }

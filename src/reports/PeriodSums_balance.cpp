@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/business_share.h"
@@ -101,31 +100,22 @@ void readRows(data::Connection& conn, const QString& table, const QStringList& s
 }
 
 // The records of a table whose COYCODE is `coyCode`'s as SQL's `COYCODE = :parameter` finds
-// them, read from the file in record order: the field list's COYCODE is column 0, `fields` follow.
-template <class Each>
+// them, read from the file a few ranges at once: `parts(n)` is told how many, then `each(part,
+// record)` reads each range's in record order. The field list's COYCODE is column 0, `fields`
+// follow.
+template <class Parts, class Each>
 void companyRecords(data::Connection& conn, const QString& table,
-                    const std::vector<QString>& fields, int coyCode, Each each) {
+                    const std::vector<QString>& fields, int coyCode, Parts parts, Each each) {
   std::vector<QString> all{QStringLiteral("COYCODE")};
   all.insert(all.end(), fields.begin(), fields.end());
-  data::RecordPass pass(conn, table, all, 1);
+  data::RecordPass pass(conn, table, all);
   const bool number = pass.isNumber(0);
   const std::string coy = common::coyText(coyCode).toStdString();
-  pass.run([&](unsigned, const data::RecordPass::Record& r) {
-    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(r);
+  parts(pass.parts());
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(p, r);
   });
 }
-
-// A date column's dates, each stored text parsed once.
-struct DayMemo {
-  std::unordered_map<std::string, QDate> days;
-  std::string key;
-  QDate of(const data::RecordPass::Record& r, int col) {
-    key.assign(r.text(col));
-    auto it = days.find(key);
-    if (it == days.end()) it = days.emplace(key, r.asDate(col)).first;
-    return it->second;
-  }
-};
 
 // Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
 bool unsetLink(std::string_view t) {
@@ -146,16 +136,6 @@ struct LedgerAccount {
   bool inPl = false;
   int allocPer = 0;
 };
-
-void take(AccountBalance& b, double business, double gst, bool amount) {
-  addTo(b.business, business);
-  addTo(b.gst, gst);
-  b.hasAmount = b.hasAmount || amount;
-}
-
-void join(AccountBalance& whole, const AccountBalance& some) {
-  take(whole, some.business, some.gst, some.hasAmount);
-}
 
 // What an account held before the period: every line to the end less the period's.
 AccountBalance before(const LedgerAccount& a) {
@@ -254,79 +234,91 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              accounts.push_back(std::move(a));
            });
   {
-    // A million lines, read from the file a few ranges at once, each into sums of its own that are
-    // then joined (sums in cents are exact); each stored text's meaning worked out once.
+    // A million lines, read from the file a few ranges at once, each into sums of its own in cents
+    // that are then joined; each stored code's meaning worked out once.
     enum { kAcct, kDate, kAmount, kGst, kBusAmt, kType, kReason, kSplit, kLink, kCoy };
     data::RecordPass pass(conn, CBActTr::kTable,
                           {CBActTr::ACCTCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT,
                            CBActTr::BUSAMT, CBActTr::TRANTYPE, CBActTr::REASON, CBActTr::SPLITSOURC,
                            CBActTr::BNKLINKNO, CBActTr::COYCODE});
-    const std::string coyBytes = coy.toStdString(), toText = data::RecordPass::dateText(to);
+    const std::string coyBytes = coy.toStdString();
+    const int32_t fromKey = data::RecordPass::dateKey(from), toKey = data::RecordPass::dateKey(to);
     struct Kind {
       bool againstIncome = false, againstExpense = false, journal = false;
     };
-    struct Part {
-      std::vector<LedgerAccount> accounts;
-      double cash = 0, drawings = 0;
-      std::unordered_map<std::string, qsizetype> accountOf;  // stored ACCTCODE -> account, -1
-      std::unordered_map<std::string, Kind> kindOf;          // TRANTYPE, NUL, REASON as stored
-      std::unordered_map<std::string, QDate> dateOf;
-      std::string key;
+    struct Cents {
+      int64_t business = 0, gst = 0;
+      bool hasAmount = false;
+      void take(int64_t b, int64_t g, bool amount) {
+        business += b;
+        gst += g;
+        hasAmount = hasAmount || amount;
+      }
     };
+    struct Sides {
+      Cents period, toEnd;
+    };
+    struct Part {
+      std::vector<Sides> accounts;
+      int64_t cash = 0, drawings = 0;
+      detail::BytesMemo<qsizetype> accountOf;  // stored ACCTCODE -> account, -1
+      detail::BytesMemo<Kind> kindOf;          // TRANTYPE and REASON as stored
+      detail::BytesMemo<char> unsetOf;         // BNKLINKNO: unbanked
+    };
+    std::vector<char> income(accounts.size());
+    for (size_t i = 0; i < accounts.size(); ++i) income[i] = accounts[i].type == kIncome;
     std::vector<Part> parts(pass.parts());
-    for (Part& part : parts) part.accounts = accounts;
+    for (Part& part : parts) part.accounts.resize(accounts.size());
     pass.run([&](unsigned p, const data::RecordPass::Record& q) {
-      if (q.text(kCoy) != coyBytes || !(q.text(kDate) <= toText)) return;
+      if (q.text(kCoy) != coyBytes) return;
+      const int32_t day = q.dateKey(kDate);
+      if (day > toKey) return;
       Part& part = parts[p];
-      std::string& key = part.key;
-      key.assign(q.text(kAcct));
-      auto acct = part.accountOf.find(key);
-      if (acct == part.accountOf.end()) {
+      const qsizetype at = part.accountOf.get(q.bytes(kAcct), {}, [&] {
         const auto it = byCode.constFind(q.asString(kAcct).trimmed());
-        acct = part.accountOf.emplace(key, it == byCode.constEnd() ? -1 : qsizetype(*it)).first;
-      }
-      if (acct->second < 0) return;
-      LedgerAccount& a = part.accounts[size_t(acct->second)];
-      const bool income = a.type == kIncome;
-      key.assign(q.text(kType));
-      key += '\0';
-      key += q.text(kReason);
-      auto kind = part.kindOf.find(key);
-      if (kind == part.kindOf.end()) {
+        return it == byCode.constEnd() ? qsizetype(-1) : qsizetype(*it);
+      });
+      if (at < 0) return;
+      const bool inc = income[size_t(at)];
+      const Kind& kind = part.kindOf.get(q.bytes(kType), q.bytes(kReason), [&] {
         const QString type = q.asString(kType), reason = q.asString(kReason);
-        kind = part.kindOf
-                   .emplace(key, Kind{common::movesAgainstType(true, type, reason),
-                                      common::movesAgainstType(false, type, reason),
-                                      common::isJournalRow(reason)})
-                   .first;
-      }
-      const double amount = common::roundCents(q.asFloat(kAmount));
-      const common::CashLineShareInput line{
-          .amount = amount,
-          .gst = common::roundCents(q.asFloat(kGst)),
-          .busAmt = q.asFloat(kBusAmt),
-          .allocPer = double(a.allocPer),
-          .privateRow = !blankText(q.text(kSplit)),
-          .against = income ? kind->second.againstIncome : kind->second.againstExpense,
-          .income = income,
-          .journal = kind->second.journal};
-      const common::LineShares s = common::lineShares(line);
-      key.assign(q.text(kDate));
-      auto day = part.dateOf.find(key);
-      if (day == part.dateOf.end()) day = part.dateOf.emplace(key, q.asDate(kDate)).first;
-      take(a.toEnd, s.business, s.businessGst, amount != 0);
-      if (day->second >= from) take(a.period, s.business, s.businessGst, amount != 0);
-      if (s.drawings != 0) addTo(part.drawings, s.drawings);
-      if (unsetLink(q.text(kLink))) addTo(part.cash, income ? s.whole : -s.whole);
+        return Kind{common::movesAgainstType(true, type, reason),
+                    common::movesAgainstType(false, type, reason), common::isJournalRow(reason)};
+      });
+      const int64_t amount = q.cents(kAmount);
+      const detail::LineCents s =
+          detail::lineCents(amount, q.cents(kGst), q.cents(kBusAmt), accounts[size_t(at)].allocPer,
+                            !blankText(q.text(kSplit)),
+                            inc ? kind.againstIncome : kind.againstExpense, inc, kind.journal);
+      Sides& a = part.accounts[size_t(at)];
+      a.toEnd.take(s.business, s.businessGst, amount != 0);
+      if (day >= fromKey) a.period.take(s.business, s.businessGst, amount != 0);
+      part.drawings += s.drawings;
+      if (part.unsetOf.get(q.bytes(kLink), {}, [&] { return unsetLink(q.text(kLink)); }))
+        part.cash += inc ? s.whole : -s.whole;
     });
-    for (const Part& part : parts) {
-      addTo(out.cash, part.cash);
-      addTo(out.drawings, part.drawings);
-      for (size_t i = 0; i < accounts.size(); ++i) {
-        join(accounts[i].period, part.accounts[i].period);
-        join(accounts[i].toEnd, part.accounts[i].toEnd);
+    auto put = [](AccountBalance& b, const Cents& c) {
+      b.business = detail::money(c.business);
+      b.gst = detail::money(c.gst);
+      b.hasAmount = c.hasAmount;
+    };
+    int64_t cash = 0, drawings = 0;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+      Sides whole;
+      for (const Part& part : parts) {
+        const Sides& some = part.accounts[i];
+        whole.period.take(some.period.business, some.period.gst, some.period.hasAmount);
+        whole.toEnd.take(some.toEnd.business, some.toEnd.gst, some.toEnd.hasAmount);
       }
+      put(accounts[i].period, whole.period);
+      put(accounts[i].toEnd, whole.toEnd);
     }
+    for (const Part& part : parts) {
+      cash += part.cash;
+      drawings += part.drawings;
+    }
+    out.cash = detail::money(cash);
+    out.drawings = detail::money(drawings);
   }
 
   // The accounts by what they stand for (PeriodSums.h, (1) to (4)); a special account blank after
@@ -403,32 +395,62 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   for (size_t i = 0; i < out.banks.size(); ++i)
     if (!bankByNo.contains(out.banks[i].acctNo)) bankByNo.insert(out.banks[i].acctNo, i);
   {
-    const std::string toText = data::RecordPass::dateText(to);
-    DayMemo days;
-    companyRecords(conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
-                   [&](const data::RecordPass::Record& q) {
-                     if (!(q.text(2) <= toText)) return;
-                     const auto it = bankByNo.constFind(q.asString(1).trimmed());
-                     if (it == bankByNo.constEnd()) return;
-                     const QDate date = days.of(q, 2);
-                     if (starts[*it].isValid() && !(date > starts[*it])) return;
-                     addTo(out.banks[*it].balance, common::roundCents(q.asFloat(3)));
-                   });
+    const int32_t toKey = data::RecordPass::dateKey(to);
+    std::vector<int32_t> startKeys;
+    for (const QDate& d : starts) startKeys.push_back(data::RecordPass::dateKey(d));
+    struct Part {
+      std::vector<int64_t> moved;           // by bank
+      detail::BytesMemo<qsizetype> bankOf;  // stored BANKACCT -> bank, -1
+    };
+    std::vector<Part> parts;
+    companyRecords(
+        conn, BnkTr::kTable, {BnkTr::BANKACCT, BnkTr::TRANDATE, BnkTr::AMOUNT}, coyCode,
+        [&](unsigned n) {
+          parts.resize(n);
+          for (Part& part : parts) part.moved.resize(out.banks.size());
+        },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const int32_t day = q.dateKey(2);
+          if (day > toKey) return;
+          Part& part = parts[p];
+          const qsizetype at = part.bankOf.get(q.bytes(1), {}, [&] {
+            const auto it = bankByNo.constFind(q.asString(1).trimmed());
+            return it == bankByNo.constEnd() ? qsizetype(-1) : qsizetype(*it);
+          });
+          if (at < 0) return;
+          if (startKeys[size_t(at)] != 0 && !(day > startKeys[size_t(at)])) return;
+          part.moved[size_t(at)] += q.cents(3);
+        });
+    for (size_t i = 0; i < out.banks.size(); ++i) {
+      int64_t moved = 0;
+      for (const Part& part : parts) moved += part.moved[i];
+      addTo(out.banks[i].balance, detail::money(moved));
+    }
   }
 
   out.opening = common::roundCents(broughtForward + openingBanks - depreciatedBefore + introduced);
 
   // Receivables: invoices, client notes and receipts (a supplier's refund is no receipt).
-  DayMemo days;
   // Invoices and bills: their date, amount and GST after the company's code.
-  auto owing = [&](Owing& o) {
-    return [&](const data::RecordPass::Record& q) {
-      if (upToEnd(days.of(q, 1)))
-        addTo(o, common::roundCents(q.asFloat(2)), common::roundCents(q.asFloat(3)), 1);
-    };
+  auto owing = [&](const QString& table, const std::vector<QString>& fields, Owing& o) {
+    const int32_t toKey = data::RecordPass::dateKey(to);
+    std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
+    companyRecords(
+        conn, table, fields, coyCode, [&](unsigned n) { parts.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const int32_t day = q.dateKey(1);
+          if (day == 0 || day > toKey) return;
+          parts[p].first += q.cents(2);
+          parts[p].second += q.cents(3);
+        });
+    int64_t amount = 0, gst = 0;
+    for (const auto& [a, g] : parts) {
+      amount += a;
+      gst += g;
+    }
+    addTo(o, detail::money(amount), detail::money(gst), 1);
   };
-  companyRecords(conn, Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, coyCode,
-                 owing(out.receivable));
+  owing(Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, out.receivable);
   readRows(conn, Notes::kTable,
            {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
                            "CBNOTES"),
@@ -459,8 +481,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
            });
 
   // Payables: bills, supplier notes (above) and what the payments paid.
-  companyRecords(conn, Cred::kTable, {Cred::ENTRYDATE, Cred::AMOUNT, Cred::GSTAMOUNT}, coyCode,
-                 owing(out.payable));
+  owing(Cred::kTable, {Cred::ENTRYDATE, Cred::AMOUNT, Cred::GSTAMOUNT}, out.payable);
   readRows(conn, Chq::kTable,
            {QStringLiteral("SELECT SUPPCODE, INVOICENO, CHQDATE, TOT_AMT, BUS_AMT, GSTAMT FROM "
                            "CBCHQDET"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -246,6 +247,93 @@ TEST_F(DashboardFigures, CashTotalsAreWhatSqlSumsGiveOverAwkwardLines) {
       EXPECT_EQ(got->out, want.out);
     }
   }
+}
+
+// The journal's sums are kept between looks: lines appended since are read alone, any other change
+// makes a whole pass; each time the figures are SQL's over the whole journal.
+TEST_F(DashboardFigures, KeptCashTotalsFollowAppendsEditsAndDeletionMarks) {
+  namespace fs = std::filesystem;
+  data::Table ledger(conn, QStringLiteral("CBAccDet"));
+  open(ledger);
+  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
+  // The journal without an index, so that it can be written a record at a time.
+  for (const auto& e : fs::directory_iterator(df.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("CBActTr.") || name.starts_with("cbacttr.")) fs::remove(e.path());
+  }
+  const fs::path file = df.path() / "CBActTr.dbf";
+  {
+    auto made =
+        dbf::Table::create(file, {{.name = "COYCODE", .type = 'C', .length = 3},
+                                  {.name = "TRANTYPE", .type = 'C', .length = 25},
+                                  {.name = "TRANDATE", .type = 'D', .length = 8},
+                                  {.name = "AMOUNT", .type = 'N', .length = 14, .decimals = 2},
+                                  {.name = "GSTAMT", .type = 'N', .length = 14, .decimals = 2}});
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE((*made)->close().ok());
+  }
+  // Another handle on the journal, as another program's.
+  auto write = [&](auto&& w) {
+    auto t = dbf::Table::open(file, {});
+    ASSERT_TRUE(t.ok());
+    w(**t);
+    ASSERT_TRUE((*t)->close().ok());
+  };
+  auto line = [](dbf::Table& t, int i) {
+    dbf::RecordBuilder row(t);
+    const QDate day = QDate(2026, 4, 1).addDays(i % 400);
+    ASSERT_TRUE(row.set("COYCODE", dbf::Value(std::string(i % 11 ? "1" : "2"))).ok());
+    ASSERT_TRUE(row.set("TRANTYPE", dbf::Value(std::string(i % 3 ? "I" : "E"))).ok());
+    ASSERT_TRUE(row.set("TRANDATE", dbf::Value(dbf::Date{int32_t(day.toJulianDay())})).ok());
+    ASSERT_TRUE(row.set("AMOUNT", dbf::Value(0.1 * (i % 7) + 1000.3)).ok());
+    ASSERT_TRUE(row.set("GSTAMT", dbf::Value(i % 2 ? 0.0 : 130.0)).ok());
+    ASSERT_TRUE(t.append(row).ok());
+  };
+  write([&](dbf::Table& t) {
+    ASSERT_TRUE(t.beginBatch().ok());
+    for (int i = 0; i < 40000; ++i) line(t, i);
+    ASSERT_TRUE(t.endBatch().ok());
+  });
+  // A look within a tick of a write is never kept: the file's time is put back before each look
+  // that is to be kept.
+  auto settle = [&] {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  auto sql = [&](const char* type, const char* gst) {
+    data::Query q(conn);
+    q.setSql({QStringLiteral("SELECT SUM(AMOUNT) AS S FROM CBACTTR WHERE COYCODE = '1'"),
+              QStringLiteral("AND TRANTYPE = '%1' AND GSTAMT %2 0").arg(type, gst),
+              QStringLiteral("AND (TRANDATE BETWEEN :F AND :T)")});
+    q.setDate(QStringLiteral("F"), range.from);
+    q.setDate(QStringLiteral("T"), range.to);
+    q.open();
+    return common::roundCents(q.asFloat("S"));
+  };
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const auto got = cashTotals(conn, ledger, 1, range, false, 15);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->in, common::roundCents(sql("I", "<>") + sql("I", "=")));
+    EXPECT_EQ(got->out, common::roundCents(sql("E", "<>") + sql("E", "=")));
+  };
+  settle();
+  check("the first look");
+  write([&](dbf::Table& t) {
+    for (int i = 40000; i < 40005; ++i) line(t, i);
+  });
+  check("lines appended");
+  settle();
+  check("nothing changed");
+  write([](dbf::Table& t) {
+    dbf::RecordBuilder row(t);
+    ASSERT_TRUE(row.set("AMOUNT", dbf::Value(5000.0)).ok());
+    ASSERT_TRUE(t.update(20001, row).ok());
+  });
+  check("a line edited");
+  settle();
+  check("nothing changed again");
+  write([](dbf::Table& t) { ASSERT_TRUE(t.setDeleted(30001, true).ok()); });
+  check("a line deleted");
 }
 
 }  // namespace
