@@ -1,7 +1,10 @@
 #include "dbf/cdx_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_sort.h"
@@ -406,17 +409,39 @@ Status CdxIndex::recordUpdated(uint32_t recno, const uint8_t* before, const uint
   return w.finish(Status::OK());
 }
 
+namespace {
+
+// A build's key buffers run to hundreds of megabytes and the sorted gather reads them at random,
+// so they are asked for in huge pages, which spare a TLB miss on nearly every key.
+struct Unmap {
+  size_t bytes = 0;
+  void operator()(uint8_t* p) const {
+    if (p) ::munmap(p, bytes);
+  }
+};
+using KeyBuffer = std::unique_ptr<uint8_t, Unmap>;
+
+KeyBuffer keyBuffer(size_t bytes) {
+  bytes = std::max<size_t>(bytes, 1);
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  (void)::madvise(p, bytes, MADV_HUGEPAGE);  // a hint: plain pages work too, only slower
+  return KeyBuffer(static_cast<uint8_t*>(p), Unmap{bytes});
+}
+
+}  // namespace
+
 Status CdxIndex::buildTags(const std::vector<CdxTag*>& tags, uint32_t count,
                            const RecordReader& read) {
   // One pass over the records gathers every tag's keys; then each tag sorts and builds bottom-up.
   // The buffers are filled before they are read, so they are not cleared first.
   std::vector<const KeyField*> fields;
-  std::vector<std::unique_ptr<uint8_t[]>> keys(tags.size());
+  std::vector<KeyBuffer> keys(tags.size());
   for (size_t i = 0; i < tags.size(); ++i) {
     fields.push_back(tagField(*tags[i]));
     if (!fields.back() || fields.back()->keyLength() != tags[i]->keyLength())
       return Status::NotSupported(tags[i]->where() + ": not one field");
-    keys[i].reset(new uint8_t[size_t(count) * tags[i]->keyLength() + 1]);
+    keys[i] = keyBuffer(size_t(count) * tags[i]->keyLength());
   }
   std::vector<uint8_t> rec(layout_.recordLength);
   for (uint32_t r = 1; r <= count; ++r) {
@@ -425,12 +450,23 @@ Status CdxIndex::buildTags(const std::vector<CdxTag*>& tags, uint32_t count,
       fields[i]->keyInto(rec.data(), keys[i].get() + size_t(r - 1) * tags[i]->keyLength());
   }
   std::vector<uint32_t> order, recnos(count);
+  uint32_t widest = 0;
+  for (const CdxTag* t : tags) widest = std::max(widest, t->keyLength());
+  const KeyBuffer sorted = keyBuffer(size_t(count) * widest);
   for (size_t i = 0; i < tags.size(); ++i) {
     const uint32_t len = tags[i]->keyLength();
-    sortKeys(keys[i].get(), len, count, &order);
-    std::unique_ptr<uint8_t[]> sorted(new uint8_t[size_t(count) * len + 1]);
+    const uint8_t* from = keys[i].get();
+    sortKeys(from, len, count, &order);
+    // The gather reads the keys in sorted order, which is random in memory: fetching a few keys
+    // ahead keeps several misses in flight instead of waiting on each.
+    constexpr size_t kAhead = 16;
     for (size_t j = 0; j < count; ++j) {
-      std::memcpy(sorted.get() + j * len, keys[i].get() + size_t(order[j]) * len, len);
+      if (j + kAhead < count) {
+        const uint8_t* ahead = from + size_t(order[j + kAhead]) * len;
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + len - 1);
+      }
+      std::memcpy(sorted.get() + j * len, from + size_t(order[j]) * len, len);
       recnos[j] = order[j] + 1;
     }
     keys[i].reset();

@@ -171,7 +171,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
   if (!rw) table->refuseWrites(viewOnly(table->name(), table->name()));
   if (const std::string why = linkRefusal(p); !why.empty())
     table->refuseWrites(linkedOut(table->name(), why));
-  if (table->schema_.hasMemoFields()) {
+  if (table->schema_.hasMemoFields() && !(options.withoutMemo && options.readOnly)) {
     const bool dbt = !table->schema_.isVfp() && table->schema_.version != kVersionFoxPro2Memo;
     const char* ext = dbt ? ".dbt" : ".fpt";
     auto memoPath = findCompanion(table->path(), ext);

@@ -76,6 +76,9 @@ namespace dbf {
 struct OpenOptions {
   bool readOnly = false;
   bool exclusive = false;
+  // With readOnly: the memo file is not looked for (another program's table copied without it);
+  // reading a memo field is then Corruption.
+  bool withoutMemo = false;
 };
 
 struct CreateOptions {

@@ -116,27 +116,26 @@ Status packBeside(Table& table) {
   DBF_RETURN_IF_ERROR((*out)->tryLock(kOpenLockOffset, 1, LockKind::kExclusive));
   File& dbfOut = **out;
 
-  // 1. Which records stay, and the memo blocks they point at.
-  std::vector<uint32_t> live;
+  // 1. The memo blocks the records that stay point at; a table without memos skips the pass.
   std::vector<uint32_t> blocks;
   std::vector<uint8_t> chunk;
-  DBF_RETURN_IF_ERROR(forEachChunk(table, chunk, [&](uint32_t first, uint32_t n, const uint8_t* c) {
-    for (uint32_t k = 0; k < n; ++k) {
-      const uint8_t* r = c + uint64_t{k} * len;
-      if (r[0] == kDeletedFlag) continue;
-      live.push_back(first + k);
-      if (!memo) continue;
-      for (size_t i : memoFields) {
-        uint32_t b = 0;
-        Status st = decodeMemoBlock(schema, schema.fields[i], r, &b);
-        if (!st.ok())
-          return withContext(st, table.name() + ": field " + schema.fields[i].name + " of record " +
-                                     std::to_string(first + k));
-        if (b != 0 && !fieldIsNull(schema, schema.fields[i], r)) blocks.push_back(b);
-      }
-    }
-    return Status::OK();
-  }));
+  if (memo)
+    DBF_RETURN_IF_ERROR(
+        forEachChunk(table, chunk, [&](uint32_t first, uint32_t n, const uint8_t* c) {
+          for (uint32_t k = 0; k < n; ++k) {
+            const uint8_t* r = c + uint64_t{k} * len;
+            if (r[0] == kDeletedFlag) continue;
+            for (size_t i : memoFields) {
+              uint32_t b = 0;
+              Status st = decodeMemoBlock(schema, schema.fields[i], r, &b);
+              if (!st.ok())
+                return withContext(st, table.name() + ": field " + schema.fields[i].name +
+                                           " of record " + std::to_string(first + k));
+              if (b != 0 && !fieldIsNull(schema, schema.fields[i], r)) blocks.push_back(b);
+            }
+          }
+          return Status::OK();
+        }));
 
   // 2. Memos, then records, then the header.
   std::vector<Rename> renames{{newDbf.filename().string(), table.path().filename().string()}};

@@ -36,6 +36,12 @@ QString CommaFields::quoted() {
   return value;
 }
 
+QString CommaFields::plainOrQuoted() {
+  qsizetype i = 0;
+  while (i < rest_.size() && rest_[i] == u' ') ++i;
+  return i < rest_.size() && rest_[i] == u'"' ? quoted() : plain();
+}
+
 QString CommaFields::rest() {
   const QString value = rest_.toString();
   rest_ = {};

@@ -9,6 +9,8 @@
 //      closing quote and the comma after it are removed.
 //  (3) rest(): the last field of a line is the whole rest of it.
 //  (4) When the comma or quote looked for is missing the field reads empty and nothing is removed.
+//  (6) plainOrQuoted(): a field that begins with a double quote (blanks before it allowed) is read
+//      as (2), any other as (1); a quote further on belongs to a later field.
 //  So commas inside a quoted value do not split it, and a quote in a plain field is text. Nothing
 //  is trimmed.
 //
@@ -27,8 +29,9 @@ class CommaFields {
  public:
   explicit CommaFields(QStringView line) : rest_(line) {}
 
-  QString plain();   // (1)
-  QString quoted();  // (2)
+  QString plain();          // (1)
+  QString quoted();         // (2)
+  QString plainOrQuoted();  // (6)
   void skip() { (void)plain(); }
   QString rest();  // (3)
   // True when the next field opens with a double quote.

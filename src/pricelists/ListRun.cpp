@@ -6,12 +6,14 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/field.h"
+#include "data/query.h"
 #include "data/record_pass.h"
 #include "data/row_edit.h"
 #include "data/table.h"
 #include "data/tables/CBSupp.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
+#include "data/tables/StkItems.h"
 #include "data/tables/StkLine.h"
 #include "data/tables/VOLTAROSPL.h"
 #include "data/transaction.h"
@@ -20,9 +22,11 @@
 
 namespace pricelists {
 
+namespace CBSupp = data::tables::CBSupp;
 namespace Materials = data::tables::Materials;
 namespace StckGrp = data::tables::StckGrp;
 namespace StkLine = data::tables::StkLine;
+namespace StkItems = data::tables::StkItems;
 namespace VOLTAROSPL = data::tables::VOLTAROSPL;
 
 namespace {
@@ -67,6 +71,7 @@ struct ListRun::Impl {
   void makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group);
   void insert(const ItemRead& item, const QString& code, const QString& group);
   void change(uint32_t recno, const ItemRead& item);
+  void addPrompt(const QString& matCode, const QString& text);
 
   data::Connection& conn;
   const ListSource& source;
@@ -75,12 +80,14 @@ struct ListRun::Impl {
   std::unique_ptr<LineReader> reader;
   std::unique_ptr<data::Transaction> txn;
   std::unique_ptr<data::Table> items;
+  std::unique_ptr<data::Table> prompts;  // `StkItems`, opened at the first prompt
   std::unique_ptr<RunCompanion> companion;
-  QHash<QString, uint32_t> byKey;  // update: folded `STOCKCODE` (or `MATCODECOY`) -> record number
+  QHash<QString, uint32_t> byKey;  // update: the folded key (keyOf) -> record number
   QString lineMade;                // the stock line and group the previous line made or found
   QString groupMade;
   int lastLine = 0;
   QString lastCode;  // the item code of that line, once read
+  QString headline;  // of the line refused
   bool headingRead = false;
 };
 
@@ -88,11 +95,22 @@ void ListRun::Impl::open() {
   if (kind == RunKind::kUpdate) readItemKeys();
   companion = source.companion(conn, kind, options);
   // A line may add its stock line and group after items are written: both come first in the order.
-  if (companion)
+  // The prompt rows and the companion's tables are named only by the sources that write them.
+  const bool prompting = source.info().writesPrompts;
+  if (companion && prompting)
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable, StkItems::kTable,
+                                                     VOLTAROSPL::kTable, CBSupp::kTable});
+  else if (companion)
     txn = std::make_unique<data::Transaction>(
         conn,
         std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable,
-                                               VOLTAROSPL::kTable, data::tables::CBSupp::kTable});
+                                               VOLTAROSPL::kTable, CBSupp::kTable});
+  else if (prompting)
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable, StkItems::kTable});
   else
     txn = std::make_unique<data::Transaction>(
         conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
@@ -104,16 +122,11 @@ void ListRun::Impl::open() {
   if (companion) companion->begin();
 }
 
-QString ListRun::Impl::keyOf(const QString& code) const {
-  return folded(source.info().findByItemCode ? stock::matCodeCoy(code, options.coyCode)
-                                             : stock::stockCode(code, source.info().suffix));
-}
-
 // One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
 void ListRun::Impl::readItemKeys() {
-  const data::Field& key =
-      source.info().findByItemCode ? Materials::MATCODECOY : Materials::STOCKCODE;
-  data::RecordPass pass(conn, Materials::kTable, {Materials::COYCODE, key});
+  const bool byCode = source.info().key == ItemKey::kMatCode;
+  data::RecordPass pass(conn, Materials::kTable,
+                        {Materials::COYCODE, byCode ? Materials::MATCODE : Materials::STOCKCODE});
   std::vector<std::vector<std::pair<QString, uint32_t>>> parts(pass.parts());
   pass.run([&](unsigned part, const data::RecordPass::Record& r) {
     if (r.asInteger(0) != options.coyCode) return;
@@ -123,6 +136,12 @@ void ListRun::Impl::readItemKeys() {
   for (const auto& part : parts)
     for (const auto& [key, recno] : part)
       if (!key.isEmpty() && !byKey.contains(key)) byKey.insert(key, recno);
+}
+
+// The key an update finds `code`'s item by, folded as the look-up compares.
+QString ListRun::Impl::keyOf(const QString& code) const {
+  if (source.info().key == ItemKey::kMatCode) return folded(code.trimmed());
+  return folded(stock::stockCode(code, source.info().suffix));
 }
 
 void ListRun::Impl::makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group) {
@@ -166,11 +185,32 @@ void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QStr
   row.set(Materials::LINENO, options.invLine);
   for (const auto& [field, value] : item.fields) row.set(*field, fitted(*field, value));
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
-  for (const auto& [field, value] : item.fillEmpty) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.fillBlanks) row.set(*field, fitted(*field, value));
   // The item carries the group as it was made.
   if (item.create) row.set(Materials::STKGROUP, group);
+  const bool prompt = !item.prompt.trimmed().isEmpty();
+  if (prompt) row.set(Materials::HASITEMS, 1);
   row.post();
-  if (update) byKey.insert(keyOf(code), items->recno());
+  if (update) byKey.insert(keyOf(matCode), items->recno());
+  if (prompt) addPrompt(matCode, item.prompt);
+}
+
+// The row the stock window's extras prompt box writes.
+void ListRun::Impl::addPrompt(const QString& matCode, const QString& text) {
+  if (!prompts) {
+    prompts = std::make_unique<data::Table>(conn, StkItems::kTable);
+    prompts->open();
+  }
+  auto row = data::appendRow(*prompts);
+  row.set(StkItems::COYCODE, options.coyCode);
+  row.set(StkItems::STKCODE, matCode.left(StkItems::STKCODE.width));
+  row.set(StkItems::ITEMCODE, matCode.left(StkItems::ITEMCODE.width));
+  row.set(StkItems::MATCODECOY, stock::matCodeCoy(matCode, options.coyCode));
+  row.set(StkItems::ITEMDESC, text.left(StkItems::ITEMDESC.width));
+  row.set(StkItems::ITEMPRICE, 0);
+  row.set(StkItems::BARCODE, QString());
+  row.set(StkItems::SOLD, 0);
+  row.post();
 }
 
 void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
@@ -183,7 +223,7 @@ void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
   if (items->recno() != recno) items->gotoBookmark({recno});
   auto row = data::editRow(*items);
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
-  for (const auto& [field, value] : item.fillEmpty)
+  for (const auto& [field, value] : item.fillBlanks)
     if (items->asString(*field).trimmed().isEmpty()) row.set(*field, fitted(*field, value));
   row.post();
 }
@@ -194,7 +234,10 @@ bool ListRun::Impl::handle(const ListLine& line, RunResult& result) {
   Reading reading(options, kind);
   source.read(reading, line.text, item);
   lastCode = item.code;
-  if (reading.failed()) throw LineFailure{reading.reason()};
+  if (reading.failed()) {
+    headline = reading.headline();
+    throw LineFailure{reading.reason()};
+  }
   if (reading.endsList()) return true;
   if (reading.passedOver()) {
     result.passed.push_back({line.number, item.code.trimmed(), reading.passOverReason()});
@@ -220,7 +263,9 @@ bool ListRun::Impl::handle(const ListLine& line, RunResult& result) {
     return false;
   }
   if (options.createItems) {
-    insert(item, code, QString());
+    QString group;
+    if (item.create) makeLineAndGroup(*item.create, group);
+    insert(item, code, group);
     ++result.stored;
     ++result.added;
     return false;
@@ -254,6 +299,7 @@ void ListRun::begin(std::unique_ptr<LineReader> reader) {
   auto failed = [this](const QString& why) {
     impl_->companion.reset();
     impl_->items.reset();
+    impl_->prompts.reset();
     impl_->txn.reset();
     result_.state = RunState::kFailed;
     result_.failure = why;
@@ -272,6 +318,7 @@ ListRun::~ListRun() {
   if (impl_) {
     impl_->companion.reset();
     impl_->items.reset();
+    impl_->prompts.reset();
   }
 }
 
@@ -286,6 +333,7 @@ RunState ListRun::step(int lines) {
     result_.failure = QStringLiteral("Line %1").arg(s.lastLine) +
                       (code.isEmpty() ? QString() : QStringLiteral(", item ") + code) +
                       QStringLiteral(": ") + reason + u'.';
+    result_.headline = s.headline;
   };
   if (!s.headingRead) {
     s.headingRead = true;
@@ -293,7 +341,8 @@ RunState ListRun::step(int lines) {
       if (!s.reader->next(line)) break;
   }
   auto listEnded = [&] {
-    if (result_.linesRead > 0) return result_.state = RunState::kRead;
+    if (result_.linesRead > 0 || s.source.info().emptyListSucceeds)
+      return result_.state = RunState::kRead;
     cancel();
     result_.state = RunState::kFailed;
     result_.failure = QStringLiteral("The list holds no product line.");
@@ -302,7 +351,8 @@ RunState ListRun::step(int lines) {
   for (int n = 0; n < lines; ++n) {
     if (!s.reader->next(line)) {
       result_.end = s.reader->end();
-      if (result_.linesRead > 0) return result_.state = RunState::kRead;
+      if (result_.linesRead > 0 || s.source.info().emptyListSucceeds)
+        return result_.state = RunState::kRead;
       cancel();
       result_.state = RunState::kFailed;
       result_.failedLine = result_.end.emptyLine;
@@ -344,6 +394,7 @@ RunState ListRun::finish() {
     if (s.companion) s.companion->end();
     s.companion.reset();
     s.items->close();
+    if (s.prompts) s.prompts->close();
     s.txn->commit();
     s.items.reset();
     s.txn.reset();
@@ -365,6 +416,7 @@ void ListRun::cancel() {
   Impl& s = *impl_;
   s.companion.reset();
   s.items.reset();
+  s.prompts.reset();
   if (s.txn && s.txn->isActive()) {
     try {
       s.txn->rollback();
@@ -380,6 +432,14 @@ void ListRun::cancel() {
 }
 
 int ListRun::permille() const { return impl_->reader ? impl_->reader->permille() : 0; }
+
+bool companyHasItems(data::Connection& conn, int coyCode) {
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT COYCODE FROM MATERIALS WHERE COYCODE = :iCoyCode LIMIT 1")});
+  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  q.open();
+  return !q.isEmpty();
+}
 
 RunResult runToEnd(ListRun& run) {
   while (run.state() == RunState::kReading) run.step(1000);

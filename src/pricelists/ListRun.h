@@ -9,9 +9,9 @@
 // first when it names one to create (stock/StockLineRules.h), each only when the line or group
 // differs from the previous line's.
 // Update: each line's item is found by its `STOCKCODE`, item code + "-" + the source's suffix
-// (or by its `MATCODECOY` where the source says so), compared blind to the case of a to z and to
-// trailing blanks. Found: only its prices change, and the fields it holds empty that the line
-// fills (ItemRead::fillEmpty).
+// (or by the company's `MATCODE` where the source says so, SourceInfo::key), compared blind to the
+// case of a to z and to trailing blanks. Found: only its prices change, and the fields it holds
+// blank that the line fills (ItemRead::fillBlanks).
 // Not found: with `createItems` it is added as a load adds it, with its code upper-cased (and
 // then found by later lines); otherwise the update stops there, or passes the line over when the
 // source says so (SourceInfo::passOver).
@@ -24,7 +24,7 @@
 // A line the mapping passes over stores nothing and is noted; a line that ends the list ends it as
 // the end of the file does. A source with a companion (ListSource.h: the retailer's price breaks
 // and supplier record) has it write inside the same save, which then also names `VOLTAROSPL` and
-// `CBSupp`.
+// `CBSupp`; so does a new item's extras prompt (its `StkItems` row), for a source that writes them.
 //
 // States (the call behind each arrow):
 //
@@ -70,6 +70,7 @@ struct RunResult {
   LineReader::End end;             // where the list ended, once read
   int failedLine = 0;              // the line the run failed or was cancelled at; 0: none
   QString failure;                 // why, naming line and item ("Line 3, item AB1: ...")
+  QString headline;                // of a refused line, said before the source's message
 };
 
 class ListRun {
@@ -104,6 +105,9 @@ class ListRun {
   std::unique_ptr<Impl> impl_;
   RunResult result_;
 };
+
+// Whether company `coyCode` has any stock item. Throws data::Error.
+[[nodiscard]] bool companyHasItems(data::Connection& conn, int coyCode);
 
 // Runs a whole list through `run` (tests, benchmarks) and returns its result.
 RunResult runToEnd(ListRun& run);

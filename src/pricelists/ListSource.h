@@ -11,8 +11,9 @@
 //      makes the keys (MATCODECOY, STOCKCODE) from the code.
 //  (3) Every price goes through Reading::price(), which adds GST while the run is asked to and
 //      fails the line when the text is no number. After a failure the rest of ItemRead is not read.
-//  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`
-//      and `prices` both. `fillEmpty` an update sets on a found item only where it is blank.
+//  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`,
+//      `prices` and `fillBlanks`. `fillBlanks` an update sets on a found item only where it is
+//      blank.
 //  (5) A line may be passed over (Reading::passOver) or end the list (Reading::endList) rather
 //      than become an item; neither is a failure.
 
@@ -50,6 +51,9 @@ struct RunOptions {
   QString group;
   // Lists priced in another currency: each price is multiplied by it; 0 when not asked for.
   double multiplier = 0;
+  // Stock exports: the file carries the stock line and group, and the distributor price.
+  bool linesAndGroups = false;
+  bool distributorPrice = false;
 };
 
 using FieldValues = std::vector<std::pair<const data::Field*, QVariant>>;
@@ -59,8 +63,8 @@ struct ItemRead {
   QString code;        // the item code as read (`MATCODE`)
   FieldValues fields;  // `Materials` fields a new item takes from the line, beyond the common ones
   FieldValues prices;  // (4)
-  FieldValues fillEmpty;  // (4)
-  FieldValues side;       // the source's own row for this line (RunCompanion); empty: none
+  FieldValues fillBlanks;  // (4)
+  FieldValues side;        // the source's own row for this line (RunCompanion); empty: none
   struct LineAndGroup {
     QString line;  // `CNTRLCODE` of the stock line
     QString group;
@@ -68,6 +72,8 @@ struct ItemRead {
     QString groupDesc;
   };
   std::optional<LineAndGroup> create;  // a stock line and group to make before the item
+  // Not blank: a new item gets it as its extras prompt (a `StkItems` row, `HASITEMS` 1).
+  QString prompt;
 };
 
 // The reading of one line: the run's options, and the first reason the line was refused.
@@ -85,10 +91,14 @@ class Reading {
   double number(const QString& what, QStringView text);
   // Refuses the line; the first reason given is kept.
   void fail(const QString& reason);
-  // (5): the line stores nothing and the run goes on; `reason` is noted.
+  // (5): the line stores nothing and the run goes on; `reason` (a blank code, a price of 0) is
+  // noted.
   void passOver(const QString& reason) { passOver_ = reason; }
   // (5): the list ends before this line, as at the end of the file.
   void endList() { endsList_ = true; }
+  // What the window says first of a refused line, in place of the source's failure message.
+  void setHeadline(const QString& headline) { headline_ = headline; }
+  [[nodiscard]] const QString& headline() const { return headline_; }
 
   [[nodiscard]] bool failed() const { return !reason_.isEmpty(); }
   [[nodiscard]] const QString& reason() const { return reason_; }
@@ -102,6 +112,7 @@ class Reading {
   QString reason_;
   QString passOver_;
   bool endsList_ = false;
+  QString headline_;
 };
 
 // What a source keeps beside the stock items (the retailer's price breaks, its supplier record),
@@ -126,9 +137,16 @@ enum class SourceOptions {
   kNone,
   kLinesAndGroups,
   kImportDivision,
-  kPluvoLines,  // the choice of lines and groups, in the Pluvo/Korimart box
-  kMultiplier,  // the currency multiplier of the retailer's main list
+  kPluvoLines,    // the choice of lines and groups, in the Pluvo/Korimart box
+  kMultiplier,    // the currency multiplier of the retailer's main list
+  kOwnExport,     // the file's lines and groups, and its distributor price
+  kLineFromName,  // "Create line and matching group"
 };
+
+// How an update finds an item: by `STOCKCODE` (code + "-" + the suffix), or by the company's
+// `MATCODE` (the stock exports, whose items carry no suffix of their own, and the retailer's
+// lists).
+enum class ItemKey { kStockCode, kMatCode };
 
 struct SourceInfo {
   QString name;    // in messages: "Praxton"
@@ -140,10 +158,13 @@ struct SourceInfo {
   bool passOver = false;  // update: an item neither found nor created is passed over (else the
                           // update stops there)
   SourceOptions options = SourceOptions::kNone;
-  bool findByItemCode = false;  // update: items are found by `MATCODECOY` rather than `STOCKCODE`
-  QString progress{};  // load: the status line after each step; %1 is the lines read
-  QString loadFailure;          // "Importing of Praxton stock list failed."
-  QString updateFailure;        // "Updating of Praxton price list failed."; empty: no update
+  ItemKey key = ItemKey::kStockCode;
+  QString progress{};                // load: the status line after each step; %1 is the lines read
+  bool emptyListSucceeds = false;    // a list with no product line is a run that changed nothing
+  bool loadsEmptyStockOnly = false;  // a load refuses a company that has stock items
+  bool writesPrompts = false;        // its new items may carry an extras prompt
+  QString loadFailure;               // "Importing of Praxton stock list failed."
+  QString updateFailure;             // "Updating of Praxton price list failed."; empty: no update
 };
 
 class ListSource {

@@ -63,6 +63,13 @@ void TMaterialsPriceUpdateForm::buildLayout() {
   InvLineLabel_ = ui::makeLabel(this, QStringLiteral("Default Invoice Line : "), {12, 136, 300, 20},
                                 "InvLineLabel");
   InvLinesGrid_ = makeInvoiceLineGrid({12, 158, 400, 150});
+  ImportBox_ = ui::makeGroup(this, "ImportBox", QStringLiteral("  Import  "), {424, 158, 224, 80});
+  LinesGroupsCheckBox_ =
+      ui::makeCheckBox(ImportBox_, "LinesGroupsCheckBox",
+                       QStringLiteral("Includes lines and groups"), {10, 22, 204, 22});
+  DistPriceCheckBox_ =
+      ui::makeCheckBox(ImportBox_, "DistPriceCheckBox",
+                       QStringLiteral("Includes distributor price"), {10, 46, 204, 22});
 
   StatusLabel_ = ui::makeLabel(this, QString(), {12, 396, 636, 22}, "StatusLabel");
   StatusLabel_->setFrameShape(QFrame::Panel);
@@ -129,6 +136,9 @@ void TMaterialsPriceUpdateForm::sourceChosen() {
   if (!gst) GSTCheckBox_->setChecked(false);
   VoltarosBox_->setVisible(source && source->info().options == SourceOptions::kMultiplier);
   MultiplierEdit_->setText(QStringLiteral("0.00"));
+  ImportBox_->setVisible(source && source->info().options == SourceOptions::kOwnExport);
+  LinesGroupsCheckBox_->setChecked(true);
+  DistPriceCheckBox_->setChecked(false);
 }
 
 void TMaterialsPriceUpdateForm::newItemsToggled(bool on) {
@@ -209,6 +219,8 @@ void TMaterialsPriceUpdateForm::update() {
   options.addGst = GSTCheckBox_->isChecked();
   options.gstPercent = dGSTPercent;
   options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
+  options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
+  options.distributorPrice = DistPriceCheckBox_->isChecked();
   if (const QString why = source->refusal(conn_, RunKind::kUpdate, options); !why.isEmpty()) {
     ui::refuse(this, why);
     return;
@@ -243,8 +255,8 @@ void TMaterialsPriceUpdateForm::runEnded(const ListRun& run) {
                          .arg(r.failedLine));
     return;
   }
-  ui::refuse(this, runSource_->info().updateFailure + u' ' + r.failure +
-                       QStringLiteral(" Nothing was changed."));
+  ui::refuse(this, (r.headline.isEmpty() ? runSource_->info().updateFailure : r.headline) + u' ' +
+                       r.failure + QStringLiteral(" Nothing was changed."));
   ui::showMessage(this,
                   QStringLiteral("Price list update failed. Make sure you have the correct list."));
 }

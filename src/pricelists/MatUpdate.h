@@ -71,6 +71,9 @@ class TMaterialsPriceUpdateForm : public PriceListForm {
   QPushButton* UpdateButton_ = nullptr;
   QPushButton* ExitButton_ = nullptr;
   QLabel* StatusLabel_ = nullptr;
+  QGroupBox* ImportBox_ = nullptr;  // the own export's columns
+  QCheckBox* LinesGroupsCheckBox_ = nullptr;
+  QCheckBox* DistPriceCheckBox_ = nullptr;
 };
 
 }  // namespace pricelists

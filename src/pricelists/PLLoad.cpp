@@ -13,6 +13,7 @@
 #include "pricelists/ListFields.h"
 #include "pricelists/ListSource.h"
 #include "pricelists/Sources.h"
+#include "pricelists/ZarnImport.h"
 #include "stock/StLList.h"
 #include "stock/StockKeys.h"
 #include "suppliers/CBSupVu.h"
@@ -141,6 +142,17 @@ void TLoadpricesForm::buildOptionBoxes() {
       ui::makeLabel(VoltarosBox_, QString(), {10, 54, 616, 20}, "LookupProgressLabel");
   ListProgressLabel_ =
       ui::makeLabel(VoltarosBox_, QString(), {10, 78, 616, 20}, "ListProgressLabel");
+  ImportBox_ = ui::makeGroup(this, "ImportBox", QStringLiteral("  Import  "), {12, 292, 300, 56});
+  LinesGroupsCheckBox_ =
+      ui::makeCheckBox(ImportBox_, "LinesGroupsCheckBox",
+                       QStringLiteral("Includes lines and groups"), {10, 22, 280, 22});
+  DistPriceCheckBox_ = ui::makeCheckBox(
+      this, "DistPriceCheckBox", QStringLiteral("Includes distributor price."), {262, 80, 240, 22});
+  NameLineBox_ =
+      ui::makeGroup(this, "NameLineBox", QStringLiteral("MYOB stock import."), {12, 292, 300, 60});
+  NameLineCheckBox_ =
+      ui::makeCheckBox(NameLineBox_, "NameLineCheckBox",
+                       QStringLiteral("Create line and matching group"), {10, 22, 280, 22});
 
   ui::on(ByLineRadio_, &QRadioButton::toggled, this, [this] { divisionChosen(); });
   ui::on(StkLineEdit_, &QLineEdit::textChanged, this, [this] { lineChanged(); });
@@ -226,6 +238,16 @@ void TLoadpricesForm::sourceChosen() {
   LookupProgressLabel_->clear();
   ListProgressLabel_->clear();
   showSupplierFields(!multiplier);
+  const bool own = options == SourceOptions::kOwnExport;
+  ImportBox_->setVisible(own);
+  LinesGroupsCheckBox_->setChecked(true);
+  DistPriceCheckBox_->setVisible(own);
+  DistPriceCheckBox_->setChecked(false);
+  NameLineBox_->setVisible(options == SourceOptions::kLineFromName);
+  if (source) NameLineBox_->setTitle(source->info().name + QStringLiteral(" stock import."));
+  NameLineCheckBox_->setChecked(true);
+  if (source == &zarnTable())
+    StatusLabel_->setText(QStringLiteral("Look in : C:\\ZARNELS\\Data\\STOCK.DBF or similar."));
 }
 
 void TLoadpricesForm::showSupplierFields(bool on) {
@@ -331,16 +353,33 @@ void TLoadpricesForm::load() {
     ui::refuse(this, QStringLiteral("Please select a supplier code that matches the list source."));
     return;
   }
+  if (source == &zarnTable()) {
+    loadZarn();
+    return;
+  }
+  if (source->info().loadsEmptyStockOnly && companyHasItems(conn_, iCoyCode)) {
+    ui::refuse(this, QStringLiteral("Cannot load the inventory.  It already exists. Use update."));
+    return;
+  }
   RunOptions options;
   options.coyCode = iCoyCode;
   options.suppCode = SuppCodeEdit_->text();
   options.invLine = iInvLine;
   options.addGst = GSTCheckBox_->isChecked();
   options.gstPercent = dGSTPercent;
-  options.createLines = source->info().options == SourceOptions::kPluvoLines
-                            ? CreatePluvoLinesRadio_->isChecked()
-                            : CreateLinesRadio_->isChecked();
+  switch (source->info().options) {
+    case SourceOptions::kPluvoLines:
+      options.createLines = CreatePluvoLinesRadio_->isChecked();
+      break;
+    case SourceOptions::kLineFromName:
+      options.createLines = NameLineCheckBox_->isChecked();
+      break;
+    default:
+      options.createLines = CreateLinesRadio_->isChecked();
+  }
   options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
+  options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
+  options.distributorPrice = DistPriceCheckBox_->isChecked();
   options.byLineAndGroup = ByLineRadio_->isChecked();
   options.line = StkLineEdit_->text();
   if (GroupNavigator_->isVisibleTo(this) && GroupsQu_.isOpen() && !GroupsQu_.isEmpty())
@@ -355,6 +394,29 @@ void TLoadpricesForm::load() {
        std::initializer_list<QWidget*>{GetListButton_, ExitButton_, InvLinesGrid_, LoadButton_})
     w->setEnabled(false);
   StatusLabel_->setText(QStringLiteral("Loading stock list....please wait."));
+}
+
+// The table is merged by its own window, which says how it went; this one repeats it.
+void TLoadpricesForm::loadZarn() {
+  LoadButton_->setEnabled(false);
+  const QString didNotComplete =
+      QStringLiteral("Stock list load did not complete. You may need to run update.");
+  if (!isZarnFileName(sFileName)) {
+    ui::refuse(this, QStringLiteral("File must be 'STOCK.DBF'. Note the capitals."));
+    ui::showMessage(this, didNotComplete);
+    return;
+  }
+  TZarnImportForm form(this);
+  form.iCoyCode = iCoyCode;
+  form.sFileName = sFileName;
+  ui::showModal(form);
+  const ZarnResult& r = form.result();
+  if (r.state == ZarnState::kSucceeded) {
+    ui::showMessage(this, zarnOutcome(r));
+    return;
+  }
+  ui::refuse(this, zarnOutcome(r) + (r.failure.isEmpty() ? QString() : u' ' + r.failure));
+  ui::showMessage(this, didNotComplete);
 }
 
 void TLoadpricesForm::runStepped(const ListRun& run) {
@@ -386,8 +448,8 @@ void TLoadpricesForm::runEnded(const ListRun& run) {
                          .arg(r.failedLine));
     return;
   }
-  ui::refuse(this, runSource_->info().loadFailure + u' ' + r.failure +
-                       QStringLiteral(" Nothing was stored."));
+  ui::refuse(this, (r.headline.isEmpty() ? runSource_->info().loadFailure : r.headline) + u' ' +
+                       r.failure + QStringLiteral(" Nothing was stored."));
   ui::showMessage(this, bIsBooks
                             ? QStringLiteral("Stock list load failed. Make sure you have the "
                                              "correct list.")

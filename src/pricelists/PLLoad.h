@@ -57,6 +57,7 @@ class TLoadpricesForm : public PriceListForm {
   void showGroup();
   void getList();
   void load();
+  void loadZarn();
 
   data::Query LinesQu_;   // the company's stock lines, by `STKCOY`
   data::Query GroupsQu_;  // the groups of the line found
@@ -96,6 +97,11 @@ class TLoadpricesForm : public PriceListForm {
   QLabel* StkLineDescLabel_ = nullptr;
   ui::Navigator* GroupNavigator_ = nullptr;
   QLabel* GroupDescLabel_ = nullptr;
+  QGroupBox* ImportBox_ = nullptr;  // the own export's lines and groups
+  QCheckBox* LinesGroupsCheckBox_ = nullptr;
+  QCheckBox* DistPriceCheckBox_ = nullptr;
+  QGroupBox* NameLineBox_ = nullptr;  // MYOB and Balvo: a line from the category name
+  QCheckBox* NameLineCheckBox_ = nullptr;
   QPushButton* GetListButton_ = nullptr;
   QPushButton* LoadButton_ = nullptr;
   QPushButton* ExitButton_ = nullptr;

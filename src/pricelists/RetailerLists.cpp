@@ -156,7 +156,7 @@ class Voltaros : public ListSource {
                     .headingLines = 1,
                     .passOver = true,
                     .options = SourceOptions::kMultiplier,
-                    .findByItemCode = true,
+                    .key = ItemKey::kMatCode,
                     .loadFailure = QStringLiteral("Importing of Voltaros price list failed."),
                     .updateFailure = QStringLiteral("Updating of Voltaros price list failed.")}) {}
 
@@ -233,7 +233,7 @@ class Zilcore : public ListSource {
                     .suffix = kSuffix,
                     .headingLines = 3,
                     .passOver = true,
-                    .findByItemCode = true,
+                    .key = ItemKey::kMatCode,
                     .loadFailure = QStringLiteral("Importing of Zilcore price list failed."),
                     .updateFailure = QStringLiteral("Updating of Zilcore price list failed.")}) {}
 
@@ -277,7 +277,7 @@ class Zilcore : public ListSource {
                   {&Materials::STKLINE, QString()},
                   {&Materials::STKGROUP, QString()}};
     if (!updating(r)) out.fields.emplace_back(&Materials::NOITEMS, 0);
-    out.fillEmpty = {
+    out.fillBlanks = {
         {&Materials::SUPPCODE, kVoltarosSupplier},
         {&Materials::BARCODE, barCode},
         {&Materials::STOCKCODE,

@@ -7,6 +7,7 @@
 #include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBClrPY.h"
+#include "tools/CBImpTQX.h"
 #include "tools/CBTQXExp.h"
 #include "tools/NdxRbld.h"
 #include "tools/TQXRbld.h"
@@ -57,7 +58,7 @@ void TCBToolsForm::buildLayout() {
          form.iCoyCode = iCoyCode;
          ui::showModal(form);
        }},
-      {"ImportBtn", "Import transactions", {}},
+      {"ImportBtn", "Import transactions", opens<TImportTQXForm>(this)},
   };
   std::vector<QWidget*> order;
   int row = 0;

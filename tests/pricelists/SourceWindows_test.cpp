@@ -1,13 +1,19 @@
-// The wholesale and retailer sources as the load and update windows offer them.
+// The wholesale, retailer, book, stock-export and stock-data sources as the load and update
+// windows offer them.
+
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
 #include "pricelists/QNVload.h"
-#include "pricelists_fixture.h"
+#include "pricelists/ZarnImport.h"
 #include "ui/ui_script.h"
+#include "zarn_fixture.h"
 
 namespace pricelists {
 namespace {
@@ -17,16 +23,14 @@ using testsupport::rows;
 using ui::Driver;
 using ui::testing::GTestScript;
 
-QString labelText(QWidget& w, const char* name) {
-  return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
-}
 bool isHiddenIn(QWidget& w, const char* name) {
   return w.findChild<QWidget*>(QString::fromLatin1(name))->isHidden();
 }
 
-class SourceWindows : public testing::PriceListTest {
+class SourceWindows : public testing::ZarnTest {
  protected:
-  SourceWindows() { df.addRow("INVLINES", {{"COYCODE", 2}, {"INVLINENO", 4}}); }
+  SourceWindows() { df.addRow("INVLINES", {{"COYCODE", 2}, {"INVLINENO", 3}, {"DESC", "Line 3"}}); }
+
   template <class W, class F>
   void show(GTestScript& script, F act) {
     script.expectWindow<W>(QDialog::Accepted, std::move(act));
@@ -42,7 +46,42 @@ class SourceWindows : public testing::PriceListTest {
     });
     d.click("GetListButton");
   }
+  static QStringList entries(QWidget& w, const char* list) {
+    const auto* box = w.findChild<QComboBox*>(QString::fromLatin1(list));
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+  }
+  static QString label(QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+  }
 };
+
+// Both families sit in the lists together; the stock-data supplier's table keeps its place among
+// the wholesalers' lists.
+TEST_F(SourceWindows, EachWindowOffersTheSourcesInItsOrder) {
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    EXPECT_EQ(entries(w, "ComboBox1"),
+              QStringList({"Praxton", "Haldens - with groups and sub-groups",
+                           "Haldens - no groups or sub-groups", "Korimart/Velders/Gardwell",
+                           "Pluvo", "Ostrand", "Lumex Electrical", "Voltaros - with price breaks",
+                           "Zarn stock table", "Brisko (Fenwood, Ashmere)",
+                           "Voltaros - NZ Zilcore prices", "Tarvex Inventory",
+                           "MYOB retail basics - stock export file (CSV)",
+                           "Balvo - stock file (CSV)", "QuickBooks IIF as CSV"}));
+    d.click("ExitButton");
+  });
+  show<TMaterialsPriceUpdateForm>(script, [&](TMaterialsPriceUpdateForm& w, Driver& d) {
+    EXPECT_EQ(entries(w, "ComboBox1"),
+              QStringList({"Praxton", "Haldens ", "Korimart/Velders/Gardwell", "Pluvo", "Ostrand",
+                           "Lumex Electrical", "Voltaros/Circuva - with price breaks",
+                           "Brisko (Fenwoods, Ashmeres)", "Voltaros - NZ Zilcore",
+                           "Tarvex Systems Inventory", "MYOB - stock import (CSV)",
+                           "Balvo - stock (CSV)", "QuickBooks - IIF file to CSV"}));
+    d.click("ExitButton");
+  });
+}
 
 TEST_F(SourceWindows, LumexCountsItsLinesInTheStatusLine) {
   QStringList lines = {R"("Code","Desc","Unit","Retail","Trade","Buy")"};
@@ -65,7 +104,7 @@ TEST_F(SourceWindows, LumexCountsItsLinesInTheStatusLine) {
     d.click("LoadButton");
     script.expectMessage({.text = "Stock list load completed. 25 successfully loaded."});
     script.runPosted();
-    EXPECT_EQ(labelText(w, "StatusLabel"), "Loading....please wait. 25 records loaded.");
+    EXPECT_EQ(label(w, "StatusLabel"), "Loading....please wait. 25 records loaded.");
     d.click("ExitButton");
   });
   EXPECT_EQ(rowCount("Materials"), 25);
@@ -126,7 +165,7 @@ TEST_F(SourceWindows, TheRetailersMainListTakesAMultiplierAndNoSupplier) {
     d.click("LoadButton");
     script.expectMessage({.text = "Stock list load completed. 1 successfully loaded."});
     script.runPosted();
-    EXPECT_EQ(labelText(w, "LookupProgressLabel"), "Loading Voltaros stock Look up. 1 Loaded.");
+    EXPECT_EQ(label(w, "LookupProgressLabel"), "Loading Voltaros stock Look up. 1 Loaded.");
     d.click("ExitButton");
   });
   EXPECT_EQ(rows("VOLTAROSPL", {"COYCODE", "PRODCODE", "PRICE1"}),
@@ -144,13 +183,133 @@ TEST_F(SourceWindows, TheRetailersMainListTakesAMultiplierAndNoSupplier) {
     d.click("UpdateButton");
     update.expectMessage({.text = "Price list update completed."});
     update.runPosted();
-    EXPECT_EQ(labelText(w, "StatusLabel"), "Updating Voltaros Price list. 1 Updated.");
+    EXPECT_EQ(label(w, "StatusLabel"), "Updating Voltaros Price list. 1 Updated.");
     d.choose("ComboBox1", "Voltaros - NZ Zilcore");
     EXPECT_TRUE(isHiddenIn(w, "VoltarosBox"));
     d.click("ExitButton");
   });
   EXPECT_EQ(rows("VOLTAROSPL", {"COYCODE", "PRODCODE", "PRICE1"}),
             QStringList({"5|OTHER|1", "2|Q20|16"}));
+}
+
+TEST_F(SourceWindows, BookModeOffersThePublishersEachNeedingASupplier) {
+  df.addRow("StkCntrl", {{"COYCODE", 2}, {"BOOKLIST", 1}});
+  const QStringList publishers = {"Scholara Distributors Ltd", "Pellam", "Dunmore", "Quenby",
+                                  "Orrin Publishers"};
+  QStringList lines;
+  for (int i = 1; i <= 12; ++i) lines << QStringLiteral("heading %1").arg(i);
+  const QString headingsOnly = writeList(lines);
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    EXPECT_FALSE(w.findChild<QWidget*>("ComboBox2")->isHidden());
+    EXPECT_TRUE(w.findChild<QWidget*>("ComboBox1")->isHidden());
+    EXPECT_EQ(entries(w, "ComboBox2"), publishers);
+    EXPECT_EQ(d.text("ComboBox2"), "Scholara Distributors Ltd");
+    getList(script, d, headingsOnly);
+    script.expectMessage(
+        {.text = "Please select a supplier code that matches the list source.", .beep = true});
+    d.click("LoadButton");
+    EXPECT_FALSE(script.hasPosted());
+    d.setText("SuppCodeEdit", "BOLTCO");
+    d.click("LoadButton");
+    script.expectMessage({.text = "Some SCL items were not imported. The list holds no product "
+                                  "line. Nothing was stored.",
+                          .beep = true});
+    script.expectMessage({.text = "Stock list load failed. Make sure you have the correct list."});
+    script.runPosted();
+    d.click("ExitButton");
+  });
+  show<TMaterialsPriceUpdateForm>(script, [&](TMaterialsPriceUpdateForm& w, Driver& d) {
+    EXPECT_EQ(entries(w, "ComboBox2"), publishers);
+    EXPECT_EQ(d.text("ComboBox2"), "Scholara Distributors Ltd");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), 0);
+}
+
+TEST_F(SourceWindows, AnExportLoadRefusesACompanyWithStockBeforeReading) {
+  addItem("A1", "PX");
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Tarvex Inventory");
+    EXPECT_FALSE(d.isEnabled("GSTCheckBox"));
+    EXPECT_FALSE(w.findChild<QWidget*>("ImportBox")->isHidden());
+    EXPECT_TRUE(w.findChild<QCheckBox*>("LinesGroupsCheckBox")->isChecked());
+    EXPECT_FALSE(w.findChild<QWidget*>("DistPriceCheckBox")->isHidden());
+    d.choose("ComboBox1", "Balvo - stock file (CSV)");
+    EXPECT_TRUE(w.findChild<QWidget*>("ImportBox")->isHidden());
+    EXPECT_EQ(w.findChild<QGroupBox*>("NameLineBox")->title(), "Balvo stock import.");
+    EXPECT_TRUE(w.findChild<QCheckBox*>("NameLineCheckBox")->isChecked());
+    getList(script, d, QFile::decodeName((dir / "missing.csv").c_str()));
+    script.expectMessage(
+        {.text = "Cannot load the inventory.  It already exists. Use update.", .beep = true});
+    d.click("LoadButton");
+    EXPECT_FALSE(script.hasPosted());
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), 1);
+}
+
+TEST_F(SourceWindows, AnOwnExportLoadCountsItsLinesAsTheyLoad) {
+  QStringList lines = {
+      "Stock code,Barcode,Description, Line, Group, Supplier Code, UOM, RRP,Trade "
+      "Price, Buy Price, In Stock, On Order"};
+  const int n = PriceListForm::kLinesPerStep + 10;
+  for (int i = 1; i <= n; ++i)
+    lines << QStringLiteral("IT%1,,\"Item\",L,G,ACME,EA,2,1.5,1,0,0").arg(i);
+  const QString list = writeList(lines, "TQInventory.csv");
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Tarvex Inventory");
+    getList(script, d, list);
+    d.click("LoadButton");
+    script.runPosted(1);
+    EXPECT_EQ(label(w, "StatusLabel"), QStringLiteral("Loading....please wait. %1 records loaded.")
+                                           .arg(PriceListForm::kLinesPerStep));
+    script.expectMessage(
+        {.text = QStringLiteral("Stock list load completed. %1 successfully loaded.").arg(n)});
+    script.runPosted();
+    EXPECT_EQ(label(w, "StatusLabel"),
+              QStringLiteral("Loading....please wait. %1 records loaded.").arg(n));
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), n);
+}
+
+TEST_F(SourceWindows, TheZarnTableIsImportedByItsWindowAndTheLoadWindowRepeatsTheCounts) {
+  addItem("K-101", "ACME");
+  const QString path = stockTable({testing::zarnRow("K-101", 19.95), testing::zarnRow("", 1),
+                                   testing::zarnRow("N1", 2), testing::zarnRow("N2", 3)});
+  const QString wrongCase = QFile::decodeName((dir / "Stock.DBF").c_str());
+  QFile::copy(path, wrongCase);
+  const auto before = testing::folderFiles(dir.path());
+  const QString outcome = "Import succeeded. 3 records were imported of  4.";
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Zarn stock table");
+    EXPECT_EQ(label(w, "StatusLabel"), "Look in : C:\\ZARNELS\\Data\\STOCK.DBF or similar.");
+    getList(script, d, wrongCase);
+    script.expectMessage({.text = "File must be 'STOCK.DBF'. Note the capitals.", .beep = true});
+    script.expectMessage({.text = "Stock list load did not complete. You may need to run update."});
+    d.click("LoadButton");
+    EXPECT_EQ(rows("Materials", {"MATPRICE"}), QStringList({"0"}));
+
+    getList(script, d, path);
+    script.expectWindow<TZarnImportForm>(QDialog::Accepted, [&](TZarnImportForm& z, Driver& zd) {
+      EXPECT_EQ(z.windowTitle(), "Importing Zarn stock data.");
+      EXPECT_TRUE(z.findChild<QWidget*>("ExitButton")->isHidden());
+      script.runPosted();
+      EXPECT_EQ(label(z, "Label1"), outcome);
+      zd.click("ExitButton");
+    });
+    script.expectMessage({.text = outcome});
+    d.click("LoadButton");
+    EXPECT_FALSE(d.isEnabled("LoadButton"));
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("Materials", {"MATCODE", "MATPRICE"}),
+            QStringList({"K-101|19.95", "N1|2", "N2|3"}));
+  EXPECT_EQ(testing::folderFiles(dir.path()), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/CBArRes.h"
 #include "tools/CBArchiv.h"
 #include "tools/CBClrPY.h"
+#include "tools/CBImpTQX.h"
 #include "tools/CBTQXExp.h"
 #include "tools/NdxRbld.h"
 #include "tools/TQXRbld.h"
@@ -17,13 +18,11 @@ namespace {
 
 using ui::testing::GTestScript;
 
-TEST(ToolsHub, OpensEveryToolWindowButTheImportAndBackCloses) {
+TEST(ToolsHub, OpensEveryToolWindowAndBackCloses) {
   testsupport::DataFolder df;
   GTestScript script;
   script.expectWindow<TCBToolsForm>([&](TCBToolsForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Tools");
-    // The windows of the other tools come with later work.
-    EXPECT_FALSE(d.isEnabled("ImportBtn"));
     script.expectWindow<TCBArchiveForm>([](TCBArchiveForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("BackupBtn");
     script.expectWindow<TRestoreArchiveForm>(
@@ -46,6 +45,11 @@ TEST(ToolsHub, OpensEveryToolWindowButTheImportAndBackCloses) {
     script.expectWindow<TTQXDBRebuildForm>(
         [](TTQXDBRebuildForm&, ui::Driver& a) { a.click("ExitBtn"); });
     d.click("OptimiseBtn");
+    script.expectWindow<TImportTQXForm>([](TImportTQXForm& i, ui::Driver& a) {
+      EXPECT_EQ(i.windowTitle(), "Importing Tarvex Transaction Files");
+      a.click("BitBtn2");
+    });
+    d.click("ImportBtn");
     w.resize(430, 333);
     d.click("BackBtn");
   });
