@@ -8,6 +8,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/row_edit.h"
+#include "data/table.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Cliledg.h"
 #include "data/tables/Debtors.h"
@@ -160,19 +161,16 @@ bool priceBreaksInUse(data::Connection& conn) {
 
 std::optional<PriceBreaks> findPriceBreaks(data::Connection& conn, int coyCode,
                                            const QString& matCode) {
-  if (!common::findFileCaseBlind(conn.folder(), QStringLiteral("voltarospl.dbf")))
-    return std::nullopt;
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT * FROM VOLTAROSPL WHERE PRODCODE = :sCode"),
-            QStringLiteral("AND COYCODE = :iCoyCode ORDER BY RECNO LIMIT 1")});
-  q.setString(QStringLiteral("sCode"), matCode.trimmed().toUpper());
-  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
-  q.open();
-  if (q.isEmpty()) return std::nullopt;
+  // Loads keep codes as the list spells them: the row is found blind to case.
+  const uint32_t recno = stock::findPriceBreakRow(conn, coyCode, matCode);
+  if (recno == 0) return std::nullopt;
+  data::Table t(conn, VOLTAROSPL::kTable);
+  t.open();
+  t.gotoBookmark({recno});
   return PriceBreaks{
-      roundCents(q.asFloat(VOLTAROSPL::PRICE1)), int(q.asInteger(VOLTAROSPL::BREAK1)),
-      roundCents(q.asFloat(VOLTAROSPL::PRICE2)), int(q.asInteger(VOLTAROSPL::BREAK2)),
-      roundCents(q.asFloat(VOLTAROSPL::PRICE3))};
+      roundCents(t.asFloat(VOLTAROSPL::PRICE1)), int(t.asInteger(VOLTAROSPL::BREAK1)),
+      roundCents(t.asFloat(VOLTAROSPL::PRICE2)), int(t.asInteger(VOLTAROSPL::BREAK2)),
+      roundCents(t.asFloat(VOLTAROSPL::PRICE3))};
 }
 
 bool hasStockLines(data::Connection& conn, int coyCode) {

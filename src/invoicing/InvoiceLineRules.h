@@ -63,8 +63,8 @@ struct LineItem {
                                                    const QString& code);
 // The number of component rows of package `item`.
 [[nodiscard]] int componentCount(data::Connection& conn, int coyCode, const LineItem& item);
-// The price breaks of item `matCode`; none when it has no `voltarospl` row or the file is not
-// there.
+// The price breaks of item `matCode`: its company's `voltarospl` row, the code compared blind to
+// case; none when it has no row or the file is not there.
 [[nodiscard]] std::optional<PriceBreaks> findPriceBreaks(data::Connection& conn, int coyCode,
                                                          const QString& matCode);
 // True when `voltarospl.dbf` is in the data folder and holds a row: price breaks are in use.

@@ -171,7 +171,7 @@ class Orrin : public ListSource {
     Title t;
     t.isbn = f.plain();
     if (t.isbn.trimmed().isEmpty()) {
-      out.passOver = QStringLiteral("its ISBN is blank");
+      r.passOver(QStringLiteral("its ISBN is blank"));
       return;
     }
     t.desc = f.plainOrQuoted();

@@ -69,6 +69,7 @@ class OwnExport : public ListSource {
                                     "Updating of Tarvex's price list failed.");
           i.addsGst = false;
           i.options = SourceOptions::kOwnExport;
+          i.progress = QStringLiteral("Loading....please wait. %1 records loaded.");
           return i;
         }()) {}
 
@@ -160,7 +161,7 @@ class Balvo : public ListSource {
     const QString name = firstWord(f.plain());
     out.code = f.plain();
     if (out.code.trimmed().isEmpty()) {
-      out.passOver = kEmptyCode;
+      r.passOver(kEmptyCode);
       return;
     }
     const QString desc = f.plainOrQuoted();
@@ -213,11 +214,11 @@ class QuickBooks : public ListSource {
       return;
     }
     if (out.code.trimmed().isEmpty()) {
-      out.passOver = kEmptyCode;
+      r.passOver(kEmptyCode);
       return;
     }
     if (retail == 0) {
-      out.passOver = QStringLiteral("its retail price is 0");
+      r.passOver(QStringLiteral("its retail price is 0"));
       return;
     }
     out.fields = {{&Materials::BARCODE, barCode},     {&Materials::SUPPCODE, QString()},

@@ -34,6 +34,10 @@ class CommaFields {
   QString plainOrQuoted();  // (6)
   void skip() { (void)plain(); }
   QString rest();  // (3)
+  // True when the next field opens with a double quote.
+  [[nodiscard]] bool quotedNext() const { return rest_.startsWith(u'"'); }
+  // What is left of the line.
+  [[nodiscard]] QStringView remaining() const { return rest_; }
 
  private:
   QStringView rest_;

@@ -10,20 +10,24 @@
 #include "data/record_pass.h"
 #include "data/row_edit.h"
 #include "data/table.h"
+#include "data/tables/CBSupp.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkItems.h"
 #include "data/tables/StkLine.h"
+#include "data/tables/VOLTAROSPL.h"
 #include "data/transaction.h"
 #include "stock/StockKeys.h"
 #include "stock/StockLineRules.h"
 
 namespace pricelists {
 
+namespace CBSupp = data::tables::CBSupp;
 namespace Materials = data::tables::Materials;
 namespace StckGrp = data::tables::StckGrp;
 namespace StkLine = data::tables::StkLine;
 namespace StkItems = data::tables::StkItems;
+namespace VOLTAROSPL = data::tables::VOLTAROSPL;
 
 namespace {
 
@@ -62,12 +66,12 @@ struct ListRun::Impl {
 
   void open();
   void readItemKeys();
-  void handle(const ListLine& line, RunResult& result);
+  [[nodiscard]] QString keyOf(const QString& code) const;
+  bool handle(const ListLine& line, RunResult& result);
   void makeLineAndGroup(const ItemRead::LineAndGroup& lg, QString& group);
   void insert(const ItemRead& item, const QString& code, const QString& group);
   void change(uint32_t recno, const ItemRead& item);
   void addPrompt(const QString& matCode, const QString& text);
-  [[nodiscard]] QString keyOf(const QString& code) const;
 
   data::Connection& conn;
   const ListSource& source;
@@ -77,8 +81,9 @@ struct ListRun::Impl {
   std::unique_ptr<data::Transaction> txn;
   std::unique_ptr<data::Table> items;
   std::unique_ptr<data::Table> prompts;  // `StkItems`, opened at the first prompt
-  QHash<QString, uint32_t> byStockCode;  // update: the folded key (keyOf) -> record number
-  QString lineMade;                      // the stock line and group the previous line made or found
+  std::unique_ptr<RunCompanion> companion;
+  QHash<QString, uint32_t> byKey;  // update: the folded key (keyOf) -> record number
+  QString lineMade;                // the stock line and group the previous line made or found
   QString groupMade;
   int lastLine = 0;
   QString lastCode;  // the item code of that line, once read
@@ -88,18 +93,33 @@ struct ListRun::Impl {
 
 void ListRun::Impl::open() {
   if (kind == RunKind::kUpdate) readItemKeys();
+  companion = source.companion(conn, kind, options);
   // A line may add its stock line and group after items are written: both come first in the order.
-  txn = source.info().writesPrompts
-            ? std::make_unique<data::Transaction>(
-                  conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
-                                                               Materials::kTable, StkItems::kTable})
-            : std::make_unique<data::Transaction>(
-                  conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
-                                                               Materials::kTable});
+  // The prompt rows and the companion's tables are named only by the sources that write them.
+  const bool prompting = source.info().writesPrompts;
+  if (companion && prompting)
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable, StkItems::kTable,
+                                                     VOLTAROSPL::kTable, CBSupp::kTable});
+  else if (companion)
+    txn = std::make_unique<data::Transaction>(
+        conn,
+        std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable, Materials::kTable,
+                                               VOLTAROSPL::kTable, CBSupp::kTable});
+  else if (prompting)
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable, StkItems::kTable});
+  else
+    txn = std::make_unique<data::Transaction>(
+        conn, std::initializer_list<data::TableName>{StkLine::kTable, StckGrp::kTable,
+                                                     Materials::kTable});
   items = std::make_unique<data::Table>(conn, Materials::kTable);
   items->open();
   // A load only adds: its rows go to file and index together, the keys of each tag in order.
   if (kind == RunKind::kLoad) items->beginAppends();
+  if (companion) companion->begin();
 }
 
 // One pass over the company's items rather than a look-up per line: `STOCKCODE` has no tag.
@@ -115,7 +135,7 @@ void ListRun::Impl::readItemKeys() {
   // The first item in record order wins, as a look-up in stored order finds it.
   for (const auto& part : parts)
     for (const auto& [key, recno] : part)
-      if (!key.isEmpty() && !byStockCode.contains(key)) byStockCode.insert(key, recno);
+      if (!key.isEmpty() && !byKey.contains(key)) byKey.insert(key, recno);
 }
 
 // The key an update finds `code`'s item by, folded as the look-up compares.
@@ -165,12 +185,13 @@ void ListRun::Impl::insert(const ItemRead& item, const QString& code, const QStr
   row.set(Materials::LINENO, options.invLine);
   for (const auto& [field, value] : item.fields) row.set(*field, fitted(*field, value));
   for (const auto& [field, value] : item.prices) row.set(*field, fitted(*field, value));
+  for (const auto& [field, value] : item.fillBlanks) row.set(*field, fitted(*field, value));
   // The item carries the group as it was made.
   if (item.create) row.set(Materials::STKGROUP, group);
   const bool prompt = !item.prompt.trimmed().isEmpty();
   if (prompt) row.set(Materials::HASITEMS, 1);
   row.post();
-  if (update) byStockCode.insert(keyOf(matCode), items->recno());
+  if (update) byKey.insert(keyOf(matCode), items->recno());
   if (prompt) addPrompt(matCode, item.prompt);
 }
 
@@ -207,7 +228,8 @@ void ListRun::Impl::change(uint32_t recno, const ItemRead& item) {
   row.post();
 }
 
-void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
+// True when the line ends the list.
+bool ListRun::Impl::handle(const ListLine& line, RunResult& result) {
   ItemRead item;
   Reading reading(options, kind);
   source.read(reading, line.text, item);
@@ -216,28 +238,29 @@ void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
     headline = reading.headline();
     throw LineFailure{reading.reason()};
   }
-  if (!item.passOver.isEmpty()) {
-    result.passed.push_back({line.number, item.code.trimmed(), item.passOver});
-    return;
+  if (reading.endsList()) return true;
+  if (reading.passedOver()) {
+    result.passed.push_back({line.number, item.code.trimmed(), reading.passOverReason()});
+    return false;
   }
   const QString code = withoutTrailingBlanks(item.code);
   if (code.trimmed().isEmpty()) throw LineFailure{QStringLiteral("the item code is empty")};
   if (code.size() > Materials::MATCODE.width)
     throw LineFailure{
         QStringLiteral("the item code is longer than %1 characters").arg(Materials::MATCODE.width)};
+  if (companion) companion->line(item);
   if (kind == RunKind::kLoad) {
     QString group;
     if (item.create) makeLineAndGroup(*item.create, group);
     insert(item, code, group);
     ++result.stored;
     ++result.added;
-    return;
+    return false;
   }
-  const QString key = keyOf(code);
-  if (const auto found = byStockCode.constFind(key); found != byStockCode.constEnd()) {
+  if (const auto found = byKey.constFind(keyOf(code)); found != byKey.constEnd()) {
     change(*found, item);
     ++result.stored;
-    return;
+    return false;
   }
   if (options.createItems) {
     QString group;
@@ -245,11 +268,12 @@ void ListRun::Impl::handle(const ListLine& line, RunResult& result) {
     insert(item, code, group);
     ++result.stored;
     ++result.added;
-    return;
+    return false;
   }
   const QString why = QStringLiteral("it is not in the stock file");
   if (!source.info().passOver) throw LineFailure{why};
   result.passed.push_back({line.number, code.trimmed(), why});
+  return false;
 }
 
 ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind, RunOptions options,
@@ -272,20 +296,27 @@ ListRun::ListRun(data::Connection& conn, const ListSource& source, RunKind kind,
 
 void ListRun::begin(std::unique_ptr<LineReader> reader) {
   impl_->reader = std::move(reader);
-  try {
-    impl_->open();
-  } catch (const data::Error& e) {
+  auto failed = [this](const QString& why) {
+    impl_->companion.reset();
     impl_->items.reset();
     impl_->prompts.reset();
     impl_->txn.reset();
     result_.state = RunState::kFailed;
-    result_.failure = e.message();
+    result_.failure = why;
+  };
+  try {
+    impl_->open();
+  } catch (const data::Error& e) {
+    failed(e.message());
+  } catch (const RunRefused& e) {
+    failed(e.reason);
   }
 }
 
 ListRun::~ListRun() {
-  // The table goes before the save it wrote in rolls back.
+  // The tables go before the save they wrote in rolls back.
   if (impl_) {
+    impl_->companion.reset();
     impl_->items.reset();
     impl_->prompts.reset();
   }
@@ -309,6 +340,14 @@ RunState ListRun::step(int lines) {
     for (int i = 0; i < s.source.info().headingLines; ++i)
       if (!s.reader->next(line)) break;
   }
+  auto listEnded = [&] {
+    if (result_.linesRead > 0 || s.source.info().emptyListSucceeds)
+      return result_.state = RunState::kRead;
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = QStringLiteral("The list holds no product line.");
+    return result_.state;
+  };
   for (int n = 0; n < lines; ++n) {
     if (!s.reader->next(line)) {
       result_.end = s.reader->end();
@@ -329,8 +368,14 @@ RunState ListRun::step(int lines) {
     s.lastLine = line.number;
     s.lastCode.clear();
     try {
-      s.handle(line, result_);
+      if (s.handle(line, result_)) {
+        --result_.linesRead;  // the line that ends the list is no product line
+        return listEnded();
+      }
     } catch (const LineFailure& f) {
+      fail(f.reason);
+      return result_.state;
+    } catch (const RunRefused& f) {
       fail(f.reason);
       return result_.state;
     } catch (const data::Error& e) {
@@ -346,6 +391,8 @@ RunState ListRun::finish() {
   Impl& s = *impl_;
   try {
     if (s.kind == RunKind::kLoad) s.items->endAppends();
+    if (s.companion) s.companion->end();
+    s.companion.reset();
     s.items->close();
     if (s.prompts) s.prompts->close();
     s.txn->commit();
@@ -356,6 +403,10 @@ RunState ListRun::finish() {
     cancel();
     result_.state = RunState::kFailed;
     result_.failure = e.message();
+  } catch (const RunRefused& e) {
+    cancel();
+    result_.state = RunState::kFailed;
+    result_.failure = e.reason;
   }
   return result_.state;
 }
@@ -363,6 +414,7 @@ RunState ListRun::finish() {
 void ListRun::cancel() {
   if (result_.state != RunState::kReading && result_.state != RunState::kRead) return;
   Impl& s = *impl_;
+  s.companion.reset();
   s.items.reset();
   s.prompts.reset();
   if (s.txn && s.txn->isActive()) {

@@ -8,8 +8,10 @@
 // common fields below, the mapping's fields and prices; the stock line and group it names are made
 // first when it names one to create (stock/StockLineRules.h), each only when the line or group
 // differs from the previous line's.
-// Update: each line's item is found by its `STOCKCODE`, item code + "-" + the source's suffix,
-// compared blind to the case of a to z and to trailing blanks. Found: only its prices change.
+// Update: each line's item is found by its `STOCKCODE`, item code + "-" + the source's suffix
+// (or by the company's `MATCODE` where the source says so, SourceInfo::key), compared blind to the
+// case of a to z and to trailing blanks. Found: only its prices change, and the fields it holds
+// blank that the line fills (ItemRead::fillBlanks).
 // Not found: with `createItems` it is added as a load adds it, with its code upper-cased (and
 // then found by later lines); otherwise the update stops there, or passes the line over when the
 // source says so (SourceInfo::passOver).
@@ -18,6 +20,11 @@
 // `MATCODECOY` and `STOCKCODE` (stock/StockKeys.h), `SUPPCODE`, `LINENO` (the options),
 // `MATACTIVE` 1, `AUTOLOAD` 1, `HASITEMS` 0, `MATNUM` 0, `ITEMSTOCK` 0. Texts are cut at their
 // fields' widths.
+//
+// A line the mapping passes over stores nothing and is noted; a line that ends the list ends it as
+// the end of the file does. A source with a companion (ListSource.h: the retailer's price breaks
+// and supplier record) has it write inside the same save, which then also names `VOLTAROSPL` and
+// `CBSupp`; so does a new item's extras prompt (its `StkItems` row), for a source that writes them.
 //
 // States (the call behind each arrow):
 //

@@ -11,18 +11,24 @@
 //      makes the keys (MATCODECOY, STOCKCODE) from the code.
 //  (3) Every price goes through Reading::price(), which adds GST while the run is asked to and
 //      fails the line when the text is no number. After a failure the rest of ItemRead is not read.
-//  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`
-//      and `prices` both.
+//  (4) `prices` are the fields an update changes on an item it finds; a new item takes `fields`,
+//      `prices` and `fillBlanks`. `fillBlanks` an update sets on a found item only where it is
+//      blank.
+//  (5) A line may be passed over (Reading::passOver) or end the list (Reading::endList) rather
+//      than become an item; neither is a failure.
 
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "data/field.h"
+
 namespace data {
-struct Field;
+class Connection;
 }
 
 namespace pricelists {
@@ -43,6 +49,8 @@ struct RunOptions {
   bool byLineAndGroup = false;
   QString line;
   QString group;
+  // Lists priced in another currency: each price is multiplied by it; 0 when not asked for.
+  double multiplier = 0;
   // Stock exports: the file carries the stock line and group, and the distributor price.
   bool linesAndGroups = false;
   bool distributorPrice = false;
@@ -55,6 +63,8 @@ struct ItemRead {
   QString code;        // the item code as read (`MATCODE`)
   FieldValues fields;  // `Materials` fields a new item takes from the line, beyond the common ones
   FieldValues prices;  // (4)
+  FieldValues fillBlanks;  // (4)
+  FieldValues side;        // the source's own row for this line (RunCompanion); empty: none
   struct LineAndGroup {
     QString line;  // `CNTRLCODE` of the stock line
     QString group;
@@ -62,10 +72,6 @@ struct ItemRead {
     QString groupDesc;
   };
   std::optional<LineAndGroup> create;  // a stock line and group to make before the item
-  // Not empty: the line is passed over by design (a blank code, a price of 0), and this says why.
-  QString passOver;
-  // Update: fields an item found takes only where its own are blank.
-  FieldValues fillBlanks;
   // Not blank: a new item gets it as its extras prompt (a `StkItems` row, `HASITEMS` 1).
   QString prompt;
 };
@@ -81,20 +87,49 @@ class Reading {
   // The price in `text`, named `what` in a refusal ("buy price"): an empty field is 0; with GST
   // asked for, price + price x rate / 100, not rounded (the field rounds it when stored).
   double price(const QString& what, QStringView text);
+  // The number in `text` as price() reads it, without GST.
+  double number(const QString& what, QStringView text);
   // Refuses the line; the first reason given is kept.
   void fail(const QString& reason);
+  // (5): the line stores nothing and the run goes on; `reason` (a blank code, a price of 0) is
+  // noted.
+  void passOver(const QString& reason) { passOver_ = reason; }
+  // (5): the list ends before this line, as at the end of the file.
+  void endList() { endsList_ = true; }
   // What the window says first of a refused line, in place of the source's failure message.
   void setHeadline(const QString& headline) { headline_ = headline; }
   [[nodiscard]] const QString& headline() const { return headline_; }
 
   [[nodiscard]] bool failed() const { return !reason_.isEmpty(); }
   [[nodiscard]] const QString& reason() const { return reason_; }
+  [[nodiscard]] bool passedOver() const { return !passOver_.isEmpty(); }
+  [[nodiscard]] const QString& passOverReason() const { return passOver_; }
+  [[nodiscard]] bool endsList() const { return endsList_; }
 
  private:
   const RunOptions& options_;
   RunKind kind_;
   QString reason_;
+  QString passOver_;
+  bool endsList_ = false;
   QString headline_;
+};
+
+// What a source keeps beside the stock items (the retailer's price breaks, its supplier record),
+// inside the run's save, which names `VOLTAROSPL` and `CBSupp` for it. One is made per run; the run
+// calls begin() once its save is open, line() for each line that gave an item (before the item is
+// stored) and end() before it commits. Each throws data::Error on a table fault and RunRefused to
+// end the run failed with that reason.
+struct RunRefused {
+  QString reason;
+};
+
+class RunCompanion {
+ public:
+  virtual ~RunCompanion() = default;
+  virtual void begin() = 0;
+  virtual void line(const ItemRead& item) = 0;
+  virtual void end() = 0;
 };
 
 // Which options box of the windows a source uses.
@@ -102,12 +137,15 @@ enum class SourceOptions {
   kNone,
   kLinesAndGroups,
   kImportDivision,
+  kPluvoLines,    // the choice of lines and groups, in the Pluvo/Korimart box
+  kMultiplier,    // the currency multiplier of the retailer's main list
   kOwnExport,     // the file's lines and groups, and its distributor price
   kLineFromName,  // "Create line and matching group"
 };
 
 // How an update finds an item: by `STOCKCODE` (code + "-" + the suffix), or by the company's
-// `MATCODE` for the stock exports, whose items carry no suffix of their own.
+// `MATCODE` (the stock exports, whose items carry no suffix of their own, and the retailer's
+// lists).
 enum class ItemKey { kStockCode, kMatCode };
 
 struct SourceInfo {
@@ -121,6 +159,7 @@ struct SourceInfo {
                           // update stops there)
   SourceOptions options = SourceOptions::kNone;
   ItemKey key = ItemKey::kStockCode;
+  QString progress{};                // load: the status line after each step; %1 is the lines read
   bool emptyListSucceeds = false;    // a list with no product line is a run that changed nothing
   bool loadsEmptyStockOnly = false;  // a load refuses a company that has stock items
   bool writesPrompts = false;        // its new items may carry an extras prompt
@@ -136,8 +175,21 @@ class ListSource {
   ListSource& operator=(const ListSource&) = delete;
 
   [[nodiscard]] const SourceInfo& info() const { return info_; }
-  // Reads `line` into `out` (1)-(4); a refused line is told to `r`.
+  // Reads `line` into `out` (1)-(5); a refused line is told to `r`.
   virtual void read(Reading& r, const QString& line, ItemRead& out) const = 0;
+
+  // Why a run of this source cannot start (the window shows it and starts nothing); empty when it
+  // can. Throws data::Error.
+  [[nodiscard]] virtual QString refusal(data::Connection& /*conn*/, RunKind /*kind*/,
+                                        const RunOptions& /*options*/) const {
+    return {};
+  }
+  // The run's companion, or null when the source keeps nothing beside the items.
+  [[nodiscard]] virtual std::unique_ptr<RunCompanion> companion(data::Connection& /*conn*/,
+                                                                RunKind /*kind*/,
+                                                                const RunOptions& /*o*/) const {
+    return nullptr;
+  }
 
  private:
   SourceInfo info_;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "pricelists/ListFields.h"
 #include "pricelists/ListSource.h"
 #include "pricelists/Sources.h"
 #include "stock/StockKeys.h"
@@ -48,6 +49,11 @@ void TMaterialsPriceUpdateForm::buildLayout() {
                                   QStringLiteral("Add G.S.T. to listed prices"), {12, 46, 240, 22});
   NewItemsCheckBox_ = ui::makeCheckBox(this, "NewItemsCheckBox", QStringLiteral("Create new items"),
                                        {12, 72, 240, 22});
+  VoltarosBox_ = ui::makeGroup(this, "VoltarosBox", QStringLiteral("  Circuva/Voltaros update  "),
+                               {270, 38, 378, 58});
+  ui::makeLabel(VoltarosBox_, QStringLiteral("Currency conversion multiplier :"),
+                {10, 24, 200, 22});
+  MultiplierEdit_ = ui::makeEdit(VoltarosBox_, "MultiplierEdit", {214, 24, 100, 22}, 12);
 
   SuppLabel_ = ui::makeLabel(this, QStringLiteral("Supplier Code :"), {12, 104, 110, 22});
   SuppCodeEdit_ = ui::makeEdit(this, "SuppCodeEdit", {126, 104, 120, 22}, 10);
@@ -83,8 +89,8 @@ void TMaterialsPriceUpdateForm::buildLayout() {
   ui::onClicked(GetListButton_, this, [this] { getList(); });
   ui::onClicked(UpdateButton_, this, [this] { update(); });
   connect(ExitButton_, &QPushButton::clicked, this, &QDialog::accept);
-  ui::chainTabOrder({ComboBox1_, GSTCheckBox_, NewItemsCheckBox_, SuppCodeEdit_, InvLinesGrid_,
-                     GetListButton_, UpdateButton_, ExitButton_});
+  ui::chainTabOrder({ComboBox1_, MultiplierEdit_, GSTCheckBox_, NewItemsCheckBox_, SuppCodeEdit_,
+                     InvLinesGrid_, GetListButton_, UpdateButton_, ExitButton_});
   ui::installFocusHighlight(*this);
 }
 
@@ -128,6 +134,8 @@ void TMaterialsPriceUpdateForm::sourceChosen() {
   const bool gst = source && source->info().addsGst;
   GSTCheckBox_->setVisible(gst);
   if (!gst) GSTCheckBox_->setChecked(false);
+  VoltarosBox_->setVisible(source && source->info().options == SourceOptions::kMultiplier);
+  MultiplierEdit_->setText(QStringLiteral("0.00"));
   ImportBox_->setVisible(source && source->info().options == SourceOptions::kOwnExport);
   LinesGroupsCheckBox_->setChecked(true);
   DistPriceCheckBox_->setChecked(false);
@@ -210,13 +218,25 @@ void TMaterialsPriceUpdateForm::update() {
   options.invLine = iInvLine;
   options.addGst = GSTCheckBox_->isChecked();
   options.gstPercent = dGSTPercent;
+  options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
   options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
   options.distributorPrice = DistPriceCheckBox_->isChecked();
+  if (const QString why = source->refusal(conn_, RunKind::kUpdate, options); !why.isEmpty()) {
+    ui::refuse(this, why);
+    return;
+  }
   runSource_ = source;
   startRun(*source, RunKind::kUpdate, options);
   for (QWidget* w : std::initializer_list<QWidget*>{GetListButton_, ExitButton_, UpdateButton_})
     w->setEnabled(false);
   if (bIsBooks) InvLinesGrid_->setEnabled(false);
+}
+
+// The retailer's main list counts its lines in the status line; both its tables go line by line.
+void TMaterialsPriceUpdateForm::runStepped(const ListRun& run) {
+  if (runSource_->info().options != SourceOptions::kMultiplier) return;
+  StatusLabel_->setText(
+      QStringLiteral("Updating Voltaros Price list. %1 Updated.").arg(run.result().linesRead));
 }
 
 void TMaterialsPriceUpdateForm::runEnded(const ListRun& run) {

@@ -36,6 +36,7 @@ class TMaterialsPriceUpdateForm : public PriceListForm {
   void onActivate() override;
   void onClose() override;
   void runEnded(const ListRun& run) override;
+  void runStepped(const ListRun& run) override;
   void invoiceLineMoved() override;
 
  private:
@@ -58,6 +59,8 @@ class TMaterialsPriceUpdateForm : public PriceListForm {
   QComboBox* ComboBox2_ = nullptr;  // the publishers' list
   QCheckBox* GSTCheckBox_ = nullptr;
   QCheckBox* NewItemsCheckBox_ = nullptr;
+  QGroupBox* VoltarosBox_ = nullptr;
+  QLineEdit* MultiplierEdit_ = nullptr;
   QLabel* InvLineLabel_ = nullptr;
   ui::BandedGrid* InvLinesGrid_ = nullptr;
   QLabel* SuppLabel_ = nullptr;

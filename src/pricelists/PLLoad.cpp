@@ -10,6 +10,7 @@
 
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
+#include "pricelists/ListFields.h"
 #include "pricelists/ListSource.h"
 #include "pricelists/Sources.h"
 #include "pricelists/ZarnImport.h"
@@ -103,12 +104,20 @@ void TLoadpricesForm::buildOptionBoxes() {
 
   KorimartBox_ = ui::makeGroup(this, "KorimartBox", QStringLiteral(" Pluvo/Korimart Import  "),
                                {12, 292, 636, 156});
-  QGroupBox* division = ui::makeGroup(KorimartBox_, "DivisionGroup",
-                                      QStringLiteral(" Import Division "), {10, 24, 210, 76});
-  ByLineRadio_ = ui::makeRadio(division, "ByLineRadio", QStringLiteral("By Stock Line and Group"),
-                               {10, 22, 196, 22});
-  EntireListRadio_ = ui::makeRadio(division, "EntireListRadio", QStringLiteral("Entire Price List"),
-                                   {10, 46, 196, 22});
+  DivisionGroup_ = ui::makeGroup(KorimartBox_, "DivisionGroup", QStringLiteral(" Import Division "),
+                                 {10, 24, 210, 76});
+  ByLineRadio_ = ui::makeRadio(DivisionGroup_, "ByLineRadio",
+                               QStringLiteral("By Stock Line and Group"), {10, 22, 196, 22});
+  EntireListRadio_ = ui::makeRadio(DivisionGroup_, "EntireListRadio",
+                                   QStringLiteral("Entire Price List"), {10, 46, 196, 22});
+  PluvoLinesGroup_ = ui::makeGroup(KorimartBox_, "PluvoLinesGroup",
+                                   QStringLiteral(" Lines and Groups "), {10, 24, 210, 76});
+  CreatePluvoLinesRadio_ =
+      ui::makeRadio(PluvoLinesGroup_, "CreatePluvoLinesRadio",
+                    QStringLiteral("Create Lines and groups"), {10, 22, 196, 22});
+  IgnorePluvoLinesRadio_ =
+      ui::makeRadio(PluvoLinesGroup_, "IgnorePluvoLinesRadio",
+                    QStringLiteral("Ignore lines and groups"), {10, 46, 196, 22});
   LineGroupBox_ = ui::makeGroup(KorimartBox_, "LineGroupBox", QStringLiteral(" Lines and Groups "),
                                 {230, 18, 396, 128});
   ui::makeLabel(LineGroupBox_, QStringLiteral("Stock LIne :"), {10, 24, 80, 22});
@@ -124,6 +133,15 @@ void TLoadpricesForm::buildOptionBoxes() {
   GroupDescLabel_ = ui::makeLabel(LineGroupBox_, QString(), {140, 82, 246, 22}, "GroupDescLabel");
   groupsSource_ = new ui::QuerySource(GroupsQu_, this);
 
+  VoltarosBox_ = ui::makeGroup(this, "VoltarosBox", QStringLiteral("  Circuva/Voltaros import  "),
+                               {12, 292, 636, 110});
+  ui::makeLabel(VoltarosBox_, QStringLiteral("Currency conversion multiplier :"),
+                {10, 26, 200, 22});
+  MultiplierEdit_ = ui::makeEdit(VoltarosBox_, "MultiplierEdit", {214, 26, 100, 22}, 12);
+  LookupProgressLabel_ =
+      ui::makeLabel(VoltarosBox_, QString(), {10, 54, 616, 20}, "LookupProgressLabel");
+  ListProgressLabel_ =
+      ui::makeLabel(VoltarosBox_, QString(), {10, 78, 616, 20}, "ListProgressLabel");
   ImportBox_ = ui::makeGroup(this, "ImportBox", QStringLiteral("  Import  "), {12, 292, 300, 56});
   LinesGroupsCheckBox_ =
       ui::makeCheckBox(ImportBox_, "LinesGroupsCheckBox",
@@ -166,10 +184,7 @@ void TLoadpricesForm::onActivate() {
     GetListButton_->setEnabled(false);
     ui::refuse(this, kNoInvoiceLines);
   }
-  SuppLabel_->show();
-  SuppCodeEdit_->show();
-  SuppPickButton_->show();
-  SuppNameLabel_->show();
+  showSupplierFields(true);
 
   bIsBooks = stock::readStockMode(conn_, iCoyCode) == stock::StockMode::kBook;
   ComboBox1_->setVisible(!bIsBooks);
@@ -205,11 +220,24 @@ void TLoadpricesForm::sourceChosen() {
   const bool gst = source && source->info().addsGst;
   GSTCheckBox_->setEnabled(gst);
   if (!gst) GSTCheckBox_->setChecked(false);
-  KorimartBox_->setVisible(options == SourceOptions::kImportDivision);
-  if (options == SourceOptions::kImportDivision) {
+  const bool division = options == SourceOptions::kImportDivision;
+  const bool pluvo = options == SourceOptions::kPluvoLines;
+  KorimartBox_->setVisible(division || pluvo);
+  DivisionGroup_->setVisible(division);
+  PluvoLinesGroup_->setVisible(pluvo);
+  CreatePluvoLinesRadio_->setChecked(true);
+  if (division) {
     ByLineRadio_->setChecked(true);
     divisionChosen();
+  } else {
+    LineGroupBox_->hide();
   }
+  const bool multiplier = options == SourceOptions::kMultiplier;
+  VoltarosBox_->setVisible(multiplier);
+  MultiplierEdit_->setText(QStringLiteral("0.00"));
+  LookupProgressLabel_->clear();
+  ListProgressLabel_->clear();
+  showSupplierFields(!multiplier);
   const bool own = options == SourceOptions::kOwnExport;
   ImportBox_->setVisible(own);
   LinesGroupsCheckBox_->setChecked(true);
@@ -220,6 +248,12 @@ void TLoadpricesForm::sourceChosen() {
   NameLineCheckBox_->setChecked(true);
   if (source == &zarnTable())
     StatusLabel_->setText(QStringLiteral("Look in : C:\\ZARNELS\\Data\\STOCK.DBF or similar."));
+}
+
+void TLoadpricesForm::showSupplierFields(bool on) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{SuppLabel_, SuppCodeEdit_, SuppPickButton_, SuppNameLabel_})
+    w->setVisible(on);
 }
 
 void TLoadpricesForm::divisionChosen() {
@@ -333,15 +367,27 @@ void TLoadpricesForm::load() {
   options.invLine = iInvLine;
   options.addGst = GSTCheckBox_->isChecked();
   options.gstPercent = dGSTPercent;
-  options.createLines = source->info().options == SourceOptions::kLineFromName
-                            ? NameLineCheckBox_->isChecked()
-                            : CreateLinesRadio_->isChecked();
+  switch (source->info().options) {
+    case SourceOptions::kPluvoLines:
+      options.createLines = CreatePluvoLinesRadio_->isChecked();
+      break;
+    case SourceOptions::kLineFromName:
+      options.createLines = NameLineCheckBox_->isChecked();
+      break;
+    default:
+      options.createLines = CreateLinesRadio_->isChecked();
+  }
+  options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
   options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
   options.distributorPrice = DistPriceCheckBox_->isChecked();
   options.byLineAndGroup = ByLineRadio_->isChecked();
   options.line = StkLineEdit_->text();
   if (GroupNavigator_->isVisibleTo(this) && GroupsQu_.isOpen() && !GroupsQu_.isEmpty())
     options.group = GroupsQu_.asString(StckGrp::STKGRP);
+  if (const QString why = source->refusal(conn_, RunKind::kLoad, options); !why.isEmpty()) {
+    ui::refuse(this, why);
+    return;
+  }
   runSource_ = source;
   startRun(*source, RunKind::kLoad, options);
   for (QWidget* w :
@@ -373,12 +419,15 @@ void TLoadpricesForm::loadZarn() {
   ui::showMessage(this, didNotComplete);
 }
 
-// The own export counts its lines as they load.
 void TLoadpricesForm::runStepped(const ListRun& run) {
-  if (runSource_->info().options != SourceOptions::kOwnExport) return;
-  StatusLabel_->setText(QStringLiteral("Loading....please wait. ") +
-                        QString::number(run.result().linesRead) + u' ' +
-                        QStringLiteral("records loaded."));
+  const int n = run.result().linesRead;
+  if (const QString& progress = runSource_->info().progress; !progress.isEmpty())
+    StatusLabel_->setText(progress.arg(n));
+  if (runSource_->info().options == SourceOptions::kMultiplier) {
+    LookupProgressLabel_->setText(
+        QStringLiteral("Loading Voltaros stock Look up. %1 Loaded.").arg(n));
+    ListProgressLabel_->setText(QStringLiteral("Loading Voltaros price list. %1 Loaded.").arg(n));
+  }
 }
 
 void TLoadpricesForm::runEnded(const ListRun& run) {
@@ -386,7 +435,8 @@ void TLoadpricesForm::runEnded(const ListRun& run) {
   for (QWidget* w : std::initializer_list<QWidget*>{GetListButton_, ExitButton_, InvLinesGrid_})
     w->setEnabled(true);
   LoadButton_->setEnabled(false);
-  StatusLabel_->clear();
+  // A source that counts its lines leaves the count in view.
+  if (runSource_->info().progress.isEmpty()) StatusLabel_->clear();
   if (r.state == RunState::kCompleted) {
     ui::showMessage(
         this, QStringLiteral("Stock list load completed. %1 successfully loaded.").arg(r.stored));

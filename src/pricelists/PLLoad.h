@@ -50,6 +50,7 @@ class TLoadpricesForm : public PriceListForm {
   void sourceChosen();
   void supplierChanged();
   void pickSupplier();
+  void showSupplierFields(bool on);
   void divisionChosen();
   void lineChanged();
   void pickLine();
@@ -81,6 +82,14 @@ class TLoadpricesForm : public PriceListForm {
   QRadioButton* CreateLinesRadio_ = nullptr;
   QRadioButton* IgnoreLinesRadio_ = nullptr;
   QGroupBox* KorimartBox_ = nullptr;
+  QGroupBox* DivisionGroup_ = nullptr;
+  QGroupBox* PluvoLinesGroup_ = nullptr;
+  QRadioButton* CreatePluvoLinesRadio_ = nullptr;
+  QRadioButton* IgnorePluvoLinesRadio_ = nullptr;
+  QGroupBox* VoltarosBox_ = nullptr;
+  QLineEdit* MultiplierEdit_ = nullptr;
+  QLabel* LookupProgressLabel_ = nullptr;
+  QLabel* ListProgressLabel_ = nullptr;
   QRadioButton* ByLineRadio_ = nullptr;
   QRadioButton* EntireListRadio_ = nullptr;
   QGroupBox* LineGroupBox_ = nullptr;

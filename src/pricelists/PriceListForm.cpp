@@ -140,8 +140,8 @@ void PriceListForm::stepRun() {
   });
   if (!ok) run_->cancel();
   ProgressBar1_->setValue(run_->permille());
+  runStepped(*run_);
   if (run_->state() == RunState::kReading) {
-    runStepped(*run_);
     ui::post(this, [this] { stepRun(); });
     return;
   }

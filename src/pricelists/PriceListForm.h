@@ -70,7 +70,7 @@ class PriceListForm : public ui::Window {
   [[nodiscard]] bool running() const { return run_ != nullptr; }
   // The run has ended (completed, failed or cancelled); the window shows what it says.
   virtual void runEnded(const ListRun& run) = 0;
-  // A step of the run has been read; the run goes on.
+  // A step of the run has been read (the last one too); the window may show how far it is.
   virtual void runStepped(const ListRun& /*run*/) {}
   // Lines passed over and lines left unread after an early empty line, as a note; empty when
   // there are none.

@@ -107,6 +107,9 @@ void TMaterialsForm::onActivate() {
   setWindowTitle(QStringLiteral("Stock management for :  ") +
                  (company ? company->busName : QString()));
   bUseScales = company && company->useMat2;
+  // Price breaks are offered only where their table is: the program never makes it.
+  UtilitiesGroup_->findChild<QPushButton*>(QStringLiteral("VolumeButton"))
+      ->setEnabled(hasPriceBreakTable(conn_));
   buttons_->showRecord();
   setModeDisplay();
   pubChanged_ = false;

@@ -86,6 +86,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void replenish();
   void salesSettings();
   void packageItems();
+  void volumeDiscounts();
   void longDescription();
   void createComponents(uint32_t recno, const QString& code, const QString& desc);
   void pickGroup();

@@ -32,6 +32,8 @@
 #include "orders/StkOrder.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
+#include "pricelists/VRPBMan.h"
+#include "pricelists/VRPBNew.h"
 #include "report/preview.h"
 #include "stock/AllMatList.h"
 #include "stock/CBStkUpdate.h"
@@ -499,6 +501,28 @@ void TMaterialsForm::buildSideGroups() {
     w.iCoyCode = iCoyCode;
     ui::showModal(w);
   });
+  opens(UtilitiesGroup_, "VolumeButton", this, [this] { volumeDiscounts(); });
+}
+
+// The item on screen's price breaks: new ones when its company has no row for it.
+void TMaterialsForm::volumeDiscounts() {
+  if (list_->isEmpty()) return;
+  const QString code = DisburseCodeEdit_->text().trimmed();
+  const QString caption = code + QStringLiteral(" : ") + DisburseDescriptionEdit_->text();
+  if (findPriceBreakRow(conn_, iCoyCode, code) == 0) {
+    pricelists::TNewPriceBreaksForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.sMatCode = code;
+    w.dRRP = common::readNumber(RetailPriceEdit_->text()).value_or(0);
+    w.setWindowTitle(QStringLiteral("Creating new price breaks for:  ") + caption);
+    ui::showModal(w);
+    return;
+  }
+  pricelists::TPriceBreaksForm w(this);
+  w.iCoyCode = iCoyCode;
+  w.sMatCode = code;
+  w.setWindowTitle(QStringLiteral("Maintaining price breaks/volume discounts for:") + caption);
+  ui::showModal(w);
 }
 
 void TMaterialsForm::askLabelCount(const QString& code, const QString& prefix) {

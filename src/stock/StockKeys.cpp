@@ -9,12 +9,14 @@
 #include "data/tables/KNGlobal.h"
 #include "data/tables/Materials.h"
 #include "data/tables/StkCntrl.h"
+#include "data/tables/VOLTAROSPL.h"
 
 namespace stock {
 
 namespace KNGlobal = data::tables::KNGlobal;
 namespace Materials = data::tables::Materials;
 namespace StkCntrl = data::tables::StkCntrl;
+namespace VOLTAROSPL = data::tables::VOLTAROSPL;
 
 QString storedMatCode(QStringView typed) {
   QString code = typed.trimmed().toString();
@@ -33,23 +35,23 @@ QString stockCode(QStringView matCode, QStringView suppCode) {
   return common::joinKey({matCode.trimmed(), suppCode.trimmed()}).left(Materials::STOCKCODE.width);
 }
 
-uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& field,
-                        const QString& code) {
-  const QString key = code.trimmed();
-  if (key.isEmpty()) return 0;
-  data::Table items(conn, Materials::kTable, field);
-  items.open();
-  // The company's first item of exactly this spelling; the tag gives equal keys in stored order.
+namespace {
+
+// The record of company `coyCode` whose `field` (the tag `table` is open on) holds `key`, compared
+// as (5): the spelling in capitals first, then every other spelling the tag holds.
+uint32_t findBlindToCase(data::Table& table, const data::Field& field, const data::Field& coyField,
+                         int coyCode, const QString& key) {
+  // The company's first row of exactly this spelling; the tag gives equal keys in stored order.
   auto exactly = [&](const QString& spelt) -> uint32_t {
-    if (!items.seek(spelt)) return 0;
-    for (; !items.eof() && items.asString(field).trimmed() == spelt; items.next())
-      if (items.asInteger(Materials::COYCODE) == coyCode) return items.recno();
+    if (!table.seek(spelt)) return 0;
+    for (; !table.eof() && table.asString(field).trimmed() == spelt; table.next())
+      if (table.asInteger(coyField) == coyCode) return table.recno();
     return 0;
   };
   const QString capitals = storedMatCode(key);
   if (const uint32_t found = exactly(capitals)) return found;
   // Every other spelling that the tag holds: each letter both ways, a prefix followed only while
-  // some key begins with it, so a code costs a few seeks however many items there are.
+  // some key begins with it, so a code costs a few seeks however many rows there are.
   uint32_t best = 0;
   std::function<void(const QString&)> walk = [&](const QString& prefix) {
     if (prefix.size() == key.size()) {
@@ -64,11 +66,34 @@ uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& 
     for (const QChar next : {upper, letter ? QChar(upper.unicode() - u'A' + u'a') : QChar()}) {
       if (next.isNull()) continue;
       const QString longer = prefix + next;
-      if (items.seek(longer, data::SeekMode::kPartial)) walk(longer);
+      if (table.seek(longer, data::SeekMode::kPartial)) walk(longer);
     }
   };
   walk(QString());
   return best;
+}
+
+}  // namespace
+
+uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& field,
+                        const QString& code) {
+  const QString key = code.trimmed();
+  if (key.isEmpty()) return 0;
+  data::Table items(conn, Materials::kTable, field);
+  items.open();
+  return findBlindToCase(items, field, Materials::COYCODE, coyCode, key);
+}
+
+bool hasPriceBreakTable(data::Connection& conn) {
+  return common::findFileCaseBlind(conn.folder(), QStringLiteral("voltarospl.dbf")).has_value();
+}
+
+uint32_t findPriceBreakRow(data::Connection& conn, int coyCode, const QString& code) {
+  const QString key = code.trimmed();
+  if (key.isEmpty() || !hasPriceBreakTable(conn)) return 0;
+  data::Table breaks(conn, VOLTAROSPL::kTable, VOLTAROSPL::PRODCODE);
+  breaks.open();
+  return findBlindToCase(breaks, VOLTAROSPL::PRODCODE, VOLTAROSPL::COYCODE, coyCode, key);
 }
 
 StockMode readStockMode(data::Connection& conn, int coyCode) {

@@ -41,6 +41,15 @@ namespace stock {
 [[nodiscard]] uint32_t findItemByCode(data::Connection& conn, int coyCode, const data::Field& field,
                                       const QString& code);
 
+// True when the data folder holds the retailer's price-break table `voltarospl.dbf`: the program
+// never makes it, so without it there are no price breaks.
+[[nodiscard]] bool hasPriceBreakTable(data::Connection& conn);
+
+// The record number of company `coyCode`'s `VOLTAROSPL` row whose `PRODCODE` is `code`, compared
+// as (5) and chosen as findItemByCode chooses; 0 when there is none or no table. Throws
+// data::Error.
+[[nodiscard]] uint32_t findPriceBreakRow(data::Connection& conn, int coyCode, const QString& code);
+
 enum class StockMode { kPlain, kBook, kClothing };
 
 // The stock mode of company `coyCode` (4), read now: a change in the stock configuration shows at

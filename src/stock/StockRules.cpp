@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <set>
 
 #include "common/folder_file.h"
 #include "data/column_snapshot.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kNewItemLineNo = 4;
 constexpr int kExpiryDaysBack = 30;
 const QString kPackage = QStringLiteral("PACKAGE");
-const QString kVoltaros = QStringLiteral("VOLTAROS");
 
 // True when `sql`, bound to the company and `code`, finds a row.
 bool anyRow(data::Connection& conn, const QStringList& sql, int coyCode, const QString& code) {
@@ -168,16 +168,15 @@ StockRefusal deleteStockItem(data::Connection& conn, int coyCode, uint32_t recno
     if ((!c.file || fileThere(conn, c.file)) && anyRow(conn, c.sql, coyCode, code))
       return StockRefusal::kInUse;
 
-  if (stored.asString(Materials::SUPPCODE) == kVoltaros && fileThere(conn, "voltarospl.dbf")) {
-    data::Query breaks(conn);
-    breaks.setLive(true);
-    breaks.setSql({QStringLiteral("SELECT * FROM VOLTAROSPL"),
-                   QStringLiteral("WHERE PRODCODE = :sCode AND COYCODE = :iCoyCode")});
-    breaks.setString(QStringLiteral("sCode"), code);
-    breaks.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  // A break item is one with a row of its company, whoever supplies it now.
+  if (hasPriceBreakTable(conn)) {
+    data::Table breaks(conn, data::tables::VOLTAROSPL::kTable);
     breaks.open();
-    while (!breaks.isEmpty()) {
-      breaks.first();
+    // A removed row may still be found where the connection shows deleted rows.
+    std::set<uint32_t> removed;
+    for (uint32_t row;
+         (row = findPriceBreakRow(conn, coyCode, code)) != 0 && removed.insert(row).second;) {
+      breaks.gotoBookmark({row});
       breaks.remove();
     }
   }

@@ -78,11 +78,12 @@ struct AddedItem {
                                            const StockItemValues& item, double newStock,
                                            bool discontinued);
 
-// Deletes the item at record `recno` whose `MATCODE` must be `matCode`, with its price-break rows
-// (`voltarospl`) when its supplier is "VOLTAROS". Refused for a package, an item with details,
-// and an item whose code an invoice line (`InvDetail.STOCKNO`), a sale line of the companion
-// program (`SalesDet`) or the job-costing ledger (`Matledg`) of the company holds; the last two
-// only when their files are in the data folder.
+// Deletes the item at record `recno` whose `MATCODE` must be `matCode`, with its company's
+// price-break rows (`voltarospl`, the code compared blind to case), whoever supplies it. Refused
+// for a package, an item with details, and an item whose code an invoice line
+// (`InvDetail.STOCKNO`), a sale line of the companion program (`SalesDet`) or the job-costing
+// ledger (`Matledg`) of the company holds; the last two only when their files are in the data
+// folder.
 [[nodiscard]] StockRefusal deleteStockItem(data::Connection& conn, int coyCode, uint32_t recno,
                                            const QString& matCode);
 

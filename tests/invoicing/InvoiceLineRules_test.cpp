@@ -260,6 +260,11 @@ TEST_F(InvoiceLineRulesTest, LookUpsFindItemsByCodeOrBarCodeAndTheirBreaks) {
   ASSERT_TRUE(breaks);
   EXPECT_EQ(breaks->caption(1), "5 + : 7.25");
   EXPECT_FALSE(findPriceBreaks(conn, 2, "A"));
+  // A load keeps the code as the list spells it; the other company's row is not this one's.
+  df.addRow("VOLTAROSPL", {{"COYCODE", 3}, {"PRODCODE", "Q20"}, {"PRICE1", 1.0}});
+  EXPECT_FALSE(findPriceBreaks(conn, 2, "Q20"));
+  df.addRow("VOLTAROSPL", {{"COYCODE", 2}, {"PRODCODE", "q20"}, {"PRICE1", 6.5}});
+  EXPECT_EQ(findPriceBreaks(conn, 2, "Q20")->caption(0), "1 + : 6.50");
   EXPECT_TRUE(storeItemBarCode(conn, pk->recno, QStringLiteral(" 9400 ")));
   EXPECT_EQ(findRow("Materials", "MATCODE", "PK")->at("BARCODE").toString(), " 9400");
   EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");

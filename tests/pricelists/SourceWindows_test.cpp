@@ -1,4 +1,5 @@
-// The book, stock-export and stock-data sources as the load and update windows offer them.
+// The wholesale, retailer, book, stock-export and stock-data sources as the load and update
+// windows offer them.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ using testsupport::rowCount;
 using testsupport::rows;
 using ui::Driver;
 using ui::testing::GTestScript;
+
+bool isHiddenIn(QWidget& w, const char* name) {
+  return w.findChild<QWidget*>(QString::fromLatin1(name))->isHidden();
+}
 
 class SourceWindows : public testing::ZarnTest {
  protected:
@@ -51,6 +56,141 @@ class SourceWindows : public testing::ZarnTest {
     return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
   }
 };
+
+// Both families sit in the lists together; the stock-data supplier's table keeps its place among
+// the wholesalers' lists.
+TEST_F(SourceWindows, EachWindowOffersTheSourcesInItsOrder) {
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    EXPECT_EQ(entries(w, "ComboBox1"),
+              QStringList({"Praxton", "Haldens - with groups and sub-groups",
+                           "Haldens - no groups or sub-groups", "Korimart/Velders/Gardwell",
+                           "Pluvo", "Ostrand", "Lumex Electrical", "Voltaros - with price breaks",
+                           "Zarn stock table", "Brisko (Fenwood, Ashmere)",
+                           "Voltaros - NZ Zilcore prices", "Tarvex Inventory",
+                           "MYOB retail basics - stock export file (CSV)",
+                           "Balvo - stock file (CSV)", "QuickBooks IIF as CSV"}));
+    d.click("ExitButton");
+  });
+  show<TMaterialsPriceUpdateForm>(script, [&](TMaterialsPriceUpdateForm& w, Driver& d) {
+    EXPECT_EQ(entries(w, "ComboBox1"),
+              QStringList({"Praxton", "Haldens ", "Korimart/Velders/Gardwell", "Pluvo", "Ostrand",
+                           "Lumex Electrical", "Voltaros/Circuva - with price breaks",
+                           "Brisko (Fenwoods, Ashmeres)", "Voltaros - NZ Zilcore",
+                           "Tarvex Systems Inventory", "MYOB - stock import (CSV)",
+                           "Balvo - stock (CSV)", "QuickBooks - IIF file to CSV"}));
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(SourceWindows, LumexCountsItsLinesInTheStatusLine) {
+  QStringList lines = {R"("Code","Desc","Unit","Retail","Trade","Buy")"};
+  for (int i = 1; i <= 25; ++i)
+    lines << QStringLiteral(R"("LX%1","Lamp","EA","2.00","1.50","1.00")").arg(i);
+  const QString list = writeList(lines);
+  const QString heading = writeList({lines.first()}, "heading.txt");
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Lumex Electrical");
+    d.setText("SuppCodeEdit", "BOLTCO");
+    getList(script, d, heading);
+    d.click("LoadButton");
+    script.expectMessage({.text = "Importing of Lumex Electrical stock list failed. The list holds "
+                                  "no product line. Nothing was stored.",
+                          .beep = true});
+    script.expectMessage({.text = "Stock list load did not complete. You may need to run update."});
+    script.runPosted();
+    getList(script, d, list);
+    d.click("LoadButton");
+    script.expectMessage({.text = "Stock list load completed. 25 successfully loaded."});
+    script.runPosted();
+    EXPECT_EQ(label(w, "StatusLabel"), "Loading....please wait. 25 records loaded.");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), 25);
+
+  GTestScript update;
+  show<TMaterialsPriceUpdateForm>(update, [&](TMaterialsPriceUpdateForm&, Driver& d) {
+    d.choose("ComboBox1", "Lumex Electrical");
+    getList(update, d, heading);
+    d.click("UpdateButton");
+    update.expectMessage({.text = "Updating of Lumex Electrical price list failed. Did you "
+                                  "download this from the Lumex web site? The list holds no "
+                                  "product line. Nothing was changed.",
+                          .beep = true});
+    update.expectMessage(
+        {.text = "Price list update failed. Make sure you have the correct list."});
+    update.runPosted();
+    d.click("ExitButton");
+  });
+}
+
+TEST_F(SourceWindows, PluvoOffersItsLinesAndGroupsChoice) {
+  const QString list = writeList({R"(5521,"x","Elbow","EA",4.80,2.10,"FITT","ELB")"});
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Pluvo");
+    EXPECT_FALSE(isHiddenIn(w, "KorimartBox"));
+    EXPECT_FALSE(isHiddenIn(w, "PluvoLinesGroup"));
+    EXPECT_TRUE(isHiddenIn(w, "DivisionGroup"));
+    EXPECT_TRUE(isHiddenIn(w, "LineGroupBox"));
+    d.setChecked("IgnorePluvoLinesRadio", true);
+    d.setText("SuppCodeEdit", "BOLTCO");
+    getList(script, d, list);
+    d.click("LoadButton");
+    script.expectMessage({.text = "Stock list load completed. 1 successfully loaded."});
+    script.runPosted();
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("Materials", {"STKLINE", "STKGROUP", "SUPPCODE"}), QStringList{"FITT|ELB|BOLTCO"});
+  EXPECT_EQ(rowCount("StkLine"), 0);
+}
+
+TEST_F(SourceWindows, TheRetailersMainListTakesAMultiplierAndNoSupplier) {
+  df.addRow("VOLTAROSPL", {{"COYCODE", 5}, {"PRODCODE", "OTHER"}, {"PRICE1", 1}});
+  const QString list = writeList({"h", "Q20,,Relay 12V,10.00,$8.00,5,7.00,20,6.00,"});
+  GTestScript script;
+  show<TLoadpricesForm>(script, [&](TLoadpricesForm& w, Driver& d) {
+    d.choose("ComboBox1", "Voltaros - with price breaks");
+    EXPECT_FALSE(isHiddenIn(w, "VoltarosBox"));
+    EXPECT_TRUE(isHiddenIn(w, "SuppCodeEdit"));
+    EXPECT_EQ(d.text("MultiplierEdit"), "0.00");
+    getList(script, d, list);
+    script.expectMessage({.text = "Enter the currency conversion multiplier. Or supplier record "
+                                  "not created",
+                          .beep = true});
+    d.click("LoadButton");
+    EXPECT_FALSE(script.hasPosted());
+    d.setText("MultiplierEdit", "1.5");
+    d.click("LoadButton");
+    script.expectMessage({.text = "Stock list load completed. 1 successfully loaded."});
+    script.runPosted();
+    EXPECT_EQ(label(w, "LookupProgressLabel"), "Loading Voltaros stock Look up. 1 Loaded.");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("VOLTAROSPL", {"COYCODE", "PRODCODE", "PRICE1"}),
+            QStringList({"5|OTHER|1", "2|Q20|12"}));
+
+  GTestScript update;
+  show<TMaterialsPriceUpdateForm>(update, [&](TMaterialsPriceUpdateForm& w, Driver& d) {
+    d.choose("ComboBox1", "Voltaros/Circuva - with price breaks");
+    EXPECT_FALSE(isHiddenIn(w, "VoltarosBox"));
+    getList(update, d, list);
+    update.expectMessage(
+        {.text = "Please enter the currency conversion multiplier.", .beep = true});
+    d.click("UpdateButton");
+    d.setText("MultiplierEdit", "2");
+    d.click("UpdateButton");
+    update.expectMessage({.text = "Price list update completed."});
+    update.runPosted();
+    EXPECT_EQ(label(w, "StatusLabel"), "Updating Voltaros Price list. 1 Updated.");
+    d.choose("ComboBox1", "Voltaros - NZ Zilcore");
+    EXPECT_TRUE(isHiddenIn(w, "VoltarosBox"));
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("VOLTAROSPL", {"COYCODE", "PRODCODE", "PRICE1"}),
+            QStringList({"5|OTHER|1", "2|Q20|16"}));
+}
 
 TEST_F(SourceWindows, BookModeOffersThePublishersEachNeedingASupplier) {
   df.addRow("StkCntrl", {{"COYCODE", 2}, {"BOOKLIST", 1}});
@@ -129,6 +269,8 @@ TEST_F(SourceWindows, AnOwnExportLoadCountsItsLinesAsTheyLoad) {
     script.expectMessage(
         {.text = QStringLiteral("Stock list load completed. %1 successfully loaded.").arg(n)});
     script.runPosted();
+    EXPECT_EQ(label(w, "StatusLabel"),
+              QStringLiteral("Loading....please wait. %1 records loaded.").arg(n));
     d.click("ExitButton");
   });
   EXPECT_EQ(rowCount("Materials"), n);

@@ -15,6 +15,8 @@
 #include "labels/Choosers.h"
 #include "pricelists/MatUpdate.h"
 #include "pricelists/PLLoad.h"
+#include "pricelists/VRPBMan.h"
+#include "pricelists/VRPBNew.h"
 #include "report/preview.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
@@ -683,6 +685,41 @@ TEST_F(StockWindow, TheA4SheetPrintedTakesOutWhatItShowedAndNoMore) {
     d.click("ExitButton");
   });
   EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}), (QStringList{"1|KT77", "2|LATER"}));
+}
+
+TEST_F(StockWindow, VolumeDiscountsOpenNewOrKeptBreaksWhileTheirTableIsThere) {
+  addItem("q20", {{"MATPRICE", 12.5}, {"MATDESC", "Relay"}});
+  addItem("Q21", {{"MATDESC", "Coil"}});
+  // A row of another company and of this company in another spelling.
+  df.addRow("VOLTAROSPL", {{"COYCODE", 3}, {"PRODCODE", "Q21"}, {"PRICE1", 1}});
+  df.addRow("VOLTAROSPL", {{"COYCODE", 2}, {"PRODCODE", "Q20"}, {"PRICE1", 1}});
+  GTestScript script;
+  show(script, [&script](TMaterialsForm&, Driver& d) {
+    EXPECT_TRUE(d.isEnabled("VolumeButton"));
+    findCode(d, "q20");
+    script.expectWindow<pricelists::TPriceBreaksForm>([](pricelists::TPriceBreaksForm& w) {
+      EXPECT_EQ(w.windowTitle(), "Maintaining price breaks/volume discounts for:q20 : Relay");
+      EXPECT_EQ(w.iCoyCode, 2);
+      EXPECT_EQ(w.sMatCode, "q20");
+      w.reject();
+    });
+    d.click("VolumeButton");
+    findCode(d, "Q21");
+    script.expectWindow<pricelists::TNewPriceBreaksForm>([](pricelists::TNewPriceBreaksForm& w) {
+      EXPECT_EQ(w.windowTitle(), "Creating new price breaks for:  Q21 : Coil");
+      EXPECT_EQ(w.sMatCode, "Q21");
+      EXPECT_EQ(w.dRRP, 0);
+      w.reject();
+    });
+    d.click("VolumeButton");
+    d.click("ExitButton");
+  });
+  std::filesystem::remove(df.path() / "VOLTAROSPL.dbf");
+  GTestScript again;
+  show(again, [](TMaterialsForm&, Driver& d) {
+    EXPECT_FALSE(d.isEnabled("VolumeButton"));
+    d.click("ExitButton");
+  });
 }
 
 }  // namespace

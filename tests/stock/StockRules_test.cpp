@@ -245,6 +245,17 @@ TEST_F(StockRules, AnElectronicsRetailerItemGoesWithItsPriceBreaksInOneSave) {
   EXPECT_EQ(rows("Materials", {"MATCODE"}), QStringList{"WX46"});
 }
 
+// Rows went only with items supplied by "VOLTAROS", and only when spelt as the item's code: an
+// item since supplied by another, or loaded in lower case, left its rows behind.
+TEST_F(StockRules, AnyItemGoesWithItsCompanysPriceBreaksWhateverTheirSpelling) {
+  const uint32_t recno = addStored("wx47", {{"SUPPCODE", "BOLTCO"}});
+  df.addRow("VOLTAROSPL", {{"COYCODE", 2}, {"PRODCODE", "WX47"}, {"PRICE1", 9.5}});
+  df.addRow("VOLTAROSPL", {{"COYCODE", 2}, {"PRODCODE", "wx47"}, {"PRICE1", 9.5}});
+  df.addRow("VOLTAROSPL", {{"COYCODE", 3}, {"PRODCODE", "WX47"}, {"PRICE1", 7.5}});
+  ASSERT_EQ(deleteStockItem(conn, 2, recno, "wx47"), StockRefusal::kNone);
+  EXPECT_EQ(rows("VOLTAROSPL", {"COYCODE", "PRODCODE"}), QStringList{"3|WX47"});
+}
+
 TEST_F(StockRules, BarCodesAndStockValue) {
   addStored("AAAA", {{"NOITEMS", 4}, {"MATBUY", 1.25}, {"BARCODE", "9400"}});
   addStored("BBBB", {{"NOITEMS", 6}, {"MATBUY", 3.10}});
