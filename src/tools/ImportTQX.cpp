@@ -466,9 +466,12 @@ LineResult PairImporter::doBank(const BankLine& b) {
       row.set(CBBnkTr::SOURCEACCT, b.sourceAcct);
       row.post();
     }
-    // A transfer moves no balance; its narrative stands as the origin code.
+    // The transfer row moves its account's balance like any other bank transaction, so the
+    // balance stays the opening balance plus the transactions; the exporting folder's transfer
+    // is two lines, one on each account. Its narrative stands as the origin code.
     banks_.gotoBookmark(bank->row);
     auto row = data::editRow(banks_);
+    row.set(CBBnkAct::CURRBAL, banks_.asFloat(CBBnkAct::CURRBAL) + b.amount);
     row.set(b.reason.trimmed() == u"CHQ" ? CBBnkAct::LASTCHQ : CBBnkAct::LASTREFNO,
             qlonglong(b.tranNum));
     row.post();

@@ -27,7 +27,8 @@
 //      it is bank-linked and its account number names none of c's bank accounts, or its
 //      reference is not a whole number; a value does not fit its column; (4) says so.
 //  (6) The bank account of a bank-linked line moves by the amount (minus it for an expense) and
-//      takes r as `LASTCHQ` (cheque lines) or `LASTREFNO`; a transfer line moves no balance and
+//      takes r as `LASTCHQ` (cheque lines) or `LASTREFNO`; a transfer line moves its balance by its
+//      amount (the books keep a balance the opening balance plus its transactions) and
 //      sets `LASTREFNO`. Bank-file lines other than "TR" are passed over: the journal file builds
 //      those transactions.
 //  (7) A bank transaction of another origin than "CHQ", "CSH", "FEES", "AP", "WD", "DEP" and

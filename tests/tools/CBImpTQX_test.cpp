@@ -105,7 +105,7 @@ TEST_F(ImportFormTest, TheRunGoesOnOnlyWhenTheLastConfirmedFileWasAccepted) {
   TImportTQXForm form(nullptr);
   EXPECT_EQ(ui::showModal(form), QDialog::Rejected);
   script.verify();
-  EXPECT_EQ(testsupport::booksCheck(df.path(), {.banks = false}), "") << "the transfer row";
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(ImportFormTest, EachRunCountsItsOwnErrorsAndTheLogWindowShowsThem) {
@@ -145,7 +145,7 @@ TEST_F(ImportFormTest, EachRunCountsItsOwnErrorsAndTheLogWindowShowsThem) {
   script.verify();
   EXPECT_EQ(testsupport::rows("CBActTr", {"SRCHCODE"}),
             (QStringList{"0-SALES-8201", "0-SALES-8202"}));
-  EXPECT_EQ(testsupport::booksCheck(df.path(), {.banks = false}), "") << "the transfer row";
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST(ErrorLogForm, AFileMissingOrEmptyShowsTheHeadingAlone) {

@@ -154,10 +154,9 @@ TEST_F(ImportTQXTest, ATransferLineIsATransferRowAndOtherBankLinesArePassedOver)
                   "FULLLINK", "SOURCE", "REASON", "DESTACCT", "TRANNUM", "FULLCODE", "CSHACCDET"}),
             QStringList{"TR|250|0|2|WPC|WPC-03-1234-0567890-00-9300|2-WPC-03-1234-0567890-00|"
                         "WPC-03-1234-0567890-00-2|Savings|To savings|03-1234-0999999-00|9300||0"});
-  EXPECT_DOUBLE_EQ(balance(), 500.0);
+  EXPECT_DOUBLE_EQ(balance(), 750.0) << "the transfer row moves its balance";
   EXPECT_EQ(account("LASTREFNO"), 9300);
-  // A transfer row arrives without moving its balance: the balance family cannot hold.
-  EXPECT_EQ(testsupport::booksCheck(df.path(), {.banks = false}), "");
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(ImportTQXTest, AFailingLineWritesNothingAndTheLinesAroundItArrive) {
@@ -220,8 +219,8 @@ TEST_F(ImportTQXTest, ImportingAgainBringsOnlyTheLinesThatFailed) {
   EXPECT_EQ(rows("CBBnkTr", {"TRANNUM", "AMOUNT"}),
             (QStringList{"730|-100", "8201|7", "9300|250"}));
   EXPECT_EQ(rows("CBActTr", {"SRCHCODE"}).size(), 3);
-  EXPECT_DOUBLE_EQ(balance(), 407.0);
-  EXPECT_EQ(testsupport::booksCheck(df.path(), {.banks = false}), "") << "the transfer row";
+  EXPECT_DOUBLE_EQ(balance(), 657.0);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST_F(ImportTQXTest, RowsOfTheLinesKeysWithOtherValuesOrOfAnotherAccountAreNotTaken) {
@@ -453,8 +452,8 @@ TEST(ImportRoundTrip, APairExportedFromAnotherFolderArrivesWithEveryFieldThatTra
                    "8101||12.5|CSH, line 1, of 8101", "8102|INT|3.25|INT, line 1, of 8102",
                    "8103|FEES|-4.5|FEES, line 1, of 8103", "9300|TR|-250|To savings, monthly"}));
   EXPECT_DOUBLE_EQ(findRow("CBBnkAct", "ACCTNO", kAcct)->at("CURRBAL").toDouble(),
-                   500 - 100 + 150 + 12.5 + 3.25 - 4.5);
-  EXPECT_EQ(testsupport::booksCheck(to.path(), {.banks = false}), "") << "the transfer row";
+                   500 - 100 + 150 + 12.5 + 3.25 - 4.5 - 250);
+  EXPECT_EQ(testsupport::booksCheck(to.path()), "");
 }
 
 }  // namespace
