@@ -46,6 +46,7 @@
 #include "dbf/sql_context.h"
 #include "dbf/table.h"
 #include "support/journal_folder.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -58,22 +59,7 @@ uint64_t envRows(const char* name, uint64_t fallback) {
   return n > 0 ? static_cast<uint64_t>(n) : fallback;
 }
 
-// A field of /proc/self/status in MB (Linux), e.g. "VmHWM" (the peak resident memory, reset
-// through clear_refs) or "VmRSS".
-double statusMb(const char* field) {
-  double kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-        std::sscanf(line + n + 1, "%lf", &kb);
-        break;
-      }
-    std::fclose(f);
-  }
-  return kb / 1024.0;
-}
+using bench::statusMb;
 
 // Starts a peak over the timed part and returns what the process holds at its start. Heap that
 // earlier benchmarks freed is handed back first; what they still hold (folders kept open for the

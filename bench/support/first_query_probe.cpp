@@ -16,23 +16,11 @@
 #include <variant>
 
 #include "dbf/sql_context.h"
+#include "process_memory.h"
 
 namespace {
 
-double statusMb(const char* field) {
-  double kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-        std::sscanf(line + n + 1, "%lf", &kb);
-        break;
-      }
-    std::fclose(f);
-  }
-  return kb / 1024.0;
-}
+using bench::statusMb;
 
 int fail(const dbf::Status& st) {
   std::fprintf(stderr, "%s\n", st.toString().c_str());

@@ -15,6 +15,7 @@
 #include "dbf/date.h"
 #include "dbf/table.h"
 #include "support/journal_folder.h"
+#include "support/process_memory.h"
 #include "support/table_loader.h"
 
 namespace toolsbench {
@@ -87,20 +88,7 @@ void fillFolder(const fs::path& dir) {
   }
 }
 
-double statusMb(const char* field) {
-  double kb = 0;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-        std::sscanf(line + n + 1, "%lf", &kb);
-        break;
-      }
-    std::fclose(f);
-  }
-  return kb / 1024.0;
-}
+using bench::statusMb;
 
 }  // namespace
 
