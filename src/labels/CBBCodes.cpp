@@ -36,6 +36,7 @@ void TBarCodesForm::buildLayout() {
   QPushButton* exit = ui::makeButton(this, "ExitButton", QStringLiteral("Exit"), {200, 66, 80, 28});
   SaveButton_->setDefault(true);
   setExitButton(exit);
+  setCancelButton(exit);  // Escape leaves as Exit does
   ui::onClicked(SaveButton_, this, [this] { save(); });
   ui::onClicked(exit, this, [this] { done(QDialog::Rejected); });
 }

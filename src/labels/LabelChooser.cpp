@@ -79,6 +79,7 @@ void LabelChooser::buildLayout() {
     }
     if (n == u"ExitButton") {
       setExitButton(b);
+      setCancelButton(b);  // Escape leaves as Exit does
       ui::onClicked(b, this, [this] { done(QDialog::Accepted); });
     }
   }

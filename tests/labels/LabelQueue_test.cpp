@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <filesystem>
 
@@ -128,7 +130,9 @@ TEST_F(CountWindow, ACountThatIsNotAWholeNumberAboveZeroQueuesNothing) {
       EXPECT_TRUE(w.isShowing());
       EXPECT_TRUE(d.isEnabled("SaveButton"));
     }
-    d.click("ExitButton");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.isShowing()) << "Escape leaves as Exit does";
   });
   EXPECT_EQ(rows("BarCodes", {"BARCODE"}), QStringList());
 }
