@@ -39,13 +39,14 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
   Plan best;
   best.rows = std::max<int64_t>(rowCount, 1);
   best.cost = n + sorted * sortCost(n);
+  // The whole tag walked: every record read out of order, and no sort.
+  const double wholeOrdered = std::log2(n + 1) + n * kSeekRowCost;
   if (orderColumn >= 0) {
-    // The whole tag walked: every record read out of order, and no sort.
     Plan p;
     p.column = orderColumn;
     p.idxNum = kPlanOrdered | (orderColumn << kPlanColumnShift);
     p.ordered = true;
-    p.cost = std::log2(n + 1) + n * kSeekRowCost;
+    p.cost = wholeOrdered;
     p.rows = best.rows;
     if (p.cost < best.cost) best = p;
   }
@@ -112,13 +113,27 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
     const double rows = std::max(1.0, n * share);
     p.rows = static_cast<int64_t>(rows);
     p.cost = std::log2(n + 1) + rows * kSeekRowCost;
+    bool eitherWay = false;
     if (k.column == orderColumn) {
       p.idxNum |= kPlanOrdered;
       p.ordered = true;
+    } else if (orderColumn >= 0 && k.eq >= 0) {
+      // The walk decides between the ordered tag and this key's rows sorted once it has counted
+      // them (kPlanOtherEq), so it costs the cheaper of the two.
+      p.idxNum = kPlanOrdered | kPlanOtherEq | (orderColumn << kPlanColumnShift) |
+                 (k.column << kPlanOtherShift);
+      p.column = orderColumn;
+      p.ordered = true;
+      p.cost = std::min(p.cost + sortCost(rows), wholeOrdered);
+      eitherWay = true;
     } else if (orderColumn >= 0) {
       p.cost += sortCost(rows);
     }
-    if (p.cost < best.cost) best = p;
+    // Level with the ordered walk alone, the walk that can still take the rows of a rare key
+    // from their own tag is the better; level with another such walk, the one whose key holds
+    // fewer rows.
+    const bool level = p.cost <= best.cost && (!(best.idxNum & kPlanOtherEq) || p.rows < best.rows);
+    if (p.cost < best.cost || (eitherWay && level)) best = p;
   }
   return best;
 }

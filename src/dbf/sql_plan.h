@@ -6,8 +6,8 @@
 // Plan encoding, shared by xBestIndex and xFilter (sql_vtab.cpp):
 //   idxNum = 0                         full scan in record order;
 //   idxNum & kPlanRowid                one record by number; argv[0] is the number;
-//   otherwise idxNum >> kPlanColumnShift is the column (0-based) whose tag is walked, and the low
-//   bits say which arguments follow, in this order:
+//   otherwise (idxNum >> kPlanColumnShift) & kPlanColumnMask is the column (0-based) whose tag is
+//   walked, and the low bits say which arguments follow, in this order:
 //     kPlanEq    argv: the value the key equals;
 //     kPlanLow   argv: the lower bound (> or >=; the walk is inclusive either way);
 //     kPlanHigh  argv: the upper bound (< or <=; inclusive);
@@ -15,6 +15,12 @@
 //                the pattern is a literal prefix followed by one final '%'.
 //   kPlanOrdered (with a tag walk): the walk gives the statement's ORDER BY, so SQLite does not
 //   sort (orderByConsumed); with no other bit the whole tag is walked.
+//   kPlanOtherEq (with kPlanOrdered alone): an equality on another column's tag, that column
+//   idxNum >> kPlanOtherShift; argv: the value. Which way is cheaper depends on how many rows
+//   hold the value, which only xFilter knows: it counts them in that tag and, when they are
+//   many, walks the ordered tag with the equality as a row filter (the first rows come at once,
+//   where a sort would wait for the last); when few, it takes them from that tag and sorts them
+//   itself.
 //   idxStr: the columns the statement uses, SQLite's colUsed mask in hexadecimal, set by
 //   xBestIndex beside the plan (a record read alone is read only as far as those columns reach).
 // omit is never set: SQLite checks every constraint again, so a key that cannot say exactly
@@ -32,7 +38,10 @@ inline constexpr int kPlanLow = 4;
 inline constexpr int kPlanHigh = 8;
 inline constexpr int kPlanLike = 16;
 inline constexpr int kPlanOrdered = 32;
+inline constexpr int kPlanOtherEq = 64;
 inline constexpr int kPlanColumnShift = 8;
+inline constexpr int kPlanColumnMask = 0xFFF;
+inline constexpr int kPlanOtherShift = 20;
 
 enum class PlanOp { kEq, kLt, kLe, kGt, kGe, kLike, kOther };
 

@@ -266,6 +266,7 @@ struct DbfCursor : sqlite3_vtab_cursor {
   std::vector<uint32_t> list;
   size_t listAt = 0;
   std::vector<RowFilter> filters;
+  uint32_t filterCalls = 0;  // xFilter calls on this cursor: more than one on an inner join side
   // Columns decoded for the current row (rowSerial, bumped by every load), since SQLite asks for a
   // column again at each mention of it in the statement.
   struct CachedCell {
@@ -619,6 +620,10 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
                    ":" + std::to_string(argv - 1);
       }
     }
+    // The walk of the ordered tag checks the other tag's equality row by row.
+    if (plan.idxNum & kPlanOtherEq)
+      filters += "," + std::to_string(info->aConstraint[plan.args[0]].iColumn) + ":" +
+                 std::to_string(static_cast<int>(PlanOp::kEq)) + ":0";
     info->idxStr =
         sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), filters.c_str());
     info->needToFreeIdxStr = 1;
@@ -977,6 +982,27 @@ bool keyOrdersAsText(const DbfCursor& c) {
   return true;
 }
 
+// Whether SQL orders `a` before `b`: NULL first, then numbers by value, then text by its UTF-8
+// bytes (the BINARY collation the columns are declared with).
+bool sqlBefore(const SqlValue& a, const SqlValue& b) {
+  auto rank = [](const SqlValue& v) {
+    return std::holds_alternative<std::monostate>(v) ? 0
+           : std::holds_alternative<std::string>(v)  ? 2
+                                                     : 1;
+  };
+  const int ra = rank(a), rb = rank(b);
+  if (ra != rb) return ra < rb;
+  if (ra == 2) return std::get<std::string>(a) < std::get<std::string>(b);
+  if (ra == 0) return false;
+  const auto* ia = std::get_if<int64_t>(&a);
+  const auto* ib = std::get_if<int64_t>(&b);
+  if (ia && ib) return *ia < *ib;
+  // A long double holds every int64 exactly.
+  const long double x = ia ? static_cast<long double>(*ia) : std::get<double>(a);
+  const long double y = ib ? static_cast<long double>(*ib) : std::get<double>(b);
+  return x < y;
+}
+
 // The ordered text walk met a row whose key order may not be SQL's. Every row given before keys
 // in SQL's order below it (a printable key is below, in SQL too, every key after it in the tag),
 // so the current row and the rest of the walk are sorted as SQL sorts them (text in UTF-8 byte
@@ -998,17 +1024,85 @@ Status orderRest(DbfCursor& c) {
     if (!*more) break;
     DBF_RETURN_IF_ERROR(load(c, recno, &skip));
   }
-  std::stable_sort(rest.begin(), rest.end(), [](const auto& x, const auto& y) {
-    const auto* a = std::get_if<std::string>(&x.first);
-    const auto* b = std::get_if<std::string>(&y.first);
-    if (!a || !b) return !a && b;
-    return *a < *b;
-  });
+  std::stable_sort(rest.begin(), rest.end(),
+                   [](const auto& x, const auto& y) { return sqlBefore(x.first, y.first); });
   c.list.clear();
   for (const auto& r : rest) c.list.push_back(r.second);
   c.listAt = 0;
   c.mode = Mode::kList;
   c.orderField = -1;
+  return Status::OK();
+}
+
+// A key held by more than this share of the rows has its rows found by walking the ordered tag
+// (kPlanOtherEq): reading them alone and sorting them would cost more, and the walk gives its
+// first rows at once.
+constexpr uint32_t kFewKeyDivisor = 16;
+
+// kPlanOtherEq: the record numbers, in record order, of the rows whose column `column` equals `v`
+// by its tag, when they are few enough to be sorted (true); false when there are more, or when no
+// row can hold the value (*possible false).
+Result<bool> fewKeyRows(DbfCursor& c, int column, sqlite3_value* v, bool* possible,
+                        std::vector<uint32_t>* out) {
+  SqlTable& t = *c.vt->t;
+  const FieldDef& f = t.table->schema().fields[t.columnField[column]];
+  CdxTag& tag = *t.columnTag[column];
+  Keys keys;
+  *possible = v && addBound(t, f, *t.index->tagField(tag), v, Bound::kEq, &keys);
+  if (!*possible) return false;
+  // A later call on the same cursor is the inner side of a join or one value of an IN list: the
+  // ordered tag would be walked whole again for each, so the key's rows are taken however many.
+  const size_t limit = c.filterCalls > 1 ? SIZE_MAX : t.table->recordCount() / kFewKeyDivisor;
+  DBF_RETURN_IF_ERROR(c.vt->folder->holdRead(t.index->file()));
+  CdxCursor k(tag);
+  Result<bool> on = false;
+  if (keys.high)
+    on = k.range(keys.low ? *keys.low : std::string(), *keys.high);
+  else
+    on = keys.low ? k.seekNearest(*keys.low) : k.first();
+  if (!on.ok()) return on.status();
+  out->clear();
+  if (*on) out->push_back(k.recno());
+  uint32_t batch[kTagBatch];
+  while (*on && out->size() <= limit) {
+    const size_t n = k.nextInLeaf(batch, kTagBatch);
+    if (n > 0) {
+      out->insert(out->end(), batch, batch + n);
+      continue;
+    }
+    on = k.next();
+    if (!on.ok()) return on.status();
+    if (*on) out->push_back(k.recno());
+  }
+  if (out->size() > limit) return false;
+  std::sort(out->begin(), out->end());
+  return true;
+}
+
+// The rows of `recnos` that pass the filters, put in the list in SQL's order of `field`'s values,
+// equal values by record number.
+Status sortIntoList(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t field) {
+  const Table& table = *c.vt->t->table;
+  c.mode = Mode::kList;
+  c.orderField = -1;
+  std::vector<std::pair<SqlValue, uint32_t>> rows;
+  rows.reserve(recnos.size());
+  for (const uint32_t recno : recnos) {
+    bool skip = false;
+    DBF_RETURN_IF_ERROR(load(c, recno, &skip));
+    if (skip) continue;
+    SqlValue v;
+    DBF_RETURN_IF_ERROR(fieldToSql(table, field, c.row, &v));
+    rows.emplace_back(std::move(v), recno);
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& x, const auto& y) { return sqlBefore(x.first, y.first); });
+  c.list.clear();
+  for (const auto& r : rows) c.list.push_back(r.second);
+  c.listAt = 0;
+  c.lastRecno = 0;
+  c.gap = 0;
+  c.denseWalk = false;
   return Status::OK();
 }
 
@@ -1200,15 +1294,19 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       t.refreshedAt = folder.generation;
     }
     c.eof = true;
+    ++c.filterCalls;
     uint64_t colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~uint64_t{0};
-    // An ordered text walk checks the bytes of its field in every row, used or not.
-    const int orderCol =
-        (idxNum & kPlanRowid) || !(idxNum & kPlanOrdered) ? -1 : idxNum >> kPlanColumnShift;
+    const int orderCol = (idxNum & kPlanRowid) || !(idxNum & kPlanOrdered)
+                             ? -1
+                             : (idxNum >> kPlanColumnShift) & kPlanColumnMask;
     c.orderField = -1;
-    if (orderCol >= 0 && t.table->schema().fields[t.columnField[orderCol]].type == 'C') {
-      c.orderField = t.columnField[orderCol];
+    // An ordered text walk checks the bytes of its field in every row, used or not, and a walk
+    // that may sort rows itself reads their values.
+    const bool textOrder =
+        orderCol >= 0 && t.table->schema().fields[t.columnField[orderCol]].type == 'C';
+    if (textOrder) c.orderField = t.columnField[orderCol];
+    if (textOrder || (orderCol >= 0 && (idxNum & kPlanOtherEq)))
       colUsed |= uint64_t{1} << std::min(orderCol, 63);
-    }
     c.list.clear();
     const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
@@ -1248,7 +1346,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     } else {
       ++folder.counters.tagWalks;
       ++t.walks;
-      const int column = idxNum >> kPlanColumnShift;
+      const int column = (idxNum >> kPlanColumnShift) & kPlanColumnMask;
       const FieldDef& f = t.table->schema().fields[t.columnField[column]];
       CdxTag* tag = t.columnTag[column];
       const KeyField* k = t.index->tagField(*tag);
@@ -1265,8 +1363,20 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       if (idxNum & kPlanLike)
         possible = possible && addLike(t, f, *k, next(), folder.caseSensitiveLike, &like);
       if (!(idxNum & kPlanEq)) keys = like.low ? like : range;
-      c.mode = possible ? Mode::kTag : Mode::kNone;
-      if (possible) {
+      bool listed = false;
+      if (idxNum & kPlanOtherEq) {
+        std::vector<uint32_t> few;
+        auto taken =
+            fewKeyRows(c, idxNum >> kPlanOtherShift, argc > 0 ? argv[0] : nullptr, &possible, &few);
+        if (!taken.ok()) return failStatus(c.pVtab, taken.status());
+        if (possible && *taken) {
+          Status sorted = sortIntoList(c, few, static_cast<size_t>(t.columnField[column]));
+          if (!sorted.ok()) return failStatus(c.pVtab, sorted);
+          listed = true;
+        }
+      }
+      if (!listed) c.mode = possible ? Mode::kTag : Mode::kNone;
+      if (possible && !listed) {
         Status held = folder.holdRead(t.index->file());
         if (!held.ok()) return failStatus(c.pVtab, held);
         if (!c.cdx || &c.cdx->tag() != tag) c.cdx = std::make_unique<CdxCursor>(*tag);

@@ -253,6 +253,10 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
   add(S(""), e, 5.5, int64_t{3}, Currency{12345}, S("b"));
   add(S("ab\t"), date(2024, 4, 6), 12.0, int64_t{4}, Currency{1}, S("a"));
   add(S("ab"), date(2024, 4, 5), 5.5, int64_t{3}, Currency{12345}, S("b\xE2\x80\xA6"));
+  // A key of few rows (TI 7), which a walk ordered by another tag sorts itself.
+  add(S("ab\x01"), e, 1.5, int64_t{7}, Currency{3}, null);
+  add(S("Ab"), date(2021, 2, 2), -1.0, int64_t{7}, Currency{3}, S("a"));
+  add(S("ab"), date(2021, 2, 2), 1.5, int64_t{7}, Currency{-3}, S("a\x01"));
   // Enough rows that walking the whole tag costs less than a scan and a sort.
   for (int k = 0; k < 40; ++k)
     add(S(k % 3 ? "m" + std::to_string(k % 7) : "ab"), date(2020, 1 + k % 12, 1 + k % 5),
@@ -304,6 +308,14 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
       {"Y", ""},
       {"NC", ""},
       {"NC", "WHERE TNC IS NOT NULL"},
+      // An equality on another tag: a key of many rows walks the ordered tag, one of few rows
+      // is sorted by the walk.
+      {"C", "WHERE TI = 3"},
+      {"C", "WHERE TI = 7"},
+      {"D", "WHERE TI = 7"},
+      {"N", "WHERE TI = 7 AND UY > 0"},
+      {"NC", "WHERE TI = 7"},
+      {"Y", "WHERE TD = '2024-04-05'"},
   };
   for (const Case& c : cases) {
     const std::string tagged =
@@ -327,6 +339,13 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
                 run(std::string("SELECT ") + side + ".U" + col + " " + from + side + ".U" + col))
           << side << col;
     }
+  // The key of few rows reads just its rows (once to sort them, once to give them); the key of
+  // many walks the ordered tag.
+  const SqlCounters before = ctx.counters();
+  (void)run("SELECT RECNO FROM ORD WHERE TI = 7 ORDER BY TD");
+  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 6);
+  (void)run("SELECT RECNO FROM ORD WHERE TI = 3 ORDER BY TD");
+  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 6 + rows.size());
   // Orders a tag does not give are left to SQLite's sort.
   for (const char* order : {"TC DESC", "TC, TD", "TC COLLATE NOCASE", "UC"})
     EXPECT_TRUE(sorts(std::string("SELECT RECNO FROM ORD ORDER BY ") + order)) << order;

@@ -96,8 +96,9 @@ TEST(SqlPlan, EqualityEstimatesAreTheTagsOwnShares) {
   EXPECT_EQ(choosePlan({{0, PlanOp::kEq}}, cols, 1000000).rows, 333333);
 }
 
-// ORDER BY a tagged column: the tag walked in order (no sort) unless a walk on another tag returns
-// so few rows that sorting them costs less; a walk on the ordered tag itself is always ordered.
+// ORDER BY a tagged column: the tag walked in order (no sort); an equality on another tag is left
+// for the walk to weigh once it knows the value (kPlanOtherEq); a walk on the ordered tag itself is
+// always ordered.
 TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
   auto cols = columns();
   const int date = 3;
@@ -116,8 +117,11 @@ TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
       {"a key of most rows on another tag",
        {{0, PlanOp::kEq}},
        0.5,
-       kPlanOrdered | (date << kPlanColumnShift)},
-      {"a rare key on another tag, then a sort", {{0, PlanOp::kEq}}, 0.001, kPlanEq},
+       kPlanOrdered | kPlanOtherEq | (date << kPlanColumnShift)},
+      {"a rare key on another tag",
+       {{0, PlanOp::kEq}},
+       0.001,
+       kPlanOrdered | kPlanOtherEq | (date << kPlanColumnShift)},
       {"an untagged column's filter",
        {{2, PlanOp::kEq}},
        0,
@@ -132,6 +136,15 @@ TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
   }
   // A table of a few rows is scanned and sorted.
   EXPECT_EQ(choosePlan({}, cols, 10, date).idxNum, 0);
+  // Of two equalities the one whose key holds fewer rows is counted; it costs no more than either
+  // the walk or the sort of a rare key's rows.
+  cols[0].eqShare = 0.5;
+  cols[1].eqShare = 0.01;
+  const Plan both = choosePlan({{0, PlanOp::kEq}, {1, PlanOp::kEq}}, cols, 100000, date);
+  EXPECT_EQ(both.idxNum >> kPlanOtherShift, 1);
+  EXPECT_EQ(both.args, std::vector<int>{1});
+  EXPECT_EQ((both.idxNum >> kPlanColumnShift) & kPlanColumnMask, date);
+  EXPECT_LE(both.cost, choosePlan({}, cols, 100000, date).cost);
 }
 
 }  // namespace
