@@ -20,6 +20,7 @@ TZarnImportForm::TZarnImportForm(QWidget* owner) : ui::Window(owner) {
   ProgressBar1_->setRange(0, 1000);
   ExitButton_ = ui::makeButton(this, "ExitButton", QStringLiteral("Exit"), {348, 104, 100, 30});
   setExitButton(ExitButton_);
+  setCancelButton(ExitButton_);
   connect(ExitButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

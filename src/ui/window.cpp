@@ -85,9 +85,11 @@ bool Window::canClose() {
 }
 
 void Window::keyPressEvent(QKeyEvent* e) {
-  // Escape presses the cancel button only; QDialog would reject the window without it.
+  // Escape presses the cancel button only; QDialog would reject the window without it. A window
+  // hides its button while work must not be left, as it disables it.
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();
+    if (cancelButton_ && cancelButton_->isEnabled() && cancelButton_->isVisibleTo(this))
+      cancelButton_->click();
     return;
   }
   // Enter that a field let through: QDialog would press whichever button it holds as default,

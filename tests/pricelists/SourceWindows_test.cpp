@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "pricelists/MatUpdate.h"
@@ -298,9 +300,12 @@ TEST_F(SourceWindows, TheZarnTableIsImportedByItsWindowAndTheLoadWindowRepeatsTh
     script.expectWindow<TZarnImportForm>(QDialog::Accepted, [&](TZarnImportForm& z, Driver& zd) {
       EXPECT_EQ(z.windowTitle(), "Importing Zarn stock data.");
       EXPECT_TRUE(z.findChild<QWidget*>("ExitButton")->isHidden());
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&z, &escape);
+      EXPECT_TRUE(z.isShowing()) << "Escape does not leave the import under way";
       script.runPosted();
       EXPECT_EQ(label(z, "Label1"), outcome);
-      zd.click("ExitButton");
+      QApplication::sendEvent(&z, &escape);  // leaves as Exit does
     });
     script.expectMessage({.text = outcome});
     d.click("LoadButton");

@@ -227,6 +227,19 @@ TEST_F(WindowTest, CloseBoxDoesWhatExitDoesAndEscapeOnlyWithACancelButton) {
     EXPECT_FALSE(w.isShowing()) << "Escape presses the cancel button";
   });
   EXPECT_EQ(showModal(form), QDialog::Rejected);
+
+  script.expectWindow<TSampleForm>([](TSampleForm& w) {
+    auto* exit = w.findChild<QPushButton*>("ExitBtn");
+    w.setCancelButton(exit);
+    exit->hide();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_TRUE(w.isShowing()) << "a hidden cancel button is not pressed";
+    exit->show();
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.isShowing());
+  });
+  EXPECT_EQ(showModal(form), QDialog::Rejected);
 }
 
 TEST_F(WindowTest, FocusHighlightFollowsTheFocus) {
