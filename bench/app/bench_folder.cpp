@@ -81,8 +81,13 @@ dbf::Value day(int32_t jd) { return dbf::Value(dbf::Date{jd}); }
 std::string bankLink(int coy, int account) {
   if (coy == 1 && account == 0) return kChequeLink;
   char b[32];
-  std::snprintf(b, sizeof b, "%d-0%d0203-76%05d-0%d", coy, coy, coy * 10 + account, account);
+  std::snprintf(b, sizeof b, "%d-BNZ-0%d0203-76%05d-0%d", coy, coy, coy * 10 + account, account);
   return b;
+}
+
+// The account number within the link (after the company and the bank code).
+std::string accountNo(int coy, int account) {
+  return bankLink(coy, account).substr(std::to_string(coy).size() + 5);
 }
 
 // The company-level key of a ledger account ("0-" and its code).
@@ -157,7 +162,8 @@ void loadLedger(const fs::path& dir) {
     for (int a = 0; a < kBankAccounts; ++a) {
       b.set("COYCODE", text(std::to_string(coy)));
       b.set("BANKCODE", text("BNZ"));
-      b.set("ACCTNO", text(bankLink(coy, a).substr(2)));
+      // The link is the company, the bank code and the account number, as the windows make it.
+      b.set("ACCTNO", text(accountNo(coy, a)));
       b.set("BANKLINK", text(bankLink(coy, a)));
       b.set("DESC", text(a == 0 ? "Cheque account" : "Savings account"));
       b.set("ALLOWOD", num(a == 0 ? 1 : 0));
@@ -195,7 +201,7 @@ void loadJournal(const fs::path& dir, uint32_t lines, int32_t today) {
     j.set(gstType, text(a < 20 ? "I" : "E"));
     j.set(lineNo, num(int64_t(i % 2 + 1)));
     j.set(link, text("0"));
-    j.set(bank, text(bankLink(coy, int(rng() % kBankAccounts))));
+    j.set(bank, text(accountNo(coy, int(rng() % kBankAccounts))));
     j.set(bnkTrn, text(std::to_string(coy) + "-B" + std::to_string(tran)));
     j.set(coyCode, text(std::to_string(coy)));
     j.set(period, num(int64_t(i % 12 + 1)));
@@ -241,7 +247,7 @@ void loadBank(const fs::path& dir, uint32_t rows, int32_t today) {
     const bool deposit = w >= 10;
     b.set(coyCode, num(coy));
     b.set(bankCode, text("BNZ"));
-    b.set(bankAcct, text(l.substr(2)));
+    b.set(bankAcct, text(accountNo(coy, account)));
     b.set(link, text("0"));
     b.set(fullLink, text(l + "-" + std::to_string(n)));
     b.set(fullCodeF, text(fullCode(accountCode(deposit ? w - 10 : 20 + w))));
@@ -303,7 +309,7 @@ fs::path benchFolder(uint32_t journalLines, uint32_t bankRows) {
   const char* cache = std::getenv("FW_BENCH_CACHE");
   const fs::path root = cache && *cache ? fs::path(cache) : fs::temp_directory_path();
   const fs::path dir = root / ("fieldwise_bench_" + std::to_string(journalLines) + "_" +
-                               std::to_string(bankRows) + "_v1");
+                               std::to_string(bankRows) + "_v2");
   std::error_code ec;
   if (fs::exists(dir / ".bench-complete", ec)) return dir;
   const fs::path work = dir.string() + ".making";

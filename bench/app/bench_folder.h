@@ -15,7 +15,7 @@
 
 namespace bench {
 
-inline constexpr const char* kChequeLink = "1-010203-1234567-00";  // company 1's busy account
+inline constexpr const char* kChequeLink = "1-BNZ-010203-1234567-00";  // company 1's busy account
 
 // The folder for these sizes, made when missing. Aborts the program when it cannot be made.
 std::filesystem::path benchFolder(uint32_t journalLines, uint32_t bankRows);
