@@ -1,5 +1,6 @@
 #include "orders/OrderRules.h"
 
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -67,6 +68,17 @@ void removeRecord(data::Table& table, uint32_t recno) {
 }  // namespace
 
 std::optional<qint64> takeOrderNumber(data::Connection& conn, int coyCode) {
+  // A counter left behind the orders (a table restored, another program's orders) would give a
+  // new order a number in use, and that order's lines with it: numbers held are passed over.
+  // Read before the counter is held: an order saved meanwhile took its number from the counter.
+  data::Query held(conn);
+  held.setSql({QStringLiteral("SELECT ORDERNO FROM STKORDER WHERE COYCODE = :sCoyCode")});
+  held.setString(QStringLiteral("sCoyCode"), common::coyText(coyCode));
+  held.open();
+  QSet<QString> numbers;
+  for (int r = 0; r < held.rowCount(); ++r)
+    numbers.insert(held.valueAt(r, StkOrder::ORDERNO).toString().trimmed());
+  held.close();
   // Held before the read: a number another user took while this save waited is not taken again.
   data::Transaction txn(conn, {StkCntrl::kTable});
   data::Query q(conn);
@@ -76,7 +88,8 @@ std::optional<qint64> takeOrderNumber(data::Connection& conn, int coyCode) {
   q.setInteger(QStringLiteral("iCoyCode"), coyCode);
   q.open();
   if (q.isEmpty()) return std::nullopt;
-  const qint64 next = q.asInteger(StkCntrl::LASTSTKORD) + 1;
+  qint64 next = q.asInteger(StkCntrl::LASTSTKORD) + 1;
+  while (numbers.contains(QString::number(next))) ++next;
   auto row = data::editRow(q);
   row.set(StkCntrl::LASTSTKORD, qlonglong(next));
   row.post();

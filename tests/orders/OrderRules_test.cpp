@@ -44,6 +44,17 @@ TEST_F(OrderRulesTest, NumbersAreTakenAtOnceAndNeedTheStockConfiguration) {
   EXPECT_EQ(rows("StkCntrl", {"COYCODE", "LASTSTKORD"}), QStringList{"2|120"});
 }
 
+// A counter behind the orders gave a new order the number of one stored, and its lines.
+TEST_F(OrderRulesTest, NumbersHeldByOrdersOfTheCompanyArePassedOver) {
+  addOrder("119", "BOLTCO", 1);
+  addOrder("120", "BOLTCO", 1);
+  addOrder("122", "BOLTCO", 1);
+  addOrder("121", "BOLTCO", 1, {}, 3);  // another company's
+  EXPECT_EQ(takeOrderNumber(conn, 2), 121);
+  EXPECT_EQ(takeOrderNumber(conn, 2), 123);
+  EXPECT_EQ(lastOrder(), 123);
+}
+
 TEST_F(OrderRulesTest, HeaderSaveWritesTheKeysAndTheClientOnlyWhenTicked) {
   OrderHeader h{.coyCode = 2,
                 .orderNo = "120",
