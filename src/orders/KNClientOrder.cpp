@@ -40,6 +40,7 @@
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/record_buttons.h"
 #include "ui/table_source.h"
 
@@ -468,23 +469,13 @@ bool TClientOrderForm::mayEditLine() {
 }
 
 bool TClientOrderForm::saveLine(bool adding) {
-  const auto ordered = common::readNumber(NoOrderedEdit_->text().trimmed());
-  const auto price = common::readNumber(RetailEdit_->text().trimmed());
-  const auto provided =
-      common::readNumber(NoProvEdit_->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                 : NoProvEdit_->text().trimmed());
-  if (!ordered) {
-    ui::refuse(this, QStringLiteral("'Qty. Ordered' is not a number."));
-    return false;
-  }
-  if (!price) {
-    ui::refuse(this, QStringLiteral("'Price per unit' is not a number."));
-    return false;
-  }
-  if (!provided) {
-    ui::refuse(this, QStringLiteral("'Qty. Provided' is not a number."));
-    return false;
-  }
+  // Each refusal names its field and gives it back to be typed over, as every window does.
+  const auto ordered = ui::readNumberField(this, *NoOrderedEdit_);
+  if (!ordered) return false;
+  const auto price = ui::readNumberField(this, *RetailEdit_);
+  if (!price) return false;
+  const auto provided = ui::readNumberField(this, *NoProvEdit_, QString(), 0.0);
+  if (!provided) return false;
   ClientOrderLine v;
   v.headerRecno = rows_->currentRecno();
   v.lineRecno = adding ? 0 : uint32_t(LinesQu_.value(QStringLiteral("RECNO")).toLongLong());

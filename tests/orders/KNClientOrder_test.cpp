@@ -94,7 +94,7 @@ TEST_F(ClientOrderWindow, ALineSavesWithItsStockAndTheStatesRefuseWhatTheyMust) 
         d.setText("NoProvEdit", "2");
         EXPECT_EQ(d.text("CurrAmtEdit"), "8.00");
         d.setText("RetailEdit", "abc");
-        script.expectMessage({.text = "'Price per unit' is not a number.", .beep = true});
+        script.expectMessage({.text = "Price per unit: \"abc\" is not a number.", .beep = true});
         d.click("SaveDetBtn");
         EXPECT_EQ(rowCount("OrdDetail"), 0);
         d.setText("RetailEdit", "4.00");
