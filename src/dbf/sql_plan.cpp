@@ -64,6 +64,15 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
     }
   }
 
+  // The ordered column's first usable bounds, which a walk of its tag for another tag's key takes.
+  int orderLow = -1, orderHigh = -1;
+  for (size_t i = 0; i < constraints.size() && orderColumn >= 0; ++i) {
+    const PlanConstraint& c = constraints[i];
+    if (!c.usable || c.column != orderColumn) continue;
+    if ((c.op == PlanOp::kGt || c.op == PlanOp::kGe) && orderLow < 0) orderLow = int(i);
+    if ((c.op == PlanOp::kLt || c.op == PlanOp::kLe) && orderHigh < 0) orderHigh = int(i);
+  }
+
   for (size_t col = 0; col < columns.size(); ++col) {
     if (!columns[col].tagged) continue;
     Candidate k;
@@ -119,12 +128,18 @@ Plan choosePlan(const std::vector<PlanConstraint>& constraints,
       p.ordered = true;
     } else if (orderColumn >= 0 && k.eq >= 0) {
       // The walk decides between the ordered tag and this key's rows sorted once it has counted
-      // them (kPlanOtherEq), so it costs the cheaper of the two.
+      // them (kPlanOtherEq), so it costs the cheaper of the two. The ordered column's own bounds
+      // narrow its walk.
       p.idxNum = kPlanOrdered | kPlanOtherEq | (orderColumn << kPlanColumnShift) |
                  (k.column << kPlanOtherShift);
+      double walked = n;
+      if (orderLow >= 0) p.idxNum |= kPlanLow, p.args.push_back(orderLow);
+      if (orderHigh >= 0) p.idxNum |= kPlanHigh, p.args.push_back(orderHigh);
+      if (orderLow >= 0 || orderHigh >= 0)
+        walked *= orderLow >= 0 && orderHigh >= 0 ? kBothBoundsShare : kOneBoundShare;
       p.column = orderColumn;
       p.ordered = true;
-      p.cost = std::min(p.cost + sortCost(rows), wholeOrdered);
+      p.cost = std::min(p.cost + sortCost(rows), std::log2(n + 1) + walked * kSeekRowCost);
       eitherWay = true;
     } else if (orderColumn >= 0) {
       p.cost += sortCost(rows);

@@ -15,12 +15,13 @@
 //                the pattern is a literal prefix followed by one final '%'.
 //   kPlanOrdered (with a tag walk): the walk gives the statement's ORDER BY, so SQLite does not
 //   sort (orderByConsumed); with no other bit the whole tag is walked.
-//   kPlanOtherEq (with kPlanOrdered alone): an equality on another column's tag, that column
-//   idxNum >> kPlanOtherShift; argv: the value. Which way is cheaper depends on how many rows
-//   hold the value, which only xFilter knows: it counts them in that tag and, when they are
-//   many, walks the ordered tag with the equality as a row filter (the first rows come at once,
-//   where a sort would wait for the last); when few, it takes them from that tag and sorts them
-//   itself.
+//   kPlanOtherEq (with kPlanOrdered, and kPlanLow/kPlanHigh for the ordered column's own
+//   bounds): an equality on another column's tag, that column idxNum >> kPlanOtherShift; argv:
+//   that value first, then the bounds. Which way is cheaper depends on how many rows hold the
+//   value, which only xFilter knows: it counts them in that tag and, when few, takes them from it
+//   and sorts them itself; when many, walks the ordered tag with the equality as a row filter for
+//   the first screen of rows (they come at once, where a sort would wait for the last), then
+//   gives way to the key's rows, sorted.
 //   idxStr: the columns the statement uses, SQLite's colUsed mask in hexadecimal, set by
 //   xBestIndex beside the plan (a record read alone is read only as far as those columns reach).
 // omit is never set: SQLite checks every constraint again, so a key that cannot say exactly

@@ -217,6 +217,23 @@ struct Cell {
   char buf[10];  // a date's text
 };
 
+// A row's place in a sorted list: its value of the ordered column as SQL orders it (NULL, then
+// numbers, then text by its UTF-8 bytes), then its record number. Text lies in an arena beside
+// the keys; its first sixteen bytes, big-endian, decide most comparisons.
+struct OrderKey {
+  union {
+    int64_t i = 0;
+    double r;
+    uint64_t prefix;  // text: its first eight bytes
+  };
+  uint64_t prefix2 = 0;  // text: the next eight
+  uint32_t textAt = 0, textLen = 0;
+  uint32_t recno = 0;
+  uint32_t kept = 0;  // where its bytes start in DbfCursor::kept
+  uint8_t rank = 0;   // 0 NULL, 1 number, 2 text
+  bool isInt = false;
+};
+
 struct DbfCursor : sqlite3_vtab_cursor {
   DbfVtab* vt = nullptr;
   Mode mode = Mode::kNone;
@@ -267,6 +284,21 @@ struct DbfCursor : sqlite3_vtab_cursor {
   size_t listAt = 0;
   std::vector<RowFilter> filters;
   uint32_t filterCalls = 0;  // xFilter calls on this cursor: more than one on an inner join side
+  // kPlanOtherEq: the equality's tag and key. A walk of the ordered tag gives the first rows, then
+  // gives way to the key's own rows, sorted (giveWay), from after the last row it gave.
+  CdxTag* otherTag = nullptr;
+  std::string otherLow;
+  std::optional<std::string> otherHigh;
+  bool walkGivesWay = false;
+  int walkOrderField = -1;                                // the ordered column's field
+  uint32_t walkGiven = 0, walkVisited = 0, walkRows = 0;  // visited: in budget units
+  std::optional<OrderKey> lastGiven;
+  std::string lastGivenText;
+  // A sorted list's rows as read when it was made (the used bytes of row i from keptAt[i]), given
+  // from here: each is read once, and comes with the value it was sorted by. Empty when there were
+  // too many to keep: rows are then read again as they are given.
+  std::vector<uint8_t> kept;
+  std::vector<uint32_t> keptAt;
   // Columns decoded for the current row (rowSerial, bumped by every load), since SQLite asks for a
   // column again at each mention of it in the statement.
   struct CachedCell {
@@ -620,10 +652,14 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
                    ":" + std::to_string(argv - 1);
       }
     }
-    // The walk of the ordered tag checks the other tag's equality row by row.
+    // The walk of the ordered tag checks the other tag's equality row by row, and the key's rows
+    // the ordered column's bounds.
     if (plan.idxNum & kPlanOtherEq)
-      filters += "," + std::to_string(info->aConstraint[plan.args[0]].iColumn) + ":" +
-                 std::to_string(static_cast<int>(PlanOp::kEq)) + ":0";
+      for (size_t a = 0; a < plan.args.size(); ++a) {
+        const auto& c = info->aConstraint[plan.args[a]];
+        filters += "," + std::to_string(c.iColumn) + ":" +
+                   std::to_string(static_cast<int>(planOp(c.op))) + ":" + std::to_string(a);
+      }
     info->idxStr =
         sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), filters.c_str());
     info->needToFreeIdxStr = 1;
@@ -1027,6 +1063,7 @@ Status orderRest(DbfCursor& c) {
   std::stable_sort(rest.begin(), rest.end(),
                    [](const auto& x, const auto& y) { return sqlBefore(x.first, y.first); });
   c.list.clear();
+  c.keptAt.clear();
   for (const auto& r : rest) c.list.push_back(r.second);
   c.listAt = 0;
   c.mode = Mode::kList;
@@ -1034,32 +1071,27 @@ Status orderRest(DbfCursor& c) {
   return Status::OK();
 }
 
-// A key held by more than this share of the rows has its rows found by walking the ordered tag
-// (kPlanOtherEq): reading them alone and sorting them would cost more, and the walk gives its
-// first rows at once.
+// kPlanOtherEq. A key held by more than this share of the rows has its first rows found by
+// walking the ordered tag: they come at once, where a sort waits for the last row. The walk gives
+// way to the key's rows, sorted, after a window's first screen or after visiting a budget of rows:
+// a tag walk reads records out of order, and over a whole table that costs far more than reading
+// the key's rows and sorting them.
 constexpr uint32_t kFewKeyDivisor = 16;
+constexpr uint32_t kWalkFirstRows = 256;
+// The visit budget, in rows read in windows; a row read alone (the walk's rows lie far apart)
+// costs about eight of those.
+constexpr uint32_t kWalkVisits = 8192;
+constexpr uint32_t kSparseVisit = 8;
+// The bytes a sorted list keeps of its rows at most; past it, rows are read again as they are
+// given.
+constexpr size_t kKeptBytesMax = size_t{64} << 20;
 
-// kPlanOtherEq: the record numbers, in record order, of the rows whose column `column` equals `v`
-// by its tag, when they are few enough to be sorted (true); false when there are more, or when no
-// row can hold the value (*possible false).
-Result<bool> fewKeyRows(DbfCursor& c, int column, sqlite3_value* v, bool* possible,
-                        std::vector<uint32_t>* out) {
-  SqlTable& t = *c.vt->t;
-  const FieldDef& f = t.table->schema().fields[t.columnField[column]];
-  CdxTag& tag = *t.columnTag[column];
-  Keys keys;
-  *possible = v && addBound(t, f, *t.index->tagField(tag), v, Bound::kEq, &keys);
-  if (!*possible) return false;
-  // A later call on the same cursor is the inner side of a join or one value of an IN list: the
-  // ordered tag would be walked whole again for each, so the key's rows are taken however many.
-  const size_t limit = c.filterCalls > 1 ? SIZE_MAX : t.table->recordCount() / kFewKeyDivisor;
-  DBF_RETURN_IF_ERROR(c.vt->folder->holdRead(t.index->file()));
-  CdxCursor k(tag);
-  Result<bool> on = false;
-  if (keys.high)
-    on = k.range(keys.low ? *keys.low : std::string(), *keys.high);
-  else
-    on = keys.low ? k.seekNearest(*keys.low) : k.first();
+// The record numbers, in record order, of the rows the equality's tag holds under its key; false
+// when there are more than `limit` (then `out` holds some of them).
+Result<bool> keyRecnos(DbfCursor& c, size_t limit, std::vector<uint32_t>* out) {
+  DBF_RETURN_IF_ERROR(c.vt->folder->holdRead(c.vt->t->index->file()));
+  CdxCursor k(*c.otherTag);
+  Result<bool> on = c.otherHigh ? k.range(c.otherLow, *c.otherHigh) : k.seekNearest(c.otherLow);
   if (!on.ok()) return on.status();
   out->clear();
   if (*on) out->push_back(k.recno());
@@ -1079,31 +1111,140 @@ Result<bool> fewKeyRows(DbfCursor& c, int column, sqlite3_value* v, bool* possib
   return true;
 }
 
-// The rows of `recnos` that pass the filters, put in the list in SQL's order of `field`'s values,
-// equal values by record number.
-Status sortIntoList(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t field) {
+// Whether `a` (text in `ta`) comes before `b` (text in `tb`).
+bool keyBefore(const OrderKey& a, const char* ta, const OrderKey& b, const char* tb) {
+  if (a.rank != b.rank) return a.rank < b.rank;
+  if (a.rank == 1) {
+    if (a.isInt && b.isInt) {
+      if (a.i != b.i) return a.i < b.i;
+    } else {
+      // A long double holds every int64 exactly.
+      const long double x = a.isInt ? static_cast<long double>(a.i) : a.r;
+      const long double y = b.isInt ? static_cast<long double>(b.i) : b.r;
+      if (x != y) return x < y;
+    }
+  } else if (a.rank == 2) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
+    // Equal first sixteen bytes (a shorter text padded with zeros): the rest, then the length.
+    const uint32_t n = std::min(a.textLen, b.textLen);
+    if (n > 16) {
+      const int cmp = std::memcmp(ta + a.textAt + 16, tb + b.textAt + 16, n - 16);
+      if (cmp != 0) return cmp < 0;
+    }
+    if (a.textLen != b.textLen) return a.textLen < b.textLen;
+  }
+  return a.recno < b.recno;
+}
+
+// The ordered column's value in `row` as SQL orders it, its text added to `arena`.
+Status orderKeyOf(const DbfCursor& c, size_t field, const uint8_t* row, uint32_t recno,
+                  OrderKey* out, std::string* arena) {
   const Table& table = *c.vt->t->table;
+  *out = OrderKey{};
+  out->recno = recno;
+  auto text = [&](const char* p, size_t n) {
+    out->rank = 2;
+    out->textAt = static_cast<uint32_t>(arena->size());
+    out->textLen = static_cast<uint32_t>(n);
+    arena->append(p, n);
+    uint8_t b[16] = {};
+    std::memcpy(b, p, std::min<size_t>(n, 16));
+    out->prefix = bigEndian8(b);
+    out->prefix2 = bigEndian8(b + 8);
+  };
+  Cell cell;
+  if (fastCell(table.schema(), table.schema().fields[field], row, &cell)) {
+    if (cell.kind == Cell::kText) {
+      text(cell.text, cell.length);
+    } else {
+      out->rank = 1;
+      out->isInt = cell.kind == Cell::kInt;
+      if (out->isInt)
+        out->i = cell.i;
+      else
+        out->r = cell.r;
+    }
+    return Status::OK();
+  }
+  SqlValue v;
+  DBF_RETURN_IF_ERROR(fieldToSql(table, field, row, &v));
+  if (const auto* t = std::get_if<std::string>(&v)) {
+    text(t->data(), t->size());
+  } else if (const auto* i = std::get_if<int64_t>(&v)) {
+    out->rank = 1, out->isInt = true, out->i = *i;
+  } else if (const auto* d = std::get_if<double>(&v)) {
+    out->rank = 1, out->r = *d;
+  }
+  return Status::OK();
+}
+
+// The rows of `recnos` that pass the filters and come after `after` (text in `afterText`; all
+// when none), put in the list in SQL's order of `field`'s values, equal values by record number.
+Status listKeyRows(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t field,
+                   const OrderKey* after, const std::string& afterText) {
   c.mode = Mode::kList;
   c.orderField = -1;
-  std::vector<std::pair<SqlValue, uint32_t>> rows;
+  c.lastRecno = 0;
+  c.gap = 0;
+  c.denseWalk = false;
+  c.windowBytes = 0;
+  size_t rowBytes = 0;
+  for (const auto& run : c.runs) rowBytes += run.second;
+  const bool keep = rowBytes * recnos.size() <= kKeptBytesMax;
+  std::vector<OrderKey> rows;
   rows.reserve(recnos.size());
+  std::string texts;
+  c.kept.clear();
+  if (keep) c.kept.reserve(rowBytes * recnos.size());
   for (const uint32_t recno : recnos) {
     bool skip = false;
     DBF_RETURN_IF_ERROR(load(c, recno, &skip));
     if (skip) continue;
-    SqlValue v;
-    DBF_RETURN_IF_ERROR(fieldToSql(table, field, c.row, &v));
-    rows.emplace_back(std::move(v), recno);
+    OrderKey k;
+    const size_t textEnd = texts.size();
+    DBF_RETURN_IF_ERROR(orderKeyOf(c, field, c.row, recno, &k, &texts));
+    if (after && !keyBefore(*after, afterText.data(), k, texts.data())) {
+      texts.resize(textEnd);
+      continue;
+    }
+    if (keep) {
+      k.kept = static_cast<uint32_t>(c.kept.size());
+      for (const auto& [at, n] : c.runs) c.kept.insert(c.kept.end(), c.row + at, c.row + at + n);
+    }
+    rows.push_back(k);
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const auto& x, const auto& y) { return sqlBefore(x.first, y.first); });
+  const char* t = texts.data();
+  std::sort(rows.begin(), rows.end(),
+            [t](const OrderKey& a, const OrderKey& b) { return keyBefore(a, t, b, t); });
   c.list.clear();
-  for (const auto& r : rows) c.list.push_back(r.second);
+  c.keptAt.clear();
+  c.list.reserve(rows.size());
+  if (keep) c.keptAt.reserve(rows.size());
+  for (const OrderKey& k : rows) {
+    c.list.push_back(k.recno);
+    if (keep) c.keptAt.push_back(k.kept);
+  }
   c.listAt = 0;
-  c.lastRecno = 0;
-  c.gap = 0;
-  c.denseWalk = false;
   return Status::OK();
+}
+
+// A row of a sorted list costs about two rows read in windows (read, keyed, sorted, given).
+constexpr double kListRowCost = 2;
+
+// The ordered walk's budget is spent (or, `mustSort`, its text keys stopped ordering as SQL
+// does): the rest of the rows come from the key's own, sorted (true), unless the walk reads
+// windows and what is left of it costs less than they would (false: the walk goes on).
+Result<bool> giveWay(DbfCursor& c, bool mustSort) {
+  c.walkGivesWay = false;
+  std::vector<uint32_t> recnos;
+  auto all = keyRecnos(c, SIZE_MAX, &recnos);
+  if (!all.ok()) return all.status();
+  const double rest = double(c.vt->t->table->recordCount()) - c.walkRows;
+  if (!mustSort && dense(c) && rest < double(recnos.size()) * kListRowCost) return false;
+  DBF_RETURN_IF_ERROR(listKeyRows(c, recnos, static_cast<size_t>(c.walkOrderField),
+                                  c.lastGiven ? &*c.lastGiven : nullptr, c.lastGivenText));
+  return true;
 }
 
 // Moves to the next visible row from the current position (`first`: the position itself).
@@ -1136,6 +1277,14 @@ Status advance(DbfCursor& c, bool first) {
         break;
       }
       case Mode::kTag: {
+        if (c.walkGivesWay && (c.walkGiven >= kWalkFirstRows || c.walkVisited >= kWalkVisits)) {
+          auto listed = giveWay(c, false);
+          if (!listed.ok()) return listed.status();
+          if (*listed) {
+            first = true;
+            break;
+          }
+        }
         uint32_t recno = c.cdx->recno();
         if (!first) {
           auto more = nextTagRow(c, &recno);
@@ -1147,10 +1296,24 @@ Status advance(DbfCursor& c, bool first) {
         }
         first = false;
         DBF_RETURN_IF_ERROR(load(c, recno, &skip));
+        c.walkVisited += dense(c) ? 1 : kSparseVisit;
+        ++c.walkRows;
         if (!skip && c.orderField >= 0 && !keyOrdersAsText(c)) {
-          DBF_RETURN_IF_ERROR(orderRest(c));
+          // This row and the rest are sorted as SQL sorts them.
+          if (c.walkGivesWay) {
+            auto listed = giveWay(c, true);
+            if (!listed.ok()) return listed.status();
+          } else {
+            DBF_RETURN_IF_ERROR(orderRest(c));
+          }
           first = true;
           skip = true;
+        } else if (!skip && c.walkGivesWay) {
+          ++c.walkGiven;
+          if (!c.lastGiven) c.lastGiven.emplace();
+          c.lastGivenText.clear();
+          DBF_RETURN_IF_ERROR(orderKeyOf(c, static_cast<size_t>(c.walkOrderField), c.row, c.recno,
+                                         &*c.lastGiven, &c.lastGivenText));
         }
         break;
       }
@@ -1161,7 +1324,20 @@ Status advance(DbfCursor& c, bool first) {
           c.eof = true;
           return Status::OK();
         }
-        DBF_RETURN_IF_ERROR(load(c, c.list[c.listAt], &skip));
+        if (c.keptAt.empty()) {
+          DBF_RETURN_IF_ERROR(load(c, c.list[c.listAt], &skip));
+          break;
+        }
+        // Given as read when the list was made.
+        const uint32_t len = c.vt->t->table->schema().recordLength;
+        if (c.rec.size() != len) c.rec.assign(len, ' ');
+        const uint8_t* from = c.kept.data() + c.keptAt[c.listAt];
+        for (const auto& [at, n] : c.runs) std::memcpy(c.rec.data() + at, from, n), from += n;
+        ++c.rowSerial;
+        c.rowWhole = false;
+        c.recno = c.list[c.listAt];
+        c.row = c.rec.data();
+        skip = false;
         break;
       }
     }
@@ -1308,6 +1484,11 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     if (textOrder || (orderCol >= 0 && (idxNum & kPlanOtherEq)))
       colUsed |= uint64_t{1} << std::min(orderCol, 63);
     c.list.clear();
+    c.kept.clear();
+    c.keptAt.clear();
+    c.walkGivesWay = false;
+    c.walkGiven = c.walkVisited = c.walkRows = 0;
+    c.lastGiven.reset();
     const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
     c.used = used;
@@ -1354,6 +1535,20 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
       bool possible = true;
       int a = 0;
       auto next = [&]() { return a < argc ? argv[a++] : nullptr; };
+      const bool otherEq = idxNum & kPlanOtherEq;
+      if (otherEq) {
+        // The other tag's key comes first; the ordered column's own bounds follow.
+        const int ocol = idxNum >> kPlanOtherShift;
+        CdxTag* otag = t.columnTag[ocol];
+        Keys okeys;
+        sqlite3_value* v = next();
+        possible = v && addBound(t, t.table->schema().fields[t.columnField[ocol]],
+                                 *t.index->tagField(*otag), v, Bound::kEq, &okeys);
+        c.otherTag = otag;
+        c.otherLow = okeys.low.value_or(std::string());
+        c.otherHigh = okeys.high;
+        c.walkOrderField = t.columnField[column];
+      }
       if (idxNum & kPlanEq) possible = possible && addBound(t, f, *k, next(), Bound::kEq, &keys);
       Keys range;
       if (idxNum & kPlanLow) possible = possible && addBound(t, f, *k, next(), Bound::kLow, &range);
@@ -1364,15 +1559,20 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
         possible = possible && addLike(t, f, *k, next(), folder.caseSensitiveLike, &like);
       if (!(idxNum & kPlanEq)) keys = like.low ? like : range;
       bool listed = false;
-      if (idxNum & kPlanOtherEq) {
+      if (otherEq && possible) {
+        // A later call on the same cursor is the inner side of a join or one value of an IN list,
+        // whose order SQLite makes itself: the key's rows are taken however many.
+        const size_t limit = c.filterCalls > 1 ? SIZE_MAX : t.table->recordCount() / kFewKeyDivisor;
         std::vector<uint32_t> few;
-        auto taken =
-            fewKeyRows(c, idxNum >> kPlanOtherShift, argc > 0 ? argv[0] : nullptr, &possible, &few);
-        if (!taken.ok()) return failStatus(c.pVtab, taken.status());
-        if (possible && *taken) {
-          Status sorted = sortIntoList(c, few, static_cast<size_t>(t.columnField[column]));
+        auto all = keyRecnos(c, limit, &few);
+        if (!all.ok()) return failStatus(c.pVtab, all.status());
+        if (*all) {
+          Status sorted =
+              listKeyRows(c, few, static_cast<size_t>(c.walkOrderField), nullptr, std::string());
           if (!sorted.ok()) return failStatus(c.pVtab, sorted);
           listed = true;
+        } else {
+          c.walkGivesWay = true;
         }
       }
       if (!listed) c.mode = possible ? Mode::kTag : Mode::kNone;

@@ -339,13 +339,12 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
                 run(std::string("SELECT ") + side + ".U" + col + " " + from + side + ".U" + col))
           << side << col;
     }
-  // The key of few rows reads just its rows (once to sort them, once to give them); the key of
-  // many walks the ordered tag.
+  // The key of few rows reads just its rows, once; the key of many walks the ordered tag.
   const SqlCounters before = ctx.counters();
   (void)run("SELECT RECNO FROM ORD WHERE TI = 7 ORDER BY TD");
-  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 6);
+  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 3);
   (void)run("SELECT RECNO FROM ORD WHERE TI = 3 ORDER BY TD");
-  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 6 + rows.size());
+  EXPECT_EQ(ctx.counters().rowsVisited - before.rowsVisited, 3 + rows.size());
   // Orders a tag does not give are left to SQLite's sort.
   for (const char* order : {"TC DESC", "TC, TD", "TC COLLATE NOCASE", "UC"})
     EXPECT_TRUE(sorts(std::string("SELECT RECNO FROM ORD ORDER BY ") + order)) << order;

@@ -145,6 +145,11 @@ TEST(SqlPlan, OrderByTheTagsColumnWalksThatTag) {
   EXPECT_EQ(both.args, std::vector<int>{1});
   EXPECT_EQ((both.idxNum >> kPlanColumnShift) & kPlanColumnMask, date);
   EXPECT_LE(both.cost, choosePlan({}, cols, 100000, date).cost);
+  // The ordered column's own bound narrows the walk: the key's value first, then the bound.
+  const Plan bounded = choosePlan({{3, PlanOp::kGe}, {0, PlanOp::kEq}}, cols, 100000, date);
+  EXPECT_EQ(bounded.idxNum, kPlanOrdered | kPlanOtherEq | kPlanLow | (date << kPlanColumnShift) |
+                                (0 << kPlanOtherShift));
+  EXPECT_EQ(bounded.args, (std::vector<int>{1, 0}));
 }
 
 }  // namespace
