@@ -17,7 +17,9 @@
 # Test binaries are unity builds, a few test files per compiler run, and their code is built
 # without heavy optimisation. moc runs only for libraries that link Qt.
 
-set(FW_WARNINGS -Wall -Wextra)
+# Designated initializers leave members to their default initializers on purpose; GCC's
+# -Wextra would warn at each one.
+set(FW_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 # Test code runs once per test: optimising it costs more compile time than it saves, so it is
 # built as for debugging (-Og keeps the warnings that need flow analysis). The code under test,

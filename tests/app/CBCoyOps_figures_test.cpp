@@ -209,7 +209,9 @@ TEST_F(DashboardFigures, CashTotalsAreWhatSqlSumsGiveOverAwkwardLines) {
       ASSERT_TRUE(row.set("AMOUNT", l.amount).ok());
       ASSERT_TRUE(row.set("GSTAMT", l.gst).ok());
       ASSERT_TRUE(t.append(row).ok());
-      if (l.deleted) ASSERT_TRUE(t.setDeleted(t.recordCount(), true).ok());
+      if (l.deleted) {
+        ASSERT_TRUE(t.setDeleted(t.recordCount(), true).ok());
+      }
       row.clear();
     }
     ASSERT_TRUE(t.close().ok());

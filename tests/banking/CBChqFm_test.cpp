@@ -86,8 +86,9 @@ TEST_F(ChequePrint, OnePaymentOnOneChequeWithItsItemsInPlace) {
     EXPECT_EQ(item->text, QString::fromLatin1(p.text));
     if (figure)
       EXPECT_LE(item->rect.left(), p.left + 0.05);
-    else if (p.width > 0)
+    else if (p.width > 0) {
       EXPECT_NEAR(item->rect.width(), p.width, 0.05);
+    }
     EXPECT_TRUE(item->align & p.align);
     EXPECT_TRUE(item->font.bold);
     EXPECT_EQ(item->font.pointSize, 12.0);

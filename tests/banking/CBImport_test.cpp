@@ -261,7 +261,9 @@ TEST(StatementFormats, GarbledLinesFailCleanlyOrConvertFaithfully) {
         seen = seen || statementCents(field) == l.cents;
       EXPECT_TRUE(seen) << centsText(*l.cents).toStdString();
     }
-    if (l.filled(StatementFill::kDate)) EXPECT_TRUE(l.date.isValid());
+    if (l.filled(StatementFill::kDate)) {
+      EXPECT_TRUE(l.date.isValid());
+    }
     if (l.filled(StatementFill::kWithdrawal)) {
       EXPECT_TRUE(l.cents && *l.cents < 0);
     }

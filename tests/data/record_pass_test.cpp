@@ -47,9 +47,12 @@ TEST(RecordPass, GivesEveryLiveRecordAsSqlDoesRangeByRangeInRecordOrder) {
                                : i % 1000 == 1 ? "caf\xc3\xa9 "
                                                : " C" + std::to_string(i % 50);
       ASSERT_TRUE(row.set("CODE", dbf::Value(code)).ok());
-      if (i % 500 != 3) ASSERT_TRUE(row.set("DAY", dbf::Value(dbf::Date{2461000 + i % 400})).ok());
-      if (i % 300 != 7)
+      if (i % 500 != 3) {
+        ASSERT_TRUE(row.set("DAY", dbf::Value(dbf::Date{2461000 + i % 400})).ok());
+      }
+      if (i % 300 != 7) {
         ASSERT_TRUE(row.set("AMT", dbf::Value(i % 7 == 0 ? -i / 100.0 : i / 100.0)).ok());
+      }
       ASSERT_TRUE(t.append(row).ok());
       row.clear();
     }

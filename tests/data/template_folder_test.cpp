@@ -116,7 +116,9 @@ TEST(TemplateFolder, HoldsEveryTableTheWindowsOpen) {
         Table t(connection, QString::fromLatin1(name), QString::fromLatin1(tag));
         EXPECT_NO_THROW(t.open()) << tag;
       }
-      if (!s->tags.empty()) EXPECT_EQ(folder.indexFault(name), "");
+      if (!s->tags.empty()) {
+        EXPECT_EQ(folder.indexFault(name), "");
+      }
     }
 }
 

@@ -41,7 +41,9 @@ void makeTable(const fs::path& dir, bool memo = true, bool index = true) {
   if (memo) fields.push_back({"NOTE", 'M', 4});
   auto t = Table::create(dir / "inv.dbf", fields, {.exclusive = true});
   ASSERT_TRUE(t.ok()) << t.status().toString();
-  if (index) ASSERT_TRUE(attachCdx(**t, {"NUM", "CLIENT", "WHEN"}).ok());
+  if (index) {
+    ASSERT_TRUE(attachCdx(**t, {"NUM", "CLIENT", "WHEN"}).ok());
+  }
   for (int i = 0; i < 60; ++i) {
     RecordBuilder b(**t);
     ASSERT_OK(b.set("NUM", int64_t(900 - i * 7 % 50)));
@@ -66,7 +68,9 @@ std::unique_ptr<Table> openHeld(const fs::path& dir, bool withIndex) {
   auto t = Table::open(dir / "inv.dbf", {.exclusive = true});
   EXPECT_TRUE(t.ok()) << t.status().toString();
   if (!t.ok()) return nullptr;
-  if (withIndex) EXPECT_TRUE(attachCdx(**t).ok());
+  if (withIndex) {
+    EXPECT_TRUE(attachCdx(**t).ok());
+  }
   return std::move(*t);
 }
 
@@ -193,7 +197,9 @@ TEST_F(PackBeside, LeavesTheBytesAnInPlacePackLeavesAndAValidIndex) {
     Files a = folderBytes(inPlace.path()), b = folderBytes(beside.path());
     ASSERT_EQ(a.size(), b.size()) << "no file beside the table is left";
     EXPECT_EQ(a["inv.dbf"], b["inv.dbf"]);
-    if (c.memo) EXPECT_EQ(a["inv.fpt"], b["inv.fpt"]);
+    if (c.memo) {
+      EXPECT_EQ(a["inv.fpt"], b["inv.fpt"]);
+    }
     auto t = Table::open(beside.path() / "inv.dbf");
     ASSERT_TRUE(t.ok());
     EXPECT_EQ((*t)->recordCount(), kept);
@@ -221,7 +227,9 @@ TEST_F(PackBeside, KilledAtAnyPointTheTableIsAsItWasOrPackedOnceTheFolderIsOpene
     ASSERT_EQ(waitpid(kid, &status, 0), kid);
     ASSERT_OK(recoverJournals(work_.path()));
     const Files now = folderBytes(work_.path());
-    if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
     if (now == after_) {
       ++packedOutcomes;
     } else {

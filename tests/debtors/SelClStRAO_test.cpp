@@ -68,7 +68,9 @@ TEST_F(StatementDialogTest, AClientWithoutInvoicesOrAnUnknownCodeRefusesEveryOut
       d.setText("CliCodeEdit", code);
       const bool unknown = code != "ALPHA";
       EXPECT_EQ(w.bValidClient, !unknown);
-      if (unknown) EXPECT_EQ(d.text("CliNameLabel"), "Cannot find this customer.");
+      if (unknown) {
+        EXPECT_EQ(d.text("CliNameLabel"), "Cannot find this customer.");
+      }
       const std::pair<const char*, const char*> refusals[] = {
           {"PrintBtn", "No invoices to print."},
           {"PreviewBtn", "This client has no invoices."},

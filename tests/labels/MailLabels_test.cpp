@@ -73,7 +73,9 @@ TEST(MailLabelsTest, FourBoldTurnedLinesNameNearestTheRightEdge) {
       EXPECT_TRUE(inside.contains(lines[i].rect));
       // Each line runs most of the label's length, so an address is not cut short.
       EXPECT_GT(lines[i].rect.height(), 80.0);
-      if (i > 0) EXPECT_LT(lines[i].rect.right(), lines[i - 1].rect.left() + 0.01);
+      if (i > 0) {
+        EXPECT_LT(lines[i].rect.right(), lines[i - 1].rect.left() + 0.01);
+      }
     }
   }
 }

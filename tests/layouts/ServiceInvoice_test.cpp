@@ -164,8 +164,8 @@ TEST_F(ServiceInvoices, SlipTextsFitTheirBoxesAndKeepApartOnARow) {
   std::vector<std::pair<QString, QRectF>> inked;  // where each text's letters lie
   for (const PlacedItem& i : doc.pages[0].items) {
     if (i.band != BandKind::PageFooter || i.kind != report::ItemKind::Text || i.wordWrap) continue;
-    const double w = QFontMetricsF(report::qtFont(i.font)).horizontalAdvance(i.text) /
-                     report::kUnitsPerMm;
+    const double w =
+        QFontMetricsF(report::qtFont(i.font)).horizontalAdvance(i.text) / report::kUnitsPerMm;
     EXPECT_LE(w, i.rect.width() + 0.01) << i.text.toStdString();
     const double left = i.align & Qt::AlignRight     ? i.rect.right() - w
                         : i.align & Qt::AlignHCenter ? i.rect.center().x() - w / 2
@@ -176,9 +176,10 @@ TEST_F(ServiceInvoices, SlipTextsFitTheirBoxesAndKeepApartOnARow) {
                           [](const auto& t) { return t.first == "28 September 2026"; }));
   for (size_t a = 0; a < inked.size(); ++a)
     for (size_t b = a + 1; b < inked.size(); ++b)
-      if (std::abs(inked[a].second.top() - inked[b].second.top()) < 1.0)
+      if (std::abs(inked[a].second.top() - inked[b].second.top()) < 1.0) {
         EXPECT_FALSE(inked[a].second.intersects(inked[b].second))
             << inked[a].first.toStdString() << " / " << inked[b].first.toStdString();
+      }
 }
 
 TEST_F(ServiceInvoices, TheAmountDueGoesWithTheTaxLine) {

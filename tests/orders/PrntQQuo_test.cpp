@@ -204,7 +204,9 @@ TEST_F(QuotePrintout, TheHeaderLayoutAndLogoAsTheInvoicesHaveThem) {
   EXPECT_TRUE(name->font.bold && name->font.underline);
   // A logo position that is no whole number leaves the design's, 2.1 mm into the band.
   for (const PlacedItem& i : doc.pages.at(0).items)
-    if (i.kind == report::ItemKind::Image) EXPECT_NEAR(i.rect.left(), 10 + 2.1, 0.01);
+    if (i.kind == report::ItemKind::Image) {
+      EXPECT_NEAR(i.rect.left(), 10 + 2.1, 0.01);
+    }
 
   // Pre-printed stationery: the block prints empty and the logo is hidden.
   auto clear = layout();

@@ -132,7 +132,9 @@ TEST_F(PeriodSumsTest, AJournalDebitRaisesTheExpenseItIsOn) {
   EXPECT_DOUBLE_EQ(find(f.income, QStringLiteral("200"))->sums.amount, 494.00 + 115.00);
   const StatedFigures stated = readStatedSums(conn, 1, {QDate(2026, 7, 1), QDate(2026, 9, 30)});
   for (const StatedAccount& a : stated.expense)
-    if (a.code == u"410") EXPECT_DOUBLE_EQ(a.sums.amount, 172.50 + 115.00);
+    if (a.code == u"410") {
+      EXPECT_DOUBLE_EQ(a.sums.amount, 172.50 + 115.00);
+    }
 }
 
 // The listings read a few accounts at a time by a range of the code tag: every account of a walk
