@@ -11,7 +11,7 @@
 //                     with 150,000 of their 300,000 lines, one save; on a fresh copy each round.
 // Counters: sync_s, the time the files' syncs took (from the files written to the files synced,
 // and for a pack the record and the folder syncs after); sync_share, its part of the round.
-//   build/bench/tools/tools_bench --benchmark_filter='Repair|Optimise|Clear' \
+//   build/bench/tools/tools_bench --benchmark_filter='Repair|Optimise|Clear'
 //       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 // FW_BENCH_DIR (default /tmp) holds the folders, removed at exit.
 

@@ -144,7 +144,7 @@ bool TCBBankRecForm::openTables() {
     conn_.connect();
     CBBkHdrTable_.open();
     // The tables the list and the marks write: a missing one is named here, not by a query.
-    for (const QString& name : {CBBnkTr::kTable, CBChhdr::kTable}) {
+    for (const data::TableName& name : {CBBnkTr::kTable, CBChhdr::kTable}) {
       data::Table t(conn_, name);
       t.open();
     }

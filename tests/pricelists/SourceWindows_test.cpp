@@ -297,7 +297,7 @@ TEST_F(SourceWindows, TheZarnTableIsImportedByItsWindowAndTheLoadWindowRepeatsTh
     EXPECT_EQ(rows("Materials", {"MATPRICE"}), QStringList({"0"}));
 
     getList(script, d, path);
-    script.expectWindow<TZarnImportForm>(QDialog::Accepted, [&](TZarnImportForm& z, Driver& zd) {
+    script.expectWindow<TZarnImportForm>(QDialog::Accepted, [&](TZarnImportForm& z, Driver&) {
       EXPECT_EQ(z.windowTitle(), "Importing Zarn stock data.");
       EXPECT_TRUE(z.findChild<QWidget*>("ExitButton")->isHidden());
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
