@@ -275,15 +275,7 @@ TEST(SqlOrderedWalks, GiveTheRowsInSqlitesOwnOrder) {
   ASSERT_TRUE(opened.ok()) << opened.status().toString();
   SqlContext& ctx = **opened;
 
-  auto run = [&](const std::string& sql) {
-    auto st = ctx.prepare(sql);
-    if (!st.ok()) return st.status().toString();
-    auto got = (*st)->fetchAll();
-    if (!got.ok()) return got.status().toString();
-    std::string out;
-    for (const auto& r : *got) out += sqltest::show(r[0]) + ",";
-    return out;
-  };
+  auto run = [&](const std::string& sql) { return sqltest::firstColumn(ctx, sql); };
   auto sorts = [&](const std::string& sql) {
     auto st = ctx.prepare("EXPLAIN QUERY PLAN " + sql);
     std::string detail;

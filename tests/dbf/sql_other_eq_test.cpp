@@ -230,15 +230,7 @@ TEST(OtherEqWalk, AKeyOfManyRowsGivesWayToItsOwnRowsAfterTheFirstScreen) {
       {"W", {{"TK", 'I', 4}, {"TD", 'D'}, {"UK", 'I', 4}, {"UD", 'D'}}, {"TK", "TD"}, rows}));
   auto ctx = SqlContext::open(dir.path());
   ASSERT_TRUE(ctx.ok()) << ctx.status().toString();
-  auto run = [&](const std::string& sql) {
-    auto st = (*ctx)->prepare(sql);
-    if (!st.ok()) return st.status().toString();
-    auto got = (*st)->fetchAll();
-    if (!got.ok()) return got.status().toString();
-    std::string out;
-    for (const auto& r : *got) out += sqltest::show(r[0]) + ",";
-    return out;
-  };
+  auto run = [&](const std::string& sql) { return sqltest::firstColumn(**ctx, sql); };
   for (const char* key : {"0", "1"}) {
     SCOPED_TRACE(key);
     const std::string own = run(S("SELECT RECNO FROM W WHERE UK = ") + key + " ORDER BY UD, RECNO");

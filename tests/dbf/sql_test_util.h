@@ -62,4 +62,15 @@ inline std::string show(const dbf::SqlValue& v) {
   return "NULL";
 }
 
+// The first column of each row `sql` gives, each followed by a comma; the failure when it fails.
+inline std::string firstColumn(dbf::SqlContext& ctx, const std::string& sql) {
+  auto st = ctx.prepare(sql);
+  if (!st.ok()) return st.status().toString();
+  auto got = (*st)->fetchAll();
+  if (!got.ok()) return got.status().toString();
+  std::string out;
+  for (const auto& r : *got) out += show(r[0]) + ",";
+  return out;
+}
+
 }  // namespace sqltest
