@@ -285,15 +285,14 @@ struct DbfCursor : sqlite3_vtab_cursor {
   std::vector<RowFilter> filters;
   uint32_t filterCalls = 0;  // xFilter calls on this cursor: more than one on an inner join side
   // kPlanOtherEq: the equality's tag and key. A walk of the ordered tag gives the first rows, then
-  // gives way to the key's own rows, sorted (giveWay), from after the last row it gave.
+  // gives way to the rest of the key's own rows, sorted (giveWay).
   CdxTag* otherTag = nullptr;
   std::string otherLow;
   std::optional<std::string> otherHigh;
   bool walkGivesWay = false;
   int walkOrderField = -1;                                // the ordered column's field
   uint32_t walkGiven = 0, walkVisited = 0, walkRows = 0;  // visited: in budget units
-  std::optional<OrderKey> lastGiven;
-  std::string lastGivenText;
+  std::vector<uint32_t> given;  // the rows the walk gave, at most its first screen
   // A sorted list's rows as read when it was made (the used bytes of row i from keptAt[i]), given
   // from here: each is read once, and comes with the value it was sorted by. Empty when there were
   // too many to keep: rows are then read again as they are given.
@@ -1179,10 +1178,10 @@ Status orderKeyOf(const DbfCursor& c, size_t field, const uint8_t* row, uint32_t
   return Status::OK();
 }
 
-// The rows of `recnos` that pass the filters and come after `after` (text in `afterText`; all
-// when none), put in the list in SQL's order of `field`'s values, equal values by record number.
+// The rows of `recnos` that pass the filters, but for those in `given` (sorted), put in the list
+// in SQL's order of `field`'s values, equal values by record number.
 Status listKeyRows(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t field,
-                   const OrderKey* after, const std::string& afterText) {
+                   const std::vector<uint32_t>& given) {
   c.mode = Mode::kList;
   c.orderField = -1;
   c.lastRecno = 0;
@@ -1198,16 +1197,12 @@ Status listKeyRows(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t fie
   c.kept.clear();
   if (keep) c.kept.reserve(rowBytes * recnos.size());
   for (const uint32_t recno : recnos) {
+    if (std::binary_search(given.begin(), given.end(), recno)) continue;
     bool skip = false;
     DBF_RETURN_IF_ERROR(load(c, recno, &skip));
     if (skip) continue;
     OrderKey k;
-    const size_t textEnd = texts.size();
     DBF_RETURN_IF_ERROR(orderKeyOf(c, field, c.row, recno, &k, &texts));
-    if (after && !keyBefore(*after, afterText.data(), k, texts.data())) {
-      texts.resize(textEnd);
-      continue;
-    }
     if (keep) {
       k.kept = static_cast<uint32_t>(c.kept.size());
       for (const auto& [at, n] : c.runs) c.kept.insert(c.kept.end(), c.row + at, c.row + at + n);
@@ -1234,7 +1229,9 @@ constexpr double kListRowCost = 2;
 
 // The ordered walk's budget is spent (or, `mustSort`, its text keys stopped ordering as SQL
 // does): the rest of the rows come from the key's own, sorted (true), unless the walk reads
-// windows and what is left of it costs less than they would (false: the walk goes on).
+// windows and what is left of it costs less than they would (false: the walk goes on). The rest
+// is the key's rows the walk did not give: every row comes once, even one another writer moved
+// across the walk's place meanwhile.
 Result<bool> giveWay(DbfCursor& c, bool mustSort) {
   c.walkGivesWay = false;
   std::vector<uint32_t> recnos;
@@ -1242,8 +1239,8 @@ Result<bool> giveWay(DbfCursor& c, bool mustSort) {
   if (!all.ok()) return all.status();
   const double rest = double(c.vt->t->table->recordCount()) - c.walkRows;
   if (!mustSort && dense(c) && rest < double(recnos.size()) * kListRowCost) return false;
-  DBF_RETURN_IF_ERROR(listKeyRows(c, recnos, static_cast<size_t>(c.walkOrderField),
-                                  c.lastGiven ? &*c.lastGiven : nullptr, c.lastGivenText));
+  std::sort(c.given.begin(), c.given.end());
+  DBF_RETURN_IF_ERROR(listKeyRows(c, recnos, static_cast<size_t>(c.walkOrderField), c.given));
   return true;
 }
 
@@ -1310,10 +1307,7 @@ Status advance(DbfCursor& c, bool first) {
           skip = true;
         } else if (!skip && c.walkGivesWay) {
           ++c.walkGiven;
-          if (!c.lastGiven) c.lastGiven.emplace();
-          c.lastGivenText.clear();
-          DBF_RETURN_IF_ERROR(orderKeyOf(c, static_cast<size_t>(c.walkOrderField), c.row, c.recno,
-                                         &*c.lastGiven, &c.lastGivenText));
+          c.given.push_back(c.recno);
         }
         break;
       }
@@ -1488,7 +1482,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     c.keptAt.clear();
     c.walkGivesWay = false;
     c.walkGiven = c.walkVisited = c.walkRows = 0;
-    c.lastGiven.reset();
+    c.given.clear();
     const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for
     c.used = used;
@@ -1567,8 +1561,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
         auto all = keyRecnos(c, limit, &few);
         if (!all.ok()) return failStatus(c.pVtab, all.status());
         if (*all) {
-          Status sorted =
-              listKeyRows(c, few, static_cast<size_t>(c.walkOrderField), nullptr, std::string());
+          Status sorted = listKeyRows(c, few, static_cast<size_t>(c.walkOrderField), {});
           if (!sorted.ok()) return failStatus(c.pVtab, sorted);
           listed = true;
         } else {
