@@ -290,9 +290,9 @@ struct DbfCursor : sqlite3_vtab_cursor {
   std::string otherLow;
   std::optional<std::string> otherHigh;
   bool walkGivesWay = false;
-  int walkOrderField = -1;                                // the ordered column's field
-  uint32_t walkGiven = 0, walkVisited = 0, walkRows = 0;  // visited: in budget units
-  std::vector<uint32_t> given;  // the rows the walk gave, at most its first screen
+  int walkOrderField = -1;                 // the ordered column's field
+  uint32_t walkVisited = 0, walkRows = 0;  // visited: in budget units
+  std::vector<uint32_t> given;             // the rows the walk gave, at most its first screen
   // A sorted list's rows as read when it was made (the used bytes of row i from keptAt[i]), given
   // from here: each is read once, and comes with the value it was sorted by. Empty when there were
   // too many to keep: rows are then read again as they are given.
@@ -1110,8 +1110,8 @@ Result<bool> keyRecnos(DbfCursor& c, size_t limit, std::vector<uint32_t>* out) {
   return true;
 }
 
-// Whether `a` (text in `ta`) comes before `b` (text in `tb`).
-bool keyBefore(const OrderKey& a, const char* ta, const OrderKey& b, const char* tb) {
+// Whether `a` comes before `b`, their text in `texts`.
+bool keyBefore(const OrderKey& a, const OrderKey& b, const char* texts) {
   if (a.rank != b.rank) return a.rank < b.rank;
   if (a.rank == 1) {
     if (a.isInt && b.isInt) {
@@ -1128,7 +1128,7 @@ bool keyBefore(const OrderKey& a, const char* ta, const OrderKey& b, const char*
     // Equal first sixteen bytes (a shorter text padded with zeros): the rest, then the length.
     const uint32_t n = std::min(a.textLen, b.textLen);
     if (n > 16) {
-      const int cmp = std::memcmp(ta + a.textAt + 16, tb + b.textAt + 16, n - 16);
+      const int cmp = std::memcmp(texts + a.textAt + 16, texts + b.textAt + 16, n - 16);
       if (cmp != 0) return cmp < 0;
     }
     if (a.textLen != b.textLen) return a.textLen < b.textLen;
@@ -1211,7 +1211,7 @@ Status listKeyRows(DbfCursor& c, const std::vector<uint32_t>& recnos, size_t fie
   }
   const char* t = texts.data();
   std::sort(rows.begin(), rows.end(),
-            [t](const OrderKey& a, const OrderKey& b) { return keyBefore(a, t, b, t); });
+            [t](const OrderKey& a, const OrderKey& b) { return keyBefore(a, b, t); });
   c.list.clear();
   c.keptAt.clear();
   c.list.reserve(rows.size());
@@ -1274,7 +1274,7 @@ Status advance(DbfCursor& c, bool first) {
         break;
       }
       case Mode::kTag: {
-        if (c.walkGivesWay && (c.walkGiven >= kWalkFirstRows || c.walkVisited >= kWalkVisits)) {
+        if (c.walkGivesWay && (c.given.size() >= kWalkFirstRows || c.walkVisited >= kWalkVisits)) {
           auto listed = giveWay(c, false);
           if (!listed.ok()) return listed.status();
           if (*listed) {
@@ -1306,7 +1306,6 @@ Status advance(DbfCursor& c, bool first) {
           first = true;
           skip = true;
         } else if (!skip && c.walkGivesWay) {
-          ++c.walkGiven;
           c.given.push_back(c.recno);
         }
         break;
@@ -1481,7 +1480,7 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char* idxStr, int argc,
     c.kept.clear();
     c.keptAt.clear();
     c.walkGivesWay = false;
-    c.walkGiven = c.walkVisited = c.walkRows = 0;
+    c.walkVisited = c.walkRows = 0;
     c.given.clear();
     const uint32_t used = usedBytes(t, colUsed);
     if (used != c.used) c.windowCount = 0;  // a record read alone holds only the bytes asked for

@@ -76,18 +76,7 @@ class HandOver : public ::testing::Test {
     ctx_ = std::move(*c);
   }
 
-  std::string run(const std::string& sql) {
-    auto st = ctx_->prepare(sql);
-    if (!st.ok()) return st.status().toString();
-    auto got = (*st)->fetchAll();
-    if (!got.ok()) return got.status().toString();
-    std::string out;
-    for (const auto& r : *got) {
-      for (const auto& v : r) out += sqltest::show(v) + "|";
-      out += "\n";
-    }
-    return out;
-  }
+  std::string run(const std::string& sql) { return sqltest::allRows(*ctx_, sql); }
 
   testsupport::TempDir dir_;
   std::unique_ptr<SqlContext> ctx_;

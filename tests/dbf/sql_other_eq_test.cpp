@@ -85,17 +85,7 @@ class OtherEq : public ::testing::Test {
   }
 
   std::string run(const std::string& sql, const SqlValue& p = std::monostate{}) {
-    auto st = ctx_->prepare(sql);
-    if (!st.ok()) return st.status().toString();
-    if (sql.find(":p") != std::string::npos) EXPECT_OK((*st)->bind("p", p));
-    auto got = (*st)->fetchAll();
-    if (!got.ok()) return got.status().toString();
-    std::string out;
-    for (const auto& r : *got) {
-      for (const auto& v : r) out += sqltest::show(v) + "|";
-      out += "\n";
-    }
-    return out;
+    return sqltest::allRows(*ctx_, sql, p);
   }
 
   testsupport::TempDir dir_;

@@ -62,6 +62,26 @@ inline std::string show(const dbf::SqlValue& v) {
   return "NULL";
 }
 
+// Every row `sql` gives, its values each followed by "|", a line each; the failure when it fails.
+// `p` is bound to :p when the statement names it.
+inline std::string allRows(dbf::SqlContext& ctx, const std::string& sql,
+                           const dbf::SqlValue& p = std::monostate{}) {
+  auto st = ctx.prepare(sql);
+  if (!st.ok()) return st.status().toString();
+  if (sql.find(":p") != std::string::npos) {
+    const dbf::Status bound = (*st)->bind("p", p);
+    if (!bound.ok()) return bound.toString();
+  }
+  auto got = (*st)->fetchAll();
+  if (!got.ok()) return got.status().toString();
+  std::string out;
+  for (const auto& r : *got) {
+    for (const auto& v : r) out += show(v) + "|";
+    out += "\n";
+  }
+  return out;
+}
+
 // The first column of each row `sql` gives, each followed by a comma; the failure when it fails.
 inline std::string firstColumn(dbf::SqlContext& ctx, const std::string& sql) {
   auto st = ctx.prepare(sql);
