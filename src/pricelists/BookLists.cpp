@@ -12,7 +12,6 @@ namespace Materials = data::tables::Materials;
 namespace {
 
 const QString kPrice = QStringLiteral("price");
-const QString kBuy = QStringLiteral("buy price");
 
 // A price the list must give.
 double requiredPrice(Reading& r, const QString& what, const QString& text) {
@@ -176,7 +175,7 @@ class Orrin : public ListSource {
     }
     t.desc = f.plainOrQuoted();
     t.more = {{&Materials::AUTHOR, f.plainOrQuoted()}, {&Materials::PUBLISHER, f.plain()}};
-    const double buy = requiredPrice(r, kBuy, f.plain());
+    const double buy = requiredPrice(r, kBuyPrice, f.plain());
     const double retail = requiredPrice(r, kPrice, f.plain());
     out.prices = {{&Materials::MATPRICE, retail}, {&Materials::MATBUY, buy}};
     fill(r, std::move(t), out);

@@ -11,11 +11,7 @@ namespace Materials = data::tables::Materials;
 
 namespace {
 
-const QString kRetail = QStringLiteral("retail price");
-const QString kBuy = QStringLiteral("buy price");
 const QString kEmptyCode = QStringLiteral("its item code is empty");
-
-bool updating(const Reading& r) { return r.kind() == RunKind::kUpdate; }
 
 // A number the file gives as it is: no GST.
 double number(Reading& r, const QString& what, QStringView text) {
@@ -52,7 +48,7 @@ SourceInfo exportInfo(const char* name, const char* loadFailure, const char* upd
 // (descriptions `lineDesc` and `groupDesc`), named only by an update.
 void fileUnder(const Reading& r, const QString& name, const QString& lineDesc,
                const QString& groupDesc, ItemRead& out) {
-  const bool load = !updating(r);
+  const bool load = !r.updating();
   const QString under =
       !name.trimmed().isEmpty() && (!load || r.options().createLines) ? name : QString();
   out.fields.push_back({&Materials::STKLINE, under});
@@ -86,14 +82,14 @@ class OwnExport : public ListSource {
     }
     const QString supplier = f.plain();
     const QString units = f.plain();
-    const double retail = number(r, kRetail, f.plain());
+    const double retail = number(r, kRetailPrice, f.plain());
     const double trade = number(r, QStringLiteral("trade price"), f.plain());
-    const double buy = number(r, kBuy, f.plain());
+    const double buy = number(r, kBuyPrice, f.plain());
     const double distributor =
         o.distributorPrice ? number(r, QStringLiteral("distributor price"), f.plain()) : 0;
     const double inStock = number(r, QStringLiteral("in stock"), f.plain());
     const double onOrder = number(r, QStringLiteral("on order"), upToComma(f.rest()));
-    const QString code = updating(r) ? stock::storedMatCode(out.code) : out.code;
+    const QString code = r.updating() ? stock::storedMatCode(out.code) : out.code;
     out.fields = {{&Materials::BARCODE, barCode},
                   {&Materials::MATDESC, desc},
                   {&Materials::STKLINE, stkLine},
@@ -132,7 +128,7 @@ class Myob : public ListSource {
     const QString name = firstWord(f.quoted());
     const QString units = f.quoted();
     (void)f.quoted();
-    const double retail = number(r, kRetail, f.plain());
+    const double retail = number(r, kRetailPrice, f.plain());
     f.skip();
     const bool active = f.quoted() == QStringLiteral("Active");
     out.prompt = f.quoted();
@@ -166,8 +162,8 @@ class Balvo : public ListSource {
     }
     const QString desc = f.plainOrQuoted();
     const QString units = f.plain();
-    const double buy = r.price(kBuy, f.plain());
-    const double retail = r.price(kRetail, f.plain());
+    const double buy = r.price(kBuyPrice, f.plain());
+    const double retail = r.price(kRetailPrice, f.plain());
     f.skip();
     const double inStock = number(r, QStringLiteral("in stock"), f.plain());
     const double onOrder = number(r, QStringLiteral("on order"), f.plain());
@@ -200,16 +196,16 @@ class QuickBooks : public ListSource {
     if (desc.isEmpty()) desc = colon < 0 ? named : named.mid(colon + 1);
     (void)f.plainOrQuoted();
     for (int i = 8; i <= 12; ++i) f.skip();
-    const double retail = r.price(kRetail, f.plain());
+    const double retail = r.price(kRetailPrice, f.plain());
     f.skip();
-    const double buy = r.price(kBuy, f.plain());
+    const double buy = r.price(kBuyPrice, f.plain());
     for (int i = 16; i <= 34; ++i) f.skip();
     const QString rest = f.rest();
     const qsizetype tilde = rest.indexOf(u'~');
     const QString barCode = upToComma(tilde < 0 ? rest : rest.mid(tilde + 1));
     if (r.failed()) {
-      r.setHeadline((updating(r) ? QStringLiteral("Could not import/update item number:  ")
-                                 : QStringLiteral("Could not import item number:  ")) +
+      r.setHeadline((r.updating() ? QStringLiteral("Could not import/update item number:  ")
+                                  : QStringLiteral("Could not import item number:  ")) +
                     out.code + u' ' + desc);
       return;
     }

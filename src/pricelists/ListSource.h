@@ -58,6 +58,11 @@ struct RunOptions {
 
 using FieldValues = std::vector<std::pair<const data::Field*, QVariant>>;
 
+// What a refusal names a line's prices by (Reading::price).
+inline const QString kRetailPrice = QStringLiteral("retail price");
+inline const QString kBuyPrice = QStringLiteral("buy price");
+inline const QString kTradePrice = QStringLiteral("trade price");
+
 // One line as a mapping read it.
 struct ItemRead {
   QString code;        // the item code as read (`MATCODE`)
@@ -83,6 +88,7 @@ class Reading {
 
   [[nodiscard]] const RunOptions& options() const { return options_; }
   [[nodiscard]] RunKind kind() const { return kind_; }
+  [[nodiscard]] bool updating() const { return kind_ == RunKind::kUpdate; }
 
   // The price in `text`, named `what` in a refusal ("buy price"): an empty field is 0; with GST
   // asked for, price + price x rate / 100, not rounded (the field rounds it when stored).

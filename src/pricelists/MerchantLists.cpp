@@ -11,12 +11,6 @@ namespace Materials = data::tables::Materials;
 
 namespace {
 
-const QString kRetail = QStringLiteral("retail price");
-const QString kBuy = QStringLiteral("buy price");
-const QString kTrade = QStringLiteral("trade price");
-
-bool updating(const Reading& r) { return r.kind() == RunKind::kUpdate; }
-
 class Praxton : public ListSource {
  public:
   Praxton()
@@ -27,12 +21,12 @@ class Praxton : public ListSource {
 
   void read(Reading& r, const QString& line, ItemRead& out) const override {
     out.code = columns(line, 1, 8);
-    const double retail = r.price(kRetail, columns(line, 73, 10));
-    const double buy = r.price(kBuy, columns(line, 88, 11));
-    const double trade = r.price(kTrade, columns(line, 99, 11));
+    const double retail = r.price(kRetailPrice, columns(line, 73, 10));
+    const double buy = r.price(kBuyPrice, columns(line, 88, 11));
+    const double trade = r.price(kTradePrice, columns(line, 99, 11));
     out.prices = {
         {&Materials::MATPRICE, retail}, {&Materials::MATBUY, buy}, {&Materials::MATCOST, trade}};
-    out.fields = {{&Materials::BARCODE, updating(r) ? stock::storedMatCode(out.code) : out.code},
+    out.fields = {{&Materials::BARCODE, r.updating() ? stock::storedMatCode(out.code) : out.code},
                   {&Materials::MATDESC, columns(line, 9, 60)},
                   {&Materials::STKGROUP, columns(line, 69, 4)},
                   {&Materials::UNITS, columns(line, 83, 5)},
@@ -62,15 +56,15 @@ class Haldens : public ListSource {
       lineCode = f.plain() + QStringLiteral("-HG");
       group = f.plain();
     }
-    const double buy = r.price(kBuy, f.plain());
-    const double retail = r.price(kRetail, f.rest());
+    const double buy = r.price(kBuyPrice, f.plain());
+    const double retail = r.price(kRetailPrice, f.rest());
     out.prices = {{&Materials::MATBUY, buy}, {&Materials::MATPRICE, retail}};
-    const bool keep = groups_ && (updating(r) || r.options().createLines);
+    const bool keep = groups_ && (r.updating() || r.options().createLines);
     out.fields = {{&Materials::MATDESC, desc},
                   {&Materials::UNITS, units},
                   {&Materials::STKLINE, keep ? lineCode : QString()},
                   {&Materials::STKGROUP, keep ? group : QString()}};
-    if (keep && !updating(r))
+    if (keep && !r.updating())
       out.create =
           ItemRead::LineAndGroup{lineCode, group, QStringLiteral("Haldens stock line -") + lineCode,
                                  QStringLiteral("Haldens stock group- ") + group + u'-' + lineCode};
@@ -98,13 +92,13 @@ class Korimart : public ListSource {
     const QString units = f.plain();
     f.skip();
     f.skip();
-    const double trade = r.price(kTrade, f.plain());
+    const double trade = r.price(kTradePrice, f.plain());
     f.skip();
-    const double retail = r.price(kRetail, f.plain());
-    const double buy = r.price(kBuy, f.rest());
+    const double retail = r.price(kRetailPrice, f.plain());
+    const double buy = r.price(kBuyPrice, f.rest());
     out.prices = {
         {&Materials::MATCOST, trade}, {&Materials::MATPRICE, retail}, {&Materials::MATBUY, buy}};
-    const bool chosen = !updating(r) && r.options().byLineAndGroup;
+    const bool chosen = !r.updating() && r.options().byLineAndGroup;
     out.fields = {{&Materials::MATDESC, desc},
                   {&Materials::UNITS, units},
                   {&Materials::STKLINE, chosen ? r.options().line : QString()},

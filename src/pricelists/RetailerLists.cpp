@@ -22,13 +22,9 @@ namespace VOLTAROSPL = data::tables::VOLTAROSPL;
 
 namespace {
 
-const QString kRetail = QStringLiteral("retail price");
-const QString kBuy = QStringLiteral("buy price");
 const QString kSuffix = QStringLiteral("VR");
 // Rows an update walks forward to the next row rather than jumping to it.
 constexpr uint32_t kShortWalk = 8;
-
-bool updating(const Reading& r) { return r.kind() == RunKind::kUpdate; }
 
 // A whole number of a break; an empty field is 0.
 int breakQuantity(Reading& r, const QString& what, const QString& text) {
@@ -191,13 +187,13 @@ class Voltaros : public ListSource {
     out.side = {{&VOLTAROSPL::RRP, rrp},   {&VOLTAROSPL::PRICE1, p1}, {&VOLTAROSPL::BREAK1, b1},
                 {&VOLTAROSPL::PRICE2, p2}, {&VOLTAROSPL::BREAK2, b2}, {&VOLTAROSPL::PRICE3, p3}};
     out.prices = {{&Materials::MATPRICE, rrp}, {&Materials::SUPPCODE, kVoltarosSupplier}};
-    if (updating(r))
+    if (r.updating())
       out.prices.emplace_back(&Materials::STOCKCODE,
                               stock::stockCode(stock::storedMatCode(out.code), kSuffix));
     out.fields = {{&Materials::MATDESC, desc},      {&Materials::UNITS, QStringLiteral("EA")},
                   {&Materials::MATBUY, 0},          {&Materials::MATCOST, 0},
                   {&Materials::STKLINE, QString()}, {&Materials::STKGROUP, QString()}};
-    if (!updating(r)) out.fields.emplace_back(&Materials::NOITEMS, 0);
+    if (!r.updating()) out.fields.emplace_back(&Materials::NOITEMS, 0);
   }
 
   QString refusal(data::Connection& conn, RunKind kind, const RunOptions& o) const override {
@@ -241,7 +237,7 @@ class Zilcore : public ListSource {
     CommaFields f(line);
     out.code = f.plain();
     if (out.code.trimmed().isEmpty()) {
-      if (updating(r))
+      if (r.updating())
         r.passOver(QStringLiteral("it has no product code"));
       else
         r.endList();
@@ -269,19 +265,19 @@ class Zilcore : public ListSource {
     CommaFields tail(rest);
     tail.skip();
     const QString barCode = tail.rest();
-    out.prices = {{&Materials::MATPRICE, r.price(kRetail, *retailText)},
-                  {&Materials::MATBUY, r.price(kBuy, *buyText)}};
+    out.prices = {{&Materials::MATPRICE, r.price(kRetailPrice, *retailText)},
+                  {&Materials::MATBUY, r.price(kBuyPrice, *buyText)}};
     out.fields = {{&Materials::MATDESC, desc},
                   {&Materials::UNITS, QStringLiteral("EA")},
                   {&Materials::MATCOST, 0},
                   {&Materials::STKLINE, QString()},
                   {&Materials::STKGROUP, QString()}};
-    if (!updating(r)) out.fields.emplace_back(&Materials::NOITEMS, 0);
+    if (!r.updating()) out.fields.emplace_back(&Materials::NOITEMS, 0);
     out.fillBlanks = {
         {&Materials::SUPPCODE, kVoltarosSupplier},
         {&Materials::BARCODE, barCode},
         {&Materials::STOCKCODE,
-         stock::stockCode(updating(r) ? stock::storedMatCode(out.code) : out.code, kSuffix)}};
+         stock::stockCode(r.updating() ? stock::storedMatCode(out.code) : out.code, kSuffix)}};
   }
 
   std::unique_ptr<RunCompanion> companion(data::Connection& conn, RunKind kind,

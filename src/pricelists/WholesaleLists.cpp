@@ -10,12 +10,6 @@ namespace Materials = data::tables::Materials;
 
 namespace {
 
-const QString kRetail = QStringLiteral("retail price");
-const QString kBuy = QStringLiteral("buy price");
-const QString kTrade = QStringLiteral("trade price");
-
-bool updating(const Reading& r) { return r.kind() == RunKind::kUpdate; }
-
 class Pluvo : public ListSource {
  public:
   Pluvo()
@@ -31,8 +25,8 @@ class Pluvo : public ListSource {
     (void)f.quoted();
     const QString desc = f.quoted();
     const QString units = f.quoted();
-    const double retail = r.price(kRetail, f.plain());
-    const double buy = r.price(kBuy, f.plain());
+    const double retail = r.price(kRetailPrice, f.plain());
+    const double buy = r.price(kBuyPrice, f.plain());
     const QString lineCode = f.quoted();
     const QString group = f.quoted();
     out.prices = {{&Materials::MATPRICE, retail}, {&Materials::MATBUY, buy}};
@@ -40,7 +34,7 @@ class Pluvo : public ListSource {
                   {&Materials::UNITS, units},
                   {&Materials::STKLINE, lineCode},
                   {&Materials::STKGROUP, group}};
-    if (!updating(r) && r.options().createLines)
+    if (!r.updating() && r.options().createLines)
       out.create =
           ItemRead::LineAndGroup{lineCode, group, QStringLiteral("Pluvo stock line -") + lineCode,
                                  QStringLiteral("Pluvo stock group- ") + group + u'-' + lineCode};
@@ -63,13 +57,13 @@ class Ostrand : public ListSource {
     f.skip();
     const QString barCode = f.plain();
     f.skip();
-    const double retail = r.price(kRetail, f.plain());
+    const double retail = r.price(kRetailPrice, f.plain());
     f.skip();
     f.skip();
     const QString more = f.plain();
     f.skip();
     f.skip();
-    const double buy = r.price(kBuy, f.rest());
+    const double buy = r.price(kBuyPrice, f.rest());
     out.prices = {{&Materials::MATPRICE, retail}, {&Materials::MATBUY, buy}};
     out.fields = {{&Materials::MATDESC, desc + u' ' + more},
                   {&Materials::UNITS, units},
@@ -94,9 +88,9 @@ class Lumex : public ListSource {
     out.code = f.quoted();
     const QString desc = f.quoted();
     const QString units = f.quoted();
-    const double retail = r.price(kRetail, f.quoted());
-    const double trade = r.price(kTrade, f.quoted());
-    const double buy = r.price(kBuy, f.quoted());
+    const double retail = r.price(kRetailPrice, f.quoted());
+    const double trade = r.price(kTradePrice, f.quoted());
+    const double buy = r.price(kBuyPrice, f.quoted());
     out.prices = {
         {&Materials::MATPRICE, retail}, {&Materials::MATCOST, trade}, {&Materials::MATBUY, buy}};
     out.fields = {{&Materials::MATDESC, desc}, {&Materials::UNITS, units}};
@@ -119,8 +113,8 @@ class Brisko : public ListSource {
     out.code = f.quoted();
     const QString desc = f.quoted();
     const QString units = f.quoted();
-    const double price = r.price(kRetail, f.plain());
-    const double buy = r.price(kBuy, f.rest());
+    const double price = r.price(kRetailPrice, f.plain());
+    const double buy = r.price(kBuyPrice, f.rest());
     out.prices = {
         {&Materials::MATPRICE, price}, {&Materials::MATCOST, price}, {&Materials::MATBUY, buy}};
     out.fields = {{&Materials::BARCODE, barCode},
