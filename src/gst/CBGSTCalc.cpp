@@ -131,6 +131,9 @@ void TGSTCalcForm::buildLayout() {
                      boxEdit_[14],     boxEdit_[15],     ManAdjEdit_,      RecalcBtn_,
                      TransAuditBtn_,   FinaliseBtn_,     PrintReturnBtn_,  ExitBtn_});
   ui::on(DateTimePicker1_, &ui::DatePicker::dateChanged, this, [this] { startChanged(); });
+  // A due date belongs to its period: a new end proposes the new period's.
+  ui::on(DateTimePicker2_, &ui::DatePicker::dateChanged, this,
+         [this] { DateTimePicker3_->setDate(gst::dueDate(DateTimePicker2_->date())); });
   ui::onClicked(RecalcBtn_, this, [this] { recalculate(); });
   ui::onClicked(FinaliseBtn_, this, [this] { finalise(); });
   ui::onClicked(TransAuditBtn_, this, [this] { transAudit(); });
@@ -167,8 +170,8 @@ void TGSTCalcForm::onActivate() {
   const GstPeriod period = nextPeriod(lastEnd, months_, QDate::currentDate());
   DateTimePicker1_->setDate(period.start);
   DateTimePicker2_->setDate(period.end);
-  recalculate();
   DateTimePicker3_->setDate(gst::dueDate(DateTimePicker2_->date()));
+  recalculate();
 }
 
 void TGSTCalcForm::setInstructions(double gstPercent) {

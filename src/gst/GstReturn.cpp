@@ -430,6 +430,14 @@ GstPeriod nextPeriod(const std::optional<QDate>& lastFiledEnd, int months, const
   return {start, periodEnd(start, months)};
 }
 
+QDate dueDate(const QDate& end) {
+  if (!end.isValid()) return {};
+  if (end.month() == 11) return {end.year() + 1, 1, 15};
+  if (end.month() == 3) return {end.year(), 5, 7};
+  const QDate next = QDate(end.year(), end.month(), 1).addMonths(1);
+  return {next.year(), next.month(), 28};
+}
+
 std::optional<QDate> lastFiledEnd(data::Connection& conn, int coyCode) {
   data::Query q(conn);
   q.setSql({QStringLiteral("SELECT GSTENDDATE FROM CBGST WHERE COYNO = :iCoyCode"),

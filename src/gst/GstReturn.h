@@ -49,8 +49,10 @@ struct GstPeriod {
 // The end of the company's most recently filed return (its last `CBGst` row in filing order).
 [[nodiscard]] std::optional<QDate> lastFiledEnd(data::Connection& conn, int coyCode);
 
-// The return and its payment are due 28 days after the period ends.
-[[nodiscard]] inline QDate dueDate(const QDate& end) { return end.addDays(28); }
+// The day the return of a period ending on `end` and its payment are due, as the IRD sets it: the
+// 28th of the month after the period ends, except 15 January for a period ending in November and
+// 7 May for one ending in March.
+[[nodiscard]] QDate dueDate(const QDate& end);
 
 enum class Source {
   kCashIncome,

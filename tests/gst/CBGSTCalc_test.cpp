@@ -86,11 +86,16 @@ TEST_F(GstCalcWindow, ProposesTheNextPeriodAndShowsItsBoxes) {
     recalc(d, "4", "2.40");
     EXPECT_EQ(boxes(d), kPaymentsBoxes);
 
-    // A new start moves the end only; the boxes wait for 'Recalc'.
+    // A new start moves the end and its due date (the old due date was kept); the boxes wait
+    // for 'Recalc'.
     d.setDate("DateTimePicker1", QDate(2026, 8, 1));
     EXPECT_EQ(f.endDate(), QDate(2026, 8, 31));
-    EXPECT_EQ(f.dueDate(), QDate(2026, 7, 28));
+    EXPECT_EQ(f.dueDate(), QDate(2026, 9, 28));
     EXPECT_EQ(boxes(d), kPaymentsBoxes);
+    d.setDate("DateTimePicker2", QDate(2026, 11, 30));
+    EXPECT_EQ(f.dueDate(), QDate(2027, 1, 15));
+    d.setDate("DateTimePicker2", QDate(2026, 8, 31));
+    EXPECT_EQ(f.dueDate(), QDate(2026, 9, 28));
     recalc(d, "", "7");
     EXPECT_EQ(boxes(d), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
                                      "7.00", "7.00", "-7.00"}));

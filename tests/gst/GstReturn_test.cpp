@@ -42,11 +42,24 @@ TEST(GstPeriod, NextUnfiledPeriod) {
     EXPECT_EQ(p.start, c.start);
     EXPECT_EQ(p.end, c.end);
   }
-  EXPECT_EQ(dueDate(QDate(2026, 6, 30)), QDate(2026, 7, 28));
-  EXPECT_EQ(dueDate(QDate(2027, 1, 31)), QDate(2027, 2, 28));
   // A start typed mid-month keeps its day; only the end follows.
   EXPECT_EQ(periodEnd(QDate(2026, 6, 15), 1), QDate(2026, 6, 30));
   EXPECT_EQ(periodEnd(QDate(2027, 8, 10), 6), QDate(2028, 1, 31));
+}
+
+// The due date was the end plus 28 days: a period ending 30 November was proposed 28 December
+// (the IRD's is 15 January), one ending 31 March 28 April (the IRD's 7 May).
+TEST(GstPeriod, DueDatesAreTheIrds) {
+  const std::pair<QDate, QDate> cases[] = {
+      {QDate(2025, 11, 30), QDate(2026, 1, 15)}, {QDate(2026, 3, 31), QDate(2026, 5, 7)},
+      {QDate(2026, 6, 30), QDate(2026, 7, 28)},  {QDate(2027, 1, 31), QDate(2027, 2, 28)},
+      {QDate(2026, 12, 31), QDate(2027, 1, 28)}, {QDate(2026, 9, 30), QDate(2026, 10, 28)},
+      {QDate(2028, 1, 31), QDate(2028, 2, 28)},  {QDate(2026, 11, 15), QDate(2027, 1, 15)},
+  };
+  for (const auto& [end, due] : cases) {
+    SCOPED_TRACE(end.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(dueDate(end), due);
+  }
 }
 
 TEST(GstPeriod, LastFiledReturnIsTheCompanysLastRow) {
