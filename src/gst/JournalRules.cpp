@@ -4,10 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/gst.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
-#include "data/company.h"
 #include "data/query.h"
 #include "data/row_edit.h"
 #include "data/table.h"
@@ -334,26 +332,19 @@ JournalPostOutcome postJournal(data::Connection& conn, int coyCode, const QStrin
     return out;
   }
   // Every account is found before the first row is written.
-  std::vector<Ledger> ledgers;
-  ledgers.reserve(entries.size());
   for (const Entry& e : entries) {
-    const auto ledger = readLedger(conn, coyCode, e.acctCode);
-    if (!ledger) {
+    if (!readLedger(conn, coyCode, e.acctCode)) {
       out.refusal = JournalPostRefusal::kNoAccount;
       out.missingAccount = e.acctCode;
       return out;
     }
-    ledgers.push_back(*ledger);
   }
-  const auto company = data::readCompany(conn, coyCode);
-  const double rate = company ? company->gstPercent : 0.0;
   const QString coy = common::coyText(coyCode);
 
   data::Table lines(conn, CBActTr::kTable);
   lines.open();
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
-    const bool hasGst = ledgers[i].gstApplies;
     auto row = data::appendRow(lines);
     row.set(CBActTr::TRANNUM, e.journalNo.toLongLong());
     row.set(CBActTr::COYCODE, coy);
@@ -374,10 +365,11 @@ JournalPostOutcome postJournal(data::Connection& conn, int coyCode, const QStrin
     row.set(CBActTr::GSTCALC, 0);
     row.set(CBActTr::ZERORATED, 0);
     row.set(CBActTr::REASON, kJnl);
-    row.set(CBActTr::HASGST, hasGst ? 1 : 0);
+    // A journal moves its whole amount between accounts: no supply, no GST in it (5).
+    row.set(CBActTr::HASGST, 0);
     row.set(CBActTr::AMOUNT, e.amount);
     row.set(CBActTr::BUSAMT, e.amount);
-    row.set(CBActTr::GSTAMT, hasGst ? common::gstFromInclusive(e.amount, rate) : 0.0);
+    row.set(CBActTr::GSTAMT, 0.0);
     row.post();
   }
   data::Table stored(conn, CBJouTran::kTable);

@@ -16,6 +16,9 @@
 //      when that sum is zero at the cent.
 //  (4) Posting writes one `CBActTr` row per unposted entry and marks every entry posted, all or
 //      nothing: every entry's ledger account is found before anything is written.
+//  (5) A posted row moves the entry's whole amount: `AMOUNT` and `BUSAMT` the signed `JAMOUNT`,
+//      with no GST (`HASGST` 0, `GSTAMT` 0) whatever the account, since a journal is no supply;
+//      GST to adjust goes into the return's boxes 9 and 13.
 
 #include <QDate>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/business_share.h"
 #include "common/format.h"
 #include "common/rounding.h"
 
@@ -50,6 +51,11 @@ QString cashManLine(const JournalRow& row) {
 }
 
 QString excelLine(const JournalRow& row) {
+  // A journal row stores a credit + and a debit -; it is shown on the side the reports and the
+  // journal window give it (a debit raises an expense), as a payment or receipt of its account is.
+  const bool turned = common::isJournalRow(row.reason) &&
+                      row.typeCode.compare(u"INC", Qt::CaseInsensitive) != 0;
+  const auto side = [&](double v) { return turned ? 0.0 - v : v; };  // no negative zero
   return QStringList{generalNumber(double(row.tranNum)),
                      exportDate(row.tranDate),
                      csvText(row.acctCode),
@@ -58,9 +64,9 @@ QString excelLine(const JournalRow& row) {
                      QString(),
                      csvText(row.bankAcct),
                      csvText(row.desc),
-                     generalNumber(row.amount),
-                     generalNumber(amountBasis(row).amount),
-                     generalNumber(row.gstAmt),
+                     generalNumber(side(row.amount)),
+                     generalNumber(side(amountBasis(row).amount)),
+                     generalNumber(side(row.gstAmt)),
                      csvText(row.splitDest),
                      csvText(row.reason)}
       .join(u',');

@@ -187,7 +187,7 @@ TEST_F(JournalsHub, PostingWritesTheLedgerRowsAndListsThePostedEntries) {
   });
   EXPECT_EQ(rows("CBActTr", {"TRANNUM", "REF", "ACCTCODE", "TRANTYPE", "AMOUNT", "GSTAMT", "HASGST",
                              "TRANDATE"}),
-            (QStringList{"100418|JNL-100418|SALES|I|57.5|7.5|1|2027-03-31",
+            (QStringList{"100418|JNL-100418|SALES|I|57.5|0|0|2027-03-31",
                          "100418|JNL-100418|WAGES|E|-57.5|0|0|2027-03-31"}));
   EXPECT_EQ(rows("CBJouTran", {"JPOSTED"}), (QStringList{"1", "1"}));
 }

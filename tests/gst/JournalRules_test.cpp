@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "common/business_share.h"
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "gst/GstReturn.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "tools/ExportSelection.h"
+#include "tools/ExportText.h"
 
 namespace gst {
 namespace {
@@ -198,7 +204,7 @@ TEST_F(JournalRules, PostingWritesOneLedgerRowPerEntryAndMarksThemPosted) {
             "BNKTRNLNK", "HASBNKACCT", "LINENO",  "GSTTYPE",  "REASON",   "GSTCALC",  "TRANTYPE",
             "AMOUNT",    "BUSAMT",     "GSTAMT",  "HASGST",   "TRANDATE", "DESC",     "BRANCH"}),
       (QStringList{"100418|JNL-100418|3|0|0-SALES|0-SALES-100418|1-1-1|1-1-1|0|0|N|JNL|0|I|"
-                   "57.5|57.5|7.5|1|2027-03-31|Year end|0",
+                   "57.5|57.5|0|0|2027-03-31|Year end|0",
                    "100418|JNL-100418|3|0|0-WAGES|0-WAGES-100418|1-1-1|1-1-1|0|0|N|JNL|0|E|"
                    "-57.5|-57.5|0|0|2027-03-31|Year end|0"}));
   EXPECT_EQ(rows("CBJouTran", {"JPOSTED"}), (QStringList{"1", "1"}));
@@ -206,20 +212,49 @@ TEST_F(JournalRules, PostingWritesOneLedgerRowPerEntryAndMarksThemPosted) {
             JournalPostRefusal::kNoEntries);
 }
 
-TEST_F(JournalRules, PostedGstIsInCentsAndAZeroRateGivesNone) {
-  struct Case {
-    double rate;
-    double amount;
-    const char* gst;
-  } cases[] = {{15.0, 10.0, "1.3"}, {15.0, 115.0, "15"}, {0.0, 115.0, "0"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.amount);
-    testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTPERCENT", c.rate}});
-    entry(true, c.amount);
-    entry(false, c.amount, "WAGES");
-    ASSERT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).refusal, JournalPostRefusal::kNone);
-    EXPECT_EQ(rows("CBActTr", {"GSTAMT"}).at(rowCount("CBActTr") - 2), c.gst);
+// A 50.00 journal between two GST expense accounts was stored with GST 6.52 on each side, so the
+// reports moved 43.48; and the spreadsheet export showed the debit as a reduction of the
+// expense, the reverse of the reports and the journal window. A journal moves its whole amount,
+// on the same side in every view, and is no supply in the GST return.
+TEST_F(JournalRules, AJournalMovesItsWholeAmountOnTheSameSideEverywhere) {
+  for (const char* code : {"FUEL", "REPAIRS"})
+    df.addRow("CBAccDet", {{"COYCODE", "3"},
+                           {"ACCTCODE", code},
+                           {"LINKCODE", "0"},
+                           {"FULLCODE", QStringLiteral("0-") + QLatin1String(code)},
+                           {"TYPECODE", "EXP"},
+                           {"GSTAPPLIES", 1}});
+  testsupport::updateRows("CBCntrl", "COYCODE", 3, {{"GSTTYPE", "P"}, {"GSTENABLED", 1}});
+  entry(false, 50.00, "REPAIRS");
+  entry(true, 50.00, "FUEL");
+  ASSERT_EQ(postJournal(conn, 3, QStringLiteral("ACCRUALS")).refusal, JournalPostRefusal::kNone);
+  EXPECT_EQ(rows("CBActTr", {"ACCTCODE", "AMOUNT", "BUSAMT", "GSTAMT", "HASGST"}),
+            (QStringList{"REPAIRS|-50|-50|0|0", "FUEL|50|50|0|0"}));
+
+  // What the statements read of each row: the debit raises REPAIRS by 50.00, the credit lowers
+  // FUEL by as much.
+  const tools::JournalRows journal =
+      tools::selectJournal(conn, 3, QDate(2027, 3, 1), QDate(2027, 3, 31));
+  ASSERT_EQ(journal.size(), 2u);
+  std::map<QString, double> expense;
+  for (const tools::JournalRow& r : journal) {
+    const common::BusinessShare share = common::businessShare(
+        {.amount = r.amount,
+         .gst = r.gstAmt,
+         .busAmt = r.busAmt,
+         .journal = common::isJournalRow(r.reason)});
+    expense[r.acctCode] = share.net();
   }
+  EXPECT_DOUBLE_EQ(expense["REPAIRS"], 50.00);
+  EXPECT_DOUBLE_EQ(expense["FUEL"], -50.00);
+  // The spreadsheet export: amount, business amount and GST on the statements' side, as a
+  // payment of the expense shows (its amount positive).
+  EXPECT_EQ(tools::excelLine(journal[0]).section(u',', 8, 10), "50,50,0");
+  EXPECT_EQ(tools::excelLine(journal[1]).section(u',', 8, 10), "-50,-50,0");
+
+  // No box of the return moves.
+  const Boxes b = calculateReturn(conn, {3, {QDate(2027, 3, 1), QDate(2027, 3, 31)}, 0, 0}).boxes;
+  for (int n = 5; n <= 15; ++n) EXPECT_EQ(b[n], 0) << "box " << n;
 }
 
 TEST_F(JournalRules, OnlyABalancedJournalIsPostedComparedAtTheCent) {

@@ -164,20 +164,20 @@ TEST(JournalsTest, ADebitRaisesTheAccountItIsOnAndTheBooksStayBalanced) {
 
   post("WAGES", "CAPITAL", 115.00);
   BalanceFigures f = readBalanceFigures(conn, 1, period);
-  EXPECT_DOUBLE_EQ(net(f.expense, "WAGES"), 100.00) << "raised by the amount less its GST";
-  EXPECT_DOUBLE_EQ(f.gstOnExpenses, 15.00);
+  EXPECT_DOUBLE_EQ(net(f.expense, "WAGES"), 115.00) << "a journal moves its whole amount";
+  EXPECT_DOUBLE_EQ(f.gstOnExpenses, 0.00);
   EXPECT_DOUBLE_EQ(net(f.trialEquity, "CAPITAL"), 115.00);
   EXPECT_DOUBLE_EQ(
       gst::calculateReturn(conn, {.coyCode = 1, .period = {kQuarterStart, kQuarterEnd}}).boxes[14],
-      15.00)
-      << "the return claims the GST of the debit";
+      0.00)
+      << "a journal is no purchase: nothing to claim";
   balanced(f);
 
   post("TOOLS", "GRANTS", 500.00);
   f = readBalanceFigures(conn, 1, period);
   EXPECT_DOUBLE_EQ(net(f.trialOther, "TOOLS"), 500.00);
   EXPECT_DOUBLE_EQ(net(f.income, "GRANTS"), 500.00);
-  EXPECT_DOUBLE_EQ(f.earnings, 400.00);
+  EXPECT_DOUBLE_EQ(f.earnings, 385.00);
   balanced(f);
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
