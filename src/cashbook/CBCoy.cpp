@@ -18,6 +18,7 @@
 #include "common/number_text.h"
 #include "data/error.h"
 #include "data/tables/CBCntrl.h"
+#include "gst/BasisChange.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -294,6 +295,7 @@ bool TCBCompanyForm::saveRecord(bool) {
   if (RadioButton3_->isChecked()) v.gstType = QStringLiteral("H");
   v.gstExclusive = GSTCheckBox_->isChecked();
   try {
+    if (!basisChangeAgreed(v)) return false;
     if (storeCompany(conn_, v) != CompanyRefusal::kNone) return false;
   } catch (const data::Error& e) {
     ui::refuse(this, QStringLiteral("Save did not succeed.  Try again.\n") + e.message());
@@ -302,6 +304,15 @@ bool TCBCompanyForm::saveRecord(bool) {
   bUpDated = true;
   company_ = data::readActiveCompany(conn_);
   return true;
+}
+
+bool TCBCompanyForm::basisChangeAgreed(const CompanyValues& v) {
+  if (!company_ || !company_->gstEnabled || !v.gstRegistered) return true;
+  const QString from = company_->gstType.trimmed().toUpper();
+  if (from.isEmpty() || v.gstType.isEmpty() || from == v.gstType) return true;
+  const auto change = gst::basisChange(conn_, company_->coyCode, from.front(), v.gstType.front(),
+                                       v.gstPeriod, QDate::currentDate());
+  return !change || ui::askYesNo(this, gst::basisChangeWarning(*change));
 }
 
 void TCBCompanyForm::logoClicked() {

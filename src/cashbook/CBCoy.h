@@ -32,6 +32,8 @@ class StatusBar;
 
 namespace cashbook {
 
+struct CompanyValues;
+
 class TCBCompanyForm : public ui::Window, private ui::RecordEditor {
   Q_OBJECT
 
@@ -52,6 +54,9 @@ class TCBCompanyForm : public ui::Window, private ui::RecordEditor {
   void logoClicked();
   void autoCodesClicked();
   void basisClicked(QRadioButton* ticked);
+  // A registered company's change of GST basis names the adjustment its first return on the new
+  // basis must make, and asks; false: the user kept the old basis.
+  bool basisChangeAgreed(const CompanyValues& v);
 
   // ui::RecordEditor
   void showRecord() override;

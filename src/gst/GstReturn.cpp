@@ -219,7 +219,8 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
   }
   CashExclusions out;
   out.salesOnInvoices = basis == u'I' || basis == u'H';
-  if (out.salesOnInvoices && incomeFed) out.receiptLines = receiptLines(conn, coy, period);
+  if (out.salesOnInvoices && (incomeFed || expenseFed))
+    out.receiptLines = receiptLines(conn, coy, period);
   if (basis == u'I' && expenseFed) out.chargePayments = chargePayments(conn, coy, period);
   data::Query q(conn);
   q.setSql(sql);
@@ -234,9 +235,10 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
     const QString reason = r.asString(5);
     SourceRow row;
     readRow(r, 13, text, row);
-    if (a.income && out.salesOnInvoices &&
-        (sameWord(reason, u"PAY") || (sameWord(reason, u"CHQ") && !blank(r.asString(9))) ||
-         out.receiptLines.contains(row.recNo)))
+    // A receipt line is out of both walks: the invoice or refund behind it counts (2).
+    if (out.salesOnInvoices &&
+        (sameWord(reason, u"PAY") || out.receiptLines.contains(row.recNo) ||
+         (a.income && sameWord(reason, u"CHQ") && !blank(r.asString(9)))))
       return;
     if (!a.income && !out.chargePayments.isEmpty() && isPaymentReason(reason) &&
         out.chargePayments.contains(
@@ -476,7 +478,8 @@ Boxes boxesFrom(const Sources& s, QChar basis, double box9, double manualAdjustm
   }
   x[7] = roundCents(x[5] - x[6]);
   if (x[7] == 0) x[8] = 0;
-  x[9] = invoice ? 0 : roundCents(box9);
+  // Typed adjustments count on every basis: a change of basis asks for one on any (BasisChange.h).
+  x[9] = roundCents(box9);
   x[10] = roundCents(x[8] + x[9]);
   if (invoice) {
     const std::vector<Source> purchases{kCharges, kWriteOffs, kSupplierDebits, kClientCredits,

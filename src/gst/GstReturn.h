@@ -11,7 +11,9 @@
 //      cash-journal lines on income accounts that no invoice stands behind. A receipt line is not
 //      one (`REASON` "PAY", or the cash line of a receipt: its `SRCHCODE` is a `Tranjou` `REF`;
 //      the invoice counts), nor a payment line to a client (`REASON` "CHQ" with `CLIENTCODE`: a
-//      refund, whose credit note counts).
+//      refund, whose credit note counts). A receipt line on an expense account is out of the
+//      purchases too: a supplier's cash refund counts once, as a supplier refund in boxes 5 and 8,
+//      also when its line was written open on payments basis before the basis changed.
 //  (3) "I" besides: supplier charges and supplier notes, and the cash-journal lines on expense
 //      accounts that settle no supplier charge: a payment line settling one is written locked on
 //      invoice basis, and one left open (imported, or written on another basis) is known by its
@@ -93,7 +95,7 @@ struct Boxes {
 struct ReturnInput {
   int coyCode = 0;
   GstPeriod period;
-  double box9 = 0;              // typed adjustment to GST collected (ignored on invoice basis)
+  double box9 = 0;              // typed adjustment to GST collected
   double manualAdjustment = 0;  // added to box 13
 };
 

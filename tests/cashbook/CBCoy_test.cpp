@@ -141,6 +141,74 @@ TEST_F(CompanyWindow, RegistrationStoresTheGstSettings) {
   EXPECT_EQ(stored("COUNTRY").toString(), "NZ");
 }
 
+// Changing a registered company's basis from payments to invoice said nothing: the GST in what
+// clients and suppliers were owed at the change fell in no return. Now the change names the
+// adjustment and asks; No keeps the old basis.
+TEST_F(CompanyWindow, ChangingTheBasisNamesTheAdjustmentOfTheFirstReturnAndAsks) {
+  setCompany(registered);
+  df.addRow("CBGst",
+            {{"COYNO", 1}, {"GSTBEGDATE", QDate(2026, 7, 1)}, {"GSTENDDATE", QDate(2026, 8, 31)}});
+  df.addRow("CBInvoice", {{"COYCODE", "1"},
+                          {"CLICODE", "SMITH"},
+                          {"INVOICENO", "1001"},
+                          {"INVDATE", QDate(2026, 7, 10)},
+                          {"INVAMOUNT", 206.54},
+                          {"INVGST", 26.94},
+                          {"STATUS", "U"}});
+  df.addRow("Creditors", {{"COYCODE", "1"},
+                          {"INVSUPCOY", "T100-TIMBER-1"},
+                          {"ENTRYDATE", QDate(2026, 7, 12)},
+                          {"AMOUNT", 585.35},
+                          {"BUSAMT", 585.35},
+                          {"GSTAMOUNT", 76.35},
+                          {"HASGST", 1}});
+  for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    GTestScript script;
+    script.expectWindow<TCBCompanyForm>([&](TCBCompanyForm& w, Driver& d) {
+      d.click("EditButton");
+      d.setChecked("RadioButton1", true);
+      script.expectMessage(
+          {.text = QStringLiteral(
+               "The G.S.T. basis changes from payments to invoice basis.  The first return on "
+               "the new basis, for 1/09/2026 to 31/10/2026, must adjust for the G.S.T. in what "
+               "was still owed on 31/08/2026:\n"
+               "- G.S.T. in what clients owed, 26.94: add it to box 9.\n"
+               "- G.S.T. in what was owed to suppliers, 76.35: add it to box 13 as a manual "
+               "adjustment.\n"
+               "Box 9: 26.94.  Box 13: 76.35.\n\nChange the basis?"),
+           .answer = answer});
+      d.click("SaveBitBtn");
+      EXPECT_EQ(w.editState().editing(), answer == ui::Answer::No);
+      if (answer == ui::Answer::No) d.click("CancelBitBtn");
+      d.click("ExitButton");
+    });
+    TCBCompanyForm form(nullptr);
+    ui::showModal(form);
+    EXPECT_EQ(stored("GSTTYPE").toString(), answer == ui::Answer::No ? "P" : "I");
+  }
+  // Back to payments basis: the invoices counted are owed, their GST already returned.
+  GTestScript script;
+  script.expectWindow<TCBCompanyForm>([&](TCBCompanyForm&, Driver& d) {
+    d.click("EditButton");
+    d.setChecked("RadioButton2", true);
+    script.expectMessage(
+        {.text = QStringLiteral(
+             "The G.S.T. basis changes from invoice to payments basis.  The first return on the "
+             "new basis, for 1/09/2026 to 31/10/2026, must adjust for the G.S.T. in what was "
+             "still owed on 31/08/2026:\n"
+             "- G.S.T. in what clients owed, 26.94, already returned: add it to box 13 as a "
+             "manual adjustment.\n"
+             "- G.S.T. in what was owed to suppliers, 76.35, already claimed: add it to box 9.\n"
+             "Box 9: 76.35.  Box 13: 26.94.\n\nChange the basis?"),
+         .answer = ui::Answer::Yes});
+    d.click("SaveBitBtn");
+    d.click("ExitButton");
+  });
+  TCBCompanyForm form(nullptr);
+  ui::showModal(form);
+  EXPECT_EQ(stored("GSTTYPE").toString(), "P");
+}
+
 // An 8-digit GST number typed with its dashes was stored "49--091--85".
 TEST_F(CompanyWindow, EightDigitGstNumberIsStoredWholeAndSavedAgainUnchanged) {
   editAndSave([](Driver& d) {

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include "common/rounding.h"
 #include "data/connection.h"
 #include "gst/gst_example.h"
 #include "gst/gst_month.h"
@@ -15,6 +16,7 @@ namespace {
 
 using testsupport::DataFolder;
 using testsupport::FieldValues;
+using common::roundCents;
 using namespace gst::example;
 
 TEST(GstPeriod, NextUnfiledPeriod) {
@@ -97,7 +99,8 @@ void expectBoxes(const Boxes& got, const BoxRow& want) {
 //     805.00 and 138.00 x 70 % = 96.60 (the one without GST claims nothing), the write-off 63.25,
 //     the open supplier debit note 23.00, the client credit note 92.00 and the STAT lines paid
 //     without a charge 322.00: 1401.85 / 105.00 + 12.60 + 8.25 + 3.00 + 12.00 + 42.00 = 182.85;
-//     box 13 = the split charge's 63.00 + VEH's 18.38 + 2.40 = 83.78. Box 9 is not typed on "I".
+//     box 13 = the split charge's 63.00 + VEH's 18.38 + 2.40 = 83.78. Box 9 counts as typed (it
+//     was put back to 0.00 on "I").
 //  H: sales as on "I" without the supplier credit note: 3066.75 / 321.75; purchases as paid,
 //     with the client credit note and the write-off: 322.00 + 92.00 + 63.25 = 477.25 / 62.25;
 //     box 13 as on "P".
@@ -109,7 +112,7 @@ TEST(GstReturn, WorkedExampleOnEachBasis) {
   const Case cases[] = {
       {"P", {1734.00, 400.00, 1334.00, 174.00, 4.00, 178.00, 322.00, 42.00, 20.78, 62.78, 115.22}},
       {"I",
-       {3084.00, 600.00, 2484.00, 324.00, 0.00, 324.00, 1401.85, 182.85, 83.78, 266.63, 57.37}},
+       {3084.00, 600.00, 2484.00, 324.00, 4.00, 328.00, 1401.85, 182.85, 83.78, 266.63, 61.37}},
       {"H", {3066.75, 600.00, 2466.75, 321.75, 4.00, 325.75, 477.25, 62.25, 20.78, 83.03, 242.72}},
   };
   for (const Case& c : cases) {
@@ -247,7 +250,13 @@ TEST(GstReturn, EmptyPeriodAndBoxArithmetic) {
   s[Source::kCashIncome].amount = 690.00;
   expectBoxes(boxesFrom(s, u'P', 0, 0),
               {690.00, 0, 690.00, 90.00, 0, 90.00, 0, 0, -20.00, -20.00, 110.00});
-  EXPECT_EQ(boxesFrom(s, u'I', 9.00, 0)[9], 0);
+  // A typed box 9 and manual adjustment count on every basis.
+  for (const QChar basis : {u'P', u'I', u'H'}) {
+    const Boxes b = boxesFrom(s, basis, 9.00, 4.00);
+    EXPECT_DOUBLE_EQ(b[9], 9.00);
+    EXPECT_DOUBLE_EQ(b[10], roundCents(b[8] + 9.00));
+    EXPECT_DOUBLE_EQ(b[13], roundCents(boxesFrom(s, basis, 0, 0)[13] + 4.00));
+  }
 }
 
 }  // namespace
