@@ -162,14 +162,15 @@ double creditorsGst(data::Connection& conn, const QString& coy, const QDate& las
            QStringLiteral("AND (CLICODE = '' OR CLICODE IS NULL) AND CHQDATE <= :LastDay")},
           coy, lastDay,
           [&](const data::RowView& r) { settle(r.asString(0), r.asFloat(1), r.asFloat(2)); });
-  eachRow(conn, QStringLiteral("CBNotes"),
-          {QStringLiteral("SELECT INVCODECOY, CRDR, CRDRAMOUNT, GSTAMT FROM CBNOTES"),
-           QStringLiteral("WHERE COYCODE = :sCoyCode AND SUPPCODE <> '' AND CRDR_DATE <= :LastDay")},
-          coy, lastDay, [&](const data::RowView& r) {
-            const QString crdr = r.asString(1).trimmed();
-            if (crdr == u"CR") settle(r.asString(0), r.asFloat(2), r.asFloat(3));
-            if (crdr == u"DR") settle(r.asString(0), -r.asFloat(2), -r.asFloat(3));
-          });
+  eachRow(
+      conn, QStringLiteral("CBNotes"),
+      {QStringLiteral("SELECT INVCODECOY, CRDR, CRDRAMOUNT, GSTAMT FROM CBNOTES"),
+       QStringLiteral("WHERE COYCODE = :sCoyCode AND SUPPCODE <> '' AND CRDR_DATE <= :LastDay")},
+      coy, lastDay, [&](const data::RowView& r) {
+        const QString crdr = r.asString(1).trimmed();
+        if (crdr == u"CR") settle(r.asString(0), r.asFloat(2), r.asFloat(3));
+        if (crdr == u"DR") settle(r.asString(0), -r.asFloat(2), -r.asFloat(3));
+      });
   return gstOwed(charges, true);
 }
 
@@ -222,9 +223,10 @@ std::optional<BasisChange> basisChange(data::Connection& conn, int coyCode, QCha
 
 QString basisChangeWarning(const BasisChange& c) {
   QString text =
-      QStringLiteral("The G.S.T. basis changes from %1 to %2 basis.  The first return on the new "
-                     "basis, for %3 to %4, must adjust for the G.S.T. in what was still owed on "
-                     "%5:")
+      QStringLiteral(
+          "The G.S.T. basis changes from %1 to %2 basis.  The first return on the new "
+          "basis, for %3 to %4, must adjust for the G.S.T. in what was still owed on "
+          "%5:")
           .arg(basisName(c.from), basisName(c.to), common::shortDate(c.firstPeriod.start),
                common::shortDate(c.firstPeriod.end), common::shortDate(c.lastDay));
   if (salesOnInvoices(c.from) != salesOnInvoices(c.to))

@@ -236,9 +236,8 @@ void walkCash(data::Connection& conn, const QString& coy, const GstPeriod& perio
     SourceRow row;
     readRow(r, 13, text, row);
     // A receipt line is out of both walks: the invoice or refund behind it counts (2).
-    if (out.salesOnInvoices &&
-        (sameWord(reason, u"PAY") || out.receiptLines.contains(row.recNo) ||
-         (a.income && sameWord(reason, u"CHQ") && !blank(r.asString(9)))))
+    if (out.salesOnInvoices && (sameWord(reason, u"PAY") || out.receiptLines.contains(row.recNo) ||
+                                (a.income && sameWord(reason, u"CHQ") && !blank(r.asString(9)))))
       return;
     if (!a.income && !out.chargePayments.isEmpty() && isPaymentReason(reason) &&
         out.chargePayments.contains(

@@ -53,8 +53,8 @@ QString cashManLine(const JournalRow& row) {
 QString excelLine(const JournalRow& row) {
   // A journal row stores a credit + and a debit -; it is shown on the side the reports and the
   // journal window give it (a debit raises an expense), as a payment or receipt of its account is.
-  const bool turned = common::isJournalRow(row.reason) &&
-                      row.typeCode.compare(u"INC", Qt::CaseInsensitive) != 0;
+  const bool turned =
+      common::isJournalRow(row.reason) && row.typeCode.compare(u"INC", Qt::CaseInsensitive) != 0;
   const auto side = [&](double v) { return turned ? 0.0 - v : v; };  // no negative zero
   return QStringList{generalNumber(double(row.tranNum)),
                      exportDate(row.tranDate),

@@ -147,11 +147,10 @@ class PostedBooks : public ::testing::Test {
     line.amount = amount;
     line.tax = tax;
     line.units = 1;
-    ASSERT_EQ(
-        suppliers::saveChargeLine(
-            conn, kCoy, suppliers::invoiceKey(no, QStringLiteral("TIMBER"), kCoy), 0, line)
-            .refusal,
-        suppliers::ChargeRefusal::kNone);
+    ASSERT_EQ(suppliers::saveChargeLine(
+                  conn, kCoy, suppliers::invoiceKey(no, QStringLiteral("TIMBER"), kCoy), 0, line)
+                  .refusal,
+              suppliers::ChargeRefusal::kNone);
   }
 
   // A cheque paying charge `number` in full.
@@ -211,7 +210,7 @@ TEST_F(PostedBooks, ASupplierRefundCountsOnceWhenTheBasisChangesBeforeFiling) {
           12.00);
   expectReturn(boxes("P", kQuarter), {0, 0, 0, 0, 0, 0, -92.00, -12.00, 0, -12.00, 12.00});
   expectReturn(boxes("I", kQuarter),
-              {92.00, 0, 92.00, 12.00, 0, 12.00, 920.00, 120.00, 0, 120.00, -108.00});
+               {92.00, 0, 92.00, 12.00, 0, 12.00, 920.00, 120.00, 0, 120.00, -108.00});
   expectReturn(boxes("H", kQuarter), {92.00, 0, 92.00, 12.00, 0, 12.00, 0, 0, 0, 0, 12.00});
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
@@ -241,11 +240,11 @@ TEST_F(PostedBooks, AQuarterPostedOnPaymentsBasisCountsOnceOnEveryBasis) {
   receipt(debtors::Payee::kSupplier, "TIMBER", "T100", "MATERIALS", QDate(2026, 9, 2), 92.00,
           12.00);
   expectReturn(boxes("P", kQuarter),
-              {575.00, 0, 575.00, 75.00, 0, 75.00, 368.00, 48.00, 0, 48.00, 27.00});
+               {575.00, 0, 575.00, 75.00, 0, 75.00, 368.00, 48.00, 0, 48.00, 27.00});
   expectReturn(boxes("I", kQuarter),
-              {897.00, 0, 897.00, 117.00, 0, 117.00, 1380.00, 180.00, 0, 180.00, -63.00});
+               {897.00, 0, 897.00, 117.00, 0, 117.00, 1380.00, 180.00, 0, 180.00, -63.00});
   expectReturn(boxes("H", kQuarter),
-              {897.00, 0, 897.00, 117.00, 0, 117.00, 460.00, 60.00, 0, 60.00, 57.00});
+               {897.00, 0, 897.00, 117.00, 0, 117.00, 460.00, 60.00, 0, 60.00, 57.00});
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
@@ -265,9 +264,9 @@ class BasisChangeTest : public PostedBooks {
     receipt(debtors::Payee::kClient, "JONES", "1002", "SALES", QDate(2026, 8, 5), 575.00, 75.00);
     pay("T101", QDate(2026, 8, 10), 460.00, 60.00);
     invoice("1003", "SMITH", QDate(2026, 9, 3), 115.00, 15.00);
-    df.addRow("CBGst", {{"COYNO", kCoy},
-                        {"GSTBEGDATE", QDate(2026, 7, 1)},
-                        {"GSTENDDATE", QDate(2026, 8, 31)}});
+    df.addRow(
+        "CBGst",
+        {{"COYNO", kCoy}, {"GSTBEGDATE", QDate(2026, 7, 1)}, {"GSTENDDATE", QDate(2026, 8, 31)}});
   }
   const QDate kToday{2026, 9, 20};
 };
@@ -284,8 +283,8 @@ TEST_F(BasisChangeTest, TheChangeNamesTheGstOwedOnTheLastDayAndTheBoxItGoesTo) {
     double box9, box13;
   };
   const Case cases[] = {
-      {'P', 'I', 26.94, 76.35}, {'P', 'H', 26.94, 0},     {'I', 'P', 76.35, 26.94},
-      {'H', 'I', 0, 76.35},     {'I', 'H', 76.35, 0},     {'H', 'P', 0, 26.94},
+      {'P', 'I', 26.94, 76.35}, {'P', 'H', 26.94, 0}, {'I', 'P', 76.35, 26.94},
+      {'H', 'I', 0, 76.35},     {'I', 'H', 76.35, 0}, {'H', 'P', 0, 26.94},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((std::string{c.from, '>', c.to}));
@@ -322,7 +321,7 @@ TEST_F(BasisChangeTest, TheFirstReturnOnTheNewBasisCountsTheAdjustmentTyped) {
   expectReturn(boxes("I", first), {115.00, 0, 115.00, 15.00, 0, 15.00, 0, 0, 0, 0, 15.00});
   // Box 9 typed was put back to 0.00 on invoice basis; it counts on every basis now.
   expectReturn(boxes("I", first, 26.94, 76.35),
-              {115.00, 0, 115.00, 15.00, 26.94, 41.94, 0, 0, 76.35, 76.35, -34.41});
+               {115.00, 0, 115.00, 15.00, 26.94, 41.94, 0, 0, 76.35, 76.35, -34.41});
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 

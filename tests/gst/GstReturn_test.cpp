@@ -14,9 +14,9 @@
 namespace gst {
 namespace {
 
+using common::roundCents;
 using testsupport::DataFolder;
 using testsupport::FieldValues;
-using common::roundCents;
 using namespace gst::example;
 
 TEST(GstPeriod, NextUnfiledPeriod) {

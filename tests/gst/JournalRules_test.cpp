@@ -238,11 +238,11 @@ TEST_F(JournalRules, AJournalMovesItsWholeAmountOnTheSameSideEverywhere) {
   ASSERT_EQ(journal.size(), 2u);
   std::map<QString, double> expense;
   for (const tools::JournalRow& r : journal) {
-    const common::BusinessShare share = common::businessShare(
-        {.amount = r.amount,
-         .gst = r.gstAmt,
-         .busAmt = r.busAmt,
-         .journal = common::isJournalRow(r.reason)});
+    const common::BusinessShare share =
+        common::businessShare({.amount = r.amount,
+                               .gst = r.gstAmt,
+                               .busAmt = r.busAmt,
+                               .journal = common::isJournalRow(r.reason)});
     expense[r.acctCode] = share.net();
   }
   EXPECT_DOUBLE_EQ(expense["REPAIRS"], 50.00);
