@@ -354,10 +354,13 @@ ClientInvoiceOutcome invoiceClientOrder(data::Connection& conn, const ClientOrde
   double total = 0, gst = 0;
   for (const InvoiceSourceLine& src : v.lines) {
     const auto item = invoicing::findLineItem(conn, v.coyCode, src.stockNo);
-    const double amount = roundCents(src.amount);
-    const double g = pricing.lineGst(true, amount);
-    const invoicing::LinePricing::Stored s =
-        pricing.stored(true, amount, g, roundCents(src.pricePerUnit));
+    // Priced as the billing window prices the line typed there: the order's prices are the
+    // item's, so with stock prices excluding tax the GST goes on top.
+    const bool stock = item.has_value();
+    const double price = roundCents(src.pricePerUnit);
+    const double charge = pricing.calcCharge(stock, src.units, price, src.discount);
+    const double g = pricing.lineGst(stock, charge);
+    const invoicing::LinePricing::Stored s = pricing.stored(stock, charge, g, price);
     auto row = data::appendRow(lines);
     row.set(InvDetail::INVLINENUM, ++n);
     row.set(InvDetail::INVNUM, out.invoiceNo);

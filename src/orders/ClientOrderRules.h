@@ -21,11 +21,11 @@
 //  (7) An order counts as invoiced while one of the company's invoices carries its number in
 //      `ACCTNO`.
 //  (8) The invoice run: the number is taken first, in a save of its own (a failed run leaves a
-//      gap); then header, lines, stock, totals and posting in one save. Each line is stored as the
-//      billing window stores a stock line charged the order line's total (invoicing::
-//      LinePricing::stored); an item found (by `MATCODE`, else `BARCODE`, any letter case) gives
-//      its description and unit and has its counts moved as a saved invoice line moves them, so
-//      deleting the invoice gives them back. The debtor row is the billing window's
+//      gap); then header, lines, stock, totals and posting in one save. Each line is priced and
+//      stored as the billing window prices and stores the same line typed there (invoicing::
+//      LinePricing: units at the price per unit less the discount): a stock line when its code
+//      names an item (by `MATCODE`, else `BARCODE`, any letter case), which gives its
+//      description and unit, else a general line. The debtor row is the billing window's
 //      (invoicing::postInvoice), with the order number in `ACCTNO`.
 //  (9) A client's address and e-mail are on its `Cliwip` row, found by the client key
 //      (`CLIENTCOY`).
@@ -132,7 +132,6 @@ struct InvoiceSourceLine {
   QString desc;  // the order line's, used when the code names no item
   double units = 0;
   double pricePerUnit = 0;  // `NETAMT`
-  double amount = 0;        // `LINEAMT`
   double discount = 0;      // `LINEDISC`
 };
 

@@ -6,11 +6,14 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "invoicing/CBInvDetails.h"
 #include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceRules.h"
 #include "orders/OrderRules.h"
 #include "orders/client_order_fixture.h"
 #include "support/books_check.h"
 #include "support/rows.h"
+#include "ui/ui_script.h"
 
 namespace orders {
 namespace {
@@ -226,10 +229,11 @@ class ClientInvoiceTest : public ClientOrderRulesTest {
     v.desc = QStringLiteral("Invoice for order number : 132");
     v.purchaseOrder = QStringLiteral("PO-77");
     v.today = QDate(2027, 4, 10);
-    v.lines = {{"flange", "Flange line", 3, 9.20, 27.60, 0},
-               {"SPECIAL", "Cut to measure", 1, 4.60, 4.60, 0}};
+    v.lines = {{"flange", "Flange line", 3, 9.20, 0}, {"SPECIAL", "Cut to measure", 1, 4.60, 0}};
     return v;
   }
+
+  ui::testing::GTestScript script;
 };
 
 TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockBack) {
@@ -259,29 +263,107 @@ TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockB
   EXPECT_EQ(rowCount("Debtors"), 0);
 }
 
-TEST_F(ClientInvoiceTest, TheGstSettingsDecideWhatEachLineStores) {
+// The run used to take each order line's total for a GST-inclusive charge, so with stock prices
+// excluding tax an invoice lost its GST: 2 x 125.00 was billed "2.00 x 125.00 = 217.39" with
+// 32.61 tax instead of 250.00 and 37.50. Each setting of the company's two tax boxes (and a
+// tax-exempt run, and a company not registered) must give the lines and totals that the billing
+// window gives the same lines typed into it.
+TEST_F(ClientInvoiceTest, EachSettingPricesTheLinesAsTheBillingWindowDoes) {
+  df.addRow("Materials", {{"COYCODE", 2},
+                          {"MATCODE", "TPS25"},
+                          {"MATCODECOY", "TPS25-2"},
+                          {"MATACTIVE", 1},
+                          {"MATDESC", "Tile saw 250"},
+                          {"UNITS", "EA"},
+                          {"MATPRICE", 125.00},
+                          {"NOITEMS", 20.0}});
   struct Case {
     const char* name;
     bool enabled, exclusive, stockExTax, exempt;
-    const char* line1;   // UNITCHAR|LINEAMT|LINEGST
+    const char* saw;     // the TPS25 line as printed, and its LINEGST
     const char* header;  // INVAMOUNT|INVGST|ZERORATED
   } cases[] = {
-      {"exclusive", true, true, false, false, "8|24|3.6", "32.2|4.2|0"},
-      {"stock ex tax", true, true, true, false, "9.2|24|3.6", "32.2|4.2|0"},
-      {"tax exempt", true, false, false, true, "9.2|27.6|0", "32.2|0|1"},
-      {"unregistered", false, false, false, false, "9.2|27.6|0", "32.2|0|0"},
+      {"inclusive", true, false, false, false, "2.00 x 125.00 = 250.00|32.61", "282.2|36.81|0"},
+      {"exclusive", true, true, false, false, "2.00 x 108.70 = 217.39|32.61", "282.89|36.9|0"},
+      {"stock ex tax, inclusive", true, false, true, false, "2.00 x 125.00 = 287.50|37.5",
+       "323.84|42.33|0"},
+      {"stock ex tax, exclusive", true, true, true, false, "2.00 x 125.00 = 250.00|37.5",
+       "324.53|42.33|0"},
+      {"tax exempt", true, true, true, true, "2.00 x 125.00 = 250.00|0", "282.2|0|1"},
+      {"unregistered", false, false, true, false, "2.00 x 125.00 = 250.00|0", "282.2|0|0"},
   };
+  const QStringList fields{"INVNUM",   "INVLINENUM", "STOCKNO", "LINEUNITS", "UNITCHAR",
+                           "LINEAMT", "NETAMT",     "LINEGST", "LINEDISC"};
+  auto linesOf = [&fields](const QString& invoiceNo) {
+    QStringList out;
+    for (const QString& r : rows("InvDetail", fields))
+      if (r.startsWith(invoiceNo + u'|')) out << r.mid(invoiceNo.size() + 1);
+    return out;
+  };
+  auto headerOf = [](const QString& invoiceNo) {
+    const auto r = findRow("CBInvoice", "INVOICENO", invoiceNo);
+    return QStringLiteral("%1|%2|%3")
+        .arg(r->at("INVAMOUNT").toDouble())
+        .arg(r->at("INVGST").toDouble())
+        .arg(r->at("ZERORATED").toInt());
+  };
+  auto printed = [](const QString& line) {
+    const QStringList f = line.split(u'|');  // INVLINENUM|STOCKNO|LINEUNITS|UNITCHAR|LINEAMT|..
+    auto money = [](const QString& v) { return QString::number(v.toDouble(), 'f', 2); };
+    return money(f[2]) + " x " + money(f[3]) + " = " + money(f[4]) + u'|' + f[6];
+  };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setGst(c.enabled, c.exclusive, c.stockExTax);
-    const ClientInvoiceOutcome out = invoiceClientOrder(conn, values(c.exempt));
+    ClientOrderInvoice v = values(c.exempt);
+    v.lines.push_back({"TPS25", "Saw", 2, 125.00, 0});
+    const ClientInvoiceOutcome out = invoiceClientOrder(conn, v);
     ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
-    EXPECT_EQ(rows("InvDetail", {"UNITCHAR", "LINEAMT", "LINEGST"}).at(0), c.line1);
-    EXPECT_EQ(rows("CBInvoice", {"INVAMOUNT", "INVGST", "ZERORATED"}).last(), c.header);
-    EXPECT_EQ(rows("Debtors", {"AMOUNT"}).last(), "32.2");
+    const QStringList ordered = linesOf(out.invoiceNo);
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(printed(ordered[2]), c.saw);
+    EXPECT_EQ(headerOf(out.invoiceNo), c.header);
+    EXPECT_EQ(QStringLiteral("%1|%2").arg(out.total).arg(out.gst),
+              headerOf(out.invoiceNo).section(u'|', 0, 1));
+
+    // The same lines typed into the billing window's line window.
+    const QString billed = QString::number(invoicing::takeInvoiceNumber(conn, 2).value());
+    df.addRow("CBInvoice", {{"INVOICENO", billed},
+                            {"CLICODE", "KAURI"},
+                            {"COYCODE", "2"},
+                            {"CLIENTCOY", "KAURI-2"},
+                            {"INVCLICOY", billed + "-KAURI-2"},
+                            {"STATUS", "U"},
+                            {"LINKCODE", "0-0"},
+                            {"ZERORATED", c.exempt ? 1 : 0},
+                            {"INVDATE", QDate(2027, 4, 10)},
+                            {"DUEDATE", QDate(2027, 5, 10)}});
+    for (const InvoiceSourceLine& l : v.lines) {
+      script.expectWindow<invoicing::TCBInvoiceDetailsForm>(
+          [&l](invoicing::TCBInvoiceDetailsForm&, ui::Driver& d) {
+            d.setText("StockCodeEdit", l.stockNo);
+            d.setText("DescEdit", l.desc);
+            d.setText("UnitPriceEdit", QString::number(l.pricePerUnit, 'f', 2));
+            d.setText("QtyEdit", QString::number(l.units));
+            d.click("SaveBtn");
+          });
+      invoicing::TCBInvoiceDetailsForm line(nullptr);
+      line.iCoyCode = 2;
+      line.sActType = QStringLiteral("ADD");
+      line.sCliCode = QStringLiteral("KAURI");
+      line.today = QDate(2027, 4, 10);
+      line.setInvoiceLine(billed, 0);
+      ASSERT_EQ(ui::showModal(line), QDialog::Accepted);
+    }
+    EXPECT_EQ(ordered, linesOf(billed));
+    EXPECT_EQ(headerOf(out.invoiceNo), headerOf(billed));
+    EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}).first(),
+              rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}).last());
     EXPECT_EQ(booksCheck(df.path(), {.ledgers = false}), "");  // several runs on one ledger
-    ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), out.invoiceNo).refusal,
-              invoicing::DeleteRefusal::kNone);
+    for (const QString& n : {out.invoiceNo, billed})
+      ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), n).refusal,
+                invoicing::DeleteRefusal::kNone);
   }
 }
 

@@ -158,6 +158,7 @@ TEST_F(ClientOrderWindow, InvoiceMakesOneInvoiceAndRefusesASecond) {
   addLine("132", "flange", 3, 1, 27.60);
   addLine("132", "SPECIAL", 1, 0, 4.60);
   testsupport::updateRows("OrdDetail", "STOCKNO", "flange", {{"NETAMT", 9.20}});
+  testsupport::updateRows("OrdDetail", "STOCKNO", "SPECIAL", {{"NETAMT", 4.60}});
   run(
       [this](TClientOrderForm&, Driver& d) {
         script.expectWindow<TGenerateOrderInvoiceForm>(
