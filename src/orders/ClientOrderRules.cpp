@@ -124,7 +124,6 @@ void moveFoundItem(data::Query& item, const ClientOrderLine& v) {
   auto row = data::editRow(item);
   row.set(Materials::NOITEMS, units(inStock >= 0 ? inStock + now : now));
   if (onOrder > 0 && now > 0) row.set(Materials::ITEMSTOCK, units(std::max(0.0, onOrder - now)));
-  if (roundCents(v.pricePerUnit) > 0) row.set(Materials::MATPRICE, roundCents(v.pricePerUnit));
   row.post();
 }
 

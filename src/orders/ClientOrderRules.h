@@ -13,9 +13,10 @@
 //      `MATBUY` when the line is added or its code changes, else it keeps what it has.
 //  (5) Items are found by the line's code as OrderItems.h finds them (any letter case). Providing
 //      P units: `NOITEMS` rises by P (a negative stock becomes P); `ITEMSTOCK` (on order) falls by
-//      P while above 0, not below 0; a price per unit above 0 becomes `MATPRICE`. A code that
-//      names no item makes one (stock/StockKeys.h, no supplier, "EA", line 4) with the units
-//      ordered on order and P in stock.
+//      P while above 0, not below 0. The price per unit is the line's: a client's price never
+//      becomes the item's `MATPRICE`. A code that names no item makes one (stock/StockKeys.h, no
+//      supplier, "EA", line 4, the line's price as its `MATPRICE`) with the units ordered on
+//      order and P in stock.
 //  (6) A deleted line takes off its item's `ITEMSTOCK` only its outstanding units (`LINEUNITS` -
 //      `ORDPROV`), not below 0; `NOITEMS` stays. Lines of placed and closed orders may go.
 //  (7) An order counts as invoiced while one of the company's invoices carries its number in

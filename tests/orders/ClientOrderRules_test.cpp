@@ -8,6 +8,7 @@
 #include "data/table.h"
 #include "invoicing/CBInvDetails.h"
 #include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceLineRules.h"
 #include "invoicing/InvoiceRules.h"
 #include "orders/OrderRules.h"
 #include "orders/client_order_fixture.h"
@@ -119,7 +120,19 @@ TEST_F(ClientOrderRulesTest, ProvidingTakesOffOnlyWhatIsOnOrder) {
     EXPECT_EQ(flangeCounts(), c.after);
   }
   EXPECT_EQ(rows("OrdDetail", {"UNITCHAR", "SUPPCODE", "ORDPROV"}).last(), "2.2|FITCO|2");
-  EXPECT_DOUBLE_EQ(findRow("Materials", "MATCODE", "FLANGE")->at("MATPRICE").toDouble(), 3.50);
+}
+
+// A price typed on a line used to become the item's retail price: a trade price of 14.00 for one
+// builder was proposed to the next retail invoice in place of 18.50.
+TEST_F(ClientOrderRulesTest, APriceTypedOnALineIsTheLinesAndLeavesTheRetailPrice) {
+  updateRows("Materials", "MATCODE", "FLANGE", {{"MATPRICE", 18.50}});
+  const uint32_t order = addClientOrder("132", 0);
+  const ClientOrderOutcome added = saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 0));
+  ASSERT_EQ(added.refusal, ClientOrderRefusal::kNone);
+  ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 2, added.recno)).refusal,
+            ClientOrderRefusal::kNone);
+  EXPECT_EQ(rows("OrdDetail", {"NETAMT", "LINEAMT"}).last(), "14|140");
+  EXPECT_DOUBLE_EQ(invoicing::findLineItem(conn, 2, QStringLiteral("FLANGE"))->retail, 18.50);
 }
 
 TEST_F(ClientOrderRulesTest, AnEditMovesTheValueByTheChangeAndKeepsTheBuyPrice) {
