@@ -5,6 +5,7 @@
 #include "data/company.h"
 #include "data/connection.h"
 #include "data/error.h"
+#include "data/query.h"
 #include "data/table.h"
 #include "invoicing/CBInvDetails.h"
 #include "invoicing/InvoiceDeletion.h"
@@ -96,24 +97,30 @@ TEST_F(ClientOrderRulesTest, ACodeNamingNoItemMakesOneItemInCapitals) {
   const QStringList itemFields{"MATCODE",  "BARCODE",   "MATCODECOY", "STOCKCODE",
                                "SUPPCODE", "ITEMSTOCK", "NOITEMS",    "UNITS",
                                "LINENO",   "AUTOLOAD",  "MATPRICE",   "MATACTIVE"};
-  EXPECT_EQ(rows("Materials", itemFields).last(), "PLK7|PLK7|PLK7-2|PLK7-||6|4|EA|4|1|3.5|1");
+  EXPECT_EQ(rows("Materials", itemFields).last(), "PLK7|PLK7|PLK7-2|PLK7-||6|0|EA|4|1|3.5|1");
 
   const int items = rowCount("Materials");
   ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "plk7", 1, 3.50, 1)).refusal,
             ClientOrderRefusal::kNone);
   EXPECT_EQ(rowCount("Materials"), items);
-  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSTOCK"}).last(), "5|5");
+  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSTOCK", "ITEMSOLD"}).last(), "0|5|5");
   EXPECT_DOUBLE_EQ(findRow("StkOrder", "ORDERNO", "132")->at("ORDAMOUNT").toDouble(), 24.50);
 }
 
-TEST_F(ClientOrderRulesTest, ProvidingTakesOffOnlyWhatIsOnOrder) {
+// Providing used to put the units into stock, so goods sold through an order never left it.
+TEST_F(ClientOrderRulesTest, ProvidingTakesTheUnitsOutOfStockNotBelowZero) {
   struct Case {
     double inStock, onOrder;
     const char* after;  // NOITEMS/ITEMSTOCK/ITEMSOLD
-  } cases[] = {{5, 5, "7/3/0"}, {-3, 1, "2/0/0"}, {5, 0, "7/0/0"}, {5, -4, "7/-4/0"}};
+  } cases[] = {{5, 5, "3/3/2"},
+               {1, 1, "0/0/2"},    // not below 0
+               {-3, 1, "-3/0/2"},  // a stock already below 0 stays
+               {5, 0, "3/0/2"},
+               {5, -4, "3/-4/2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.inStock << "/" << c.onOrder);
     setFlange(c.inStock, c.onOrder);
+    updateRows("Materials", "MATCODE", "FLANGE", {{"ITEMSOLD", 0.0}});
     const uint32_t order = addClientOrder("140", 0);
     ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "flange", 6, 3.50, 2)).refusal,
               ClientOrderRefusal::kNone);
@@ -212,6 +219,68 @@ TEST_F(ClientOrderRulesTest, TheAddressAndEmailAreTheClientsOfThisCompany) {
             (QStringList{"KAURI-1|one@kauri.nz", "KAURI-2|new@kauri.nz"}));
 }
 
+// The goods of an order left stock when they were provided, and its invoice took them again
+// (TPS25 330 in stock at the year's end against 210). Providing takes them once, and neither the
+// invoice, its deletion nor the deletion of one of its lines moves them again.
+TEST_F(ClientOrderRulesTest, ProvidedGoodsLeaveStockOnceWhateverTheInvoiceDoes) {
+  df.addRow("Materials", {{"COYCODE", 2},
+                          {"MATCODE", "TPS25"},
+                          {"MATCODECOY", "TPS25-2"},
+                          {"MATACTIVE", 1},
+                          {"MATDESC", "Tile saw 250"},
+                          {"MATPRICE", 125.00},
+                          {"NOITEMS", 330.0}});
+  auto saws = [] {
+    const auto r = findRow("Materials", "MATCODE", "TPS25");
+    return QStringLiteral("%1/%2").arg(r->at("NOITEMS").toDouble()).arg(r->at("ITEMSOLD").toDouble());
+  };
+  const uint32_t order = addClientOrder("160", 0);
+  const ClientOrderOutcome l = saveClientOrderLine(conn, 2, line(order, "TPS25", 120, 125, 80));
+  ASSERT_EQ(l.refusal, ClientOrderRefusal::kNone);
+  ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "TPS25", 120, 125, 40, l.recno)).refusal,
+            ClientOrderRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+
+  ClientOrderInvoice v;
+  v.coyCode = 2;
+  v.orderNo = QStringLiteral("160");
+  v.cliCode = QStringLiteral("KAURI");
+  v.pricing = invoicing::LinePricing(*data::readCompany(conn, 2), false);
+  v.billingDate = v.dueDate = v.today = QDate(2027, 4, 10);
+  v.lines = {{"TPS25", "Saw", 120, 125, 0}, {"TPS25", "Saw", 2, 125, 0}};
+  const ClientInvoiceOutcome out = invoiceClientOrder(conn, v);
+  ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  data::Query second(conn);
+  second.setSql({QStringLiteral("SELECT RECNO FROM INVDETAIL WHERE INVLINENUM = 2")});
+  second.open();
+  ASSERT_FALSE(second.isEmpty());
+  const auto recno = uint32_t(second.value(QStringLiteral("RECNO")).toLongLong());
+  ASSERT_EQ(invoicing::deleteInvoiceLine(conn, 2, QStringLiteral("KAURI"), out.invoiceNo, recno,
+                                         QDate(2027, 4, 10))
+                .refusal,
+            invoicing::DeleteRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  // A line added to it in the billing window takes none either, so its deletion gives none back.
+  invoicing::LineValues added;
+  added.coyCode = 2;
+  added.cliCode = QStringLiteral("KAURI");
+  added.invoiceNo = out.invoiceNo;
+  added.stockNo = QStringLiteral("TPS25");
+  added.stockLine = true;
+  added.quantity = 1;
+  added.unitPrice = added.charge = 125.0;
+  added.gst = 16.30;
+  added.today = QDate(2027, 4, 10);
+  ASSERT_EQ(invoicing::saveInvoiceLine(conn, added).refusal, invoicing::LineRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  EXPECT_EQ(booksCheck(df.path()), "");
+  ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), out.invoiceNo).refusal,
+            invoicing::DeleteRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  EXPECT_EQ(booksCheck(df.path()), "");
+}
+
 // Order 132 of KAURI: 3 FLANGE at 9.20 and 1 of a code that names no item at 4.60; FLANGE has 5
 // in stock.
 class ClientInvoiceTest : public ClientOrderRulesTest {
@@ -249,7 +318,7 @@ class ClientInvoiceTest : public ClientOrderRulesTest {
   ui::testing::GTestScript script;
 };
 
-TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockBack) {
+TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderWithoutMovingStock) {
   const ClientInvoiceOutcome out = invoiceClientOrder(conn, values());
   ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
   EXPECT_EQ(out.invoiceNo, "881");
@@ -264,7 +333,7 @@ TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockB
   EXPECT_EQ(rows("Debtors", {"INVOICENO", "ACCTNO", "AMOUNT", "GSTAMOUNT", "MINUSGST"}),
             QStringList{"881|132|32.2|4.2|28"});
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE"}), QStringList{"32.2|32.2"});
-  EXPECT_EQ(flangeCounts(), "2/5/3");
+  EXPECT_EQ(flangeCounts(), "5/5/0");
   EXPECT_TRUE(clientOrderInvoiced(conn, 2, QStringLiteral("132")));
   EXPECT_EQ(invoiceClientOrder(conn, values()).refusal, ClientOrderRefusal::kInvoiced);
   EXPECT_EQ(booksCheck(df.path()), "");
