@@ -332,6 +332,14 @@ std::vector<uint32_t> stepRows(const StepDef& def, data::Table& t, const LedgerP
     std::erase_if(rows, [&](uint32_t r) {
       return plan.keptInvoices.count(t.valueAt({r}, CBInvoice::INVCLICOY).toString().trimmed());
     });
+  // A supplier's balance is what its charges say is still owed: a charge owed stays.
+  if (is(def, Creditors::kTable))
+    std::erase_if(rows, [&](uint32_t r) {
+      const auto v = [&](const data::Field& f) { return centsOf(t.valueAt({r}, f).toDouble()); };
+      return v(Creditors::AMOUNT) + v(Creditors::TOTDEBIT) - v(Creditors::TOTCREDIT) -
+                 v(Creditors::AMTPAID) !=
+             0;
+    });
   return rows;
 }
 

@@ -29,6 +29,8 @@
 //  (3) a receipt, client note or write-off of the range that counts in no client's balance (no
 //      client, or no amount) goes by its date, as supplier refunds and supplier notes do; one
 //      that counts and belongs to no invoice that goes stays.
+// A supplier charge of the range on which something is still owed (`AMOUNT` + `TOTDEBIT` -
+// `TOTCREDIT` - `AMTPAID`, the figures the supplier's balance is made of) stays with its lines.
 //
 // All or nothing: first every step's table (and the two detail tables) is opened alone, so a table
 // someone else has open stops the run before anything is removed; then every step runs in one

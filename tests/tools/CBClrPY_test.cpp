@@ -281,8 +281,9 @@ class ClearLedger : public ::testing::Test {
 // Debtor rows went by the day they were typed and receipts by their own day, apart from their
 // invoices: TOTARA's invoice of March, typed in April and paid in March, left its debtor row and
 // showed "Balance $200.00" owing nothing; KAURI's March invoice paid in April left the receipt
-// alone (-150.00); RIMU, still owing 50.00 on an invoice of the year, owed nothing after.
-TEST_F(ClearLedger, EveryClientBalanceIsTheSameAfterTheClearing) {
+// alone (-150.00); RIMU, still owing 50.00 on an invoice of the year, owed nothing after, and a
+// supplier's charge still owed went with the year.
+TEST_F(ClearLedger, EveryClientAndSupplierBalanceIsTheSameAfterTheClearing) {
   // TOTARA: 200.00 of 10/03/2025, typed 5/04/2025, paid 20/03/2025: settled in the year, goes.
   invoice("TOTARA", 1, 200.00, QDate(2025, 3, 10), QDate(2025, 4, 5), 200.00);
   receipt("TOTARA", 1, 200.00, QDate(2025, 3, 20));
@@ -319,6 +320,15 @@ TEST_F(ClearLedger, EveryClientBalanceIsTheSameAfterTheClearing) {
                         {"AMOUNT", 9.20},
                         {"PAY_DATE", QDate(2024, 8, 8)}});
   df.addRow("CBNotes", {{"SUPPCODE", "HARDCO"}, {"CRDR", "CR"}, {"CRDR_DATE", QDate(2024, 8, 9)}});
+  // HARDCO's charges of the year: 92.00 paid goes; 46.00 with 20.00 paid is owed and stays.
+  for (const auto& [key, paid] : {std::pair{"K1-HARDCO-1", 92.00}, {"K2-HARDCO-1", 20.00}}) {
+    df.addRow("Creditors", {{"COYCODE", "1"},
+                            {"INVSUPCOY", key},
+                            {"ENTRYDATE", QDate(2024, 10, 1)},
+                            {"AMOUNT", paid == 20.00 ? 46.00 : 92.00},
+                            {"AMTPAID", paid}});
+    df.addRow("CBCrDet", {{"INVSUPCOY", key}, {"NARRATIVE", key}});
+  }
   const QStringList owed = {"TOTARA $0.00", "KAURI $0.00", "RIMU $50.00", "MATAI $60.00"};
   ASSERT_EQ(balances(), owed);
   ASSERT_EQ(testsupport::booksCheck(df.path()), "");
@@ -336,8 +346,12 @@ TEST_F(ClearLedger, EveryClientBalanceIsTheSameAfterTheClearing) {
             (QStringList{"KAURI|150", "RIMU|20"}));
   EXPECT_EQ(testsupport::rows("CBNotes", {"CLICODE"}), QStringList{"RIMU"});
   EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
-  // 2 invoices, their lines, debtor rows and 2 receipts; the write-off; the supplier's two rows.
-  EXPECT_EQ(out.removed, 2 * 4 + 1 + 2);
+  EXPECT_EQ(testsupport::rows("Creditors", {"INVSUPCOY", "AMOUNT", "AMTPAID"}),
+            QStringList{"K2-HARDCO-1|46|20"});
+  EXPECT_EQ(testsupport::rows("CBCrDet", {"NARRATIVE"}), QStringList{"K2-HARDCO-1"});
+  // 2 invoices, their lines, debtor rows and 2 receipts; the write-off; the supplier's refund
+  // and note; the paid charge and its line.
+  EXPECT_EQ(out.removed, 2 * 4 + 1 + 2 + 2);
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
