@@ -313,10 +313,8 @@ void TCBCoyOpsForm::buildLayout() {
           hub.iCoyCode = iCoyCode;
           ui::showModal(hub);
         }
-        // Charges, notes and refunds move the cash book, the receipts and the supplier figures.
-        upDateAcctTotals();
-        upDateClientTotals();
-        upDateSuppTotals();
+        // Charges, notes, refunds and payments move the cash book, the bank and the suppliers.
+        readAgainAfterHub();
       });
     if (b->objectName() == u"btTools") ui::onClicked(b, this, [this] { toolsClick(); });
     if (b->objectName() == u"btReports")
@@ -479,10 +477,9 @@ void TCBCoyOpsForm::clientOpsClick() {
     hub.iCoyCode = iCoyCode;
     ui::showModal(hub);
   }
-  // The hub's windows may have changed receipts, debtors and write-offs.
-  upDateAcctTotals();
-  upDateClientTotals();
-  upDateSuppTotals();
+  // The hub's windows may have changed receipts, debtors and write-offs, and banked receipts
+  // move the bank balances: shown at once, not after "Refresh ".
+  readAgainAfterHub();
 }
 
 void TCBCoyOpsForm::contactsClick() {
@@ -502,8 +499,8 @@ void TCBCoyOpsForm::invoicesClick() {
     form.iCoyCode = iCoyCode;
     ui::showModal(form);
   }
-  // Postings move the clients' ledger and debtor rows.
-  upDateClientTotals();
+  // Postings move the clients' ledger and debtor rows; receipts taken there may be banked.
+  readAgainAfterHub();
 }
 
 void TCBCoyOpsForm::toolsClick() {
@@ -571,7 +568,7 @@ void TCBCoyOpsForm::setEnvironment() {
                           {CBBnkAct::ACCTNO, "Account No", {}, 150, {}},
                           {CBBnkAct::DESC, "Description", {}, 120, {}},
                           {CBBnkAct::CURRBAL, "Current Bal.", "0.00", 85, {}},
-                          {CBBnkAct::RECAMOUNT, "Rec. Amt.", "0.00", 80, {}},
+                          {CBBnkAct::OPENBAL, "Rec. Bal.", "0.00", 80, {}},
                           {CBBnkAct::REC_DATE, "Rec. Date", {}, 80, {}},
                           {{},
                            "OD",

@@ -112,7 +112,6 @@ void TCBBankRecForm::buildLayout() {
   DBNavigator2_->setGeometry(12, 440, 120, 26);
   PresentBitBtn_ =
       ui::makeButton(this, "PresentBitBtn", QStringLiteral("Present"), {140, 438, 90, 30});
-  ui::makeHelpLabel(this, 560, 444);
 
   ui::onClicked(PresentBitBtn_, this, [this] { presentClicked(); });
   ui::onClicked(UpdateBitBtn_, this, [this] { updateClicked(); });

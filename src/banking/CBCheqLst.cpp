@@ -24,8 +24,7 @@ TCoyChequeListForm::TCoyChequeListForm(QWidget* owner)
                              .grid = {8, 8, 744, 270},
                              .navigator = {8, 286},
                              .select = {"BitBtn2", QStringLiteral("Select"), {568, 336, 88, 28}},
-                             .close = {"BitBtn1", QStringLiteral("Exit"), {664, 336, 88, 28}},
-                             .help = {350, 340}}) {
+                             .close = {"BitBtn1", QStringLiteral("Exit"), {664, 336, 88, 28}}}) {
   grid()->setRowSelect(true);
   auto* search = ui::makeGroup(this, "GroupBox1", QStringLiteral(" Search Cheques/Payments "),
                                {8, 318, 320, 56});

@@ -305,7 +305,7 @@ void TChqEntryForm::showRecord() {
   ChqDatePicker_->setDate(h.date);
   setTotals(h.amount, h.gst);
   LockLabel_->setText(h.confirmed   ? QStringLiteral("Reconciled or presented.")
-                      : h.gstLocked ? QStringLiteral("G.S.T. calculated.")
+                      : h.gstLocked ? QStringLiteral("In a filed GST return.")
                                     : kNotReconciled);
   showLines();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "cashbook/AcctLst.h"
@@ -172,6 +173,9 @@ void TCBClientPaytoDepositForm::buildLayout() {
                      ZeroRatedCheckBox_});
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { payeeChanged(); });
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
+  // Typing looks the number up quietly; what needs an answer waits until the field is left, so
+  // "11" does not stop at invoice 1.
+  ui::on(InvoiceEdit_, &QLineEdit::editingFinished, this, [this] { invoiceLeft(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
   ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return proposedTax(amount); });
   ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { updateButtons(); });
@@ -332,8 +336,8 @@ void TCBClientPaytoDepositForm::showRecord() {
   PayMethodBox_->setCurrentIndex(method);
   ZeroRatedCheckBox_->setChecked(ReceiptsQu_.asInteger(Tranjou::ZERORATED) == 1);
   gstLocked_ = ReceiptsQu_.asInteger(Tranjou::GSTCALC) == 1;
-  GSTLabel_->setText(gstLocked_ ? QStringLiteral("G.S.T. calculated.")
-                                : QStringLiteral("G.S.T. not calculated."));
+  GSTLabel_->setText(gstLocked_ ? QStringLiteral("In a filed GST return.")
+                                : QStringLiteral("Not yet in a filed GST return."));
   TaxEdit_->setText(money(ReceiptsQu_.asFloat(Tranjou::GSTAMT)));
   mayDelete_ = !debtors::findCashLine(conn_, iCoyCode, text(Tranjou::REF)).locked;
   showCaptions();
@@ -384,6 +388,14 @@ void TCBClientPaytoDepositForm::payeeChanged() {
     updateButtons();
 }
 
+void TCBClientPaytoDepositForm::invoiceLeft() {
+  if (editState().browsing() || editState().isFilling() ||
+      InvoiceEdit_->text().trimmed().isEmpty())
+    return;
+  const QScopedValueRollback leaving(leaving_, true);
+  invoiceChanged();
+}
+
 void TCBClientPaytoDepositForm::invoiceChanged() {
   invoiceFound_ = false;
   if (InvoiceEdit_->text().trimmed().isEmpty()) {
@@ -392,7 +404,7 @@ void TCBClientPaytoDepositForm::invoiceChanged() {
     return;
   }
   if (CodeEdit_->text().trimmed().isEmpty()) {
-    if (!editState().browsing() && !editState().isFilling())
+    if (!editState().browsing() && !editState().isFilling() && leaving_)
       ui::refuse(this, QStringLiteral("Enter a client/supplier code."));
     updateButtons();
     return;
@@ -427,7 +439,7 @@ void TCBClientPaytoDepositForm::lookUpClientInvoice() {
   const auto found = debtors::findDebtorDue(conn_, key);
   if (!found) {
     AmtDueEdit_->setText(money(0));
-    if (entering) {
+    if (entering && leaving_) {
       ui::refuse(this, kNoDebtor);
     } else {
       InvDescLabel_->setText(kNoDebtor);
@@ -440,22 +452,13 @@ void TCBClientPaytoDepositForm::lookUpClientInvoice() {
   if (!entering) return;
   AmountEdit_->setText(money(due));
   // The balance is held at cents: sums of cents are seldom exactly 0 as floats.
-  if (due == 0.0) {
+  if (due == 0.0 && leaving_) {
     ui::beep();
     if (!ui::askYesNo(this, QStringLiteral("Invoice ") + InvoiceEdit_->text().trimmed() +
                                 QStringLiteral(" is fully paid. Continue?"))) {
-      const bool editing = editState().editing();
-      auto filling = editState().filling();
-      if (editing) {
-        // An edit keeps its payee: only the entry below it is emptied.
-        for (QLineEdit* e : {InvoiceEdit_, NarrativeEdit_}) e->clear();
-        for (QLineEdit* e : {AmountEdit_, TaxEdit_, AmtDueEdit_}) e->setText(money(0));
-        InvDescLabel_->clear();
-        invoiceFound_ = false;
-        ProjectGroup_->hide();
-      } else {
-        clearRecord();
-      }
+      // Back to the number alone: the payee and the rest of the entry stay.
+      InvoiceEdit_->clear();
+      InvoiceEdit_->setFocus();
     }
   }
 }

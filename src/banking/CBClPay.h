@@ -72,6 +72,7 @@ class TCBClientPaytoDepositForm : public ui::Window, private ui::RecordEditor {
 
   void payeeChanged();
   void invoiceChanged();
+  void invoiceLeft();
   void lookUpClientInvoice();
   void lookUpCharge();
   void lookUpJob(const QString& clientCoy, const QString& jobNo);
@@ -110,6 +111,7 @@ class TCBClientPaytoDepositForm : public ui::Window, private ui::RecordEditor {
   // What the lookups found.
   bool payeeFound_ = false;
   bool invoiceFound_ = false;
+  bool leaving_ = false;  // the invoice number's field is being left: its questions are asked
   bool accountFound_ = false;
   bool accountGst_ = false;
   // The receipt shown.

@@ -177,7 +177,6 @@ void TImportTextForm::buildLayout() {
   StringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1_->setWordWrap(false);
-  ui::makeHelpLabel(this, 700, 572);
 
   ui::onClicked(AcctListBtn_, this, [this] { acctListClicked(); });
   ui::onClicked(PurposeListBtn_, this, [this] { purposeListClicked(); });

@@ -14,8 +14,7 @@ TAcctSelForm::TAcctSelForm(QWidget* owner)
                              .grid = {8, 8, 664, 270},
                              .navigator = {8, 286},
                              .select = {"BitBtn1", QStringLiteral("Select"), {488, 320, 88, 28}},
-                             .close = {"CloseBitBtn", QStringLiteral("Close"), {584, 320, 88, 28}},
-                             .help = {8, 324}}) {}
+                             .close = {"CloseBitBtn", QStringLiteral("Close"), {584, 320, 88, 28}}}) {}
 
 void TAcctSelForm::openList() {
   CBBnkActQu_.close();

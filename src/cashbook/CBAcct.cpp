@@ -64,7 +64,6 @@ void TCBCashAccountForm::buildLayout() {
   nav_ = new ui::Navigator(this);
   nav_->setObjectName(QStringLiteral("DBNavigator4"));
   nav_->setGeometry(16, 368, 120, 26);
-  ui::makeHelpLabel(this, 520, 440);
 
   buttons_ =
       new ui::RecordButtons(*this,

@@ -60,7 +60,6 @@ void TBankMainForm::buildLayout() {
   ui::on(PageControl1_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == kOpenBalPage && initialised_) openBalPage_->enter(bLinkActive);
   });
-  ui::makeHelpLabel(this, 620, 480);
   ui::installFocusHighlight(*this);
 }
 

@@ -241,7 +241,6 @@ void TCBBankTranForm::buildLayout() {
   DBNavigator2_ = new ui::Navigator(this);
   DBNavigator2_->setObjectName(QStringLiteral("DBNavigator2"));
   DBNavigator2_->setGeometry(96, 328, 120, 26);
-  ui::makeHelpLabel(this, 12, 374);
 
   buttons_ =
       new ui::RecordButtons(*this,

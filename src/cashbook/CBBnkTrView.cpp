@@ -92,7 +92,6 @@ void TCBBankTransViewForm::buildLayout() {
   DBNavigator2_ = new ui::Navigator(this);
   DBNavigator2_->setObjectName(QStringLiteral("DBNavigator2"));
   DBNavigator2_->setGeometry(12, 518, 120, 26);
-  ui::makeHelpLabel(this, 660, 522);
 
   ui::onClicked(MaintainBitBtn_, this, [this] { maintainClicked(); });
   ui::onClicked(RecurBitBtn_, this, [this] { recurringClicked(); });

@@ -14,8 +14,7 @@ TBankVuForm::TBankVuForm(QWidget* owner)
                       .grid = {8, 8, 584, 250},
                       .navigator = {8, 266},
                       .select = {"SelectButton", QStringLiteral("Select"), {408, 300, 88, 28}},
-                      .close = {"CloseButton", QStringLiteral("Close"), {504, 300, 88, 28}},
-                      .help = {8, 304}}) {}
+                      .close = {"CloseButton", QStringLiteral("Close"), {504, 300, 88, 28}}}) {}
 
 void TBankVuForm::openList() {
   CBBkHdrTable_.open();

@@ -55,7 +55,6 @@ void TCBCashTranForm::buildLayout() {
   nav_ = new ui::Navigator(this);
   nav_->setObjectName(QStringLiteral("DBNavigator1"));
   nav_->setGeometry(12, 476, 120, 26);
-  ui::makeHelpLabel(this, 540, 480);
 
   buttons_ =
       new ui::RecordButtons(*this,

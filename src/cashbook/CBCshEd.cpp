@@ -36,11 +36,10 @@ void TCBCshEditForm::buildLayout() {
                                 .numberName = "LineNoEdit",
                                 .misc = QStringLiteral("Miscellaneous"),
                                 .notRegistered = QStringLiteral("is not G.S.T. registered."),
-                                .locked = QStringLiteral("G.S.T. calculated."),
-                                .notLocked = QStringLiteral("G.S.T. not calculated."),
+                                .locked = QStringLiteral("In a filed GST return."),
+                                .notLocked = QStringLiteral("Not yet in a filed GST return."),
                                 .lineOnly = true},
                                {12, 16});
-  ui::makeHelpLabel(this, 12, 178);
   buttons_ =
       new ui::RecordButtons(*this,
                             {{ui::RecordAction::Edit, "EditBitBtn", QStringLiteral("Edit ")},

@@ -52,8 +52,8 @@ void TCBCshTrnForm::buildLayout() {
                                 .numberName = "LineNoEdit",
                                 .misc = QStringLiteral("Miscellaneous"),
                                 .notRegistered = QStringLiteral("is not G.S.T. registered."),
-                                .locked = QStringLiteral("G.S.T. calculated."),
-                                .notLocked = QStringLiteral("G.S.T. not calculated."),
+                                .locked = QStringLiteral("In a filed GST return."),
+                                .notLocked = QStringLiteral("Not yet in a filed GST return."),
                                 .zeroRatedIncomeOnly = true},
                                {12, 16});
   grid_ = new ui::BandedGrid(this);
@@ -66,7 +66,6 @@ void TCBCshTrnForm::buildLayout() {
   TotalAmtLabel_ = ui::makeLabel(this, QString(), {294, 476, 100, 22}, "TotalAmtLabel");
   ui::makeLabel(this, QStringLiteral("Amount selected :"), {160, 504, 130, 22});
   SelectedAmtLabel_ = ui::makeLabel(this, money(0), {294, 504, 100, 22}, "SelectedAmtLabel");
-  ui::makeHelpLabel(this, 540, 516);
 
   buttons_ =
       new ui::RecordButtons(*this,

@@ -87,7 +87,6 @@ void TDepositDetailsForm::buildLayout() {
   nav_->setGeometry(12, 292, 120, 26);
   ui::makeLabel(this, QStringLiteral("Total Transactions : "), {300, 294, 140, 22});
   TotalLabel_ = ui::makeLabel(this, QString(), {444, 294, 100, 22}, "TotalLabel");
-  ui::makeHelpLabel(this, 160, 294);
   EditBitBtn_ = ui::makeButton(this, "EditBitBtn", QStringLiteral("Edit"), {672, 12, 96, 28});
   RemoveBitBtn_ =
       ui::makeButton(this, "RemoveBitBtn", QStringLiteral("Remove"), {672, 48, 96, 28});

@@ -64,7 +64,6 @@ void TRecTransForm::buildLayout() {
   ExitBitBtn_ = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {552, 350, 96, 30});
   setExitButton(ExitBitBtn_);
   setCancelButton(CancelBitBtn_);
-  ui::makeHelpLabel(this, 460, 300);
 
   ui::onClicked(RunBitBtn_, this, [this] { runClicked(); });
   ui::onClicked(ChangeBitBtn_, this, [this] { changeClicked(); });

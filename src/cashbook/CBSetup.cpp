@@ -48,8 +48,10 @@ void TCBSetupForm::buildLayout() {
     y += i == 2 ? 104 : 40;
   }
   // The banks window also keeps bank accounts, their opening balances and recurring entries.
-  const char* bankSteps[] = {"3. Your banks", "4. Your bank accounts", "5. Opening balances",
-                             "6. Recurring Transactions"};
+  // Parts of the third step, not steps of their own: numbered on from "Third" they read as a
+  // list that starts at 3.
+  const char* bankSteps[] = {"- your banks", "- your bank accounts", "- opening balances",
+                             "- recurring transactions"};
   for (int i = 0; i < 4; ++i) {
     auto* l = new QLabel(QString::fromLatin1(bankSteps[i]), panel);
     l->setGeometry(120, 134 + i * 16, 220, 16);

@@ -23,8 +23,7 @@ TCBBnkTranListForm::TCBBnkTranListForm(QWidget* owner)
                              .grid = {8, 8, 624, 270},
                              .navigator = {8, 286},
                              .select = {"BitBtn2", QStringLiteral("Select"), {448, 336, 88, 28}},
-                             .close = {"BitBtn1", QStringLiteral("Exit"), {544, 336, 88, 28}},
-                             .help = {290, 340}}) {
+                             .close = {"BitBtn1", QStringLiteral("Exit"), {544, 336, 88, 28}}}) {
   auto* search =
       ui::makeGroup(this, nullptr, QStringLiteral(" Search Transactions "), {8, 318, 260, 56});
   ui::makeLabel(search, QStringLiteral("Number : "), {10, 22, 70, 22});

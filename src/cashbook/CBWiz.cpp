@@ -55,8 +55,9 @@ void TCBWizardForm::buildLayout() {
                       "Button1", "Company setup"),
                  QStringLiteral("Company"));
   pages_->addTab(page(QStringLiteral("Press \"Ledger accounts\" to open the accounts set-up "
-                                     "form. Review the existing accounts there and modify, "
-                                     "delete or add accounts to suit your business."),
+                                     "form and add the accounts your business needs: its "
+                                     "income, its expenses, and what it owns and owes. A new "
+                                     "company starts with none."),
                       "Button2", "Ledger accounts"),
                  QStringLiteral("Ledger accounts"));
   QWidget* bank = page(QStringLiteral("Have your latest bank statements at hand: you will need "
@@ -86,10 +87,6 @@ void TCBWizardForm::buildLayout() {
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setObjectName(QStringLiteral("Button3"));
   cancel->setGeometry(8, 400, 100, 28);
-  auto* help = new QLabel(QStringLiteral("Press F1 for help"), this);
-  help->setObjectName(QStringLiteral("Label5"));
-  help->setGeometry(440, 404, 150, 22);
-  help->setStyleSheet(QStringLiteral("color: red;"));
 
   ui::onClicked(agree, this, [this] { agreeClicked(); });
   ui::onClicked(pages_->widget(kCompanyPage)->findChild<QPushButton*>(QStringLiteral("Button1")),

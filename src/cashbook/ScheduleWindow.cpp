@@ -96,7 +96,6 @@ void ScheduleWindow::buildLayout(const Design& design) {
   buttons_->button(ui::RecordAction::Save)->setGeometry(324, 284, 96, 30);
   setCancelButton(CancelBitBtn_);
   setExitButton(buttons_->button(ui::RecordAction::Exit));
-  ui::makeHelpLabel(this, 380, 234);
 
   entryFields({TypeRadioGroup_, FreqRadioGroup_, DayMonthGroup_, NumTransSpinEdit_, StopDatePicker_,
                ActiveCheckBox_});

@@ -49,8 +49,7 @@ TClientListForm::TClientListForm(QWidget* owner)
                       .navigator = {8, 316},
                       .select = {"SelectButton", QStringLiteral("Select"), {448, 430, 88, 28}},
                       .close = {"CloseButton", QStringLiteral("Close"), {544, 430, 88, 28}},
-                      .closeIsDefault = true,
-                      .help = {8, 436}}) {
+                      .closeIsDefault = true}) {
   list_ = new NarrowedList(ClientsQu_, this);
   ui::makeLabel(this, QStringLiteral("Search by last, or company, name"), {8, 352, 230, 20});
   NameEdit_ = ui::makeEdit(this, "LNameEdit", {8, 372, 200, 24}, Clients::LNAME.width);

@@ -23,8 +23,7 @@ TContactListForm::TContactListForm(QWidget* owner)
                       .navigator = {8, 296},
                       .select = {"SelectButton", QStringLiteral("Select"), {352, 400, 88, 28}},
                       .close = {"CloseButton", QStringLiteral("Close"), {544, 400, 88, 28}},
-                      .closeIsDefault = true,
-                      .help = {8, 406}}) {
+                      .closeIsDefault = true}) {
   auto* add = ui::makeButton(this, "NewButton", QStringLiteral("New"), {448, 400, 88, 28});
   ui::makeLabel(this, QStringLiteral("Search by last, or company, name"), {8, 332, 240, 20});
   NameEdit_ = ui::makeEdit(this, "LNameEdit", {8, 352, 240, 24}, Contacts::LASTNAME.width);

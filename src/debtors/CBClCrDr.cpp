@@ -79,7 +79,6 @@ void TClientCrDrForm::buildLayout() {
                             {16, 210, 84, 30}, {88, 0});
   setCancelButton(buttons_->button(ui::RecordAction::Cancel));
   PrintBtn_ = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {16, 250, 84, 30});
-  ui::makeHelpLabel(this, 480, 290);
 
   entryFields({kind, CrDrDatePicker_, AmountEdit_, TaxEdit_, DescEdit_});
   browseControls({nav_});
@@ -160,8 +159,8 @@ void TClientCrDrForm::showRecord() {
   TaxEdit_->setText(money(NotesTable_.asFloat(CBNotes::GSTAMT)));
   DescEdit_->setText(NotesTable_.asString(CBNotes::DESC).trimmed());
   GSTLabel_->setText(NotesTable_.asInteger(CBNotes::GSTCALC) != 0
-                         ? QStringLiteral("G.S.T. calculated.")
-                         : QStringLiteral("G.S.T. not calculated."));
+                         ? QStringLiteral("In a filed GST return.")
+                         : QStringLiteral("Not yet in a filed GST return."));
 }
 
 void TClientCrDrForm::clearRecord() {

@@ -59,9 +59,14 @@ TCreditNoteForm::TCreditNoteForm() {
   detail.addField({0, 12, 110, 5}, Cliwip::POSTADDR2);
   detail.addField({0, 17, 80, 5}, Cliwip::POSTADDR3);
   detail.addField({82, 17, 28, 5}, Cliwip::POSTZONE);
-  detail.addPrintDate({120, 2, 70, 5}, QStringLiteral("Date printed :  "));
+  detail.addComputed({120, 2, 70, 5}, [this](const report::PrintContext&) {
+    return noteDate_.isValid()
+               ? QStringLiteral("Credit note of : ") + common::formatDate(u"d mmmm yyyy", noteDate_)
+               : QString();
+  });
   detail.addText({120, 8, 28, 5}, QStringLiteral("For invoice : "));
   detail.addComputed({148, 8, 42, 5}, computed(&invoiceNo_));
+  detail.addPrintDate({120, 14, 70, 5}, QStringLiteral("Date printed :  "));
   detail.addText({0, 24, kWidth, 5}, QString(120, u'_'));
   struct Line {
     const char* label;
@@ -150,8 +155,10 @@ void TCreditNoteForm::open() {
     creditValue_ = roundCents(note.asFloat(CBNotes::CRDRAMOUNT));
     creditGst = roundCents(note.asFloat(CBNotes::GSTAMT));
     reason_ = note.asString(CBNotes::DESC).trimmed();
+    noteDate_ = note.asDate(CBNotes::CRDR_DATE);
   } else {
     reason_.clear();
+    noteDate_ = QDate();
   }
   revised_ = roundCents(invoiceValue_ - creditValue_);
   gst_ = roundCents(invoiceGst - creditGst);

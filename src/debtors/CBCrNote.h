@@ -5,6 +5,7 @@
 // the caller sets its fields and previews it; each render reads again, on a connection of its
 // own.
 
+#include <QDate>
 #include <QString>
 
 #include "data/connection.h"
@@ -40,6 +41,7 @@ class TCreditNoteForm : public report::Layout {
   double revised_ = 0;
   double gst_ = 0;
   QString reason_;
+  QDate noteDate_;  // the credit note's own date
 };
 
 }  // namespace debtors

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include "cashbook/AcctLst.h"
@@ -164,7 +165,6 @@ void TPaymentsForm::buildLayout() {
   nav_ = new ui::Navigator(this);
   nav_->setObjectName(QStringLiteral("PaymentsNavigator"));
   nav_->setGeometry(108, 594, 120, 26);
-  ui::makeHelpLabel(this, 250, 598);
   ui::makeLabel(this, QStringLiteral("Total Payments :"), {520, 596, 110, 22});
   TotalLabel_ = ui::makeLabel(this, QString(), {632, 596, 150, 22}, "TotalLabel");
 
@@ -180,6 +180,9 @@ void TPaymentsForm::buildLayout() {
                      ZeroRatedCheckBox_});
   ui::on(CodeEdit_, &QLineEdit::textChanged, this, [this] { payeeChanged(); });
   ui::on(InvoiceEdit_, &QLineEdit::textChanged, this, [this] { invoiceChanged(); });
+  // Typing looks the number up quietly; what needs an answer waits until the field is left, so
+  // "11" does not stop at invoice 1.
+  ui::on(InvoiceEdit_, &QLineEdit::editingFinished, this, [this] { invoiceLeft(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { lookUpAccount(); });
   ui::on(AmountEdit_, &QLineEdit::textChanged, this, [this] { amountChanged(); });
   ui::followAmount(*AmountEdit_, *TaxEdit_, [this](double amount) { return taxFor(amount); });
@@ -348,8 +351,8 @@ void TPaymentsForm::showRecord() {
     GSTLabel_->clear();
   } else {
     editable_ = TranjouTable_.asInteger(Tranjou::GSTCALC) == 0;
-    GSTLabel_->setText(editable_ ? QStringLiteral("G.S.T. not calculated.")
-                                 : QStringLiteral("G.S.T. calculated."));
+    GSTLabel_->setText(editable_ ? QStringLiteral("Not yet in a filed GST return.")
+                                 : QStringLiteral("In a filed GST return."));
     DepositLabel_->setText(QStringLiteral("Not deposited"));
   }
   const CashLine line = findCashLine(conn_, iCoyCode, text(Tranjou::REF));
@@ -406,6 +409,14 @@ void TPaymentsForm::payeeChanged() {
     updateButtons();
 }
 
+void TPaymentsForm::invoiceLeft() {
+  if (!editState().adding() || editState().isFilling() ||
+      InvoiceEdit_->text().trimmed().isEmpty())
+    return;
+  const QScopedValueRollback leaving(leaving_, true);
+  invoiceChanged();
+}
+
 void TPaymentsForm::invoiceChanged() {
   invoiceFound_ = false;
   if (InvoiceEdit_->text().trimmed().isEmpty()) {
@@ -414,7 +425,7 @@ void TPaymentsForm::invoiceChanged() {
     return;
   }
   if (CodeEdit_->text().trimmed().isEmpty()) {
-    if (editState().adding() && !editState().isFilling())
+    if (editState().adding() && !editState().isFilling() && leaving_)
       ui::refuse(this, QStringLiteral("Enter a client/supplier code."));
     updateButtons();
     return;
@@ -439,7 +450,7 @@ void TPaymentsForm::lookUpClientInvoice() {
   if (!inv) {
     ProjectGroup_->hide();
     AmtDueEdit_->setText(money(0));
-    if (asking) ui::beep();
+    if (asking && leaving_) ui::beep();
     InvDescLabel_->setText(adding ? QStringLiteral("Invoice does not belong to this client.")
                                   : QStringLiteral("Cannot find this invoice!"));
     return;
@@ -455,7 +466,7 @@ void TPaymentsForm::lookUpClientInvoice() {
   const auto found = findDebtorDue(conn_, key);
   if (!found) {
     AmtDueEdit_->setText(money(0));
-    if (editState().browsing() || editState().isFilling()) {
+    if (editState().browsing() || editState().isFilling() || !leaving_) {
       InvDescLabel_->setText(kNoDebtor);
     } else {
       ui::beep();
@@ -472,12 +483,13 @@ void TPaymentsForm::lookUpClientInvoice() {
   if (!asking) return;
   AmountEdit_->setText(money(due));
   proposeTax();  // also when the amount shown was already this one
-  if (due == 0.0) {
+  if (due == 0.0 && leaving_) {
     ui::beep();
     if (!ui::askYesNo(this, QStringLiteral("Invoice ") + InvoiceEdit_->text() +
                                 QStringLiteral(" is fully paid. Continue?"))) {
-      auto filling = editState().filling();
-      clearRecord();
+      // Back to the number alone: the client and the rest of the entry stay.
+      InvoiceEdit_->clear();
+      InvoiceEdit_->setFocus();
     }
   }
 }
@@ -502,7 +514,7 @@ void TPaymentsForm::lookUpCharge() {
       conn_, receiptKey(InvoiceEdit_->text().trimmed(), CodeEdit_->text().trimmed(), iCoyCode));
   if (!charge) {
     AmtDueEdit_->setText(money(0));
-    if (asking) ui::beep();
+    if (asking && leaving_) ui::beep();
     InvDescLabel_->setText(adding ? QStringLiteral("Charge does not belong to this supplier.")
                                   : QStringLiteral("Cannot find this charge!"));
     return;
@@ -535,7 +547,7 @@ void TPaymentsForm::lookUpAccount() {
         AcctDescLabel_->setText(descr + u' ' + QString::number(allocPer) +
                                 QStringLiteral(" percent is domestic."));
       else if (domestic == 1 && allocPer == 100)
-        AcctDescLabel_->setText(descr + QStringLiteral("is wholly domestic."));
+        AcctDescLabel_->setText(descr + QStringLiteral(" is wholly domestic."));
       else
         AcctDescLabel_->setText(descr);
     }

@@ -67,6 +67,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   // Lookups, run as their fields change.
   void payeeChanged();
   void invoiceChanged();
+  void invoiceLeft();
   void lookUpClientInvoice();
   void lookUpCharge();
   void lookUpJob(const QString& clientCoy, const QString& jobNo);
@@ -106,6 +107,7 @@ class TPaymentsForm : public ui::Window, private ui::RecordEditor {
   // The company's receipts in the order they were written.
   data::Table TranjouTable_{conn_, data::tables::Tranjou::kTable, data::tables::Tranjou::COYCODE};
   bool bTablesOpen_ = false;
+  bool leaving_ = false;  // the invoice number's field is being left: its questions are asked
 
   // The company.
   bool registered_ = false;

@@ -58,7 +58,6 @@ void TWriteOffDiaForm::buildLayout() {
   auto* print = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {12, 152, 96, 30});
   auto* preview = ui::makeButton(this, "PreviewBtn", QStringLiteral("Preview"), {116, 152, 96, 30});
   auto* exitBtn = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {362, 152, 96, 30});
-  ui::makeLabel(this, QStringLiteral("F1 - help"), {12, 190, 100, 20});
   setExitButton(exitBtn);
   setCancelButton(exitBtn);
 

@@ -100,7 +100,6 @@ void TWriteOffLedgerForm::buildLayout() {
   nav_ = new ui::Navigator(this);
   nav_->setObjectName(QStringLiteral("WriteOffNavigator"));
   nav_->setGeometry(16, 504, 120, 26);
-  ui::makeHelpLabel(this, 600, 510);
 
   entryFields({InvoiceEdit_, AmountEdit_, EntDatePicker_, NarrativeEdit_});
   // The client of a stored write-off stays; only a new one chooses it.

@@ -76,7 +76,6 @@ void TRecInvoiceForm::buildLayout() {
                                 {134, 420, 140, 30});
   ExitBitBtn_ = ui::makeButton(this, "ExitBitBtn", QStringLiteral("Exit"), {592, 420, 96, 30});
   setExitButton(ExitBitBtn_);
-  ui::makeHelpLabel(this, 300, 428);
 
   ui::onClicked(RunBitBtn_, this, [this] { runClicked(); });
   ui::onClicked(SetupBitBtn_, this, [this] { setupClicked(); });

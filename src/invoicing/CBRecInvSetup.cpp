@@ -102,7 +102,6 @@ void TCBRecInvoiceForm::buildLayout() {
   setExitButton(buttons_->button(ui::RecordAction::Exit));
   CreateSchedBtn_ = ui::makeButton(this, "CreateSchedBtn", QStringLiteral("Create schedule"),
                                    {576, 510, 112, 30});
-  ui::makeHelpLabel(this, 600, 458);
 
   entryFields({DetailsGroup_});
   keyFields({ClientCodeEdit_});

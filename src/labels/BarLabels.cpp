@@ -7,7 +7,10 @@ namespace labels {
 
 namespace {
 
-const QString kQL2930Title = QStringLiteral("Brother QL-series price labels (29 * 30.5)");
+// Named after what they carry and the tape they fill: both are 36.5 mm long.
+const QString kQL2930Title = QStringLiteral("Brother QL-series bar-code labels (29 * 36.5)");
+const QString kQL2930NPTitle =
+    QStringLiteral("Brother QL-series bar-code labels without price (29 * 36.5)");
 
 // The Brother 29 mm labels use the whole tape: the band is the page.
 void withoutMargins(report::PageSetup& page, report::Band& band) {
@@ -101,7 +104,7 @@ TMaterialsDy3689BarTicketForm::TMaterialsDy3689BarTicketForm() : StockLabel({38.
   symbolElement(band(), {20.4, 58.5, 13.2, 29.1}, kTurned);
 }
 
-TQL2930NPBarTicketForm::TQL2930NPBarTicketForm() : StockLabel({29.0, 36.5}, kQL2930Title) {
+TQL2930NPBarTicketForm::TQL2930NPBarTicketForm() : StockLabel({29.0, 36.5}, kQL2930NPTitle) {
   withoutMargins(page, band());
   turn(codeElement(band(), {28.3, 1.1, 15.3, 5.3}, 9));
   turn(descriptionElement(band(), {24.6, 1.1, 9.3, 5.6}, 6, true));

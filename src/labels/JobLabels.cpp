@@ -43,7 +43,7 @@ void JobLabel::noMargins() {
 }
 
 TQL2930JobBarTicketForm::TQL2930JobBarTicketForm()
-    : JobLabel({29.0, 30.5}, QStringLiteral("Brother QL-series price labels (29 * 30.5)")) {
+    : JobLabel({29.0, 30.5}, QStringLiteral("Brother QL-series job labels (29 * 30.5)")) {
   noMargins();
   whole(jobCode(band(), {4.0, 1.6, 11.1, 5.3}, 9), false);
   description(band(), {2.4, 6.1, 24.9, 7.4}, 6, true);

@@ -35,6 +35,16 @@ void queueLabels(data::Connection& conn, int coyCode, const QString& code, int c
   txn.commit();
 }
 
+int queuedCount(data::Connection& conn, int coyCode) {
+  data::createTableIfMissing(conn.folder(), BarCodes::kTable);
+  data::Query q(conn);
+  q.setSql({QStringLiteral("SELECT COUNT(*) AS N FROM BARCODES"),
+            QStringLiteral("WHERE COYCODE = :iCoyCode")});
+  q.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  q.open();
+  return int(q.asInteger(QStringLiteral("N")));
+}
+
 int removeQueued(data::Connection& conn, int coyCode, const std::vector<uint32_t>& recnos) {
   if (recnos.empty()) return 0;
   std::vector<uint32_t> wanted = recnos;

@@ -24,6 +24,9 @@ namespace labels {
 // queued) when a row cannot be written. REQUIRES: count >= 1, code not empty, connected.
 void queueLabels(data::Connection& conn, int coyCode, const QString& code, int count);
 
+// How many labels the company has queued; 0 when the folder has no queue yet.
+[[nodiscard]] int queuedCount(data::Connection& conn, int coyCode);
+
 // Takes the company's rows with the record numbers `recnos` out of the queue in one save (a row
 // gone meanwhile is passed over); returns how many went. Rows queued since, and other companies'
 // rows, stay. Throws data::Error (nothing taken) when one cannot be deleted.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/company.h"
 #include "data/tables/BarCodes.h"
 #include "data/tables/Materials.h"
 #include "labels/LabelElements.h"
@@ -98,6 +99,8 @@ TMaterialsLabelForm::TMaterialsLabelForm() : rows_(std::make_unique<QueueRows>(B
     printedRows_->clear();
     conn_.setHideDeleted(true);
     conn_.connect();
+    const auto company = data::readCompany(conn_, iCoyCode);
+    shelf_ = company ? ShelfPrice::of(*company) : ShelfPrice{};
     BarCodeQu_.close();
     // Live, so each row's record number is known: the caller takes out exactly what printed.
     BarCodeQu_.setLive(true);
@@ -136,7 +139,8 @@ const std::optional<TMaterialsLabelForm::Found>& TMaterialsLabelForm::lookUp(con
   if (!MaterialsQu_.isEmpty())
     item =
         Found{MaterialsQu_.asString(Materials::MATCODE), MaterialsQu_.asString(Materials::MATDESC),
-              MaterialsQu_.asString(Materials::BARCODE), MaterialsQu_.asFloat(Materials::MATPRICE)};
+              MaterialsQu_.asString(Materials::BARCODE),
+              shelf_(MaterialsQu_.asFloat(Materials::MATPRICE))};
   MaterialsQu_.close();
   return *found_.insert(code, std::move(item));
 }

@@ -18,6 +18,7 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "labels/PriceTexts.h"
 #include "report/layout.h"
 
 namespace labels {
@@ -54,6 +55,7 @@ class TMaterialsLabelForm : public report::Layout {
   bool beforeBand();
 
   data::Connection conn_;
+  ShelfPrice shelf_;
   data::Query BarCodeQu_{conn_};
   data::Query MaterialsQu_{conn_};
   std::unique_ptr<report::DataSource> rows_;

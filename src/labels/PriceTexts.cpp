@@ -2,8 +2,18 @@
 
 #include "common/format.h"
 #include "common/rounding.h"
+#include "data/company.h"
 
 namespace labels {
+
+ShelfPrice ShelfPrice::of(const data::Company& company) {
+  return {company.gstEnabled && company.useTable1, company.gstPercent};
+}
+
+double ShelfPrice::operator()(double stored) const {
+  // As an invoice charges one unit: the GST is not taken to cents before it is added.
+  return addGst ? common::roundCents(stored + stored * rate / 100.0) : stored;
+}
 
 QString maskPrice(double price) { return common::formatFloat(u"$0.00", price); }
 

@@ -4,7 +4,22 @@
 
 #include <QString>
 
+namespace data {
+struct Company;
+}
+
 namespace labels {
+
+// The price a customer pays for a stock price as stored. A company whose stock prices exclude
+// tax (`USETABLE1`) stores them before GST, but a shelf label must show what the till charges,
+// so a registered company's label adds the GST at its rate, to the cent.
+struct ShelfPrice {
+  bool addGst = false;
+  double rate = 0;  // percent
+
+  [[nodiscard]] static ShelfPrice of(const data::Company& company);
+  [[nodiscard]] double operator()(double stored) const;
+};
 
 // "$2345.60": a dollar sign, no thousands separator, two decimals.
 [[nodiscard]] QString maskPrice(double price);

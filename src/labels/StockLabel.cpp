@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "data/company.h"
 #include "data/tables/Materials.h"
+#include "data/tables/StkItems.h"
 
 namespace labels {
 
@@ -20,11 +22,22 @@ LabelLayout::LabelLayout(QSizeF pageSize, const QString& title) {
   beforeReport = [this] {
     conn_.setHideDeleted(true);
     conn_.connect();
+    const auto company = data::readCompany(conn_, iCoyCode);
+    source_.shelf = company ? ShelfPrice::of(*company) : ShelfPrice{};
     lookUp();
   };
 }
 
 LabelLayout::~LabelLayout() = default;
+
+QVariant ShelfPriceRows::value(const QString& field) const {
+  if (query_.eof() || !query_.hasField(field)) return {};
+  const QVariant v = query_.value(field);
+  if (field.compare(Materials::MATPRICE, Qt::CaseInsensitive) == 0 ||
+      field.compare(data::tables::StkItems::ITEMPRICE, Qt::CaseInsensitive) == 0)
+    return shelf(v.toDouble());
+  return v;
+}
 
 void LabelLayout::findNothing() {
   MaterialsQu_.close();

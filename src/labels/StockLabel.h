@@ -11,10 +11,28 @@
 
 #include "data/connection.h"
 #include "data/query.h"
-#include "report/data_sources.h"
+#include "labels/PriceTexts.h"
+#include "report/data_source.h"
 #include "report/layout.h"
 
 namespace labels {
+
+// The rows a label prints, with its price fields (`MATPRICE`, `ITEMPRICE`) given as the shelf
+// price.
+class ShelfPriceRows final : public report::DataSource {
+ public:
+  explicit ShelfPriceRows(data::Query& query) : query_(query) {}
+  ShelfPrice shelf;
+
+  void first() override { query_.first(); }
+  void next() override { query_.next(); }
+  [[nodiscard]] bool eof() const override { return query_.eof(); }
+  [[nodiscard]] QVariant value(const QString& field) const override;
+  [[nodiscard]] QStringList fieldNames() const override { return query_.fieldNames(); }
+
+ private:
+  data::Query& query_;
+};
 
 // What every one-label layout shares: the page, the public fields a chooser sets, its own
 // connection and the one query its detail band prints, looked up each time the report starts.
@@ -51,7 +69,7 @@ class LabelLayout : public report::Layout {
  private:
   data::Connection conn_;
   data::Query MaterialsQu_{conn_};
-  report::QueryDataSource source_{MaterialsQu_};
+  ShelfPriceRows source_{MaterialsQu_};
 };
 
 class StockLabel : public LabelLayout {

@@ -109,8 +109,6 @@ void TInvoiceFormatForm::buildLayout() {
   QPushButton* accept =
       ui::makeButton(this, "AcceptBtn", QStringLiteral("Accept"), {552, 480, 100, 30});
   QPushButton* exit = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {664, 480, 100, 30});
-  QLabel* help = ui::makeLabel(this, QStringLiteral("F1 - help"), {328, 486, 120, 20});
-  help->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
   setExitButton(exit);
   ui::onClicked(accept, this, [this] { saveConfigFile(); });
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);

@@ -122,7 +122,13 @@ void InvoiceLayout::addParticular(report::Band& b, double top, const QString& la
                                   report::ComputeFn value, double labelLeft, double valueRight) {
   const QRectF rect(labelLeft, top, valueRight - labelLeft, kRow);
   b.addText(rect, label, report::plainFont(10));
-  b.addComputed(rect, std::move(value), report::plainFont(10), Qt::AlignRight);
+  // The value keeps clear of its caption: a long date ("20 September 2025") printed over the end
+  // of "Payment due by : ".
+  const double captionEnd =
+      labelLeft + report::textWidthMm(label.trimmed(), report::resolveFont(report::plainFont(10))) +
+      1.5;
+  b.addComputed(QRectF(captionEnd, top, valueRight - captionEnd, kRow), std::move(value),
+                report::plainFont(10), Qt::AlignRight);
 }
 
 void InvoiceLayout::addStamp(report::Band& b, QPointF topLeft) {

@@ -40,7 +40,7 @@ StatementLayout::StatementLayout(QWidget* owner, data::Connection* conn, Stateme
       ownConn_(conn ? nullptr : std::make_unique<data::Connection>()),
       conn_(conn ? conn : ownConn_.get()) {
   page.size = report::PageSetup::kLetter;
-  reportTitle = QStringLiteral("Clientdebt");
+  reportTitle = QStringLiteral("Client statement");
   printIfEmpty = false;
   beforeReport = [this] { prepare(); };
 

@@ -2,7 +2,7 @@
 // TStockOrderForm: the supplier stock order window. It shows the company's supplier stock orders
 // one at a time (every supplier's, or one supplier's) with their lines; adds orders numbered from
 // the stock counter, changes, places and closes their headers, deletes lines and whole orders,
-// completes an order ("Fullfilled"), finds orders through the order list, previews and e-mails the
+// completes an order ("Fulfilled"), finds orders through the order list, previews and e-mails the
 // printed order, opens the supplier charges, payment and stock windows, and prints labels for the
 // order's lines. It opens the windows that receive an order: the line editor ("Add ", "Edit "),
 // the fulfilment grid ("Selected"), the pick list from sales ("From sales") and the supplier's

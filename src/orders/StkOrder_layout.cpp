@@ -139,7 +139,7 @@ void TStockOrderForm::buildGroups() {
 
   FulfilGroup_ =
       ui::makeGroup(this, "FulfilGroup", QStringLiteral("  Fullfillment  "), {700, 416, 192, 90});
-  FullfilledBtn_ = ui::makeButton(FulfilGroup_, "FullfilledBtn", QStringLiteral("Fullfilled"),
+  FullfilledBtn_ = ui::makeButton(FulfilGroup_, "FullfilledBtn", QStringLiteral("Fulfilled"),
                                   {10, 22, 172, 26});
   SelectedBtn_ =
       ui::makeButton(FulfilGroup_, "SelectedBtn", QStringLiteral("Selected"), {10, 52, 172, 26});

@@ -70,4 +70,8 @@ double textHeightMm(const QString& text, const FontSpec& font, double widthMm, b
   return r.height() / kUnitsPerMm;
 }
 
+double textWidthMm(const QString& text, const FontSpec& font) {
+  return QFontMetricsF(qtFont(font)).horizontalAdvance(text) / kUnitsPerMm;
+}
+
 }  // namespace report

@@ -25,4 +25,7 @@ inline constexpr double kUnitsPerMm = 100.0;
 [[nodiscard]] double textHeightMm(const QString& text, const FontSpec& font, double widthMm,
                                   bool wrap);
 
+// Width in mm that `text` takes on one line.
+[[nodiscard]] double textWidthMm(const QString& text, const FontSpec& font);
+
 }  // namespace report

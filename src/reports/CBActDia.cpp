@@ -72,7 +72,7 @@ void TActualIncomeExpenseDiaForm::onActivate() {
   conn_.setHideDeleted(true);
   if (!conn_.isConnected()) conn_.connect();
   const auto company = data::readCompany(conn_, iCoyCode);
-  setWindowTitle(QStringLiteral("Define summarised actual expediture report for : ") +
+  setWindowTitle(QStringLiteral("Define summarised actual expenditure report for : ") +
                  (company ? company->busName.trimmed() : QString()));
   const QDate start = actualsDefaultStart(QDate::currentDate());
   StartDatePicker_->setDate(start);

@@ -52,7 +52,7 @@ TYTDActuals::TYTDActuals(data::Connection& conn) : conn_(conn) {
   report::Band& header = addPageHeader(6);
   header.addPrintDate({0, 0, 100, 5}, QStringLiteral("Printed : "), QStringLiteral("d/mm/yyyy"),
                       font(9));
-  header.addText({kPageWidth / 2 - 20, 0, 40, 5}, QStringLiteral("CBActRpt"), font(9),
+  header.addText({kPageWidth / 2 - 30, 0, 60, 5}, QStringLiteral("Actual expenditure"), font(9),
                  Qt::AlignHCenter);
   header.addPageNumber({kPageWidth - 40, 0, 40, 5}, QStringLiteral("Page : "), font(9),
                        Qt::AlignRight);

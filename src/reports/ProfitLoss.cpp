@@ -136,7 +136,7 @@ TProfitandLostForm::TProfitandLostForm(QWidget* owner)
   CheckBox5_ = ui::makeCheckBox(
       this, "CheckBox5",
       QStringLiteral(
-          "Income statement (includes depreciation, bills payable and recievable, tax paid)"),
+          "Income statement (includes depreciation, bills payable and receivable, tax paid)"),
       {16, 128, 540, 22});
   auto* print = findChild<QPushButton*>(QStringLiteral("PrintBtn"));
   auto* preview = findChild<QPushButton*>(QStringLiteral("PreviewBtn"));

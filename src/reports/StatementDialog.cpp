@@ -36,7 +36,6 @@ StatementDialog::StatementDialog(QWidget* owner, const Captions& captions)
   ToDatePicker_->setObjectName(QStringLiteral("ToDatePicker"));
   ToDatePicker_->setGeometry(150, 48, 110, 22);
   to->setBuddy(ToDatePicker_);
-  ui::makeLabel(this, QStringLiteral("F1 - help"), {300, 16, 100, 22}, "HelpLabel");
   QPushButton* print = ui::makeButton(this, "PrintBtn", QStringLiteral("Print"), {16, 100, 96, 30});
   QPushButton* preview =
       ui::makeButton(this, "PreviewBtn", captions_.previewButton, {120, 100, 96, 30});

@@ -13,8 +13,7 @@ TListMatCodesForm::TListMatCodesForm(QWidget* owner)
                   .grid = {8, 8, 744, 370},
                   .navigator = {8, 386},
                   .select = {"SelectButton", QStringLiteral("Select"), {568, 482, 88, 28}},
-                  .close = {"ExitButton", QStringLiteral("Exit"), {664, 482, 88, 28}},
-                  .help = {8, 488}},
+                  .close = {"ExitButton", QStringLiteral("Exit"), {664, 482, 88, 28}}},
                  QStringLiteral("Item has been discontinued. Select anyway?")) {
   setColumns({{Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},
               {Materials::SUPPCODE, QStringLiteral("Supplier"), {}, 70, {}},

@@ -26,8 +26,7 @@ TListDisCodesForm::TListDisCodesForm(QWidget* owner)
                   .grid = {8, 8, 764, 340},
                   .navigator = {8, 356},
                   .select = {"SelectButton", QStringLiteral("Select"), {588, 562, 88, 28}},
-                  .close = {"ExitButton", QStringLiteral("Exit"), {684, 562, 88, 28}},
-                  .help = {8, 568}},
+                  .close = {"ExitButton", QStringLiteral("Exit"), {684, 562, 88, 28}}},
                  QStringLiteral("Stock item has been discontinued. Select anyway?")) {
   setColumns({{Materials::MATCODE, QStringLiteral("Stock code"), {}, 110, {}},
               {Materials::BARCODE, QStringLiteral("Bar code"), {}, 110, {}},

@@ -67,7 +67,7 @@ namespace StkLine = data::tables::StkLine;
 
 namespace {
 
-const QString kZeroCount = QStringLiteral("00");
+const QString kZeroCount = QStringLiteral("0");
 const QString kZeroMoney = QStringLiteral("0.00");
 const QString kPackage = QStringLiteral("PACKAGE");
 
@@ -284,6 +284,8 @@ void TMaterialsForm::controlsChanged(ui::EditMode mode) {
   // Ticked while adding, it waits for the save; ticked while browsing, it asks at once.
   LabelsCheckBox_->setEnabled(bTablesOpen_ && !editing);
   if (mode == ui::EditMode::Browsing) LabelsCheckBox_->setChecked(false);
+  // A run of new items keeps the choice of the last one saved, so it is not ticked for each.
+  if (mode == ui::EditMode::Adding) LabelsCheckBox_->setChecked(labelNewItems_);
   if (!bTablesOpen_) {
     for (auto a : {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
       buttons_->button(a)->setEnabled(false);
@@ -363,6 +365,7 @@ bool TMaterialsForm::saveRecord(bool adding) {
   if (v.package) newPackage_ = NewPackage{recno, storedMatCode(v.code), v.description};
   // An item without a bar code queues its item code, as the box does while browsing: an empty
   // code would print whichever item has no bar code.
+  if (adding) labelNewItems_ = LabelsCheckBox_->isChecked();
   if (adding && LabelsCheckBox_->isChecked())
     labelsAfterSave_ = v.barCode.isEmpty() ? storedMatCode(v.code) : v.barCode;
   return true;

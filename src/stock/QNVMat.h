@@ -172,7 +172,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QGroupBox* SalesGroup_ = nullptr;
   QGroupBox* LabelsGroup_ = nullptr;
   QCheckBox* LabelsCheckBox_ = nullptr;     // "Set up price labels (A4)"
-  std::optional<QString> labelsAfterSave_;  // a new item saved with it ticked: the code to queue
+  std::optional<QString> labelsAfterSave_;
+  bool labelNewItems_ = false;  // the last new item was saved with the box ticked  // a new item saved with it ticked: the code to queue
   QGroupBox* UtilitiesGroup_ = nullptr;
   QWidget* ItemBar_ = nullptr;
   QPushButton* RecalcButton_ = nullptr;

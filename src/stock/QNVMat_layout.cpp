@@ -340,7 +340,6 @@ void TMaterialsForm::buildLayout() {
     if (!w.sCode.isEmpty()) showItem(w.sCode);
   });
   buildSideGroups();
-  ui::makeHelpLabel(this, 1120, 612);
 
   entryFields({MaintainGroup_});
   keyFields({DisburseCodeEdit_, CopyBarCodeButton_});
@@ -539,6 +538,11 @@ void TMaterialsForm::askLabelCount(const QString& code, const QString& prefix) {
 // The queue loses only what went to the printer or a PDF file: a preview closed without either
 // keeps it, and rows queued while the preview was open stay for the next sheet.
 void TMaterialsForm::printA4Sheet() {
+  if (labels::queuedCount(conn_, iCoyCode) == 0) {
+    ui::information(this, QStringLiteral("No labels are waiting to print. Tick 'Set up price labels "
+                                         "(A4)' on an item to put its labels on the sheet."));
+    return;
+  }
   auto sheet = std::make_unique<labels::TMaterialsLabelForm>();
   sheet->iCoyCode = iCoyCode;
   // The sheet's record of what it printed outlives the sheet, which the preview may free first.

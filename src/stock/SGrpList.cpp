@@ -27,8 +27,7 @@ TStockGroupListForm::TStockGroupListForm(QWidget* owner)
                       .grid = {8, 112, 544, 270},
                       .navigator = {8, 388},
                       .select = {"SelectButton", QStringLiteral("Select"), {272, 422, 88, 28}},
-                      .close = {"ExitButton", QStringLiteral("Exit"), {464, 422, 88, 28}},
-                      .help = {8, 426}}) {
+                      .close = {"ExitButton", QStringLiteral("Exit"), {464, 422, 88, 28}}}) {
   QGroupBox* panel =
       ui::makeGroup(this, "LinePanel", QStringLiteral(" Current Stock Line "), {8, 8, 544, 96});
   LineCodeEdit_ = ui::makeEdit(panel, "LineCodeEdit", {10, 24, 160, 22});

@@ -18,8 +18,7 @@ TStockLineForm::TStockLineForm(QWidget* owner)
                              .grid = {8, 8, 504, 290},
                              .navigator = {8, 306},
                              .select = {"SelectButton", QStringLiteral("Select"), {232, 342, 88, 28}},
-                             .close = {"ExitButton", QStringLiteral("Exit"), {424, 342, 88, 28}},
-                             .help = {8, 346}}) {
+                             .close = {"ExitButton", QStringLiteral("Exit"), {424, 342, 88, 28}}}) {
   auto* add = ui::makeButton(this, "NewButton", QStringLiteral("New"), {328, 342, 88, 28});
   ui::onClicked(add, this, [this] { newClicked(); });
 }

@@ -275,7 +275,7 @@ void TStockControlForm::clearGroup() {
   GroupCodeEdit_->clear();
   GroupDescEdit_->clear();
   SaleCheckBox_->setChecked(false);
-  PercentEdit_->setText(QStringLiteral("00"));
+  PercentEdit_->setText(QStringLiteral("0"));
   const QDate today = QDate::currentDate();
   StartDatePicker_->setDate(today);
   EndDatePicker_->setDate(today.addDays(kSaleDays));

@@ -260,7 +260,7 @@ bool TStockConfigForm::mayEditConfig() {
     DescEdit_->setText(QStringLiteral("Stock configuration for  ") + busName_);
     LastBarEdit_->clear();
     LastOrderEdit_->clear();
-    LastSlipEdit_->setText(QStringLiteral("00"));
+    LastSlipEdit_->setText(QStringLiteral("0"));
     BookCheckBox_->setChecked(false);
   }
   return true;

@@ -121,7 +121,6 @@ void TAddEditSuppForm::buildLayout() {
       ui::makeButton(search, "SearchBitBtn", QStringLiteral("Search"), {230, 20, 80, 26});
   ResultLabel_ = ui::makeLabel(search, QString(), {318, 22, 200, 22}, "ResultLabel");
   ResultLabel_->setStyleSheet(QStringLiteral("color: red"));
-  ui::makeHelpLabel(this, 604, 480);
 
   buttons_ =
       new ui::RecordButtons(*this,

@@ -20,8 +20,7 @@ TCrDrNotesListForm::TCrDrNotesListForm(QWidget* owner)
                              .navigator = {8, 346},
                              .select = {"SelectBitBtn", QStringLiteral("Select"), {0, 0, 0, 0}},
                              .close = {"ExitBitBtn", QStringLiteral("Exit"), {724, 382, 88, 28}},
-                             .closeIsDefault = true,
-                             .help = {8, 388}}) {
+                             .closeIsDefault = true}) {
   selectButton()->hide();  // a list to look at
   grid()->setRowSelect(true);
 }

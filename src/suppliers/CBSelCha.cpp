@@ -24,8 +24,7 @@ TSelectSuppCharges::TSelectSuppCharges(QWidget* owner)
                       .grid = {8, 8, 644, 250},
                       .navigator = {8, 266},
                       .select = {"BitBtn1", QStringLiteral("Pay this one"), {468, 430, 88, 28}},
-                      .close = {"ExitBitBtn", QStringLiteral("Exit"), {564, 430, 88, 28}},
-                      .help = {8, 440}}) {
+                      .close = {"ExitBitBtn", QStringLiteral("Exit"), {564, 430, 88, 28}}}) {
   auto* panel = ui::makeGroup(this, nullptr, QStringLiteral(" Charge "), {8, 298, 644, 124});
   auto caption = [panel](const QString& text, int y) {
     return ui::makeLabel(panel, text, {10, y, 100, 22});

@@ -26,8 +26,7 @@ TSupplierChargesForm::TSupplierChargesForm(QWidget* owner)
                              .grid = {8, 72, 684, 290},
                              .navigator = {8, 370},
                              .select = {"BitBtn1", QStringLiteral("Select"), {508, 400, 88, 28}},
-                             .close = {"ExitBitBtn", QStringLiteral("Exit"), {604, 400, 88, 28}},
-                             .help = {8, 410}}) {
+                             .close = {"ExitBitBtn", QStringLiteral("Exit"), {604, 400, 88, 28}}}) {
   auto* supplier = ui::makeGroup(this, nullptr, QStringLiteral(" Supplier "), {8, 4, 684, 60});
   ui::makeLabel(supplier, QStringLiteral("Supplier Code :"), {10, 24, 100, 22});
   SuppCodeLabel_ = ui::makeLabel(supplier, QString(), {112, 24, 100, 22}, "SuppCodeLabel");

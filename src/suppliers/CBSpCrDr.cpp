@@ -64,7 +64,6 @@ void TSuppCrDrForm::buildLayout() {
 
   auto* save = ui::makeButton(this, "SaveBitBtn", QStringLiteral("Save "), {260, 240, 88, 28});
   auto* cancel = ui::makeButton(this, "CancelBitBtn", QStringLiteral("Cancel"), {356, 240, 88, 28});
-  ui::makeHelpLabel(this, 16, 246);
   setCancelButton(cancel);
   setExitButton(cancel);
   ui::chainTabOrder(

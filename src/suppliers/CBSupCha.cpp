@@ -252,8 +252,8 @@ void TSuppChargesForm::showHeaderFields() {
   DebitsEdit_->setText(money(h.totDebit));
   locked_ = gst_.applies && h.gstCalc;
   GSTStatusLabel_->setText(!gst_.applies ? QStringLiteral("G.S.T. is not applied.")
-                           : locked_     ? QStringLiteral("G.S.T. calculated.")
-                                         : QStringLiteral("G.S.T. not calculated."));
+                           : locked_     ? QStringLiteral("In a filed GST return.")
+                                         : QStringLiteral("Not yet in a filed GST return."));
 }
 
 // The header's figures after a line or a note moved them.

@@ -139,7 +139,6 @@ void TSuppChargesForm::buildLayout() {
   DBNavigator3_ = new ui::Navigator(this);
   DBNavigator3_->setObjectName(QStringLiteral("DBNavigator3"));
   DBNavigator3_->setGeometry(12, 616, 120, 26);
-  ui::makeHelpLabel(this, 150, 620);
 
   // The two columns of record buttons, the header's with the window's Exit.
   headerButtons_ =

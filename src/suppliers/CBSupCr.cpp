@@ -119,7 +119,6 @@ void TSuppChargeCrDrForm::buildLayout() {
       ui::makeButton(dateSearch, "DateSearchBitBtn", QStringLiteral("Search"), {116, 20, 70, 26});
   DateResultLabel_ = ui::makeLabel(dateSearch, QString(), {192, 22, 126, 22}, "DateResultLabel");
   DateResultLabel_->setStyleSheet(QStringLiteral("color: red"));
-  ui::makeHelpLabel(this, 12, 440);
 
   buttons_ =
       new ui::RecordButtons(*this,
@@ -229,8 +228,8 @@ void TSuppChargeCrDrForm::showRecord() {
   DateTimePicker1_->setDate(NotesQu_.asDate(CBNotes::CRDR_DATE));
   DescEdit_->setText(NotesQu_.asString(CBNotes::DESC));
   StatusLabel_->setText(NotesQu_.asInteger(CBNotes::GSTCALC) != 0
-                            ? QStringLiteral("G.S.T. calculated")
-                            : QStringLiteral("G.S.T. not calculated"));
+                            ? QStringLiteral("In a filed GST return.")
+                            : QStringLiteral("Not yet in a filed GST return."));
 }
 
 void TSuppChargeCrDrForm::clearRecord() {

@@ -113,7 +113,6 @@ void TSuppRefundForm::buildLayout() {
   RefundNavigator_ = new ui::Navigator(this);
   RefundNavigator_->setObjectName(QStringLiteral("RefundNavigator"));
   RefundNavigator_->setGeometry(8, 560, 120, 26);
-  ui::makeHelpLabel(this, 140, 564);
 
   buttons_ =
       new ui::RecordButtons(*this,

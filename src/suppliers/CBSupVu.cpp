@@ -39,8 +39,7 @@ TSupplierViewForm::TSupplierViewForm(QWidget* owner)
                              .grid = {8, 8, 744, 340},
                              .navigator = {8, 356},
                              .select = {"BitBtn3", QStringLiteral("Select"), {568, 430, 88, 28}},
-                             .close = {"CloseBitBtn", QStringLiteral("Close"), {664, 430, 88, 28}},
-                             .help = {8, 440}}) {
+                             .close = {"CloseBitBtn", QStringLiteral("Close"), {664, 430, 88, 28}}}) {
   auto* box = ui::makeGroup(this, nullptr, QStringLiteral(" Search "), {140, 350, 420, 72});
   ui::makeLabel(box, QStringLiteral("Search by Code :"), {10, 18, 150, 22});
   CodeSearchEdit_ = ui::makeEdit(box, "CodeSearchEdit", {164, 18, 120, 22}, CBSupp::SUPPCODE.width);

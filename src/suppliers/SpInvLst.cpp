@@ -16,8 +16,7 @@ TInvoiceListForm::TInvoiceListForm(QWidget* owner)
                              .grid = {8, 8, 644, 270},
                              .navigator = {8, 286},
                              .select = {"BitBtn1", QStringLiteral("Select"), {468, 322, 88, 28}},
-                             .close = {"CloseBitBtn", QStringLiteral("Close"), {564, 322, 88, 28}},
-                             .help = {8, 330}}) {
+                             .close = {"CloseBitBtn", QStringLiteral("Close"), {564, 322, 88, 28}}}) {
   grid()->setRowSelect(true);
 }
 

@@ -51,10 +51,6 @@ QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, co
   return place(new QGroupBox(title, parent), name, r);
 }
 
-QLabel* makeHelpLabel(QWidget* parent, int x, int y) {
-  return makeLabel(parent, QStringLiteral("F1 - Help"), {x, y, 80, 20});
-}
-
 void chainTabOrder(std::initializer_list<QWidget*> chain) {
   QWidget* prev = nullptr;
   for (QWidget* w : chain) {

@@ -29,9 +29,6 @@ QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& captio
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, const QRect& r);
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title, const QRect& r);
 
-// The "F1 - Help" label most windows carry in a corner.
-QLabel* makeHelpLabel(QWidget* parent, int x, int y);
-
 // Sets the tab order through `chain`, in the order given.
 void chainTabOrder(std::initializer_list<QWidget*> chain);
 

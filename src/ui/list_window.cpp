@@ -25,7 +25,6 @@ ListWindow::ListWindow(QWidget* owner, const ListLayout& layout) : Window(owner)
   close_ = makeButton(this, layout.close.name, layout.close.caption, layout.close.place);
   close_->setDefault(layout.closeIsDefault);
   setCancelButton(close_);
-  if (layout.help.x() >= 0) makeHelpLabel(this, layout.help.x(), layout.help.y());
 
   onClicked(select_, this, [this] {
     if (!select()) return;

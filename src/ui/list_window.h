@@ -53,7 +53,6 @@ struct ListLayout {
   Button select{"BitBtn1", QStringLiteral("Select"), {}};
   Button close{"CloseBitBtn", QStringLiteral("Close"), {}};
   bool closeIsDefault = false;
-  QPoint help{-1, -1};  // where "F1 - Help" stands; none when x < 0
 };
 
 class ListWindow : public Window {

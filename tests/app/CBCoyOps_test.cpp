@@ -544,10 +544,13 @@ TEST_F(CoyOpsTest, ClientOperationsOpensTheHubAndRecomputesCashClientsAndSupplie
     addJournal("I", 80.00, 0, today);
     df.addRow("Tranjou", {{"COYCODE", "1"}, {"PAY_DATE", today}, {"AMOUNT", 40.00}});
     df.addRow("Creditors", {{"COYCODE", "1"}, {"ENTRYDATE", today}, {"AMOUNT", 12.00}});
+    // Receipts banked from the hub's deposit window.
+    df.addRow("CBBnkAct", {{"COYCODE", "1"}, {"BANKCODE", "ANZ"}, {"CURRBAL", 40.0}});
     h.click("ExitBtn");
   });
   d.click("btClientOps");
   script.verify();
+  EXPECT_EQ(text(form, "lbTotalBank"), "40.00") << "shown without Refresh";
   EXPECT_EQ(text(form, "lbCashIn"), "80.00");
   EXPECT_EQ(text(form, "lbCliPaid"), "40.00");
   EXPECT_EQ(text(form, "lbOwing"), "12.00");

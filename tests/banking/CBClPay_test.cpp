@@ -165,8 +165,9 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
     EXPECT_EQ(d.find<QComboBox>("PayMethodBox")->count(), 8);
     EXPECT_FALSE(d.isEnabled("FinishedBtn"));
     EXPECT_FALSE(d.isEnabled("DepositBtn"));
-    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
     d.setText("InvoiceEdit", "8150");
+    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
+    d.focus("CodeEdit");  // asked when the number is left
     d.setText("InvoiceEdit", "");
     script.expectMessage({.text = "Please select a valid client or supplier code.", .beep = true});
     d.click("InvListBtn");
@@ -196,7 +197,7 @@ TEST_F(DepositWindow, EntersAClientReceiptWithItsLookups) {
     d.choose("PayMethodBox", "Direct Credit");
     d.click("SaveBtn");
     EXPECT_EQ(d.text("TotalLabel"), "194.00");
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "Not yet in a filed GST return.");
     EXPECT_EQ(d.text("InvoiceEdit"), "8150") << "the new receipt is shown";
   });
   EXPECT_EQ(rows("Tranjou", {"REF", "TRANNO", "CLIENTCOY", "PAYEE", "BANKLINK", "BNKTRNLNK",
@@ -255,16 +256,20 @@ TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
     d.click("AddBtn");
     d.setText("CodeEdit", "TOTARA");
     // 60.38 - 40.19 - 20.19 is not exactly 0 in floats; at cents it is.
+    d.setText("InvoiceEdit", "8160");
     script.expectMessage(
         {.text = "Invoice 8160 is fully paid. Continue?", .answer = ui::Answer::No, .beep = true});
-    d.setText("InvoiceEdit", "8160");
-    EXPECT_EQ(d.text("CodeEdit"), "") << "No clears the entry";
+    d.focus("AcctEdit");  // asked when the number is left, not while it is typed
+    EXPECT_EQ(d.text("CodeEdit"), "TOTARA") << "No returns to the number alone";
+    EXPECT_EQ(d.text("InvoiceEdit"), "");
+    d.setText("CodeEdit", "");
 
     d.setText("AcctEdit", "420");
     script.expectMessage({.text = "An invoice number is required.", .beep = true});
     d.click("SaveBtn");
-    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
     d.setText("InvoiceEdit", "8150");
+    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
+    d.focus("AcctEdit");
     script.expectMessage({.text = "Must enter an existing client code!", .beep = true});
     d.click("SaveBtn");
     d.setText("CodeEdit", "TOTARA");
@@ -283,13 +288,14 @@ TEST_F(DepositWindow, APaidInvoiceAsksAndSaveRefusalsWriteNothing) {
     script.expectMessage({.text = "Tax: \"x\" is not a number.", .beep = true});
     d.click("SaveBtn");
 
-    // A debtor row gone: said when the invoice is looked up.
+    // A debtor row gone: said when the invoice's field is left.
     testsupport::updateRows("Debtors", "INVOICENO", 8170, {{"INVCLILNK", "gone"}});
+    d.setText("InvoiceEdit", "8170");
     script.expectMessage(
         {.text = "Could not find the debtors record for this invoice. Edit the invoice and save "
                  "it.",
          .beep = true});
-    d.setText("InvoiceEdit", "8170");
+    d.focus("AmountEdit");
     d.click("CancelBtn");
     script.expectMessage({.text = "Nothing to delete."});
     d.click("DeleteBtn");
@@ -348,7 +354,7 @@ TEST_F(DepositWindow, DeletesOnlyWhatNoReturnOrDepositHolds) {
   });
   testsupport::updateRows("Tranjou", "TRANNO", 27, {{"DEPOSITED", 0}, {"GSTCALC", 1}});
   show([this](TCBClientPaytoDepositForm&, Driver& d) {
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "In a filed GST return.");
     EXPECT_FALSE(d.isEnabled("EditBtn"));
     script.expectMessage({.text = "Cannot delete. G.S.T. has been calculated.", .beep = true});
     d.click("DeleteBtn");

@@ -222,7 +222,7 @@ TEST_F(DetailWindow, EntersZeroRatedIncomeLinesNumberedAboveEveryLine) {
 TEST_F(DetailWindow, ALockedLineCanBeTakenButNotChanged) {
   addLine("SALES", 1, 115.0, {{"GSTAMT", 15.0}, {"GSTCALC", 1}});
   const auto result = run("DEP", 0.0, [&](TCBCshTrnForm&, Driver& d, GTestScript& script) {
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "In a filed GST return.");
     EXPECT_FALSE(d.isEnabled("EditBitBtn"));
     EXPECT_FALSE(d.isEnabled("DeleteBitBtn"));
     EXPECT_FALSE(d.isEnabled("AmountEdit"));

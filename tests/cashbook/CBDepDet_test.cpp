@@ -101,7 +101,7 @@ TEST_F(DetailsWindow, LineEditorChangesTheAmountAndTheTransactionFollows) {
         script.expectWindow<TCBCshEditForm>([](TCBCshEditForm& e, Driver& l) {
           EXPECT_EQ(e.windowTitle(), "Details for : Cheque Transaction no : 7");
           EXPECT_EQ(l.text("NarrativeEdit"), "Sale one");
-          EXPECT_EQ(l.text("GSTLabel"), "G.S.T. not calculated.");
+          EXPECT_EQ(l.text("GSTLabel"), "Not yet in a filed GST return.");
           EXPECT_FALSE(l.isEnabled("AmountEdit"));
           l.click("EditBitBtn");
           l.setText("AmountEdit", "345");
@@ -149,7 +149,7 @@ TEST_F(DetailsWindow, ReconciledOrLockedLinesChangeOnlyAccountNarrativeAndDate) 
         d.click("EditBitBtn");
         d.click("DBNavigator1Last");
         script.expectWindow<TCBCshEditForm>([&script](TCBCshEditForm& e, Driver& l) {
-          EXPECT_EQ(l.text("GSTLabel"), "G.S.T. calculated.");
+          EXPECT_EQ(l.text("GSTLabel"), "In a filed GST return.");
           l.click("EditBitBtn");
           EXPECT_FALSE(l.isEnabled("AcctEdit"));
           EXPECT_FALSE(l.isEnabled("DateTimePicker1"));

@@ -63,7 +63,7 @@ TEST_F(NotesWindow, NotesMoveTheInvoiceTotals) {
     d.click("SaveBtn");
     EXPECT_TRUE(w.editState().browsing());
     EXPECT_EQ(totals(), "46/0");
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "Not yet in a filed GST return.");
 
     d.click("EditBtn");
     d.setText("AmountEdit", "40.00");
@@ -189,7 +189,7 @@ TEST_F(NotesWindow, NoteCountedByGstReturnIsShownAndKept) {
   show([this](TClientCrDrForm&, Driver& d) {
     EXPECT_EQ(d.text("AmountEdit"), "23.00");
     EXPECT_EQ(d.text("TaxEdit"), "3.00");
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "In a filed GST return.");
     EXPECT_FALSE(d.isEnabled("NotesNavigatorNext")) << "the only note of the invoice";
     script.expectMessage({.text = "Cannot edit. G.S.T. has been run.", .beep = true});
     d.click("EditBtn");

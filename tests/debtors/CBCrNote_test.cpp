@@ -36,6 +36,8 @@ class CreditNoteLayout : public ::testing::Test {
     note("", "CR", 500.0, 50.0, "Supplier's", "PAPERS");
     note("TOTARA", "DR", 46.0, 6.0, "Extra visit");
     note("TOTARA", "CR", 69.0, 9.0, "Hedge left uneven");
+    testsupport::updateRows("CBNotes", "DESC", "Hedge left uneven",
+                            {{"CRDR_DATE", QDate(2027, 6, 4)}});
     note("TOTARA", "CR", 23.0, 3.0, "Second credit");
     layout.iCoyCode = 3;
     layout.sInvNum = QStringLiteral("8130");
@@ -76,9 +78,10 @@ TEST_F(CreditNoteLayout, PrintsTheInvoiceLessItsFirstCreditNote) {
                                                       "Stoke",
                                                       "Nelson",
                                                       "7011",
-                                                      "Date printed :  9 June 2027",
+                                                      "Credit note of : 4 June 2027",
                                                       "For invoice : ",
                                                       "8130",
+                                                      "Date printed :  9 June 2027",
                                                       QString(120, u'_'),
                                                       "Invoice value  (including G.S.T.);",
                                                       "460.00",

@@ -87,8 +87,9 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_FALSE(d.isEnabled("ExitBtn"));
 
-    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
     d.setText("InvoiceEdit", "7731");
+    script.expectMessage({.text = "Enter a client/supplier code.", .beep = true});
+    d.focus("CodeEdit");  // asked when the number is left
     d.setText("InvoiceEdit", "");
     d.setText("CodeEdit", "RATA");
     EXPECT_EQ(d.text("NameLabel"), "Not found!");
@@ -126,7 +127,7 @@ TEST_F(ReceiptsWindow, EntersAClientReceiptOnlyWhenPayeeInvoiceAndAccountAreAllF
     EXPECT_EQ(d.text("TotalLabel"), "161.00");
     EXPECT_EQ(d.text("AmtDueEdit"), "219.00") << "the invoice looked up again after the save";
     EXPECT_EQ(d.text("DepositLabel"), "Not deposited");
-    EXPECT_EQ(d.text("GSTLabel"), "G.S.T. not calculated.");
+    EXPECT_EQ(d.text("GSTLabel"), "Not yet in a filed GST return.");
     EXPECT_FALSE(d.isEnabled("DeleteBtn")) << "invoice basis locks the cash line";
     EXPECT_TRUE(d.isEnabled("EditBtn"));
     d.click("ExitBtn");
@@ -150,16 +151,18 @@ TEST_F(ReceiptsWindow, APaidInvoiceAsksAndAMissingDebtorRowStopsTheSave) {
   show([this](TPaymentsForm&, Driver& d) {
     d.click("AddBtn");
     d.setText("CodeEdit", "RIMU");
+    // Typing asks nothing, not even where a number on the way ("7740" of "77401") is paid.
+    d.type("InvoiceEdit", "7740");
     script.expectMessage(
         {.text = "Invoice 7740 is fully paid. Continue?", .answer = ui::Answer::No, .beep = true});
-    d.setText("InvoiceEdit", "7740");
-    EXPECT_EQ(d.text("CodeEdit"), "") << "No clears the panel";
+    d.focus("AcctEdit");  // leaving the number asks
+    EXPECT_EQ(d.text("CodeEdit"), "RIMU") << "No returns to the number alone";
     EXPECT_EQ(d.text("InvoiceEdit"), "");
 
-    d.setText("CodeEdit", "RIMU");
+    d.setText("InvoiceEdit", "7740");
     script.expectMessage(
         {.text = "Invoice 7740 is fully paid. Continue?", .answer = ui::Answer::Yes, .beep = true});
-    d.setText("InvoiceEdit", "7740");
+    d.focus("AcctEdit");
     EXPECT_EQ(d.text("AmountEdit"), "0.00");
     EXPECT_EQ(d.text("JobNoLabel"), "J12");
     d.setText("AcctEdit", "420");
@@ -172,6 +175,7 @@ TEST_F(ReceiptsWindow, APaidInvoiceAsksAndAMissingDebtorRowStopsTheSave) {
                  "Invoicing to create.",
          .beep = true});
     d.setText("InvoiceEdit", "7750");
+    d.focus("AmountEdit");
     d.setText("AmountEdit", "12");
     EXPECT_FALSE(d.isEnabled("SaveBtn")) << "no debtor row to pay";
     d.click("CancelBtn");
@@ -194,7 +198,7 @@ TEST_F(ReceiptsWindow, TheAccountDecidesTheDescriptionAndTheTax) {
       {"501", 1, 0, 0, "Sales 501", "15.79"},
       {"502", 0, 0, 0, "Sales 502", ""},
       {"503", 1, 1, 25, "Sales 503 25 percent is domestic.", "15.79"},
-      {"504", 1, 1, 100, "Sales 504is wholly domestic.", ""},
+      {"504", 1, 1, 100, "Sales 504 is wholly domestic.", ""},
       {"505", 1, 1, 0, "Sales 505", "15.79"},  // domestic in name, wholly business
   };
   for (const Case& c : cases) receiptstest::addAccount(df, c.code, c.gst, c.domestic, c.allocPer);

@@ -37,7 +37,8 @@ struct BarShape {
   const char* title;
 };
 
-const char* const kQLTitle = "Brother QL-series price labels (29 * 30.5)";
+const char* const kQLTitle = "Brother QL-series bar-code labels (29 * 36.5)";
+const char* const kQLNPTitle = "Brother QL-series bar-code labels without price (29 * 36.5)";
 const char* const kPlainTitle = "Horizontal Labels";
 
 const BarShape kBarShapes[] = {
@@ -47,7 +48,7 @@ const BarShape kBarShapes[] = {
     {"PB6136", LabelSize::PB6136, true, {61.0, 36.0}, 1, 8, false, true, kPlainTitle},
     {"Dy3257", LabelSize::Dy3257, true, {59.0, 36.8}, 1, 8, false, true, kPlainTitle},
     {"Dy3689", LabelSize::Dy3689, true, {38.1, 90.8}, 1, 6, true, true, kPlainTitle},
-    {"QL2930NP", LabelSize::QL2930, false, {29.0, 36.5}, 0, 6, true, false, kQLTitle},
+    {"QL2930NP", LabelSize::QL2930, false, {29.0, 36.5}, 0, 6, true, false, kQLNPTitle},
     {"QL6230NP", LabelSize::QL6230, false, {62.0, 30.5}, 1, 6, false, true, kPlainTitle},
     {"PB2840NP", LabelSize::PB2840, false, {40.0, 28.0}, 1, 8, false, true, kPlainTitle},
     {"PB6136NP", LabelSize::PB6136, false, {61.0, 36.0}, 1, 8, false, true, kPlainTitle},

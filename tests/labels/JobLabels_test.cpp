@@ -55,7 +55,7 @@ const JobShape kJobShapes[] = {
      makeJob<TQL2930JobBarTicketForm>,
      {29.0, 30.5},
      0,
-     "Brother QL-series price labels (29 * 30.5)",
+     "Brother QL-series job labels (29 * 30.5)",
      9,
      6,
      6,

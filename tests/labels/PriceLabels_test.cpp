@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <memory>
 
 #include "data/connection.h"
 #include "data/table.h"
 #include "label_fixture.h"
+#include "labels/MatLabs.h"
 #include "report/painter.h"
 #include "report/renderer.h"
 #include "support/report_readback.h"
@@ -181,6 +183,42 @@ TEST(PriceLabelsTest, EveryRenderFindsTheItemAfresh) {
   t.setFloat(QStringLiteral("MATPRICE"), 12.5);
   t.post();
   EXPECT_EQ(report::render(*label).pages.at(0).items.at(2).text, "$12.50");
+}
+
+}  // namespace
+}  // namespace labels
+
+namespace labels {
+namespace {
+
+// A company whose stock prices exclude tax sells a 35.00 item at 40.25: its shelf labels and the
+// A4 sheet showed 35.00 with nothing to say GST was still to come.
+TEST(PriceLabelsTest, LabelsShowWhatTheTillChargesWhenStockPricesExcludeTax) {
+  struct Case {
+    int registered, stockExTax;
+    const char* price;
+  } cases[] = {{1, 1, "$40.25"}, {1, 0, "$35.00"}, {0, 1, "$35.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.registered << c.stockExTax);
+    Items items;
+    items.df.addRow(QStringLiteral("CBCntrl"), {{"COYCODE", kCoy},
+                                                {"BUSNAME", "Harbour Hardware"},
+                                                {"GSTENABLED", c.registered},
+                                                {"GSTPERCENT", 15.0},
+                                                {"USETABLE1", c.stockExTax}});
+    items.add("KT77", "9400000000017", 35.0);
+    auto label = make<TMaterialsPB6136TicketForm>("KT77");
+    EXPECT_EQ(report::render(*label).pages.at(0).items.at(2).text, c.price);
+
+    items.df.addRow(QStringLiteral("BarCodes"), {{"COYCODE", kCoy}, {"BARCODE", "KT77"}});
+    TMaterialsLabelForm sheet;
+    sheet.iCoyCode = kCoy;
+    const report::Document doc = report::render(sheet);
+    ASSERT_FALSE(doc.pages.empty());
+    const auto& placed = doc.pages.at(0).items;
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [&](const auto& i) { return i.text == c.price; }));
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(ActualsDialogTest, PreviewsTheRunAndRemovesItsRowsWhenThepreviewCloses) {
   const QDate start = actualsDefaultStart(QDate::currentDate());
   GTestScript script;
   script.expectWindow<TActualIncomeExpenseDiaForm>([&](TActualIncomeExpenseDiaForm& w, Driver& d) {
-    EXPECT_EQ(w.windowTitle(), "Define summarised actual expediture report for : Acme Ltd");
+    EXPECT_EQ(w.windowTitle(), "Define summarised actual expenditure report for : Acme Ltd");
     auto defaults = [&d, start](const char* when) {
       SCOPED_TRACE(when);
       EXPECT_EQ(d.find<ui::DatePicker>("StartDatePicker")->date(), start);

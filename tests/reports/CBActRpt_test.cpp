@@ -51,7 +51,7 @@ class ActualsReportTest : public ::testing::Test {
 
 TEST_F(ActualsReportTest, SectionsByCategoryWithTotalsAndBalances) {
   const QStringList t = texts();
-  EXPECT_RUN(t, {"Printed : 12/10/2026", "CBActRpt", "Page : 1",
+  EXPECT_RUN(t, {"Printed : 12/10/2026", "Actual expenditure", "Page : 1",
                  "Income/expenditure summary for:  Acme Ltd", "From  10/10/2025 to 9/10/2026",
                  "October", "November", "December", "January", "February", "March", "April", "May",
                  "June", "July", "August", "September", "Y.T.D. to 9/10/2026"});

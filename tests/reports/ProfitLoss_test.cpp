@@ -291,7 +291,7 @@ TEST_F(ProfitLossTest, TheDialogPreviewsEitherStatementAndKeepsItsBoxes) {
     for (const char* box : {"CheckBox3", "CheckBox4", "CheckBox5"})
       EXPECT_FALSE(d.find<QCheckBox>(box)->isChecked()) << box;
     EXPECT_EQ(d.find<QCheckBox>("CheckBox5")->text(),
-              "Income statement (includes depreciation, bills payable and recievable, tax paid)");
+              "Income statement (includes depreciation, bills payable and receivable, tax paid)");
     const QDate today = QDate::currentDate();
     auto defaults = [&d, &today] {
       EXPECT_EQ(d.find<ui::DatePicker>("ToDatePicker")->date(), today);

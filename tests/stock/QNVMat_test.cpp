@@ -89,7 +89,7 @@ TEST_F(StockWindow, AddingAnItem) {
     EXPECT_EQ(w.windowTitle(), "Stock management for :  Bolt Co");
     EXPECT_FALSE(d.isEnabled("DisburseCodeEdit"));
     d.click("AddButton");
-    EXPECT_EQ(d.text("QuantityEdit"), "00");
+    EXPECT_EQ(d.text("QuantityEdit"), "0");
     EXPECT_EQ(d.text("RetailPriceEdit"), "0.00");
     EXPECT_TRUE(d.isEnabled("QuantityEdit"));
     EXPECT_FALSE(d.isEnabled("CheckBox1"));
@@ -149,7 +149,7 @@ TEST_F(StockWindow, EditAddsNewStockToTheStoredCountAndKeepsTheListKeys) {
     EXPECT_TRUE(hidden(w, "AddEdit"));
     d.click("EditButton");
     EXPECT_FALSE(hidden(w, "AddEdit"));
-    EXPECT_EQ(d.text("AddEdit"), "00");
+    EXPECT_EQ(d.text("AddEdit"), "0");
     EXPECT_FALSE(d.isEnabled("QuantityEdit"));
     EXPECT_FALSE(d.isEnabled("DisburseCodeEdit"));
     EXPECT_TRUE(d.isEnabled("CheckBox1"));
@@ -624,16 +624,21 @@ TEST_F(StockWindow, TheA4BoxQueuesTheShownItemOrANewOneOnItsSave) {
     count("Setting barcodes to print for : NEW1", 2);
     d.click("SaveButton");
     EXPECT_FALSE(d.find<QCheckBox>("LabelsCheckBox")->isChecked());
+    // The next new item starts ticked, as the last one was saved.
     d.click("AddButton");
+    EXPECT_TRUE(d.find<QCheckBox>("LabelsCheckBox")->isChecked());
     d.setText("BarCodeEdit", "9400000000024");
     d.setText("DisburseCodeEdit", "new2");
-    d.setChecked("LabelsCheckBox", true);
     count("Setting barcodes to print for : 9400000000024", 1);
     d.click("SaveButton");
-    // Saved without the box: nothing asked.
+    // Unticked and saved without the box: nothing asked, and the next one starts unticked.
     d.click("AddButton");
+    d.setChecked("LabelsCheckBox", false);
     d.setText("DisburseCodeEdit", "new3");
     d.click("SaveButton");
+    d.click("AddButton");
+    EXPECT_FALSE(d.find<QCheckBox>("LabelsCheckBox")->isChecked());
+    d.click("CancelButton");
     d.click("ExitButton");
   });
   EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}),
@@ -664,6 +669,10 @@ TEST_F(StockWindow, TheA4SheetEmptiesTheQueueOnlyOncePrintedOrSavedAsPdf) {
     script.expectSaveFile(pdf);
     d.click("A4SheetButton");
     EXPECT_EQ(rows("BarCodes", {"COYCODE", "BARCODE"}), QStringList{"1|KT77"});
+    // Nothing left of this company: a word instead of an empty "Page 0 of 0".
+    script.expectMessage({.text = "No labels are waiting to print. Tick 'Set up price labels "
+                                  "(A4)' on an item to put its labels on the sheet."});
+    d.click("A4SheetButton");
     d.click("ExitButton");
   });
   EXPECT_TRUE(QFile::exists(pdf));

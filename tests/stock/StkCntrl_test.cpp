@@ -127,7 +127,7 @@ TEST_F(StockLineWindow, GroupsKeepTheirSaleSettingsAndRefuseWhatTheyMust) {
     EXPECT_TRUE(d.find<QCheckBox>("SalesTaxCheckBox")->isChecked()) << "unset reads as enabled";
 
     d.click("GroupNewButton");
-    EXPECT_EQ(d.text("PercentEdit"), "00");
+    EXPECT_EQ(d.text("PercentEdit"), "0");
     EXPECT_EQ(d.find<ui::DatePicker>("StartDatePicker")->date(), today);
     EXPECT_EQ(d.find<ui::DatePicker>("EndDatePicker")->date(), today.addDays(30));
     EXPECT_TRUE(d.find<QCheckBox>("SalesTaxCheckBox")->isChecked());

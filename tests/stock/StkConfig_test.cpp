@@ -50,7 +50,7 @@ TEST_F(StockConfigWindow, ANewConfigurationIsProposedCheckedAndSaved) {
     EXPECT_FALSE(d.isEnabled("SuppPickButton"));
     d.click("ConfigEditButton");
     EXPECT_EQ(d.text("DescEdit"), "Stock configuration for  Paint Co");
-    EXPECT_EQ(d.text("LastSlipEdit"), "00");
+    EXPECT_EQ(d.text("LastSlipEdit"), "0");
     EXPECT_FALSE(d.isEnabled("CustEditButton"));
     EXPECT_FALSE(d.isEnabled("ExitButton"));
     script.expectMessage({.text = "Please include a key code."});

@@ -301,7 +301,7 @@ TEST_F(SupplierChargesWindow, LockedPaidAndNotedInvoicesAndBadAmountsWriteNothin
   df.addRow("CBNotes", {{"SUPPCOY", "2-PAPERS"}, {"INVCODECOY", "NOTED-PAPERS-2"}, {"CRDR", "CR"}});
   const QStringList lines = rows("CBCrDet", {"INVSUPLINE", "TOT_AMT"});
   run("PAPERS", "LOCKED", [this, &lines](TSuppChargesForm& w, Driver& d) {
-    EXPECT_EQ(d.text("GSTStatusLabel"), "G.S.T. calculated.");
+    EXPECT_EQ(d.text("GSTStatusLabel"), "In a filed GST return.");
     for (const auto& [button, text] :
          {std::pair{"LineAddBitBtn", "Cannot add to invoice.  G.S.T. has been calculated."},
           std::pair{"LineEditBitBtn", "Cannot edit. G.S.T. has been calculated."},

@@ -66,7 +66,7 @@ TEST_F(SupplierNoteMaintenance, NotesMoveTheirInvoicesTotalsAsTheyAreAddedChange
     EXPECT_EQ(d.text("TaxEdit"), "6.00");
     d.click("SaveBitBtn");
     EXPECT_EQ(totals("PLAIN"), "46.00|0.00");
-    EXPECT_EQ(d.text("StatusLabel"), "G.S.T. not calculated");
+    EXPECT_EQ(d.text("StatusLabel"), "Not yet in a filed GST return.");
 
     d.click("EditBitBtn");
     d.setText("AmountEdit", "40");
@@ -149,7 +149,7 @@ TEST_F(SupplierNoteMaintenance, LockedNotesStayAndSearchesSayWhatTheyMissed) {
     d.click("InvSearchBitBtn");
     EXPECT_EQ(d.text("InvoiceNoEdit"), "HOME");
     EXPECT_EQ(d.text("InvResultLabel"), "");
-    EXPECT_EQ(d.text("StatusLabel"), "G.S.T. calculated");
+    EXPECT_EQ(d.text("StatusLabel"), "In a filed GST return.");
 
     d.click("EditBitBtn");
     EXPECT_TRUE(w.editState().browsing()) << "refused without a word";
