@@ -68,8 +68,10 @@ class PaymentDesks : public ::testing::Test {
   }
 
   // One cheque of one line: three saves (the numbers, the header, the line).
+  // `typingMs`: the time the user takes to type the line after the header is saved; the line is
+  // then saved through a connection of its own, which reads every table afresh.
   static void enterPayment(data::Connection& conn, int round,
-                           const char* payee = "Plumbing Supplies") {
+                           const char* payee = "Plumbing Supplies", int typingMs = 0) {
     const auto reserved = reserveNumbers(conn, 2, kAccount.acctNo);
     if (!reserved) throw std::runtime_error("no account to take numbers from");
     const PaymentValues pay{2,
@@ -82,10 +84,16 @@ class PaymentDesks : public ::testing::Test {
     const PaymentOutcome cheque = addPayment(conn, pay, *reserved);
     if (cheque.refusal != PaymentRefusal::kNone)
       throw std::runtime_error("payment refused: " + std::to_string(int(cheque.refusal)));
+    data::Connection later;
+    if (typingMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(typingMs));
+      later.connect();
+    }
     LineValues materials;
     materials.acctCode = QStringLiteral("620");
     materials.amount = 1.0 + round % 5;
-    const LineOutcome line = saveLine(conn, 2, cheque.recno, 0, materials);
+    const LineOutcome line =
+        saveLine(later.isConnected() ? later : conn, 2, cheque.recno, 0, materials);
     if (line.refusal != LineRefusal::kNone)
       throw std::runtime_error("line refused: " + std::to_string(int(line.refusal)));
   }
@@ -179,13 +187,13 @@ TEST_F(PaymentDesks, PaymentLinesToASupplierAnotherDeskIsSaving) {
   suppliers::testing::addSupplier(df, 2, "HARDCO", "Hardco Building Supplies");
   namespace CBSupp = data::tables::CBSupp;
   const auto calls = testsupport::runDesks(2, 30, [](data::Connection& conn, int desk, int round) {
-    if (desk == 0) return enterPayment(conn, round, "HARDCO");
+    if (desk == 0) return enterPayment(conn, round, "HARDCO", 30);
     data::Transaction txn(conn, {CBSupp::kTable});
     data::Table suppliers(conn, CBSupp::kTable, CBSupp::SUPPCOY);
     suppliers.open();
     if (!suppliers.seek(QStringLiteral("2-HARDCO"))) throw std::runtime_error("no supplier");
     auto row = data::editRow(suppliers);
-    row.set(CBSupp::BUSNAME, QStringLiteral("Hardco Building Supplies %1").arg(round));
+    row.set(CBSupp::FULLNAME, QStringLiteral("Hardco Building Supplies %1").arg(round));
     row.post();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the supplier window's save
     txn.commit();
