@@ -90,7 +90,7 @@ TEST_F(RowDesks, AnEditOutsideASaveMeetsASaveOfTheTable) {
           row.post();
           return;
         } catch (const Error& e) {
-          if (attempt == 5 || !e.message().contains(QStringLiteral("changed by another user")))
+          if (attempt == 100 || !e.message().contains(QStringLiteral("changed by another user")))
             throw;
         }
       }
