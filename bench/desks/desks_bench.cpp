@@ -332,8 +332,15 @@ void BM_Desks(benchmark::State& state) {
   state.counters["refused"] = posts > 0 ? refused / posts : 0;
   state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_Desks)->Name("Desks")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(3)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Desks)
+    ->Name("Desks")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

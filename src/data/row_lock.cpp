@@ -32,7 +32,8 @@ class RowSave {
   RowSave& operator=(const RowSave&) = delete;
 
   void commit() {
-    throwIfError(journal_->commit(), QStringLiteral("TQX"), QStringLiteral("the save was not kept"));
+    throwIfError(journal_->commit(), QStringLiteral("TQX"),
+                 QStringLiteral("the save was not kept"));
   }
   void rollback() {
     throwIfError(journal_->rollback(), QStringLiteral("TQX"), QStringLiteral("undoing failed"));

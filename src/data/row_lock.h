@@ -22,7 +22,7 @@
 namespace dbf {
 class LockOrder;
 class Table;
-}
+}  // namespace dbf
 
 namespace data {
 
