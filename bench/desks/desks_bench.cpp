@@ -1,13 +1,17 @@
-// Several workstations posting into one data folder at once: 1, 2 and 4 processes, each making the
-// same posts in turn (an invoice of one line to a client, a receipt of part of it, a cheque of one
-// line out of the one bank account) into a folder of real size: 2,000 clients with their ledgers,
-// 100,000 invoices with their lines and debtor rows, 100,000 receipts with their cash-journal
-// lines. Posts take the program's own rules, so their saves wait for each other as the program's
-// do (data::Transaction); the folder's files stay in the page cache.
+// Several workstations posting into one data folder at once: 1, 2, 3 and 4 processes, each making
+// the same posts in turn (an invoice of one line to a client, a receipt of part of it, a cheque of
+// one line to a supplier out of the one bank account, a deposit entered in the register under the
+// reference number "Add" takes, and at the first desk the reconciliation of its last deposit,
+// finished; the other desks enter a second deposit instead) into a folder of real size: 2,000
+// clients with their ledgers, 100,000 invoices with their lines and debtor rows, 100,000 receipts
+// with their cash-journal lines. Posts take the program's own rules, so their saves wait for each
+// other as the program's do (data::Transaction); the folder's files stay in the page cache.
 //   Desks/n: a round's wall time, from every desk's start together to the last desk's end;
 //     posts_per_s:  the desks' posts together over that time (each desk makes kPosts a round);
-//     saves_per_s:  the saves those posts made (three an invoice, one a receipt, three a payment);
-//     refused:      the share of posts that failed (a lock held past the wait, a refusal).
+//     saves_per_s:  the saves those posts made (three an invoice, one a receipt, three a payment,
+//                   two a deposit, two a reconciliation);
+//     refused:      the share of posts that failed (a lock held past the wait, a refusal);
+//     longest_ms:   the longest post of any desk (a post that waited out the 10-s limit shows).
 // The books check runs over the folder afterwards; a fault fails the program. Run:
 //   build/bench/desks/desks_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -15,6 +19,7 @@
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +29,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "banking/CBBnkRec_post.h"
 #include "banking/CBChqEnt_post.h"
+#include "cashbook/BankTranRules.h"
 #include "data/connection.h"
 #include "data/template_folder.h"
 #include "dbf/date.h"
@@ -42,7 +49,10 @@ namespace fs = std::filesystem;
 constexpr int kClients = 2000;
 constexpr int kInvoices = 100000;  // each with one line, one debtor row and one receipt
 constexpr int kFirstInvoice = 10001;
-constexpr int kPosts = 30;  // a desk's posts in a round: ten of each kind
+constexpr int kPosts = 30;  // a desk's posts in a round: six of each kind
+constexpr int kKinds = 5;
+const banking::RecAccount kAccount{2, QStringLiteral("0305"), QStringLiteral("880012"),
+                                   QStringLiteral("2-0305-880012")};
 const QDate kDay{2027, 3, 3};
 
 std::string invoiceKey(int number, const std::string& cli) {
@@ -84,6 +94,16 @@ void makeFolder(const fs::path& dir) {
     for (const char* f : {"INITBAL", "OPENBAL", "CURRBAL"}) bank.put(f, 1000000.0);
     bank.append();
     bank.finish();
+  }
+  {
+    bench::TableLoader suppliers(dir, "CBSupp");
+    suppliers.put("COYNO", dbf::Value(int64_t(2)));
+    suppliers.set("SUPPCODE", "HARDCO");
+    suppliers.set("SUPPCOY", "2-HARDCO");
+    suppliers.set("BUSNAME", "Hardco Building Supplies");
+    suppliers.put("GSTREG", dbf::Value(int64_t(1)));
+    suppliers.append();
+    suppliers.finish();
   }
   std::mt19937 rng(84);
   const int32_t day0 = dbf::julianFromYmd(2024, 4, 1);
@@ -166,21 +186,31 @@ void makeFolder(const fs::path& dir) {
   ledgers.finish();
 }
 
-// One desk's post number `n` of a round: an invoice, a receipt against that invoice, a payment.
+// One desk's post number `n` of a round: an invoice, a receipt against that invoice, a payment, a
+// deposit, and the reconciliation of that deposit (first desk) or another deposit.
 class Desk {
  public:
-  Desk(int desk, int round) : rng_(uint32_t(1000 * round + desk)) {}
+  Desk(int desk, int round) : desk_(desk), rng_(uint32_t(1000 * round + desk)) {}
 
   void post(data::Connection& conn, int n) {
-    switch (n % 3) {
+    switch (n % kKinds) {
       case 0:
         bill(conn);
         break;
       case 1:
         receive(conn);
         break;
-      default:
+      case 2:
         pay(conn, n);
+        break;
+      case 3:
+        deposit(conn, n);
+        break;
+      default:
+        if (desk_ == 0)
+          reconcile(conn);
+        else
+          deposit(conn, n);
     }
   }
 
@@ -231,7 +261,7 @@ class Desk {
                                    banking::PayType::kCheque,
                                    QString::number(reserved->cheque()),
                                    kDay,
-                                   QStringLiteral("Plumbing Supplies")};
+                                   QStringLiteral("HARDCO")};
     const banking::PaymentOutcome cheque = banking::addPayment(conn, v, *reserved);
     refuse("payment", int(cheque.refusal));
     banking::LineValues l;
@@ -239,7 +269,36 @@ class Desk {
     l.amount = 1.0 + n % 7;
     refuse("payment line", int(banking::saveLine(conn, 2, cheque.recno, 0, l).refusal));
   }
+  // The register's "Add" takes the number, its "Save" stores the deposit.
+  void deposit(data::Connection& conn, int n) {
+    const qint64 ref = cashbook::takeRegisterRefNo(conn, kAccount.link);
+    if (ref == 0) throw std::runtime_error("no reference number");
+    cashbook::BankTranValues v;
+    v.coyCode = 2;
+    v.bankCode = kAccount.bankCode;
+    v.acctNo = kAccount.acctNo;
+    v.type = cashbook::BankTranType::kDeposit;
+    v.refNo = ref;
+    v.date = kDay;
+    v.narrative = QStringLiteral("Takings");
+    v.source = QStringLiteral("EFTPOS");
+    v.purpose = QStringLiteral("420");
+    v.amount = 20.0 + n;
+    const auto saved = cashbook::saveBankTran(conn, v, 0, {.duplicate = true});
+    refuse("deposit", int(saved.refusal));
+    deposit_ = saved.recno;
+  }
+  // The desk's last deposit presented, and the reconciliation finished up to it.
+  void reconcile(data::Connection& conn) const {
+    if (deposit_ == 0) throw std::runtime_error("no deposit to reconcile");
+    refuse("presented", int(banking::togglePresented(conn, kAccount, deposit_).refusal));
+    const banking::RecFigures f = banking::recFigures(conn, kAccount);
+    refuse("reconciliation",
+           int(banking::finishReconciliation(conn, kAccount, f.recBalance(), kDay)));
+  }
 
+  int desk_;
+  uint32_t deposit_ = 0;
   std::mt19937 rng_;
   QString client_, invoice_;
 };
@@ -247,7 +306,7 @@ class Desk {
 void BM_Desks(benchmark::State& state) {
   const int desks = int(state.range(0));
   int round = 0;
-  double posts = 0, refused = 0, seconds = 0;
+  double posts = 0, refused = 0, seconds = 0, longest = 0;
   for (auto _ : state) {
     ++round;
     std::map<int, Desk> byDesk;  // each desk's own, in its own process
@@ -261,15 +320,27 @@ void BM_Desks(benchmark::State& state) {
     state.SetIterationTime(s);
     seconds += s;
     posts += double(calls.size());
-    for (const auto& c : calls) refused += c.error.empty() ? 0 : 1;
+    for (const auto& c : calls) {
+      refused += c.error.empty() ? 0 : 1;
+      longest = std::max(longest, c.ms);
+    }
     std::fputs(testsupport::failures(calls).c_str(), stderr);  // why, for the reader
   }
   state.counters["posts_per_s"] = posts / seconds;
-  state.counters["saves_per_s"] = posts * 7.0 / 3.0 / seconds;
+  // Saves a post: 3 + 1 + 3 + 2 + 2 over the five kinds.
+  state.counters["saves_per_s"] = posts * 11.0 / kKinds / seconds;
   state.counters["refused"] = posts > 0 ? refused / posts : 0;
+  state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_Desks)->Name("Desks")->Arg(1)->Arg(2)->Arg(4)->Iterations(3)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Desks)
+    ->Name("Desks")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -392,11 +392,23 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
     return out;
   };
   const bool adding = lineRecno == 0;
+  // The payee is read before the save begins: the client and supplier tables rank before tables
+  // the line holds, so inside the save their locks could only be tried once, and a colleague's
+  // save of a supplier would refuse the line.
+  const auto company = data::readCompany(conn, coyCode);
+  const bool registered = company && company->gstEnabled;
+  const auto early = readHeader(conn, coyCode, headerRecno);
+  if (!early) return refuse(LineRefusal::kNotFound);
+  const Payee payee = findPayee(conn, coyCode, early->payeeText(), early->refund, registered);
   data::Transaction txn(conn, {CBChhdr::kTable, CBChqDet::kTable, CBBnkTr::kTable, CBActTr::kTable,
                                CBBnkAct::kTable, data::tables::Creditors::kTable,
                                data::tables::CBCrDet::kTable, data::tables::Debtors::kTable});
   const auto h = readHeader(conn, coyCode, headerRecno);
   if (!h) return refuse(LineRefusal::kNotFound);
+  if ((h->payeeText() != early->payeeText() || h->refund != early->refund) && !txn.isJoined()) {
+    txn.rollback();  // nothing written: saved again with the payee another user has just given
+    return saveLine(conn, coyCode, headerRecno, lineRecno, v, overdraftConsent);
+  }
   data::Table lines(conn, CBChqDet::kTable, CBChqDet::CHQBNKCOY);
   lines.open();
   const std::vector<Line> ls = paymentLines(lines, h->chqBnkCoy);
@@ -414,9 +426,6 @@ LineOutcome saveLine(data::Connection& conn, int coyCode, uint32_t headerRecno, 
   Ledgers ledgers(conn, coyCode);
   const Ledger ledger = ledgers[acct];
   if (!ledger.found) return refuse(LineRefusal::kNoAccount);
-  const auto company = data::readCompany(conn, coyCode);
-  const bool registered = company && company->gstEnabled;
-  const Payee payee = findPayee(conn, coyCode, h->payeeText(), h->refund, registered);
 
   const bool gstApplies = registered && payee.registered && ledger.gstApplies;
   const double tax = gstApplies ? common::roundCents(v.tax) : 0.0;

@@ -347,9 +347,13 @@ double accountTranTotal(data::Connection& conn, const QString& link) {
 }
 
 qint64 takeRegisterRefNo(data::Connection& conn, const QString& link) {
+  // Named first, as every save of the account takes it: the table before its row.
+  data::Transaction txn(conn, {CBBnkAct::kTable});
   data::Table accounts(conn, CBBnkAct::kTable, CBBnkAct::BANKLINK);
   accounts.open();
-  return takeNextRefNo(accounts, link);
+  const qint64 n = takeNextRefNo(accounts, link);
+  txn.commit();
+  return n;
 }
 
 bool refNoTaken(data::Connection& conn, int coyCode, const QString& link, qint64 refNo) {

@@ -9,6 +9,7 @@
 #include "data/error.h"
 #include "data/field_value.h"
 #include "data/query_rows.h"
+#include "data/row_lock.h"
 #include "dbf/date.h"
 #include "dbf/sql_context.h"
 #include "dbf/sql_rewrite.h"
@@ -26,6 +27,7 @@ struct Query::Impl {
   detail::QueryRows rows;
   // The values set on the row being edited or added, by result column, converted to the field.
   std::vector<std::pair<int, dbf::Value>> pending;
+  std::string editedFrom;  // the row's bytes when its edit began (row_lock.h)
   // Keyed rows: the statement giving their record numbers, while it has more to give.
   std::unique_ptr<dbf::SqlStatement> keys;
   // The records it gave: another program's write between two parts of the walk can move a record
@@ -112,8 +114,6 @@ dbf::SqlValue toSql(const QVariant& v) {
       return v.toString().toStdString();
   }
 }
-
-const QString kLockedReason = QStringLiteral("Record is in use by another user");
 
 // Whether each row of `sql` can be read again later by its record number: the select list is not
 // DISTINCT, nothing groups rows or combines statements, and no ORDER BY or GROUP BY term is a
@@ -547,10 +547,19 @@ void Query::edit() {
     throw Error(sql_.text(), QStringLiteral("already editing or adding a row"));
   if (row_ < 0) throw Error(sql_.text(), QStringLiteral("there is no row to edit"));
   reachAllBeforeWriting();
-  dbf::Status st = live.table().lockRecord(recno());
-  if (st.isLocked()) throw Error(QString::fromStdString(live.name()), kLockedReason, st);
-  throwIfError(st, QString::fromStdString(live.name()));
+  const QString table = QString::fromStdString(live.name());
+  const uint32_t recno = this->recno();
+  std::string bytes = RowLock::take(*conn_, live.table(), recno, table);
+  // The row as it is now: read before the lock, it may be another user's save behind, and a sum
+  // written back from it would lose that save's change.
+  auto stored = live.row(recno);
+  if (!stored.ok()) {
+    (void)live.table().unlockRecord(recno);
+    throwIfError(stored.status(), table);
+  }
+  impl_->rows.replace(row_, recno, std::move(*stored));
   impl_->pending.clear();
+  impl_->editedFrom = std::move(bytes);
   state_ = EditState::kEdit;
 }
 
@@ -591,10 +600,10 @@ void Query::post() {
     throwIfError(added.status(), table, QStringLiteral("cannot add the row"));
     recno = *added;
   } else {
-    dbf::Status st = live.updateValues(recno, changes);
-    if (st.isLocked()) throw Error(table, kLockedReason, st);
-    throwIfError(st, table, QStringLiteral("cannot save record %1").arg(recno));
-    throwIfError(live.table().unlockRecord(recno), table);
+    RowLock::post(*conn_, live.table(), recno, impl_->editedFrom, table, [&] {
+      dbf::Status st = live.updateValues(recno, changes);
+      return st.ok() ? live.table().unlockRecord(recno) : st;
+    });
   }
   auto stored = live.row(recno);
   throwIfError(stored.status(), table);
@@ -627,7 +636,6 @@ void Query::remove() {
   const uint32_t recno = this->recno();
   const QString table = QString::fromStdString(live.name());
   dbf::Status st = live.remove(recno);
-  if (st.isLocked()) throw Error(table, kLockedReason, st);
   throwIfError(st, table, QStringLiteral("cannot delete record %1").arg(recno));
   if (state_ == EditState::kEdit) {
     impl_->pending.clear();

@@ -7,6 +7,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/field_value.h"
+#include "data/row_lock.h"
 #include "dbf/cdx_cursor.h"
 #include "dbf/cdx_file.h"
 #include "dbf/cdx_index.h"
@@ -50,8 +51,6 @@ std::string successor(std::string key) {
   return key;
 }
 
-const QString kLockedReason = QStringLiteral("Record is in use by another user");
-
 }  // namespace
 
 struct Table::Impl {
@@ -86,6 +85,7 @@ struct Table::Impl {
   EditState state = EditState::kBrowse;
   std::optional<dbf::RecordBuilder> builder;
   std::vector<std::optional<dbf::Value>> pending;
+  std::string editedFrom;  // the row's bytes when its edit began (row_lock.h)
 
   // --- checks ---
   QString tagWhere() const { return name + QStringLiteral(", tag ") + tagName; }
@@ -792,20 +792,14 @@ void Table::edit() {
   d.requireBrowse();
   d.requireNoAppends();
   if (d.pos.recno == 0) throw Error(d.name, QStringLiteral("there is no row to edit"));
-  dbf::Status st = d.table->lockRecord(d.pos.recno);
-  if (st.isLocked()) throw Error(d.name, kLockedReason, st);
-  throwIfError(st, d.name);
+  std::string bytes = RowLock::take(*d.conn, *d.table, d.pos.recno, d.name);
   // Read under the lock: another user may have deleted the row since we moved to it.
-  auto rec = d.table->read(d.pos.recno);
-  if (rec.ok() && rec->deleted() && d.hidesDeleted()) {
+  if (!bytes.empty() && bytes[0] == '*' && d.hidesDeleted()) {
     throwIfError(d.table->unlockRecord(d.pos.recno), d.name);
     throw Error(d.name, QStringLiteral("the row was deleted by another user"));
   }
-  if (!rec.ok()) {
-    throwIfError(d.table->unlockRecord(d.pos.recno), d.name);
-    throwIfError(rec.status(), d.name);
-  }
   d.clearEdit();
+  d.editedFrom = std::move(bytes);
   d.state = EditState::kEdit;
 }
 
@@ -825,9 +819,10 @@ void Table::post() {
     throwIfError(added.status(), d.name, QStringLiteral("cannot add the row"));
     recno = *added;
   } else {
-    throwIfError(d.table->update(recno, *d.builder), d.name,
-                 QStringLiteral("cannot save record %1").arg(recno));
-    throwIfError(d.table->unlockRecord(recno), d.name);
+    RowLock::post(*d.conn, *d.table, recno, d.editedFrom, d.name, [&] {
+      dbf::Status st = d.table->update(recno, *d.builder);
+      return st.ok() ? d.table->unlockRecord(recno) : st;
+    });
   }
   d.clearEdit();
   d.land(d.walkerOn(recno));
@@ -853,7 +848,6 @@ void Table::remove() {
   if (d.pos.recno == 0) throw Error(d.name, QStringLiteral("there is no row to delete"));
   const uint32_t recno = d.pos.recno;
   dbf::Status st = d.table->setDeleted(recno, true);
-  if (st.isLocked()) throw Error(d.name, kLockedReason, st);
   throwIfError(st, d.name, QStringLiteral("cannot delete record %1").arg(recno));
   if (d.state == EditState::kEdit) {
     d.clearEdit();

@@ -4,6 +4,7 @@
 
 #include "data/connection.h"
 #include "data/error.h"
+#include "data/row_lock.h"
 #include "data/tables.h"
 #include "dbf/journal.h"
 #include "dbf/lock_order.h"
@@ -81,6 +82,8 @@ const dbf::LockOrder& lockOrder() {
 }
 
 }  // namespace
+
+const dbf::LockOrder& saveLockOrder() { return lockOrder(); }
 
 Transaction::Transaction(Connection& connection, std::initializer_list<TableName> writes)
     : connection_(&connection) {

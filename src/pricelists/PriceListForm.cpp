@@ -9,6 +9,7 @@
 #include "pricelists/QNVload.h"
 #include "ui/banded_grid.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/platform.h"
 #include "ui/table_source.h"
 
@@ -134,10 +135,16 @@ void PriceListForm::startRun(const ListSource& source, RunKind kind, const RunOp
 
 void PriceListForm::stepRun() {
   if (!run_) return;  // cancelled meanwhile
-  const bool ok = ui::guard(this, [this] {
-    if (run_->state() == RunState::kReading) run_->step(kLinesPerStep);
-    if (run_->state() == RunState::kRead) run_->finish();
-  });
+  bool ok = false;
+  {
+    // Clicks made during a long step (the save at the end) meet the run's buttons still disabled.
+    ui::LongRun step({});
+    ok = ui::guard(this, [this] {
+      if (run_->state() == RunState::kReading) run_->step(kLinesPerStep);
+      if (run_->state() == RunState::kRead) run_->finish();
+    });
+  }
+  if (!run_) return;  // its "Cancel", clicked during the step, ended it
   if (!ok) run_->cancel();
   ProgressBar1_->setValue(run_->permille());
   runStepped(*run_);

@@ -9,6 +9,7 @@
 #include "ui/factories.h"
 #include "ui/file_lists.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
@@ -122,6 +123,7 @@ void TRestoreArchiveForm::restoreClicked() {
     ui::HourglassCursor hourglass;
     running_ = true;
     updateButtons();
+    ui::LongRun run({restoreButton_, exitButton_});
     reasonLabel_->clear();
     statusLabel_->setText(QStringLiteral("Recovering Korvin database."));
     statusLabel_->repaint();
@@ -130,15 +132,16 @@ void TRestoreArchiveForm::restoreClicked() {
     RestoreRequest request;
     request.dataFolder = dataFolder_;
     request.archive = fs::path(archive_.toStdString());
-    request.progress = [this, &shown](uint64_t done, uint64_t total) {
+    request.progress = [this, &shown, &run](uint64_t done, uint64_t total) {
       // The bar repaints itself; only a step it can show is handed to it.
       const int step = total ? int(done * kSteps / total) : 0;
       if (step != shown) progress_->setValue(shown = step);
+      run.tick();
     };
     r = restoreDataFolder(request);
     running_ = false;
-    updateButtons();
   }
+  updateButtons();
   reasonLabel_->setText(r.reason);
   switch (r.outcome) {
     case RestoreResult::Outcome::kDone:

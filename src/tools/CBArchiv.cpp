@@ -13,6 +13,7 @@
 #include "ui/factories.h"
 #include "ui/file_lists.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/platform.h"
 #include "ui/widgets.h"
@@ -195,9 +196,8 @@ void TCBArchiveForm::backUpClicked() {
   BackupResult r;
   {
     ui::HourglassCursor hourglass;
+    ui::LongRun run({backUpButton_, exitButton_});
     running_ = true;
-    backUpButton_->setEnabled(false);
-    exitButton_->setEnabled(false);
     notesLabel_->clear();
     statusLabel_->setText(QStringLiteral("Backing up. Please wait."));
     statusLabel_->repaint();
@@ -206,15 +206,14 @@ void TCBArchiveForm::backUpClicked() {
     BackupRequest request;
     request.dataFolder = dataFolder_;
     request.targetFolder = pathOf(target_);
-    request.progress = [this, &shown](uint64_t done, uint64_t total) {
+    request.progress = [this, &shown, &run](uint64_t done, uint64_t total) {
       // The bar repaints itself; only a step it can show is handed to it.
       const int step = total ? int(done * kSteps / total) : 0;
       if (step != shown) progress_->setValue(shown = step);
+      run.tick();
     };
     r = backupDataFolder(request);
     running_ = false;
-    backUpButton_->setEnabled(true);
-    exitButton_->setEnabled(true);
   }
   showCapacity();  // less now, by the archive
   QStringList notes;

@@ -9,6 +9,7 @@
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
@@ -62,17 +63,8 @@ void TClearPrevYearForm::clearClicked() {
     ui::HourglassCursor hourglass;
     Label4_->setText(QStringLiteral("Please wait....clearing."));
     reasonLabel_->clear();
-    BitBtn1_->setEnabled(false);
-    BitBtn2_->setEnabled(false);
+    ui::LongRun run({BitBtn1_, BitBtn2_});
     Label4_->repaint();
-    struct Enable {
-      QPushButton* a;
-      QPushButton* b;
-      ~Enable() {
-        a->setEnabled(true);
-        b->setEnabled(true);
-      }
-    } enable{BitBtn1_, BitBtn2_};
     // The window's own connection, for the run only: it holds the step tables alone meanwhile.
     data::Connection conn;
     conn.connect();

@@ -13,6 +13,7 @@
 #include "tools/PairLineReader.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/platform.h"
 #include "ui/widgets.h"
@@ -117,6 +118,9 @@ void TImportTQXForm::importClicked() {
   bool ok = false;
   if (last.reader) {
     ui::HourglassCursor hourglass;
+    ui::LongRun run({findChild<QWidget*>(QStringLiteral("BitBtn1")),
+                     findChild<QWidget*>(QStringLiteral("BitBtn2")),
+                     findChild<QWidget*>(QStringLiteral("BitBtn3"))});
     try {
       PairImporter importer(conn_, iCoyCode);
       if (journal.reader) ok = importJournalFile(importer, *journal.reader, log);

@@ -22,6 +22,7 @@
 #include "ui/factories.h"
 #include "ui/file_lists.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
@@ -198,13 +199,14 @@ void TExportTQXForm::exportClicked() {
   bool ok = false;
   {
     ui::HourglassCursor hourglass;
-    exitButton_->setEnabled(false);
     exportButton_->setEnabled(false);  // one run per opening
-    // The buttons come back whatever the run throws.
-    struct Restore {
-      QPushButton* exit;
-      ~Restore() { exit->setEnabled(true); }
-    } restore{exitButton_};
+    // The exit button comes back whatever the run throws.
+    ui::LongRun run({exitButton_});
+    run_ = &run;
+    struct Forget {
+      ui::LongRun*& run;
+      ~Forget() { run = nullptr; }
+    } forget{run_};
     ok = exportTrans(format);
   }
   if (!ok) {
@@ -301,6 +303,7 @@ void TExportTQXForm::progress(int done, int total) {
     shownStep_ = step;
     bar_->setValue(done);
   }
+  if (run_) run_->tick();
 }
 
 void TExportTQXForm::copyClicked() {

@@ -34,6 +34,7 @@ class QPushButton;
 namespace ui {
 class DatePicker;
 class DriveBox;
+class LongRun;
 class ProgressBar;
 }  // namespace ui
 
@@ -68,6 +69,7 @@ class TExportTQXForm : public ui::Window {
   data::Connection conn_;
   std::optional<ExportFormat> written_;  // the format of the last run that wrote its files
   int shownStep_ = -1;
+  ui::LongRun* run_ = nullptr;  // the export under way, for its progress to repaint
 
   QComboBox* formatBox_ = nullptr;
   ui::DatePicker* fromDate_ = nullptr;

@@ -9,6 +9,7 @@
 #include "tools/IndexRepair.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
@@ -80,10 +81,20 @@ void TRebuildIndexForm::rebuildIndexes() {
   progress_->setRange(0, int(plan.size()));
   progress_->setValue(0);
   progress_->show();
-  RepairProgress progress;
-  progress.starting = [&](int step) { setStatus(plan[size_t(step)].status); };
-  progress.done = [&](int) { progress_->step(); };
-  const RepairOutcome outcome = repairIndexes(dataFolder_, plan, progress);
+  RepairOutcome outcome;
+  {
+    ui::LongRun run({okButton_, cancelButton_, exitButton_});
+    RepairProgress progress;
+    progress.starting = [&](int step) {
+      setStatus(plan[size_t(step)].status);
+      run.tick();
+    };
+    progress.done = [&](int) {
+      progress_->step();
+      run.tick();
+    };
+    outcome = repairIndexes(dataFolder_, plan, progress);
+  }
   if (!outcome.complete) {
     setStatus(QStringLiteral("Failed!"));
     ui::beep();

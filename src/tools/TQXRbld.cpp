@@ -9,6 +9,7 @@
 #include "tools/TableOptimise.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
+#include "ui/long_run.h"
 #include "ui/widgets.h"
 
 namespace tools {
@@ -68,7 +69,7 @@ void TTQXDBRebuildForm::onActivate() {
 
 void TTQXDBRebuildForm::getTables() {
   ui::HourglassCursor hourglass;
-  exitButton_->setEnabled(false);
+  ui::LongRun run({proceedButton_, exitButton_});
   reasonLabel_->clear();
   statusBar_->setPanelText(kMessagePanel, QStringLiteral("Please wait....rebuilding database."));
   progress_->setValue(0);
@@ -78,7 +79,10 @@ void TTQXDBRebuildForm::getTables() {
     // A save or pack a dead program left half done is finished before any table is held.
     data::recoverSaves(dataFolder_);
     OptimiseProgress progress;
-    progress.packing = [this](const QString&) { progress_->step(2); };
+    progress.packing = [this, &run](const QString&) {
+      progress_->step(2);
+      run.tick();
+    };
     outcome = optimiseTables(dataFolder_, progress);
   } catch (const data::Error& e) {
     outcome.reason = e.message();
@@ -89,7 +93,6 @@ void TTQXDBRebuildForm::getTables() {
                          : QStringLiteral("Rebuild did not succeed.  Was someone else using the "
                                           "program?"));
   reasonLabel_->setText(outcome.reason);
-  exitButton_->setEnabled(true);
 }
 
 }  // namespace tools

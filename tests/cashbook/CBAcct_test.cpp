@@ -192,7 +192,7 @@ TEST_F(LedgerAccountWindow, SaveThatFailsSaysSoAndChangesNothing) {
     d.click("EditBitBtn");
     d.setText("AcctDescEdit", "Motor vehicle");
     script.expectMessage({.text = "The account CAR was not saved.  Try again.\n\n"
-                                  "CBAccDet: Record is in use by another user",
+                                  "CBAccDet is in use by another user. Try again.",
                           .beep = true,
                           .kind = ui::MessageKind::Error});
     d.click("SaveBitBtn");

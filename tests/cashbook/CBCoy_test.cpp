@@ -392,7 +392,7 @@ TEST_F(CompanyWindow, SaveThatCannotWriteSaysSoAndKeepsTheRow) {
     d.click("EditButton");
     d.setText("NameEdit", "Changed");
     script.expectMessage({.text = "Save did not succeed.  Try again.\n"
-                                  "CBCntrl: Record is in use by another user",
+                                  "CBCntrl is in use by another user. Try again.",
                           .beep = true});
     d.click("SaveBitBtn");
     EXPECT_TRUE(w.editState().editing());

@@ -391,8 +391,7 @@ TEST_F(TableTest, ARecordHeldByAnotherUserRefusesEditAndDelete) {
     ADD_FAILURE() << "the record is held";
   } catch (const Error& e) {
     EXPECT_TRUE(e.isLocked());
-    EXPECT_TRUE(e.message().contains(S("Record is in use by another user")))
-        << e.message().toStdString();
+    EXPECT_EQ(e.message(), S("CBAccDet is in use by another user. Try again."));
   }
   EXPECT_EQ(theirs.state(), EditState::kBrowse);
   EXPECT_THROW(theirs.remove(), Error);

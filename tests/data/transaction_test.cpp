@@ -205,7 +205,6 @@ TEST_F(TransactionTest, ARowHeldElsewhereIsWaitedForUpToTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto before = snapshot(folder.path());
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t kid = fork();
@@ -224,6 +223,7 @@ TEST_F(TransactionTest, ARowHeldElsewhereIsWaitedForUpToTheLimit) {
     }
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const auto before = snapshot(folder.path());  // the other user's edit has begun
     Transaction::setLockWait(c.limit);
     try {
       Transaction save(connection, {CBCntrl::kTable});

@@ -245,7 +245,7 @@ TEST_F(SupplierRefundWindow, ARowHeldElsewhereStopsTheWholeSaveOrDelete) {
       if (QString::fromLatin1(table) == u"CBSupp") {
         enterRefund(d, "23");
         script.expectMessage({.text = "Refund not saved.  Nothing was written.\n\n"
-                                      "CBSUPP: Record is in use by another user",
+                                      "CBSUPP is in use by another user. Try again.",
                               .beep = true});
         d.click("SaveBitBtn");
         d.click("CancelBitBtn");

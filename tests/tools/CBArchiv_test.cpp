@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -74,6 +77,27 @@ TEST_F(ArchiveFormTest, ARememberedTargetIsShownAndBackedUpTo) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0].starts_with("TQXBackup-") && names[0].ends_with(".zip")) << names[0];
   EXPECT_TRUE(fs::exists(df.path() / "Archive.ini"));
+}
+
+// The window did not look at its input while a backup ran, so a second click of 'Back Up' waited
+// and reached the button after the run, enabled again: a second ("-2") archive was made.
+TEST_F(ArchiveFormTest, AClickMadeWhileTheBackupRunsMakesNoSecondArchive) {
+  remember("/", folder(target.path()));
+  show([&](TCBArchiveForm&, ui::Driver& d) {
+    auto* button = d.find<QPushButton>("BackupBtn");
+    const QPointF at = QRectF(button->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(
+          button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier));
+    d.click("BackupBtn");
+    QCoreApplication::processEvents();  // whatever input is still waiting after the run
+    EXPECT_EQ(d.text("lbStatus"), "Backup finished successfully.");
+    EXPECT_TRUE(d.isEnabled("BackupBtn"));
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(namesIn(target.path()).size(), 1u);
 }
 
 TEST_F(ArchiveFormTest, ARememberedDriveThatIsNotMountedBeepsAndDisablesBackUp) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "data/error.h"
 #include "ui/banded_grid.h"
 #include "ui/focus_highlight.h"
 #include "ui/grid_source.h"
@@ -152,6 +153,9 @@ inline void TSampleForm::save() {
       return false;
     }
     if (nameEdit_->text() == u"THROW") throw std::runtime_error("Disk full on Materials.dbf");
+    if (nameEdit_->text() == u"HELD")
+      throw data::Error::inUse(QStringLiteral("Materials"),
+                               dbf::Status::Locked("Materials.cdx: bytes are locked"));
     return true;
   });
 }

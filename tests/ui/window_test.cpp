@@ -104,6 +104,25 @@ TEST_F(WindowTest, AnExceptionInASlotIsShownAsAnErrorAndTheStateStays) {
   showModal(form);
 }
 
+// A row or table another user held said "Materials: Record is in use by another user" or
+// "Materials is in use by another user. Try again.", and neither said what had not been done.
+TEST_F(WindowTest, ATableHeldByAnotherUserIsReportedWithTheButtonThatFailed) {
+  GTestScript script;
+  script.expectWindow<TSampleForm>([](TSampleForm&, Driver& d) {
+    d.click("NewBtn");
+    d.setText("NameEdit", "HELD");
+    d.click("SaveBtn");
+    d.click("CancelBtn");
+    d.click("ExitBtn");
+  });
+  script.expectMessage(
+      {.text = "'Save' did not go through: Materials is in use by another user. Try again.",
+       .beep = true,
+       .kind = MessageKind::Error});
+  TSampleForm form(nullptr);
+  showModal(form);
+}
+
 TEST_F(WindowTest, ActivationRunsPerShowingAndAfterAPreviewButNotAfterWhatWasShownAbove) {
   GTestScript script;
   script.expectWindow<TSampleForm>([&script](TSampleForm& w, Driver& d) {
