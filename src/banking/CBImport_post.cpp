@@ -138,12 +138,50 @@ QString tranTypeCode(ImportType type) {
   return QStringLiteral("FEES");
 }
 
+// (7): every key the posting writes fits its field whole. A key cut short would match nothing
+// (the duplicate test looks for `BNKTRNLNK`, a receipt and its line find each other by `REF`).
+bool keysFit(const ImportValues& v, const QString& link, const QString& ref,
+             const QString& bnkLinkNo, const QString& bnkTrnLnk, const QString& srchCode) {
+  const auto fits = [](const data::Field& f, const QString& value) {
+    return value.size() <= f.width;
+  };
+  if (!fits(CBActTr::REF, ref) || !fits(CBActTr::SRCHCODE, srchCode) ||
+      !fits(CBActTr::BNKLINKNO, bnkLinkNo) || !fits(CBActTr::BNKTRNLNK, bnkTrnLnk) ||
+      !fits(CBBnkTr::BNKTRNLNK, bnkLinkNo))
+    return false;
+  const QString cli = v.cliCode.trimmed();
+  const QString job = v.jobCode.trimmed();
+  if (v.type == ImportType::kCheque) {
+    const bool withSupplier = !v.supplier.trimmed().isEmpty();
+    const bool client = !withSupplier && !cli.isEmpty();
+    if (!fits(CBChqDet::INVSUPCOY, withSupplier ? v.invSupCoy.trimmed() : QString()) ||
+        !fits(CBChqDet::INVOICENO, withSupplier
+                                       ? v.supplierInvoice.trimmed()
+                                       : (client ? v.clientInvoice.trimmed() : QString())) ||
+        !fits(CBChqDet::CLICODE, client ? cli : QString()) ||
+        !fits(CBChqDet::JOBNO, client ? job : QString()))
+      return false;
+  }
+  if (v.reason == ImportReason::kClientInvoice && !v.clientInvoice.trimmed().isEmpty()) {
+    const QString coy = common::coyText(v.coyCode);
+    if (!fits(Tranjou::REF, srchCode) || !fits(Tranjou::BNKTRNLNK, bnkTrnLnk) ||
+        !fits(Tranjou::CLICODE, cli) || !fits(Tranjou::CLIENTCOY, common::joinKey({cli, coy})) ||
+        !fits(Tranjou::INVOICENO, v.clientInvoice.trimmed()) || !fits(Tranjou::CLIJOBNO, job) ||
+        !fits(Tranjou::CLIJOBLINK, job.isEmpty() ? QString() : job + u'\\' + link))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QString importRefusalText(ImportRefusal refusal, const QString& reference) {
   switch (refusal) {
     case ImportRefusal::kNoAmount:
       return QStringLiteral("Please make sure there is an amount to save.");
+    case ImportRefusal::kKeyTooLong:
+      return QStringLiteral("Cannot import! Reference number ") + reference +
+             QStringLiteral(" makes a key longer than its field.");
     case ImportRefusal::kReferenceInUse:
       return QStringLiteral("Cannot import! Reference number ") + reference +
              QStringLiteral(" already exists!");
@@ -175,12 +213,6 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
   const bool gst = company && company->gstEnabled && ledger->gstApplies;
   const bool expense = ledger->typeCode == u"EXP";
 
-  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, CBChhdr::kTable,
-                               CBChqDet::kTable, Cliledg::kTable, Creditors::kTable,
-                               data::tables::CBCrDet::kTable, Debtors::kTable, Tranjou::kTable});
-  if (referenceInUse(conn, v, *account, *n, v.reference.trimmed()))
-    return {ImportRefusal::kReferenceInUse};
-
   const QString coy = common::coyText(v.coyCode);
   const QString& bank = account->bankCode;
   const QString& acct = account->acctNo;
@@ -189,6 +221,13 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
   const QString bnkLinkNo = common::joinKey({bank, acct, ref});
   const QString bnkTrnLnk = common::joinKey({bank, acct, ref, coy});
   const QString srchCode = common::joinKey({link, acctCode, ref});
+  if (!keysFit(v, link, ref, bnkLinkNo, bnkTrnLnk, srchCode)) return {ImportRefusal::kKeyTooLong};
+
+  data::Transaction txn(conn, {CBActTr::kTable, CBBnkAct::kTable, CBBnkTr::kTable, CBChhdr::kTable,
+                               CBChqDet::kTable, Cliledg::kTable, Creditors::kTable,
+                               data::tables::CBCrDet::kTable, Debtors::kTable, Tranjou::kTable});
+  if (referenceInUse(conn, v, *account, *n, v.reference.trimmed()))
+    return {ImportRefusal::kReferenceInUse};
 
   if (cheque) {
     const bool withSupplier = !v.supplier.trimmed().isEmpty();
@@ -308,11 +347,13 @@ ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& v) {
     setText(row, CBActTr::DESC, v.narrative);
     row.set(CBActTr::GSTCALC, 0);
     row.set(CBActTr::ZERORATED, 0);
-    setText(row, CBActTr::REASON, cheque ? QStringLiteral("CHEQUE") : tranTypeCode(v.type));
+    // A cheque's line is a payment line, as cheque entry writes one: `REASON` "CHQ" and the
+    // amounts whole, the reason saying which way they go.
+    row.set(CBActTr::REASON, cheque ? rows::kChq : tranTypeCode(v.type));
     row.set(CBActTr::BUSAMT, 0.0);
     row.set(CBActTr::HASGST, gst ? 1 : 0);
-    row.set(CBActTr::GSTAMT, gst ? (expense ? -t : t) : 0.0);
-    row.set(CBActTr::AMOUNT, expense ? -x : x);
+    row.set(CBActTr::GSTAMT, !gst ? 0.0 : cheque ? std::abs(t) : (expense ? -t : t));
+    row.set(CBActTr::AMOUNT, cheque ? std::abs(x) : (expense ? -x : x));
     row.post();
   }
 

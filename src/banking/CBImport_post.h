@@ -24,6 +24,10 @@
 //      the company carries n (payment numbering).
 //  (6) The account's `LASTCHQ` (a cheque) or `LASTREFNO` (any other type) becomes n when n is
 //      above it; a counter never goes back.
+//  (7) Every key above, and the client, invoice and job codes written with them, fit their
+//      fields whole, or the line is refused (kKeyTooLong); only free texts (narrative, source)
+//      are cut to their fields. A cheque's cash line is a payment line: `REASON` "CHQ" (which
+//      fits, where "CHEQUE" did not), `AMOUNT` and `GSTAMT` as absolute values.
 
 #include <QDate>
 #include <QString>
@@ -72,6 +76,8 @@ enum class ImportRefusal {
   kNoBankAccount,    // the company has no account of that bank code and number
   kNoLedgerAccount,  // the company has no such active ledger account
   kNoDate,
+  kKeyTooLong,  // (7): "Cannot import! Reference number " + r + " makes a key longer than its
+                // field."
 };
 
 struct ImportOutcome {
@@ -79,7 +85,8 @@ struct ImportOutcome {
   qint64 number = 0;  // posted: n
 };
 
-// The message of kNoAmount and kReferenceInUse; empty for the others, which the window words.
+// The message of kNoAmount, kReferenceInUse and kKeyTooLong; empty for the others, which the
+// window words.
 [[nodiscard]] QString importRefusalText(ImportRefusal refusal, const QString& reference);
 
 [[nodiscard]] ImportOutcome saveTransaction(data::Connection& conn, const ImportValues& values);

@@ -163,7 +163,9 @@ void TableRefill::replaceRows(int count, const std::function<void(int, Row&)>& f
   std::vector<uint8_t> header(s.headerLength);
   fail(table->file().readExact(0, header.data(), header.size()));
   const QDate today = QDate::currentDate();
-  header[1] = uint8_t(today.year() % 100);
+  // The stamp in the table's own style, as the engine writes it: Visual FoxPro keeps the year
+  // within the century, dBase III and its kin count from 1900.
+  header[1] = uint8_t(s.isVfp() ? today.year() % 100 : today.year() - 1900);
   header[2] = uint8_t(today.month());
   header[3] = uint8_t(today.day());
   putLe32(header.data() + 4, uint32_t(count));

@@ -47,9 +47,10 @@ void openByRecno(data::Query& q, const char* table, uint32_t recno) {
 }
 
 // (4)
-bool carriesStock(const data::Query& line) {
+bool carriesStock(const data::Query& header, const data::Query& line) {
   const QString type = line.asString(InvDetail::DETTYPE).trimmed();
-  return !line.asString(InvDetail::STOCKNO).trimmed().isEmpty() && type != u"E" && type != u"P";
+  return invoiceLinesMoveStock(header.asString(CBInvoice::ACCTNO)) &&
+         !line.asString(InvDetail::STOCKNO).trimmed().isEmpty() && type != u"E" && type != u"P";
 }
 
 void subtract(data::Query& q, std::initializer_list<const data::Field*> fields, double by) {
@@ -102,7 +103,7 @@ DeleteOutcome deleteInvoice(data::Connection& conn, int coyCode, const QString& 
     data::Query line(conn);
     openByRecno(line, "INVDETAIL", recno);
     if (line.isEmpty()) continue;
-    if (carriesStock(line))
+    if (carriesStock(header, line))
       (void)returnLineStock(conn, coyCode, line.asString(InvDetail::STOCKNO),
                             line.asFloat(InvDetail::LINEUNITS));
     lineNos.push_back(line.asInteger(InvDetail::INVLINENUM));
@@ -178,7 +179,7 @@ DeleteOutcome deleteInvoiceLine(data::Connection& conn, int coyCode, const QStri
   const auto company = data::readCompany(conn, coyCode);
   if (!company) return {DeleteRefusal::kNothing};
 
-  if (carriesStock(line)) {
+  if (carriesStock(header, line)) {
     std::optional<LineItem> item;
     const double units = line.asFloat(InvDetail::LINEUNITS);
     try {

@@ -14,7 +14,8 @@
 //      back (as (2)), the header totals lose its gross amount and the line goes. An item that
 //      cannot be written refuses the deletion with nothing changed. The debtor row follows at the
 //      next posting.
-//  (4) Labour ("E") and plant ("P") lines keep an employee or plant code in `STOCKNO`: no stock.
+//  (4) Labour ("E") and plant ("P") lines keep an employee or plant code in `STOCKNO`, and the
+//      lines of an invoice made from a client order took none (InvoiceLineRules.h (3)): no stock.
 //  (5) Line texts and the retained comment leave their files after the commit; a file that could
 //      not be written is named in `fileError` and the tables stay deleted.
 

@@ -138,6 +138,8 @@ QString description(const LineValues& v) {
 
 }  // namespace
 
+bool invoiceLinesMoveStock(const QString& acctNo) { return acctNo.trimmed().isEmpty(); }
+
 std::optional<LineItem> findLineItem(data::Connection& conn, int coyCode, const QString& code) {
   data::Query q(conn);
   if (!findItem(conn, q, coyCode, code)) return std::nullopt;
@@ -319,11 +321,13 @@ LineOutcome saveInvoiceLine(data::Connection& conn, const LineValues& v) {
   out.recno = line.recno();
 
   // (3) The old line's quantity goes back to its item first, so a changed code restores it.
-  std::map<uint32_t, double> sold;
-  if (!adding) addSale(conn, v.coyCode, oldCode, -oldUnits, sold);
-  if (v.stockLine && !jobKind)
-    out.inventoryUpdated = addSale(conn, v.coyCode, v.stockNo, v.quantity, sold);
-  moveCounts(conn, sold);
+  if (invoiceLinesMoveStock(header.asString(CBInvoice::ACCTNO))) {
+    std::map<uint32_t, double> sold;
+    if (!adding) addSale(conn, v.coyCode, oldCode, -oldUnits, sold);
+    if (v.stockLine && !jobKind)
+      out.inventoryUpdated = addSale(conn, v.coyCode, v.stockNo, v.quantity, sold);
+    moveCounts(conn, sold);
+  }
 
   // (5)
   const double gross = pricing.grossAmount(stored.lineAmt, stored.lineGst);

@@ -13,7 +13,9 @@
 //      found by `MATCODECOY`, else by `BARCODE` = `ITEMCODE`) moves by its `ITEMSTKD` x q. An
 //      edited line gives its old quantity back to the item it stood on and takes the new quantity
 //      from the item it names now, so a quantity change moves the difference and a changed code
-//      restores the old item. Counts may go below zero.
+//      restores the old item. Counts may go below zero. The lines of an invoice made from a
+//      client order (its header's `ACCTNO` holds the order number) move no stock: the goods left
+//      when they were provided on the order.
 //  (4) Items are found by the code trimmed, by `MATCODE`, else by `BARCODE`, blind to the case of
 //      a to z (stock/StockKeys.h (5)), each through its tag, so a keystroke costs a few seeks on
 //      any size of stock file; `STOCKNO` keeps the code as entered.
@@ -57,6 +59,9 @@ struct LineItem {
   bool backOrder = false;  // `TOTAL_ORD` not 0
   bool hasItems = false;   // `HASITEMS` 1
 };
+
+// (3): whether the lines of an invoice whose header carries `acctNo` in `ACCTNO` move stock.
+[[nodiscard]] bool invoiceLinesMoveStock(const QString& acctNo);
 
 // The item of company `coyCode` that `code` names (4); none for a general line.
 [[nodiscard]] std::optional<LineItem> findLineItem(data::Connection& conn, int coyCode,

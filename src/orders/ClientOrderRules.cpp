@@ -19,7 +19,6 @@
 #include "data/tables/Matledg.h"
 #include "data/tables/OrdDetail.h"
 #include "data/tables/PLTLedger.h"
-#include "data/tables/StkItems.h"
 #include "data/tables/StkOrder.h"
 #include "data/tables/Tsledger.h"
 #include "data/tables/cliJobs.h"
@@ -112,7 +111,8 @@ void addItem(data::Connection& conn, int coyCode, const ClientOrderLine& v) {
   row.set(Materials::HASITEMS, 0);
   row.set(Materials::LINENO, 4);
   row.set(Materials::ITEMSTOCK, units(v.ordered));
-  row.set(Materials::NOITEMS, units(v.providedNow));
+  row.set(Materials::NOITEMS, 0.0);  // what was provided left at once, and stock stays at 0
+  row.set(Materials::ITEMSOLD, units(v.providedNow));
   row.post();
 }
 
@@ -122,9 +122,11 @@ void moveFoundItem(data::Query& item, const ClientOrderLine& v) {
   const double inStock = item.asFloat(Materials::NOITEMS);
   const double onOrder = item.asFloat(Materials::ITEMSTOCK);
   auto row = data::editRow(item);
-  row.set(Materials::NOITEMS, units(inStock >= 0 ? inStock + now : now));
+  // Units given back (a negative P) return whole; units taken stop at 0.
+  const double left = now > 0 ? std::max(inStock - now, std::min(inStock, 0.0)) : inStock - now;
+  row.set(Materials::NOITEMS, units(left));
+  row.set(Materials::ITEMSOLD, units(item.asFloat(Materials::ITEMSOLD) + now));
   if (onOrder > 0 && now > 0) row.set(Materials::ITEMSTOCK, units(std::max(0.0, onOrder - now)));
-  if (roundCents(v.pricePerUnit) > 0) row.set(Materials::MATPRICE, roundCents(v.pricePerUnit));
   row.post();
 }
 
@@ -343,21 +345,25 @@ ClientInvoiceOutcome invoiceClientOrder(data::Connection& conn, const ClientOrde
   invoicing::LinePricing pricing = v.pricing;
   pricing.zeroRated = v.taxExempt;
 
+  // Materials only read, through its tags, which the save locks in order too.
   data::Transaction txn(
-      conn, {CBInvoice::kTable, InvDetail::kTable, Materials::kTable,
-             data::tables::StkItems::kTable, Debtors::kTable, data::tables::cliJobs::kTable,
-             data::tables::Cliledg::kTable, data::tables::Tsledger::kTable,
-             data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
+      conn, {CBInvoice::kTable, InvDetail::kTable, Materials::kTable, Debtors::kTable,
+             data::tables::cliJobs::kTable, data::tables::Cliledg::kTable,
+             data::tables::Tsledger::kTable, data::tables::Matledg::kTable,
+             data::tables::PLTLedger::kTable});
   data::Table lines(conn, InvDetail::kTable);
   lines.open();
   int n = 0;
   double total = 0, gst = 0;
   for (const InvoiceSourceLine& src : v.lines) {
     const auto item = invoicing::findLineItem(conn, v.coyCode, src.stockNo);
-    const double amount = roundCents(src.amount);
-    const double g = pricing.lineGst(true, amount);
-    const invoicing::LinePricing::Stored s =
-        pricing.stored(true, amount, g, roundCents(src.pricePerUnit));
+    // Priced as the billing window prices the line typed there: the order's prices are the
+    // item's, so with stock prices excluding tax the GST goes on top.
+    const bool stock = item.has_value();
+    const double price = roundCents(src.pricePerUnit);
+    const double charge = pricing.calcCharge(stock, src.units, price, src.discount);
+    const double g = pricing.lineGst(stock, charge);
+    const invoicing::LinePricing::Stored s = pricing.stored(stock, charge, g, price);
     auto row = data::appendRow(lines);
     row.set(InvDetail::INVLINENUM, ++n);
     row.set(InvDetail::INVNUM, out.invoiceNo);
@@ -376,7 +382,6 @@ ClientInvoiceOutcome invoiceClientOrder(data::Connection& conn, const ClientOrde
     row.set(InvDetail::LINEDISC, src.discount);
     row.set(InvDetail::LINEGST, s.lineGst);
     row.post();
-    if (item) invoicing::takeLineStock(conn, v.coyCode, src.stockNo, src.units);
     total = roundCents(total + pricing.grossAmount(s.lineAmt, s.lineGst));
     gst = roundCents(gst + s.lineGst);
   }

@@ -12,21 +12,26 @@
 //  (4) A line's total is units ordered x price per unit, in cents; `UNITCHAR` is the item's
 //      `MATBUY` when the line is added or its code changes, else it keeps what it has.
 //  (5) Items are found by the line's code as OrderItems.h finds them (any letter case). Providing
-//      P units: `NOITEMS` rises by P (a negative stock becomes P); `ITEMSTOCK` (on order) falls by
-//      P while above 0, not below 0; a price per unit above 0 becomes `MATPRICE`. A code that
-//      names no item makes one (stock/StockKeys.h, no supplier, "EA", line 4) with the units
-//      ordered on order and P in stock.
+//      P units hands them to the client, so they leave stock here and only here: `NOITEMS` falls
+//      by P, not below 0 (a stock already below 0 stays as it is; a negative P, units given back,
+//      comes back whole), `ITEMSOLD` rises by P; `ITEMSTOCK` (on order) falls by P while above 0,
+//      not below 0. The price per unit is the line's: a client's price never becomes the item's
+//      `MATPRICE`. A code that names no item makes one (stock/StockKeys.h, no supplier, "EA",
+//      line 4, the line's price as its `MATPRICE`) with the units ordered on order, none in
+//      stock and P sold.
 //  (6) A deleted line takes off its item's `ITEMSTOCK` only its outstanding units (`LINEUNITS` -
 //      `ORDPROV`), not below 0; `NOITEMS` stays. Lines of placed and closed orders may go.
 //  (7) An order counts as invoiced while one of the company's invoices carries its number in
 //      `ACCTNO`.
 //  (8) The invoice run: the number is taken first, in a save of its own (a failed run leaves a
-//      gap); then header, lines, stock, totals and posting in one save. Each line is stored as the
-//      billing window stores a stock line charged the order line's total (invoicing::
-//      LinePricing::stored); an item found (by `MATCODE`, else `BARCODE`, any letter case) gives
-//      its description and unit and has its counts moved as a saved invoice line moves them, so
-//      deleting the invoice gives them back. The debtor row is the billing window's
-//      (invoicing::postInvoice), with the order number in `ACCTNO`.
+//      gap); then header, lines, stock, totals and posting in one save. Each line is priced and
+//      stored as the billing window prices and stores the same line typed there (invoicing::
+//      LinePricing: units at the price per unit less the discount): a stock line when its code
+//      names an item (by `MATCODE`, else `BARCODE`, any letter case), which gives its
+//      description and unit, else a general line. No stock moves: the goods left when they were
+//      provided (5), and an invoice carrying the order number in `ACCTNO` gives none back when it
+//      or a line of it is deleted (invoicing/InvoiceLineRules.h (3)). The debtor row is the
+//      billing window's (invoicing::postInvoice), with the order number in `ACCTNO`.
 //  (9) A client's address and e-mail are on its `Cliwip` row, found by the client key
 //      (`CLIENTCOY`).
 
@@ -132,7 +137,6 @@ struct InvoiceSourceLine {
   QString desc;  // the order line's, used when the code names no item
   double units = 0;
   double pricePerUnit = 0;  // `NETAMT`
-  double amount = 0;        // `LINEAMT`
   double discount = 0;      // `LINEDISC`
 };
 

@@ -628,7 +628,7 @@ void TClientOrderForm::invoiceClicked() {
     form.lines.push_back({at(OrdDetail::STOCKNO).toString().trimmed(),
                           at(OrdDetail::LINEDESC).toString().trimmed(),
                           at(OrdDetail::LINEUNITS).toDouble(), at(OrdDetail::NETAMT).toDouble(),
-                          at(OrdDetail::LINEAMT).toDouble(), at(OrdDetail::LINEDISC).toDouble()});
+                          at(OrdDetail::LINEDISC).toDouble()});
   }
   form.setWindowTitle(QStringLiteral("Generate invoice from order : ") + form.sOrdNum);
   ui::showModal(form);

@@ -1,6 +1,8 @@
 #include "tools/ClearRange.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -141,6 +143,206 @@ void removeRows(data::Table& t, const std::vector<uint32_t>& rows) {
   }
 }
 
+qint64 centsOf(double v) { return std::llround(v * 100.0); }
+
+bool is(const StepDef& def, const data::TableName& table) {
+  return def.table.view() == table.view();
+}
+
+// The client ledger's rows the run clears, read before anything is removed. An invoice's
+// receivable rows go together or stay together (ClearRange.h (1), (2)): its debtor rows
+// (`INVCLILNK` = the invoice key K), its receipts (`Tranjou` of the client, `INVOICENO` its number,
+// `PAYEE` not "S"), its notes (`CBNotes` of a client, `INVCODECOY` = K) and its write-offs
+// (`Writeoff`, `INVCLICOY` = K).
+struct LedgerPlan {
+  std::set<uint32_t> debtors, receipts, notes, writeOffs;
+  std::set<QString> keptInvoices;  // K of the invoices in the range whose rows stay
+};
+
+struct Family {
+  std::vector<uint32_t> debtors, receipts, notes, writeOffs;
+  qint64 stored = 0;   // what the debtor rows say is still owed, in cents
+  qint64 counted = 0;  // what the rows add to the client's balance, as the client window sums it
+  bool later = false;  // a row of it is dated after the range
+};
+
+// Every row of `t` whose `field` is `key` (trimmed), through the field's tag.
+std::vector<uint32_t> rowsKeyed(data::Table& t, const data::Field& field, const QString& key) {
+  std::vector<uint32_t> out;
+  if (key.isEmpty()) return out;
+  t.setIndex(field);
+  if (!t.seek(key)) return out;
+  for (; !t.eof() && t.asString(field).trimmed() == key; t.next()) out.push_back(t.recno());
+  return out;
+}
+
+class LedgerPlanner {
+ public:
+  LedgerPlanner(data::Table& invoices, data::Table& debtors, data::Table& receipts,
+                data::Table& notes, data::Table& writeOffs, const QDate& start, const QDate& end)
+      : invoices_(invoices),
+        debtors_(debtors),
+        receipts_(receipts),
+        notes_(notes),
+        writeOffs_(writeOffs),
+        start_(start),
+        end_(end) {}
+
+  LedgerPlan plan() {
+    // The invoices of the range, by their own date; a debtor row without an invoice goes by its
+    // `ENTRYDATE`, one whose invoice lies outside the range stays with it.
+    std::set<QString> keys;
+    std::vector<std::vector<uint32_t>> alone;  // debtor rows without an invoice key
+    for (uint32_t r : rowsDated(invoices_, CBInvoice::INVDATE,
+                                hasTag(CBInvoice::kTable, CBInvoice::INVDATE), start_, end_))
+      keys.insert(invoices_.valueAt({r}, CBInvoice::INVCLICOY).toString().trimmed());
+    keys.erase(QString());
+    for (uint32_t r : rowsDated(debtors_, Debtors::ENTRYDATE,
+                                hasTag(Debtors::kTable, Debtors::ENTRYDATE), start_, end_)) {
+      const QString key = debtors_.valueAt({r}, Debtors::INVCLILNK).toString().trimmed();
+      if (key.isEmpty())
+        alone.push_back({r});
+      else if (rowsKeyed(invoices_, CBInvoice::INVCLICOY, key).empty())
+        keys.insert(key);
+    }
+    LedgerPlan out;
+    std::vector<std::pair<QString, Family>> families;
+    for (const QString& key : keys) {
+      std::vector<uint32_t> rows = rowsKeyed(debtors_, Debtors::INVCLILNK, key);
+      if (rows.empty()) continue;  // an invoice never billed: nobody's balance
+      families.emplace_back(key, familyOf(std::move(rows), key));
+    }
+    for (std::vector<uint32_t>& rows : alone) families.emplace_back(QString(), familyOf(rows, {}));
+    // A receipt that two invoices name cannot tell which one it settles: both stay.
+    std::map<uint32_t, int> claims;
+    for (const auto& [key, f] : families)
+      for (uint32_t r : f.receipts) ++claims[r];
+    for (const auto& [key, f] : families) {
+      const bool shared = std::any_of(f.receipts.begin(), f.receipts.end(),
+                                      [&](uint32_t r) { return claims[r] > 1; });
+      const bool settled = f.stored == 0 && f.counted == 0;
+      if (!settled || f.later || shared) {
+        if (!key.isEmpty()) out.keptInvoices.insert(key);
+        continue;
+      }
+      out.debtors.insert(f.debtors.begin(), f.debtors.end());
+      out.receipts.insert(f.receipts.begin(), f.receipts.end());
+      out.notes.insert(f.notes.begin(), f.notes.end());
+      out.writeOffs.insert(f.writeOffs.begin(), f.writeOffs.end());
+    }
+    return out;
+  }
+
+ private:
+  double number(data::Table& t, uint32_t r, const data::Field& f) {
+    return t.valueAt({r}, f).toDouble();
+  }
+  void dated(data::Table& t, uint32_t r, const data::Field& f, Family& family) {
+    if (t.valueAt({r}, f).toDate() > end_) family.later = true;
+  }
+
+  Family familyOf(std::vector<uint32_t> debtorRows, const QString& key) {
+    Family f;
+    f.debtors = std::move(debtorRows);
+    std::set<uint32_t> receipts;
+    for (uint32_t d : f.debtors) {
+      const auto v = [&](const data::Field& field) { return centsOf(number(debtors_, d, field)); };
+      f.stored += v(Debtors::AMOUNT) + v(Debtors::TOTDEBIT) - v(Debtors::TOTCREDIT) -
+                  v(Debtors::WROFF) - v(Debtors::REFUND) - v(Debtors::AMTPAID);
+      f.counted += v(Debtors::AMOUNT) - v(Debtors::REFUND);
+      const QString client = debtors_.valueAt({d}, Debtors::CLIENTCOY).toString().trimmed();
+      if (client.isEmpty()) continue;
+      const QString invoiceNo =
+          QString::number(debtors_.valueAt({d}, Debtors::INVOICENO).toLongLong());
+      for (uint32_t r : rowsKeyed(receipts_, Tranjou::INVOICENO, invoiceNo)) {
+        if (receipts_.valueAt({r}, Tranjou::CLIENTCOY).toString().trimmed() != client) continue;
+        if (receipts_.valueAt({r}, Tranjou::PAYEE).toString().trimmed() == u"S") continue;
+        if (!receipts.insert(r).second) continue;
+        // A credit redemption is listed with the receipts but is no payment.
+        if (receipts_.valueAt({r}, Tranjou::PAYMETHOD).toString().trimmed() != u"CRDD")
+          f.counted -= centsOf(number(receipts_, r, Tranjou::AMOUNT));
+        dated(receipts_, r, Tranjou::PAY_DATE, f);
+      }
+    }
+    f.receipts.assign(receipts.begin(), receipts.end());
+    for (uint32_t r : rowsKeyed(notes_, CBNotes::INVCODECOY, key)) {
+      if (notes_.valueAt({r}, CBNotes::CLICODE).toString().trimmed().isEmpty()) continue;
+      const QString kind = notes_.valueAt({r}, CBNotes::CRDR).toString().trimmed();
+      const qint64 amount = centsOf(number(notes_, r, CBNotes::CRDRAMOUNT));
+      if (kind == u"CR") f.counted -= amount;
+      if (kind == u"DR") f.counted += amount;
+      f.notes.push_back(r);
+      dated(notes_, r, CBNotes::CRDR_DATE, f);
+    }
+    for (uint32_t r : rowsKeyed(writeOffs_, Writeoff::INVCLICOY, key)) {
+      f.counted -= centsOf(number(writeOffs_, r, Writeoff::AMOUNT));
+      f.writeOffs.push_back(r);
+      dated(writeOffs_, r, Writeoff::ENT_DATE, f);
+    }
+    return f;
+  }
+
+  data::Table& invoices_;
+  data::Table& debtors_;
+  data::Table& receipts_;
+  data::Table& notes_;
+  data::Table& writeOffs_;
+  QDate start_, end_;
+};
+
+// Whether a client-side row counts in no client's balance: no client, or no amount. Such a row of
+// the range goes by its date whatever invoice it names.
+bool countsNowhere(data::Table& t, uint32_t r, const data::Field& client,
+                   const data::Field& amount) {
+  return t.valueAt({r}, client).toString().trimmed().isEmpty() ||
+         centsOf(t.valueAt({r}, amount).toDouble()) == 0;
+}
+
+// The rows a step removes: those of the range, less the client ledger's the plan keeps, plus the
+// plan's rows dated before the range.
+std::vector<uint32_t> stepRows(const StepDef& def, data::Table& t, const LedgerPlan& plan,
+                               const QDate& start, const QDate& end) {
+  std::vector<uint32_t> rows;
+  const auto planned = [&](const std::set<uint32_t>& cleared) {
+    std::set<uint32_t> out(cleared);
+    for (uint32_t r : rowsDated(t, def.date, hasTag(def.table, def.date), start, end)) {
+      const bool supplier =
+          is(def, Tranjou::kTable)
+              ? t.valueAt({r}, Tranjou::PAYEE).toString().trimmed() == u"S"
+              : is(def, CBNotes::kTable) &&
+                    t.valueAt({r}, CBNotes::CLICODE).toString().trimmed().isEmpty();
+      if (supplier) {
+        out.insert(r);
+        continue;
+      }
+      const bool nowhere =
+          is(def, Tranjou::kTable)   ? countsNowhere(t, r, Tranjou::CLIENTCOY, Tranjou::AMOUNT)
+          : is(def, CBNotes::kTable) ? countsNowhere(t, r, CBNotes::CLIENTCOY, CBNotes::CRDRAMOUNT)
+                                     : countsNowhere(t, r, Writeoff::CLIENTCOY, Writeoff::AMOUNT);
+      if (nowhere) out.insert(r);
+    }
+    return std::vector<uint32_t>(out.begin(), out.end());
+  };
+  if (is(def, Debtors::kTable)) return {plan.debtors.begin(), plan.debtors.end()};
+  if (is(def, Tranjou::kTable)) return planned(plan.receipts);
+  if (is(def, CBNotes::kTable)) return planned(plan.notes);
+  if (is(def, Writeoff::kTable)) return planned(plan.writeOffs);
+  rows = rowsDated(t, def.date, hasTag(def.table, def.date), start, end);
+  if (is(def, CBInvoice::kTable))
+    std::erase_if(rows, [&](uint32_t r) {
+      return plan.keptInvoices.count(t.valueAt({r}, CBInvoice::INVCLICOY).toString().trimmed());
+    });
+  // A supplier's balance is what its charges say is still owed: a charge owed stays.
+  if (is(def, Creditors::kTable))
+    std::erase_if(rows, [&](uint32_t r) {
+      const auto v = [&](const data::Field& f) { return centsOf(t.valueAt({r}, f).toDouble()); };
+      return v(Creditors::AMOUNT) + v(Creditors::TOTDEBIT) - v(Creditors::TOTCREDIT) -
+                 v(Creditors::AMTPAID) !=
+             0;
+    });
+  return rows;
+}
+
 }  // namespace
 
 ClearOutcome clearDateRange(data::Connection& conn, const QDate& start, const QDate& end) {
@@ -190,10 +392,19 @@ ClearOutcome clearDateRange(data::Connection& conn, const QDate& start, const QD
         {CBBnkTr::kTable, CBActTr::kTable, CBChhdr::kTable, CBChqDet::kTable, Debtors::kTable,
          CBInvoice::kTable, InvDetail::kTable, Creditors::kTable, CBCrDet::kTable, Tranjou::kTable,
          CBNotes::kTable, Writeoff::kTable, Tsledger::kTable, PLTLedger::kTable, Matledg::kTable});
+    const auto table = [&](const data::TableName& name) -> data::Table& {
+      for (Held& h : held)
+        if (h.def->table.view() == name.view()) return *h.table;
+      throw data::Error(QString(name), QStringLiteral("not held"));  // every such step is held
+    };
+    current = &steps()[4];  // what the plan reads, it reads for the debtor rows
+    const LedgerPlan plan =
+        LedgerPlanner(table(CBInvoice::kTable), table(Debtors::kTable), table(Tranjou::kTable),
+                      table(CBNotes::kTable), table(Writeoff::kTable), start, end)
+            .plan();
     for (Held& h : held) {
       current = h.def;
-      const std::vector<uint32_t> rows =
-          rowsDated(*h.table, h.def->date, hasTag(h.def->table, h.def->date), start, end);
+      const std::vector<uint32_t> rows = stepRows(*h.def, *h.table, plan, start, end);
       if (h.details) {
         const std::vector<uint32_t> lines =
             detailRows(*h.table, rows, *h.details, h.def->details->key);

@@ -14,8 +14,23 @@
 //      with their CBCrDet lines (INVSUPCOY)
 //
 // Steps 11 to 13 run only when TimCode.dbf is in the data folder (the job-costing module), and a
-// ledger of theirs that is missing is passed over. Cheque lines and debtor rows go by their own
-// dates, not through their cheque or invoice; nothing is recomputed or carried forward.
+// ledger of theirs that is missing is passed over. Cheque lines go by their own dates, not
+// through their cheque; nothing is recomputed or carried forward.
+//
+// The client ledger keeps every client's balance (what the client window sums: debtor amounts
+// less refunds, plus debit notes, less credit notes, write-offs and receipts):
+//  (1) an invoice of the range (`INVDATE`; a debtor row without an invoice by its `ENTRYDATE`)
+//      goes with all its receivable rows: its debtor rows (`INVCLILNK`) whatever their
+//      `ENTRYDATE`, its receipts (the client's `Tranjou` rows of its number, not a supplier's),
+//      its client notes (`INVCODECOY`) and write-offs (`INVCLICOY`), whatever their dates;
+//  (2) it goes only when nothing is owed on it, by its debtor rows' totals and by its rows alike,
+//      and none of its rows is dated after the range; else all of them stay, the invoice and its
+//      lines too (an invoice still owed, or settled by a later receipt);
+//  (3) a receipt, client note or write-off of the range that counts in no client's balance (no
+//      client, or no amount) goes by its date, as supplier refunds and supplier notes do; one
+//      that counts and belongs to no invoice that goes stays.
+// A supplier charge of the range on which something is still owed (`AMOUNT` + `TOTDEBIT` -
+// `TOTCREDIT` - `AMTPAID`, the figures the supplier's balance is made of) stays with its lines.
 //
 // All or nothing: first every step's table (and the two detail tables) is opened alone, so a table
 // someone else has open stops the run before anything is removed; then every step runs in one

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "common/business_share.h"
 #include "common/link_key.h"
 #include "data/connection.h"
 #include "data/error.h"
@@ -46,6 +47,19 @@ QString journalKey(const QString& bankAcct, qint64 tranNum) {
 QString sides(double v, bool debit) {
   const QString m = moneyText(std::abs(v));
   return debit ? m + u',' : u',' + m;
+}
+
+// Whether a ledger row goes in the Debit column: an expense raises the debit side and income the
+// credit side, read by the account's type as the reports read it; a row whose amount runs the
+// other way (a refund deposited onto an expense account, stored negative, or a payment line on
+// an income account) goes in the other column, so every journal balances against its bank line.
+bool ledgerDebit(const JournalRow& row) {
+  const bool income = row.typeCode.trimmed().compare(u"INC", Qt::CaseInsensitive) == 0;
+  const bool expense = row.typeCode.trimmed().compare(u"EXP", Qt::CaseInsensitive) == 0;
+  if (!income && !expense) return isExpense(row) ? row.amount >= 0 : row.amount < 0;
+  const bool against = common::movesAgainstType(income, row.tranType, row.reason);
+  const bool raises = against ? row.amount <= 0 : row.amount >= 0;
+  return expense ? raises : !raises;
 }
 
 }  // namespace
@@ -144,7 +158,7 @@ ExportOutcome myobJournal(const fs::path& folder, const BankRows& bank, const Jo
                                        exportDate(row->tranDate),
                                        quotedCsvText(row->desc),
                                        quotedCsvText(row->expCode),
-                                       sides(row->amount, isExpense(*row)),
+                                       sides(row->amount, ledgerDebit(*row)),
                                        QString()}
                                .join(u',');
     return text + kLineEnd;  // the empty line that ends the journal

@@ -58,7 +58,9 @@ QString plainText(const QString& text) {
 }
 
 QString csvText(const QString& text) {
-  const QString t = plainText(text);
+  QString t = plainText(text);
+  // A spreadsheet takes a cell that starts so for a formula, and would run it.
+  if (!t.isEmpty() && QStringView(u"=+-@").contains(t.front())) t.prepend(u'\'');
   return t.contains(u',') ? u'"' + t + u'"' : t;
 }
 

@@ -43,7 +43,8 @@ struct ExportOutcome {
 
 // A text on one line with no double quote in it: a line break becomes a blank, `"` becomes `'`.
 [[nodiscard]] QString plainText(const QString& text);
-// plainText, quoted when it holds a comma (a spreadsheet's CSV).
+// plainText, quoted when it holds a comma (a spreadsheet's CSV); a text that begins with `=`, `+`,
+// `-` or `@` gets a leading apostrophe, so that a spreadsheet shows it as text, not a formula.
 [[nodiscard]] QString csvText(const QString& text);
 // plainText with each comma as a semicolon: for a file that has no quoting.
 [[nodiscard]] QString unquotedText(const QString& text);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/business_share.h"
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
 #include "suppliers/supplier_rows.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 
@@ -31,6 +33,7 @@ class ImportPostingTest : public ::testing::Test {
                            {"BANKLINK", "2-0305-880012"},
                            {"LASTCHQ", 500},
                            {"LASTREFNO", 60},
+                           {"INITBAL", 640.0},
                            {"CURRBAL", 640.0}});
     suppliers::testing::addSupplier(df, 2, "HARDCO", "Hardco Building Supplies");
     suppliers::testing::addAccount(df, 2, "620", "Materials");
@@ -189,7 +192,7 @@ TEST_F(ImportPostingTest, AChequeIsWrittenAsAPaymentOfItsSupplierOrOfNobody) {
   EXPECT_EQ(rows("CBBnkTr", {"TRANTYPE", "SOURCE", "AMOUNT", "TRANNUM"}),
             QStringList({"CHQ|CHEQUE|-161|512"}));
   EXPECT_EQ(rows("CBActTr", {"REASON", "AMOUNT", "GSTAMT", "SRCHCODE"}),
-            QStringList({"CHEQU|161|21|0-620-512"}));
+            QStringList({"CHQ|161|21|0-620-512"}));
   EXPECT_EQ(findRow("Creditors", "INVSUPCOY", "K-2210-HARDCO-2")->at("AMTPAID").toDouble(), 161.0);
   EXPECT_EQ(account(), "479/512/60");
 
@@ -203,6 +206,78 @@ TEST_F(ImportPostingTest, AChequeIsWrittenAsAPaymentOfItsSupplierOrOfNobody) {
             "MISC|2-MISC|MISC|513");
   EXPECT_EQ(findRow("CBBnkTr", "TRANNUM", 513)->at("BNKTRNLNK").toString(), "0305-880012-513");
   EXPECT_EQ(account(), "459/513/60");
+}
+
+// The cheque's cash line was written with `REASON` "CHEQUE", cut to "CHEQU" by its 5-character
+// field. It is a payment line, "CHQ", stored as cheque entry stores one, and counts as before:
+// out of an expense account's and out of an income account's figures.
+TEST_F(ImportPostingTest, AChequesCashLineIsAPaymentLineWhoseReasonFitsItsField) {
+  const struct {
+    const char* acct;
+    const char* ref;
+    double amount, tax;
+    const char* line;  // REASON, AMOUNT, GSTAMT, TRANTYPE
+    double share;      // the business share every report counts
+  } cases[] = {{"620", "512", -161.00, -21.00, "CHQ|161|21|E", 161.00},
+               {"420", "513", 40.00, 0.0, "CHQ|40|0|I", -40.00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.acct);
+    ASSERT_EQ(post(line(ImportType::kCheque, c.ref, c.amount, c.tax, c.acct)).refusal,
+              ImportRefusal::kNone);
+    const auto row = findRow("CBActTr", "REF", QString::fromLatin1(c.ref));
+    ASSERT_TRUE(row);
+    const QString reason = row->at("REASON").toString();
+    EXPECT_EQ(QStringList({reason, row->at("AMOUNT").toString(), row->at("GSTAMT").toString(),
+                           row->at("TRANTYPE").toString()})
+                  .join(u'|'),
+              c.line);
+    const bool income = QLatin1String(c.acct) == u"420";
+    const common::CashLineShareInput share{
+        .amount = row->at("AMOUNT").toDouble(),
+        .gst = row->at("GSTAMT").toDouble(),
+        .against = common::movesAgainstType(income, row->at("TRANTYPE").toString(), reason),
+        .income = income};
+    EXPECT_EQ(common::businessShare(share).amount, c.share);
+  }
+  EXPECT_EQ(account(), "439/513/60");
+  // The fixture's debtor rows have no invoices nor its ledger row their total; (6) nets a payment's
+  // income lines against its expense lines, while the import's one-line cheque keeps the amount
+  // paid out in its header.
+  EXPECT_EQ(
+      testsupport::booksCheck(df.path(), {.debtors = false, .ledgers = false, .payments = false}),
+      "");
+}
+
+// Codes were cut to their fields as they were written: a job code wider than the cheque line's
+// `JOBNO` named another job, an invoice number wider than the receipt's `INVOICENO` another
+// invoice.
+TEST_F(ImportPostingTest, ALineWhoseCodeWouldBeCutIsRefusedWithNothingWritten) {
+  ImportValues jobCheque = line(ImportType::kCheque, "514", 12, 0);
+  jobCheque.cliCode = QStringLiteral("TOTARA");
+  jobCheque.clientInvoice = QStringLiteral("8150");
+  jobCheque.jobCode = QStringLiteral("J-2025-00012");
+  ImportValues receipt = line(ImportType::kDeposit, "70", 10, 0, "420");
+  receipt.reason = ImportReason::kClientInvoice;
+  receipt.cliCode = QStringLiteral("TOTARA");
+  receipt.clientInvoice = QStringLiteral("815000000000000000001");
+  const struct {
+    const char* name;
+    ImportValues values;
+  } cases[] = {{"a job code of 12 on a cheque line", jobCheque},
+               {"an invoice number of 21 on a receipt", receipt}};
+  const QStringList before = snapshot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(post(c.values).refusal, ImportRefusal::kKeyTooLong);
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_EQ(importRefusalText(ImportRefusal::kKeyTooLong, QStringLiteral("514")),
+            "Cannot import! Reference number 514 makes a key longer than its field.");
+  jobCheque.jobCode = QStringLiteral("J-25-00012");  // 10: fits whole
+  ASSERT_EQ(post(jobCheque).refusal, ImportRefusal::kNone);
+  EXPECT_EQ(rows("CBChqDet", {"CLICODE", "JOBNO"}), QStringList({"TOTARA|J-25-00012"}));
+  // The fixture's debtor rows have no invoices, nor its ledger row their total.
+  EXPECT_EQ(testsupport::booksCheck(df.path(), {.debtors = false, .ledgers = false}), "");
 }
 
 TEST_F(ImportPostingTest, RefusalsWriteNothing) {

@@ -5,12 +5,17 @@
 #include "data/company.h"
 #include "data/connection.h"
 #include "data/error.h"
+#include "data/query.h"
 #include "data/table.h"
+#include "invoicing/CBInvDetails.h"
 #include "invoicing/InvoiceDeletion.h"
+#include "invoicing/InvoiceLineRules.h"
+#include "invoicing/InvoiceRules.h"
 #include "orders/OrderRules.h"
 #include "orders/client_order_fixture.h"
 #include "support/books_check.h"
 #include "support/rows.h"
+#include "ui/ui_script.h"
 
 namespace orders {
 namespace {
@@ -92,31 +97,49 @@ TEST_F(ClientOrderRulesTest, ACodeNamingNoItemMakesOneItemInCapitals) {
   const QStringList itemFields{"MATCODE",  "BARCODE",   "MATCODECOY", "STOCKCODE",
                                "SUPPCODE", "ITEMSTOCK", "NOITEMS",    "UNITS",
                                "LINENO",   "AUTOLOAD",  "MATPRICE",   "MATACTIVE"};
-  EXPECT_EQ(rows("Materials", itemFields).last(), "PLK7|PLK7|PLK7-2|PLK7-||6|4|EA|4|1|3.5|1");
+  EXPECT_EQ(rows("Materials", itemFields).last(), "PLK7|PLK7|PLK7-2|PLK7-||6|0|EA|4|1|3.5|1");
 
   const int items = rowCount("Materials");
   ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "plk7", 1, 3.50, 1)).refusal,
             ClientOrderRefusal::kNone);
   EXPECT_EQ(rowCount("Materials"), items);
-  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSTOCK"}).last(), "5|5");
+  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSTOCK", "ITEMSOLD"}).last(), "0|5|5");
   EXPECT_DOUBLE_EQ(findRow("StkOrder", "ORDERNO", "132")->at("ORDAMOUNT").toDouble(), 24.50);
 }
 
-TEST_F(ClientOrderRulesTest, ProvidingTakesOffOnlyWhatIsOnOrder) {
+// Providing used to put the units into stock, so goods sold through an order never left it.
+TEST_F(ClientOrderRulesTest, ProvidingTakesTheUnitsOutOfStockNotBelowZero) {
   struct Case {
     double inStock, onOrder;
     const char* after;  // NOITEMS/ITEMSTOCK/ITEMSOLD
-  } cases[] = {{5, 5, "7/3/0"}, {-3, 1, "2/0/0"}, {5, 0, "7/0/0"}, {5, -4, "7/-4/0"}};
+  } cases[] = {{5, 5, "3/3/2"},
+               {1, 1, "0/0/2"},    // not below 0
+               {-3, 1, "-3/0/2"},  // a stock already below 0 stays
+               {5, 0, "3/0/2"},
+               {5, -4, "3/-4/2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.inStock << "/" << c.onOrder);
     setFlange(c.inStock, c.onOrder);
+    updateRows("Materials", "MATCODE", "FLANGE", {{"ITEMSOLD", 0.0}});
     const uint32_t order = addClientOrder("140", 0);
     ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "flange", 6, 3.50, 2)).refusal,
               ClientOrderRefusal::kNone);
     EXPECT_EQ(flangeCounts(), c.after);
   }
   EXPECT_EQ(rows("OrdDetail", {"UNITCHAR", "SUPPCODE", "ORDPROV"}).last(), "2.2|FITCO|2");
-  EXPECT_DOUBLE_EQ(findRow("Materials", "MATCODE", "FLANGE")->at("MATPRICE").toDouble(), 3.50);
+}
+
+// A price typed on a line used to become the item's retail price: a trade price of 14.00 for one
+// builder was proposed to the next retail invoice in place of 18.50.
+TEST_F(ClientOrderRulesTest, APriceTypedOnALineIsTheLinesAndLeavesTheRetailPrice) {
+  updateRows("Materials", "MATCODE", "FLANGE", {{"MATPRICE", 18.50}});
+  const uint32_t order = addClientOrder("132", 0);
+  const ClientOrderOutcome added = saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 0));
+  ASSERT_EQ(added.refusal, ClientOrderRefusal::kNone);
+  ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 2, added.recno)).refusal,
+            ClientOrderRefusal::kNone);
+  EXPECT_EQ(rows("OrdDetail", {"NETAMT", "LINEAMT"}).last(), "14|140");
+  EXPECT_DOUBLE_EQ(invoicing::findLineItem(conn, 2, QStringLiteral("FLANGE"))->retail, 18.50);
 }
 
 TEST_F(ClientOrderRulesTest, AnEditMovesTheValueByTheChangeAndKeepsTheBuyPrice) {
@@ -196,6 +219,68 @@ TEST_F(ClientOrderRulesTest, TheAddressAndEmailAreTheClientsOfThisCompany) {
             (QStringList{"KAURI-1|one@kauri.nz", "KAURI-2|new@kauri.nz"}));
 }
 
+// The goods of an order left stock when they were provided, and its invoice took them again
+// (TPS25 330 in stock at the year's end against 210). Providing takes them once, and neither the
+// invoice, its deletion nor the deletion of one of its lines moves them again.
+TEST_F(ClientOrderRulesTest, ProvidedGoodsLeaveStockOnceWhateverTheInvoiceDoes) {
+  df.addRow("Materials", {{"COYCODE", 2},
+                          {"MATCODE", "TPS25"},
+                          {"MATCODECOY", "TPS25-2"},
+                          {"MATACTIVE", 1},
+                          {"MATDESC", "Tile saw 250"},
+                          {"MATPRICE", 125.00},
+                          {"NOITEMS", 330.0}});
+  auto saws = [] {
+    const auto r = findRow("Materials", "MATCODE", "TPS25");
+    return QStringLiteral("%1/%2").arg(r->at("NOITEMS").toDouble()).arg(r->at("ITEMSOLD").toDouble());
+  };
+  const uint32_t order = addClientOrder("160", 0);
+  const ClientOrderOutcome l = saveClientOrderLine(conn, 2, line(order, "TPS25", 120, 125, 80));
+  ASSERT_EQ(l.refusal, ClientOrderRefusal::kNone);
+  ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "TPS25", 120, 125, 40, l.recno)).refusal,
+            ClientOrderRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+
+  ClientOrderInvoice v;
+  v.coyCode = 2;
+  v.orderNo = QStringLiteral("160");
+  v.cliCode = QStringLiteral("KAURI");
+  v.pricing = invoicing::LinePricing(*data::readCompany(conn, 2), false);
+  v.billingDate = v.dueDate = v.today = QDate(2027, 4, 10);
+  v.lines = {{"TPS25", "Saw", 120, 125, 0}, {"TPS25", "Saw", 2, 125, 0}};
+  const ClientInvoiceOutcome out = invoiceClientOrder(conn, v);
+  ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  data::Query second(conn);
+  second.setSql({QStringLiteral("SELECT RECNO FROM INVDETAIL WHERE INVLINENUM = 2")});
+  second.open();
+  ASSERT_FALSE(second.isEmpty());
+  const auto recno = uint32_t(second.value(QStringLiteral("RECNO")).toLongLong());
+  ASSERT_EQ(invoicing::deleteInvoiceLine(conn, 2, QStringLiteral("KAURI"), out.invoiceNo, recno,
+                                         QDate(2027, 4, 10))
+                .refusal,
+            invoicing::DeleteRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  // A line added to it in the billing window takes none either, so its deletion gives none back.
+  invoicing::LineValues added;
+  added.coyCode = 2;
+  added.cliCode = QStringLiteral("KAURI");
+  added.invoiceNo = out.invoiceNo;
+  added.stockNo = QStringLiteral("TPS25");
+  added.stockLine = true;
+  added.quantity = 1;
+  added.unitPrice = added.charge = 125.0;
+  added.gst = 16.30;
+  added.today = QDate(2027, 4, 10);
+  ASSERT_EQ(invoicing::saveInvoiceLine(conn, added).refusal, invoicing::LineRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  EXPECT_EQ(booksCheck(df.path()), "");
+  ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), out.invoiceNo).refusal,
+            invoicing::DeleteRefusal::kNone);
+  EXPECT_EQ(saws(), "210/120");
+  EXPECT_EQ(booksCheck(df.path()), "");
+}
+
 // Order 132 of KAURI: 3 FLANGE at 9.20 and 1 of a code that names no item at 4.60; FLANGE has 5
 // in stock.
 class ClientInvoiceTest : public ClientOrderRulesTest {
@@ -226,13 +311,14 @@ class ClientInvoiceTest : public ClientOrderRulesTest {
     v.desc = QStringLiteral("Invoice for order number : 132");
     v.purchaseOrder = QStringLiteral("PO-77");
     v.today = QDate(2027, 4, 10);
-    v.lines = {{"flange", "Flange line", 3, 9.20, 27.60, 0},
-               {"SPECIAL", "Cut to measure", 1, 4.60, 4.60, 0}};
+    v.lines = {{"flange", "Flange line", 3, 9.20, 0}, {"SPECIAL", "Cut to measure", 1, 4.60, 0}};
     return v;
   }
+
+  ui::testing::GTestScript script;
 };
 
-TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockBack) {
+TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderWithoutMovingStock) {
   const ClientInvoiceOutcome out = invoiceClientOrder(conn, values());
   ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
   EXPECT_EQ(out.invoiceNo, "881");
@@ -247,7 +333,7 @@ TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockB
   EXPECT_EQ(rows("Debtors", {"INVOICENO", "ACCTNO", "AMOUNT", "GSTAMOUNT", "MINUSGST"}),
             QStringList{"881|132|32.2|4.2|28"});
   EXPECT_EQ(rows("Cliledg", {"YTDBILLED", "CURRDUE"}), QStringList{"32.2|32.2"});
-  EXPECT_EQ(flangeCounts(), "2/5/3");
+  EXPECT_EQ(flangeCounts(), "5/5/0");
   EXPECT_TRUE(clientOrderInvoiced(conn, 2, QStringLiteral("132")));
   EXPECT_EQ(invoiceClientOrder(conn, values()).refusal, ClientOrderRefusal::kInvoiced);
   EXPECT_EQ(booksCheck(df.path()), "");
@@ -259,29 +345,107 @@ TEST_F(ClientInvoiceTest, AnInclusiveRunBillsTheOrderAndDeletingItGivesTheStockB
   EXPECT_EQ(rowCount("Debtors"), 0);
 }
 
-TEST_F(ClientInvoiceTest, TheGstSettingsDecideWhatEachLineStores) {
+// The run used to take each order line's total for a GST-inclusive charge, so with stock prices
+// excluding tax an invoice lost its GST: 2 x 125.00 was billed "2.00 x 125.00 = 217.39" with
+// 32.61 tax instead of 250.00 and 37.50. Each setting of the company's two tax boxes (and a
+// tax-exempt run, and a company not registered) must give the lines and totals that the billing
+// window gives the same lines typed into it.
+TEST_F(ClientInvoiceTest, EachSettingPricesTheLinesAsTheBillingWindowDoes) {
+  df.addRow("Materials", {{"COYCODE", 2},
+                          {"MATCODE", "TPS25"},
+                          {"MATCODECOY", "TPS25-2"},
+                          {"MATACTIVE", 1},
+                          {"MATDESC", "Tile saw 250"},
+                          {"UNITS", "EA"},
+                          {"MATPRICE", 125.00},
+                          {"NOITEMS", 20.0}});
   struct Case {
     const char* name;
     bool enabled, exclusive, stockExTax, exempt;
-    const char* line1;   // UNITCHAR|LINEAMT|LINEGST
+    const char* saw;     // the TPS25 line as printed, and its LINEGST
     const char* header;  // INVAMOUNT|INVGST|ZERORATED
   } cases[] = {
-      {"exclusive", true, true, false, false, "8|24|3.6", "32.2|4.2|0"},
-      {"stock ex tax", true, true, true, false, "9.2|24|3.6", "32.2|4.2|0"},
-      {"tax exempt", true, false, false, true, "9.2|27.6|0", "32.2|0|1"},
-      {"unregistered", false, false, false, false, "9.2|27.6|0", "32.2|0|0"},
+      {"inclusive", true, false, false, false, "2.00 x 125.00 = 250.00|32.61", "282.2|36.81|0"},
+      {"exclusive", true, true, false, false, "2.00 x 108.70 = 217.39|32.61", "282.89|36.9|0"},
+      {"stock ex tax, inclusive", true, false, true, false, "2.00 x 125.00 = 287.50|37.5",
+       "323.84|42.33|0"},
+      {"stock ex tax, exclusive", true, true, true, false, "2.00 x 125.00 = 250.00|37.5",
+       "324.53|42.33|0"},
+      {"tax exempt", true, true, true, true, "2.00 x 125.00 = 250.00|0", "282.2|0|1"},
+      {"unregistered", false, false, true, false, "2.00 x 125.00 = 250.00|0", "282.2|0|0"},
   };
+  const QStringList fields{"INVNUM",   "INVLINENUM", "STOCKNO", "LINEUNITS", "UNITCHAR",
+                           "LINEAMT", "NETAMT",     "LINEGST", "LINEDISC"};
+  auto linesOf = [&fields](const QString& invoiceNo) {
+    QStringList out;
+    for (const QString& r : rows("InvDetail", fields))
+      if (r.startsWith(invoiceNo + u'|')) out << r.mid(invoiceNo.size() + 1);
+    return out;
+  };
+  auto headerOf = [](const QString& invoiceNo) {
+    const auto r = findRow("CBInvoice", "INVOICENO", invoiceNo);
+    return QStringLiteral("%1|%2|%3")
+        .arg(r->at("INVAMOUNT").toDouble())
+        .arg(r->at("INVGST").toDouble())
+        .arg(r->at("ZERORATED").toInt());
+  };
+  auto printed = [](const QString& line) {
+    const QStringList f = line.split(u'|');  // INVLINENUM|STOCKNO|LINEUNITS|UNITCHAR|LINEAMT|..
+    auto money = [](const QString& v) { return QString::number(v.toDouble(), 'f', 2); };
+    return money(f[2]) + " x " + money(f[3]) + " = " + money(f[4]) + u'|' + f[6];
+  };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setGst(c.enabled, c.exclusive, c.stockExTax);
-    const ClientInvoiceOutcome out = invoiceClientOrder(conn, values(c.exempt));
+    ClientOrderInvoice v = values(c.exempt);
+    v.lines.push_back({"TPS25", "Saw", 2, 125.00, 0});
+    const ClientInvoiceOutcome out = invoiceClientOrder(conn, v);
     ASSERT_EQ(out.refusal, ClientOrderRefusal::kNone);
-    EXPECT_EQ(rows("InvDetail", {"UNITCHAR", "LINEAMT", "LINEGST"}).at(0), c.line1);
-    EXPECT_EQ(rows("CBInvoice", {"INVAMOUNT", "INVGST", "ZERORATED"}).last(), c.header);
-    EXPECT_EQ(rows("Debtors", {"AMOUNT"}).last(), "32.2");
+    const QStringList ordered = linesOf(out.invoiceNo);
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(printed(ordered[2]), c.saw);
+    EXPECT_EQ(headerOf(out.invoiceNo), c.header);
+    EXPECT_EQ(QStringLiteral("%1|%2").arg(out.total).arg(out.gst),
+              headerOf(out.invoiceNo).section(u'|', 0, 1));
+
+    // The same lines typed into the billing window's line window.
+    const QString billed = QString::number(invoicing::takeInvoiceNumber(conn, 2).value());
+    df.addRow("CBInvoice", {{"INVOICENO", billed},
+                            {"CLICODE", "KAURI"},
+                            {"COYCODE", "2"},
+                            {"CLIENTCOY", "KAURI-2"},
+                            {"INVCLICOY", billed + "-KAURI-2"},
+                            {"STATUS", "U"},
+                            {"LINKCODE", "0-0"},
+                            {"ZERORATED", c.exempt ? 1 : 0},
+                            {"INVDATE", QDate(2027, 4, 10)},
+                            {"DUEDATE", QDate(2027, 5, 10)}});
+    for (const InvoiceSourceLine& l : v.lines) {
+      script.expectWindow<invoicing::TCBInvoiceDetailsForm>(
+          [&l](invoicing::TCBInvoiceDetailsForm&, ui::Driver& d) {
+            d.setText("StockCodeEdit", l.stockNo);
+            d.setText("DescEdit", l.desc);
+            d.setText("UnitPriceEdit", QString::number(l.pricePerUnit, 'f', 2));
+            d.setText("QtyEdit", QString::number(l.units));
+            d.click("SaveBtn");
+          });
+      invoicing::TCBInvoiceDetailsForm line(nullptr);
+      line.iCoyCode = 2;
+      line.sActType = QStringLiteral("ADD");
+      line.sCliCode = QStringLiteral("KAURI");
+      line.today = QDate(2027, 4, 10);
+      line.setInvoiceLine(billed, 0);
+      ASSERT_EQ(ui::showModal(line), QDialog::Accepted);
+    }
+    EXPECT_EQ(ordered, linesOf(billed));
+    EXPECT_EQ(headerOf(out.invoiceNo), headerOf(billed));
+    EXPECT_EQ(rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}).first(),
+              rows("Debtors", {"AMOUNT", "GSTAMOUNT", "MINUSGST"}).last());
     EXPECT_EQ(booksCheck(df.path(), {.ledgers = false}), "");  // several runs on one ledger
-    ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), out.invoiceNo).refusal,
-              invoicing::DeleteRefusal::kNone);
+    for (const QString& n : {out.invoiceNo, billed})
+      ASSERT_EQ(invoicing::deleteInvoice(conn, 2, QStringLiteral("KAURI"), n).refusal,
+                invoicing::DeleteRefusal::kNone);
   }
 }
 

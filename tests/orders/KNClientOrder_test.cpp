@@ -100,7 +100,7 @@ TEST_F(ClientOrderWindow, ALineSavesWithItsStockAndTheStatesRefuseWhatTheyMust) 
         d.setText("RetailEdit", "4.00");
         d.click("SaveDetBtn");
         EXPECT_EQ(d.text("OrdValueEdit"), "24.00");
-        EXPECT_EQ(flangeCounts(), "7/3/0");
+        EXPECT_EQ(flangeCounts(), "3/3/2");
 
         d.click("AddDetBtn");
         script.expectMessage({.text = "Please enter a retail price.", .beep = false});
@@ -114,7 +114,7 @@ TEST_F(ClientOrderWindow, ALineSavesWithItsStockAndTheStatesRefuseWhatTheyMust) 
         d.click("ExitBtn");
       },
       "132");
-  EXPECT_EQ(flangeCounts(), "7/0/0");  // 4 outstanding taken off, not below 0
+  EXPECT_EQ(flangeCounts(), "3/0/2");  // 4 outstanding taken off, not below 0
   run(
       [this](TClientOrderForm&, Driver& d) {
         script.expectMessage(
@@ -158,6 +158,7 @@ TEST_F(ClientOrderWindow, InvoiceMakesOneInvoiceAndRefusesASecond) {
   addLine("132", "flange", 3, 1, 27.60);
   addLine("132", "SPECIAL", 1, 0, 4.60);
   testsupport::updateRows("OrdDetail", "STOCKNO", "flange", {{"NETAMT", 9.20}});
+  testsupport::updateRows("OrdDetail", "STOCKNO", "SPECIAL", {{"NETAMT", 4.60}});
   run(
       [this](TClientOrderForm&, Driver& d) {
         script.expectWindow<TGenerateOrderInvoiceForm>(

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <filesystem>
 
+#include "clients/BillClient.h"
 #include "common/format.h"
 #include "data/connection.h"
 #include "dbf/file.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/read_only_user.h"
 #include "support/rows.h"
@@ -204,6 +206,153 @@ TEST(ClearPrevYearForm, AStepThatFailsOrATableInUseLeavesEveryTableAsItWas) {
   EXPECT_EQ(status, "Clearing failed on Cheque Details.");
   EXPECT_EQ(reason, "CBChqDet.dbf is in use by another user or program.");
   EXPECT_EQ(tableFiles(df.path()), before);
+}
+
+// A small client ledger of company 1 around the cleared year (1/04/2024 to 31/03/2025).
+class ClearLedger : public ::testing::Test {
+ protected:
+  ClearLedger() {
+    testsupport::updateRows("CBCntrl", "COYCODE", 1, {{"LASTINV", 9}});
+    for (const char* code : {"TOTARA", "KAURI", "RIMU", "MATAI"}) {
+      const QString link = QString::fromLatin1(code) + QStringLiteral("-1");
+      df.addRow("Clients", {{"CLICODE", code}, {"COYCODE", "1"}, {"CLIENTCOY", link}});
+      df.addRow("Cliwip", {{"CLICODE", code}, {"COYCODE", "1"}, {"CLIENTCOY", link}});
+    }
+  }
+  // Invoice `number` of `cli` with one line, its debtor row typed on `typed`, with the settled
+  // totals as the postings keep them.
+  void invoice(const char* cli, int number, double amount, const QDate& dated, const QDate& typed,
+               double paid = 0, double writtenOff = 0, double credited = 0) {
+    const QString n = QString::number(number);
+    const QString link = QString::fromLatin1(cli) + QStringLiteral("-1");
+    const QString key = n + u'-' + link;
+    df.addRow("CBInvoice", {{"INVOICENO", n},
+                            {"CLICODE", cli},
+                            {"COYCODE", "1"},
+                            {"CLIENTCOY", link},
+                            {"INVCLICOY", key},
+                            {"INVDATE", dated},
+                            {"INVAMOUNT", amount},
+                            {"HASDETAILS", 1}});
+    df.addRow("InvDetail", {{"INVCLICOY", key}, {"COYCODE", 1}, {"LINEAMT", amount}});
+    df.addRow("Debtors", {{"INVOICENO", number},
+                          {"CLICODE", cli},
+                          {"CLIENTCOY", link},
+                          {"COYCODE", "1"},
+                          {"INVCLILNK", key},
+                          {"ENTRYDATE", typed},
+                          {"AMOUNT", amount},
+                          {"AMTPAID", paid},
+                          {"WROFF", writtenOff},
+                          {"TOTCREDIT", credited}});
+  }
+  void receipt(const char* cli, int number, double amount, const QDate& paid) {
+    df.addRow("Tranjou", {{"COYCODE", "1"},
+                          {"PAYEE", "C"},
+                          {"CLICODE", cli},
+                          {"CLIENTCOY", QString::fromLatin1(cli) + QStringLiteral("-1")},
+                          {"INVOICENO", QString::number(number)},
+                          {"REF", QStringLiteral("%1-%2-%3").arg(cli).arg(number).arg(amount)},
+                          {"AMOUNT", amount},
+                          {"PAYMETHOD", "CHQ"},
+                          {"PAY_DATE", paid}});
+  }
+  // Each client's "Balance" in the client window.
+  static QStringList balances() {
+    QStringList out;
+    ui::testing::GTestScript script;
+    script.expectWindow<clients::TBillClientForm>([&](clients::TBillClientForm&, ui::Driver& d) {
+      for (const char* code : {"TOTARA", "KAURI", "RIMU", "MATAI"}) {
+        d.setText("CliCodeEdit", code);
+        out << QString::fromLatin1(code) + u' ' + d.text("BalanceLabel");
+      }
+      d.click("ExitBtn");
+    });
+    clients::TBillClientForm hub(nullptr);
+    hub.iCoyCode = 1;
+    ui::showModal(hub);
+    script.verify();
+    return out;
+  }
+
+  testsupport::DataFolder df;
+};
+
+// Debtor rows went by the day they were typed and receipts by their own day, apart from their
+// invoices: TOTARA's invoice of March, typed in April and paid in March, left its debtor row and
+// showed "Balance $200.00" owing nothing; KAURI's March invoice paid in April left the receipt
+// alone (-150.00); RIMU, still owing 50.00 on an invoice of the year, owed nothing after, and a
+// supplier's charge still owed went with the year.
+TEST_F(ClearLedger, EveryClientAndSupplierBalanceIsTheSameAfterTheClearing) {
+  // TOTARA: 200.00 of 10/03/2025, typed 5/04/2025, paid 20/03/2025: settled in the year, goes.
+  invoice("TOTARA", 1, 200.00, QDate(2025, 3, 10), QDate(2025, 4, 5), 200.00);
+  receipt("TOTARA", 1, 200.00, QDate(2025, 3, 20));
+  // KAURI: 150.00 of 25/03/2025 paid 10/04/2025: settled after the year, stays whole.
+  invoice("KAURI", 2, 150.00, QDate(2025, 3, 25), QDate(2025, 3, 25), 150.00);
+  receipt("KAURI", 2, 150.00, QDate(2025, 4, 10));
+  // RIMU: 80.00 of 1/11/2024, 20.00 paid and a 10.00 credit note in the year: 50.00 owed, stays.
+  invoice("RIMU", 3, 80.00, QDate(2024, 11, 1), QDate(2024, 11, 1), 20.00, 0, 10.00);
+  receipt("RIMU", 3, 20.00, QDate(2024, 12, 1));
+  df.addRow("CBNotes", {{"CLICODE", "RIMU"},
+                        {"CLIENTCOY", "RIMU-1"},
+                        {"COYCODE", "1"},
+                        {"INVCODECOY", "3-RIMU-1"},
+                        {"INVCODLINE", "3"},
+                        {"CRDR", "CR"},
+                        {"CRDRAMOUNT", 10.00},
+                        {"CRDR_DATE", QDate(2025, 1, 15)}});
+  // MATAI: 115.00 of 1/06/2024, 100.00 paid and 15.00 written off in the year: goes; 60.00 of
+  // 2/04/2025 typed 30/03/2025, owed: stays.
+  invoice("MATAI", 4, 115.00, QDate(2024, 6, 1), QDate(2024, 6, 1), 100.00, 15.00);
+  receipt("MATAI", 4, 100.00, QDate(2024, 6, 20));
+  df.addRow("Writeoff", {{"CLICODE", "MATAI"},
+                         {"CLIENTCOY", "MATAI-1"},
+                         {"COYCODE", "1"},
+                         {"INVCLICOY", "4-MATAI-1"},
+                         {"INVOICENO", "4"},
+                         {"AMOUNT", 15.00},
+                         {"ENT_DATE", QDate(2024, 9, 1)}});
+  invoice("MATAI", 5, 60.00, QDate(2025, 4, 2), QDate(2025, 3, 30));
+  // A supplier's refund and a supplier's note of the year go by their dates.
+  df.addRow("Tranjou", {{"COYCODE", "1"},
+                        {"PAYEE", "S"},
+                        {"CLIENTCOY", "HARDCO-1"},
+                        {"AMOUNT", 9.20},
+                        {"PAY_DATE", QDate(2024, 8, 8)}});
+  df.addRow("CBNotes", {{"SUPPCODE", "HARDCO"}, {"CRDR", "CR"}, {"CRDR_DATE", QDate(2024, 8, 9)}});
+  // HARDCO's charges of the year: 92.00 paid goes; 46.00 with 20.00 paid is owed and stays.
+  for (const auto& [key, paid] : {std::pair{"K1-HARDCO-1", 92.00}, {"K2-HARDCO-1", 20.00}}) {
+    df.addRow("Creditors", {{"COYCODE", "1"},
+                            {"INVSUPCOY", key},
+                            {"ENTRYDATE", QDate(2024, 10, 1)},
+                            {"AMOUNT", paid == 20.00 ? 46.00 : 92.00},
+                            {"AMTPAID", paid}});
+    df.addRow("CBCrDet", {{"INVSUPCOY", key}, {"NARRATIVE", key}});
+  }
+  const QStringList owed = {"TOTARA $0.00", "KAURI $0.00", "RIMU $50.00", "MATAI $60.00"};
+  ASSERT_EQ(balances(), owed);
+  ASSERT_EQ(testsupport::booksCheck(df.path()), "");
+
+  data::Connection conn;
+  conn.connect();
+  const ClearOutcome out = clearDateRange(conn, kStart, kEnd);
+  conn.disconnect();
+  ASSERT_TRUE(out.done) << out.reason.toStdString();
+  EXPECT_EQ(balances(), owed);
+  EXPECT_EQ(testsupport::rows("CBInvoice", {"INVOICENO"}), (QStringList{"2", "3", "5"}));
+  EXPECT_EQ(testsupport::rows("Debtors", {"INVOICENO"}), (QStringList{"2", "3", "5"}));
+  EXPECT_EQ(testsupport::rowCount("InvDetail"), 3);
+  EXPECT_EQ(testsupport::rows("Tranjou", {"CLICODE", "AMOUNT"}),
+            (QStringList{"KAURI|150", "RIMU|20"}));
+  EXPECT_EQ(testsupport::rows("CBNotes", {"CLICODE"}), QStringList{"RIMU"});
+  EXPECT_EQ(testsupport::rowCount("Writeoff"), 0);
+  EXPECT_EQ(testsupport::rows("Creditors", {"INVSUPCOY", "AMOUNT", "AMTPAID"}),
+            QStringList{"K2-HARDCO-1|46|20"});
+  EXPECT_EQ(testsupport::rows("CBCrDet", {"NARRATIVE"}), QStringList{"K2-HARDCO-1"});
+  // 2 invoices, their lines, debtor rows and 2 receipts; the write-off; the supplier's refund
+  // and note; the paid charge and its line.
+  EXPECT_EQ(out.removed, 2 * 4 + 1 + 2 + 2);
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 TEST(ClearRange, AFolderThatMayOnlyBeReadFailsAtTheFirstStepNamingItsTable) {

@@ -24,11 +24,12 @@ class ExportMYOBTest : public ::testing::Test {
     df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "STAFF"}, {"FULLCODE", "0-STAFF"}});
     conn.connect();
   }
-  void account(const char* code, const char* expCode) {
+  void account(const char* code, const char* expCode, const char* typeCode = "") {
     df.addRow("CBAccDet", {{"COYCODE", "3"},
                            {"ACCTCODE", code},
                            {"FULLCODE", QStringLiteral("0-") + code},
-                           {"EXPCODE", expCode}});
+                           {"EXPCODE", expCode},
+                           {"TYPECODE", typeCode}});
   }
   void bank(qint64 number, double amount, const QDate& date, const char* reason,
             const char* source = "DEP") {
@@ -41,8 +42,9 @@ class ExportMYOBTest : public ::testing::Test {
                           {"TRANDATE", date}});
   }
   void row(qint64 number, const char* code, double amount, const char* type, const QDate& date,
-           const char* desc) {
+           const char* desc, const char* reason = "") {
     df.addRow("CBActTr", {{"COYCODE", "3"},
+                          {"REASON", reason},
                           {"ACCTCODE", code},
                           {"FULLCODE", QStringLiteral("0-") + code},
                           {"BANKACCT", "12-3100-01"},
@@ -133,6 +135,47 @@ TEST_F(ExportMYOBTest, EveryJournalBalancesAndATransferMakesNone) {
   // The big amount is quoted in the file itself.
   EXPECT_TRUE(fileLines(df.path() / "JOURNAL.txt")
                   .contains("2210,4/10/2024,\"Takings, Fri\",1-1100,\"$1000.00\",,"));
+}
+
+// A refund deposited onto an expense account is stored negative by the statement import: journal
+// 530 had $5.00 in Debit on both lines and nothing in Credit.
+TEST_F(ExportMYOBTest, ARowsSignDecidesItsColumnSoEveryJournalBalances) {
+  account("FEES", "6-4000", "EXP");
+  account("WORK", "4-3000", "INC");
+  const QDate day(2024, 11, 1);
+  bank(530, 5, day, "Fee refunded");
+  row(530, "FEES", -5, "E", day, "Fee refunded", "DEP");
+  bank(531, -40, day, "Cheque to client");  // the statement import's cheque onto income
+  row(531, "WORK", -40, "I", day, "Overpaid", "CHEQU");
+  bank(532, -30, day, "Client refund");  // the payment window's client refund
+  row(532, "WORK", 30, "I", day, "Refund", "CHQ");
+  bank(533, 75, day, "Takings and a refund");
+  row(533, "WORK", 100, "I", day, "Job", "DEP");
+  row(533, "FEES", -10, "E", day, "Fee back", "DEP");
+  row(533, "FEES", 35, "E", day, "Fee", "DEP");
+  cheque("731", 35, day);
+  chequeLine("731", "FEES", 35, 0, "Fee", day);
+  ASSERT_TRUE(run().written);
+  const std::vector<std::vector<QStringList>> js = journals();
+  ASSERT_EQ(js.size(), 4u);
+  const struct {
+    const char* debit;
+    const char* credit;
+  } want[][4] = {{{"$5.00", ""}, {"", "$5.00"}},
+                 {{"", "$40.00"}, {"$40.00", ""}},
+                 {{"", "$30.00"}, {"$30.00", ""}},
+                 {{"$75.00", ""}, {"", "$100.00"}, {"", "$10.00"}, {"$35.00", ""}}};
+  for (size_t j = 0; j < js.size(); ++j) {
+    SCOPED_TRACE(js[j][0][0].toStdString());
+    double debit = 0, credit = 0;
+    for (size_t l = 0; l < js[j].size(); ++l) {
+      EXPECT_EQ(js[j][l][4], want[j][l].debit) << l;
+      EXPECT_EQ(js[j][l][5], want[j][l].credit) << l;
+      debit += money(js[j][l][4]);
+      credit += money(js[j][l][5]);
+    }
+    EXPECT_DOUBLE_EQ(debit, credit);
+  }
 }
 
 TEST_F(ExportMYOBTest, SpendMoneyHasEachChequeWithLinesAndItsAllocations) {

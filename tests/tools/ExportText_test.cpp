@@ -103,6 +103,24 @@ TEST(ExportText, EachFileKeepsOrLeavesOutTheWhollyPrivateRow) {
   EXPECT_EQ(csvFields(csv[2])[9], "140");  // the business amount
 }
 
+// A text cell that begins with =, +, - or @ was written as it stood, and a spreadsheet opening
+// TQXExcel.csv ran it as a formula.
+TEST(ExportText, SpreadsheetTextsThatReadAsAFormulaGetALeadingApostrophe) {
+  JournalRow r = drillBits();
+  r.acctCode = QStringLiteral("-FUEL");
+  r.suppCode = QStringLiteral("+6421");
+  r.clientCode = QStringLiteral("@SUM(A1)");
+  r.bankAcct = QStringLiteral("12-3100");
+  r.desc = QStringLiteral("=HYPERLINK(\"http://x\", \"y\")");
+  r.splitDest = QStringLiteral(" =kept");  // not at the start
+  r.reason = QStringLiteral("CHQ");
+  r.amount = -57.5;  // numbers stay numbers
+  const QStringList fields = csvFields(excelLine(r));
+  EXPECT_EQ(fields, (QStringList{"5120", "12/06/2024", "'-FUEL", "'+6421", "'@SUM(A1)", "",
+                                 "12-3100", "'=HYPERLINK('http://x', 'y')", "-57.5", "-57.5", "7.5",
+                                 " =kept", "CHQ"}));
+}
+
 TEST(ExportText, AFileThatCannotBeWrittenFailsTheWriter) {
   testsupport::TempDir dir;
   fs::create_directory(dir.path() / "TQXExcel.csv");  // in the file's way

@@ -267,6 +267,55 @@ TEST_F(ExportTrevantTest, AFailureLeavesThePreviousRows) {
                          "0 transactions were copied.", "1 were not copied because of errors."}));
 }
 
+// The refill stamped every table with a year within the century: a dBase III CASHMAN.DBF, whose
+// program counts the year from 1900 (124 for 2024), read its last update as 1926.
+TEST_F(ExportTrevantTest, TheLastUpdateIsStampedInTheTablesOwnStyle) {
+  const std::vector<dbf::FieldSpec> fields = {
+      {.name = "DATE", .type = 'D'},
+      {.name = "REF", .type = 'C', .length = 10},
+      {.name = "ACCOUNT", .type = 'C', .length = 10},
+      {.name = "AMOUNT", .type = 'N', .length = 14, .decimals = 2},
+      {.name = "GSTAMOUNT", .type = 'N', .length = 14, .decimals = 2},
+      {.name = "QUANTITY", .type = 'N', .length = 12, .decimals = 3},
+      {.name = "DETAILS", .type = 'C', .length = 40},
+      {.name = "SOURCE", .type = 'C', .length = 1}};
+  const struct {
+    const char* what;
+    uint8_t version;
+    uint8_t storedYear;  // as the table's writer stamped 2024
+    int wantYear;        // today's year in that style
+  } cases[] = {{"dBase III", 0x03, 124, QDate::currentDate().year() - 1900},
+               {"Visual FoxPro", 0x30, 24, QDate::currentDate().year() % 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(table());
+    {
+      auto made = dbf::Table::create(table(), fields, {.version = c.version});
+      ASSERT_TRUE(made.ok());
+      ASSERT_TRUE((*made)->close().ok());
+    }
+    {
+      std::fstream f(table(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(1);
+      f.put(char(c.storedYear));
+    }
+    const std::string before = bytesOf(table());
+    const TrevantResult out =
+        exportTrevant(df.path(), {income("SALES", "4-100", 10, 0)}, {"2-GSTR", "2-GSTP"}, today);
+    ASSERT_TRUE(out.written) << out.message.toStdString();
+    const std::string after = bytesOf(table());
+    ASSERT_GT(after.size(), 32u);
+    EXPECT_EQ(int(uint8_t(after[0])), c.version);
+    EXPECT_EQ(int(uint8_t(after[1])), c.wantYear);
+    EXPECT_EQ(int(uint8_t(after[2])), QDate::currentDate().month());
+    EXPECT_EQ(int(uint8_t(after[3])), QDate::currentDate().day());
+    // The rest of the header (lengths, flags, code page, fields) is the table's own.
+    EXPECT_EQ(after.substr(8, size_t(uint8_t(before[8]) | uint8_t(before[9]) << 8) - 8),
+              before.substr(8, size_t(uint8_t(before[8]) | uint8_t(before[9]) << 8) - 8));
+    EXPECT_EQ(rows().size(), 5u);
+  }
+}
+
 TEST_F(ExportTrevantTest, TextsAreCutToTheirFields) {
   dbf::FieldSpec narrow[] = {{.name = "DATE", .type = 'D'},
                              {.name = "REF", .type = 'C', .length = 20},
