@@ -675,10 +675,10 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   return all;
 }
 
-QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL) {
+QString reportCategory(const QString& rptCat, const QString& typeCode) {
   const QString stored = rptCat.trimmed().toUpper();
-  if (!stored.isEmpty() || !inclPL) return stored;
-  // Nothing here writes RPTCAT, so an account of the profit and loss is listed by its type.
+  if (!stored.isEmpty()) return stored;
+  // Nothing here writes RPTCAT, so an account is listed by its type.
   const QString type = typeCode.trimmed().toUpper();
   return type == u"INC" ? QStringLiteral("I") : type == u"EXP" ? QStringLiteral("E") : QString();
 }
@@ -692,18 +692,17 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   const QString coy = common::coyText(coyCode);
   std::vector<MonthSums> out;
   QHash<QString, size_t> byFullCode;  // either form of each account's FULLCODE
-  std::vector<bool> expense;          // by account of `out`: TYPECODE "EXP"
+  std::vector<char> income;           // by account of `out`: 1 "INC", 0 "EXP", -1 another type
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE, INCLPL FROM "
-                             "CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE FROM CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
     struct Listed {
       MonthSums sums;
       QString fullCode;
-      bool expense = false;
+      char income = -1;
     };
     std::array<std::vector<Listed>, 3> byCategory;
     QSet<QString> seen;
@@ -711,15 +710,15 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
     for (q.first(); !q.eof(); q.next()) {
       MonthSums a;
       a.code = q.asString(CBAccDet::ACCTCODE).trimmed();
-      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), q.asString(CBAccDet::TYPECODE),
-                                  q.asInteger(CBAccDet::INCLPL) == 1);
+      const QString type = q.asString(CBAccDet::TYPECODE).trimmed().toUpper();
+      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), type);
       const qsizetype c = a.category.size() == 1 ? categories.indexOf(a.category) : -1;
       if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
       seen.insert(a.code);
       a.descr = q.asString(CBAccDet::DESCR).trimmed();
-      byCategory[size_t(c)].push_back(
-          {std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
-           q.asString(CBAccDet::TYPECODE).trimmed().toUpper() == kExpense});
+      const char income = type == kIncome ? 1 : -1;
+      byCategory[size_t(c)].push_back({std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
+                                       type == kExpense ? char(0) : income});
     }
     for (auto& list : byCategory)
       for (Listed& l : list) {
@@ -727,12 +726,11 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
           byFullCode.insert(full, out.size());
         if (!l.fullCode.isEmpty()) byFullCode.insert(l.fullCode, out.size());
         out.push_back(std::move(l.sums));
-        expense.push_back(l.expense);
+        income.push_back(l.income);
       }
   }
   if (out.empty()) return out;
 
-  // The engine sums by code and month in its one pass, so only a few thousand rows come back.
   const QDate end = monthSumsEnd(start);
   auto month = [&](const data::Query& q) -> std::optional<std::pair<size_t, size_t>> {
     const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
@@ -749,39 +747,44 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
     out[a].amount[m] = common::roundCents(out[a].amount[m] + common::roundCents(amount));
     out[a].gst[m] = common::roundCents(out[a].gst[m] + common::roundCents(gst));
   };
-  {
-    data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
-                             "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode"),
-              QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-              QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
-    q.setString(QStringLiteral("sCoyCode"), coy);
-    q.setDate(QStringLiteral("StartDate"), start);
-    q.setDate(QStringLiteral("EndDate"), end);
-    openNamed(q, CBActTr::kTable);
-    for (q.first(); !q.eof(); q.next())
-      if (const auto at = month(q))
-        add(at->first, at->second, q.asFloat(CBActTr::AMOUNT), q.asFloat(CBActTr::GSTAMT));
-  }
-  // A journal's debit, stored negative, raises an expense account (common/business_share.h): the
-  // journal rows summed above as stored are turned round. They are found by the bank link every
-  // journal posting carries, through its tag, so this costs a read of the journal rows alone.
+  // A line counts on an income or expense account as the other reports count its whole amount
+  // (common/business_share.h): a journal row by its side, a line that moves money against the
+  // account's type negative (a supplier's refund lowers the expense), and a split's private
+  // counterpart row not at all, its amount being in the source line's already. Lines alike in
+  // those respects are summed together by the engine, so only a few thousand rows come back.
   data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, "
-                           "SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-            QStringLiteral("WHERE BNKLINKNO =:sJournalLink AND +COYCODE =:sCoyCode"),
-            QStringLiteral("AND (+TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), REASON")});
-  q.setString(QStringLiteral("sJournalLink"), kJournalLink);
+  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, TRANTYPE, REASON,"),
+            QStringLiteral("  TRIM(SPLITSOURC) <> '' AS PRIVATEROW,"),
+            QStringLiteral("  SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT,"),
+            QStringLiteral("  SUM(ABS(AMOUNT)) AS SIZE, SUM(ABS(GSTAMT)) AS GSTSIZE FROM CBACTTR"),
+            QStringLiteral("WHERE COYCODE =:sCoyCode"),
+            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
+            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), TRANTYPE, REASON, "
+                           "TRIM(SPLITSOURC) <> ''")});
   q.setString(QStringLiteral("sCoyCode"), coy);
   q.setDate(QStringLiteral("StartDate"), start);
   q.setDate(QStringLiteral("EndDate"), end);
   openNamed(q, CBActTr::kTable);
   for (q.first(); !q.eof(); q.next()) {
     const auto at = month(q);
-    if (!at || !expense[at->first] || !common::isJournalRow(q.asString(CBActTr::REASON))) continue;
-    add(at->first, at->second, -2 * q.asFloat(CBActTr::AMOUNT), -2 * q.asFloat(CBActTr::GSTAMT));
+    if (!at) continue;
+    const double amount = q.asFloat(CBActTr::AMOUNT), gst = q.asFloat(CBActTr::GSTAMT);
+    const char type = income[at->first];
+    if (type < 0) {
+      add(at->first, at->second, amount, gst);
+      continue;
+    }
+    if (q.asInteger(QStringLiteral("PRIVATEROW")) != 0) continue;
+    const QString reason = q.asString(CBActTr::REASON);
+    if (common::isJournalRow(reason)) {
+      const double side = type == 1 ? 1 : -1;
+      add(at->first, at->second, side * amount, side * gst);
+    } else if (common::movesAgainstType(type == 1, q.asString(CBActTr::TRANTYPE), reason)) {
+      add(at->first, at->second, -q.asFloat(QStringLiteral("SIZE")),
+          -q.asFloat(QStringLiteral("GSTSIZE")));
+    } else {
+      add(at->first, at->second, amount, gst);
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/business_share.h"
@@ -17,6 +18,7 @@
 #include "data/tables/CBBnkTr.h"
 #include "data/tables/CBChqDet.h"
 #include "data/tables/CBDepCntr.h"
+#include "data/tables/CBInvoice.h"
 #include "data/tables/CBNotes.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/Debtors.h"
@@ -117,6 +119,12 @@ void companyRecords(data::Connection& conn, const QString& table,
   });
 }
 
+// Looks up a key by its stored text without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
+
 // Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
 bool unsetLink(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
@@ -133,7 +141,6 @@ struct LedgerAccount {
   AccountBalance period;  // lines From to To
   AccountBalance toEnd;   // every line to To
   QString type;
-  bool inPl = false;
   int allocPer = 0;
 };
 
@@ -161,6 +168,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   namespace Debt = data::tables::Debtors;
   namespace Det = data::tables::DepDetails;
   namespace Item = data::tables::DepItem;
+  namespace Inv = data::tables::CBInvoice;
   namespace Jou = data::tables::Tranjou;
   namespace Wo = data::tables::Writeoff;
   const QString coy = common::coyText(coyCode);
@@ -217,7 +225,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   std::vector<LedgerAccount> accounts;
   QHash<QString, size_t> byCode;
   readRows(conn, CBAccDet::kTable,
-           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
+           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER FROM CBACCDET"),
             QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
            byText, [&](const Row& q) {
              LedgerAccount a;
@@ -226,7 +234,6 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              a.toEnd.code = a.period.code;
              a.toEnd.descr = a.period.descr;
              a.type = text(q, CBAccDet::TYPECODE).toUpper();
-             a.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
              a.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
              if (byCode.contains(a.period.code) || (a.type != kIncome && a.type != kExpense))
                return;
@@ -350,13 +357,6 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
       addTo(purchasesPaid, a.toEnd.net());
       continue;
     }
-    if (income && !a.inPl) {
-      if (printsIncome(a.toEnd)) {
-        out.trialEquity.push_back(a.toEnd);
-        out.sheetEquity.push_back(a.toEnd);
-      }
-      continue;
-    }
     addTo(broughtForward, side * earlier.net());
     if (income) {
       if (printsIncome(a.period)) out.income.push_back(a.period);
@@ -364,12 +364,9 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     } else if (special(code, out.prepaidTaxCode)) {
       addTo(out.prepaidTax, a.period.net());
       if (printsExpense(a.period)) out.trialOther.push_back(a.period);
-    } else if (a.inPl) {
+    } else {
       if (printsExpense(a.period)) out.expense.push_back(a.period);
       addTo(earningsExpense, a.period.net());
-    } else if (printsExpense(a.period)) {
-      out.trialOther.push_back(a.period);
-      out.sheetOther.push_back(a.period);
     }
   }
   out.earnings = common::roundCents(earningsIncome - earningsExpense - out.depreciation +
@@ -450,7 +447,39 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     }
     addTo(o, detail::money(amount), detail::money(gst), 1);
   };
-  owing(Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, out.receivable);
+  {
+    // An invoice counts by its invoice date: its debtor row's ENTRYDATE is the day it was typed,
+    // which for an invoice entered after the fact lies past the period it belongs to. A debtor
+    // row whose invoice is not found (or has no date) keeps its own date.
+    std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> invoiceDays;
+    std::vector<std::vector<std::pair<std::string, int32_t>>> dated;
+    companyRecords(
+        conn, Inv::kTable, {Inv::INVCLICOY, Inv::INVDATE}, coyCode,
+        [&](unsigned n) { dated.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          if (const int32_t day = q.dateKey(2); day != 0) dated[p].emplace_back(q.text(1), day);
+        });
+    for (auto& part : dated)
+      for (auto& [key, day] : part) invoiceDays.emplace(std::move(key), day);
+    const int32_t toKey = data::RecordPass::dateKey(to);
+    std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
+    companyRecords(
+        conn, Debt::kTable, {Debt::INVCLILNK, Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT},
+        coyCode, [&](unsigned n) { parts.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const auto invoice = invoiceDays.find(q.text(1));
+          const int32_t day = invoice != invoiceDays.end() ? invoice->second : q.dateKey(2);
+          if (day == 0 || day > toKey) return;
+          parts[p].first += q.cents(3);
+          parts[p].second += q.cents(4);
+        });
+    int64_t amount = 0, gst = 0;
+    for (const auto& [a, g] : parts) {
+      amount += a;
+      gst += g;
+    }
+    addTo(out.receivable, detail::money(amount), detail::money(gst), 1);
+  }
   readRows(conn, Notes::kTable,
            {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
                            "CBNOTES"),
