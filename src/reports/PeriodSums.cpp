@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -731,61 +732,75 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   }
   if (out.empty()) return out;
 
-  const QDate end = monthSumsEnd(start);
-  auto month = [&](const data::Query& q) -> std::optional<std::pair<size_t, size_t>> {
-    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
-    if (it == byFullCode.constEnd()) return std::nullopt;
-    const QString text = q.asString(QStringLiteral("MONTH"));  // "YYYY-MM"
-    const int m =
-        (text.left(4).toInt() - start.year()) * 12 + text.mid(5, 2).toInt() - start.month();
-    if (m < 0 || m > 11) return std::nullopt;
-    return std::pair{*it, size_t(m)};
-  };
-  // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
-  // exact.
-  auto add = [&out](size_t a, size_t m, double amount, double gst) {
-    out[a].amount[m] = common::roundCents(out[a].amount[m] + common::roundCents(amount));
-    out[a].gst[m] = common::roundCents(out[a].gst[m] + common::roundCents(gst));
-  };
   // A line counts on an income or expense account as the other reports count its whole amount
   // (common/business_share.h): a journal row by its side, a line that moves money against the
   // account's type negative (a supplier's refund lowers the expense), and a split's private
-  // counterpart row not at all, its amount being in the source line's already. Lines alike in
-  // those respects are summed together by the engine, so only a few thousand rows come back.
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, TRANTYPE, REASON,"),
-            QStringLiteral("  TRIM(SPLITSOURC) <> '' AS PRIVATEROW,"),
-            QStringLiteral("  SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT,"),
-            QStringLiteral("  SUM(ABS(AMOUNT)) AS SIZE, SUM(ABS(GSTAMT)) AS GSTSIZE FROM CBACTTR"),
-            QStringLiteral("WHERE COYCODE =:sCoyCode"),
-            QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), TRANTYPE, REASON, "
-                           "TRIM(SPLITSOURC) <> ''")});
-  q.setString(QStringLiteral("sCoyCode"), coy);
-  q.setDate(QStringLiteral("StartDate"), start);
-  q.setDate(QStringLiteral("EndDate"), end);
-  openNamed(q, CBActTr::kTable);
-  for (q.first(); !q.eof(); q.next()) {
-    const auto at = month(q);
-    if (!at) continue;
-    const double amount = q.asFloat(CBActTr::AMOUNT), gst = q.asFloat(CBActTr::GSTAMT);
-    const char type = income[at->first];
-    if (type < 0) {
-      add(at->first, at->second, amount, gst);
-      continue;
+  // counterpart row not at all, its amount being in the source line's already. The lines are read
+  // from the file a few ranges at once, each range summing whole cents of its own, each stored
+  // code's meaning worked out once.
+  enum { kFull, kDate, kAmount, kGst, kType, kReason, kSplit, kCoy };
+  data::RecordPass pass(
+      conn, CBActTr::kTable,
+      {CBActTr::FULLCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT, CBActTr::TRANTYPE,
+       CBActTr::REASON, CBActTr::SPLITSOURC, CBActTr::COYCODE});
+  const std::string coyBytes = coy.toStdString();
+  const int32_t from = data::RecordPass::dateKey(start);
+  const int32_t to = data::RecordPass::dateKey(monthSumsEnd(start));
+  struct Kind {
+    bool againstIncome = false, againstExpense = false, journal = false;
+  };
+  struct Part {
+    std::vector<std::array<int64_t, 24>> cents;  // by account: 12 months' amounts, then GST
+    detail::BytesMemo<qsizetype> accountOf;      // stored FULLCODE -> account, -1
+    detail::BytesMemo<Kind> kindOf;              // TRANTYPE and REASON as stored
+  };
+  std::vector<Part> parts(pass.parts());
+  for (Part& part : parts) part.cents.resize(out.size());
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (r.text(kCoy) != coyBytes) return;
+    const int32_t day = r.dateKey(kDate);
+    if (day < from || day > to) return;
+    Part& part = parts[p];
+    const qsizetype at = part.accountOf.get(r.bytes(kFull), {}, [&] {
+      const auto it = byFullCode.constFind(r.asString(kFull).trimmed());
+      return it == byFullCode.constEnd() ? qsizetype(-1) : qsizetype(*it);
+    });
+    if (at < 0) return;
+    int64_t amount = r.cents(kAmount), gst = r.cents(kGst);
+    const char type = income[size_t(at)];
+    if (type >= 0) {
+      if (!detail::blankText(r.text(kSplit))) return;
+      const Kind& kind = part.kindOf.get(r.bytes(kType), r.bytes(kReason), [&] {
+        const QString tranType = r.asString(kType), reason = r.asString(kReason);
+        return Kind{common::movesAgainstType(true, tranType, reason),
+                    common::movesAgainstType(false, tranType, reason),
+                    common::isJournalRow(reason)};
+      });
+      if (kind.journal) {
+        if (type == 0) {
+          amount = -amount;
+          gst = -gst;
+        }
+      } else if (type == 1 ? kind.againstIncome : kind.againstExpense) {
+        amount = -(amount < 0 ? -amount : amount);
+        gst = -(gst < 0 ? -gst : gst);
+      }
     }
-    if (q.asInteger(QStringLiteral("PRIVATEROW")) != 0) continue;
-    const QString reason = q.asString(CBActTr::REASON);
-    if (common::isJournalRow(reason)) {
-      const double side = type == 1 ? 1 : -1;
-      add(at->first, at->second, side * amount, side * gst);
-    } else if (common::movesAgainstType(type == 1, q.asString(CBActTr::TRANTYPE), reason)) {
-      add(at->first, at->second, -q.asFloat(QStringLiteral("SIZE")),
-          -q.asFloat(QStringLiteral("GSTSIZE")));
-    } else {
-      add(at->first, at->second, amount, gst);
+    const int m = (day / 10000 - start.year()) * 12 + day / 100 % 100 - start.month();
+    std::array<int64_t, 24>& sums = part.cents[size_t(at)];
+    sums[size_t(m)] += amount;
+    sums[size_t(m) + 12] += gst;
+  });
+  for (size_t a = 0; a < out.size(); ++a)
+    for (size_t m = 0; m < 12; ++m) {
+      int64_t amount = 0, gst = 0;
+      for (const Part& part : parts) {
+        amount += part.cents[a][m];
+        gst += part.cents[a][m + 12];
+      }
+      out[a].amount[m] = detail::money(amount);
+      out[a].gst[m] = detail::money(gst);
     }
-  }
   return out;
 }
 
