@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "common/business_share.h"
@@ -119,10 +118,51 @@ void companyRecords(data::Connection& conn, const QString& table,
   });
 }
 
-// Looks up a key by its stored text without making a string of it.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+// The dates of one range of a pass over the invoices, by the invoice's key as stored: open
+// addressing over the keys' hashes, the keys' bytes side by side in one text, so that a hundred
+// thousand invoices cost no allocation each. The first of a key holds.
+class InvoiceDays {
+ public:
+  static size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  void add(std::string_view key, int32_t day) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    const size_t h = hash(key);
+    size_t i = h & (slots_.size() - 1);
+    for (; slots_[i] >= 0; i = (i + 1) & (slots_.size() - 1))
+      if (same(entries_[size_t(slots_[i])], h, key)) return;
+    entries_.push_back({h, uint32_t(text_.size()), uint32_t(key.size()), day});
+    text_.append(key);
+    slots_[i] = int32_t(entries_.size() - 1);
+  }
+  // The day of `key` whose hash is `h`; 0 when it has none here.
+  [[nodiscard]] int32_t find(std::string_view key, size_t h) const {
+    if (slots_.empty()) return 0;
+    for (size_t i = h & (slots_.size() - 1); slots_[i] >= 0; i = (i + 1) & (slots_.size() - 1))
+      if (const Entry& e = entries_[size_t(slots_[i])]; same(e, h, key)) return e.day;
+    return 0;
+  }
+
+ private:
+  struct Entry {
+    size_t hash;
+    uint32_t at, size;
+    int32_t day;
+  };
+  [[nodiscard]] bool same(const Entry& e, size_t h, std::string_view key) const {
+    return e.hash == h && std::string_view(text_).substr(e.at, e.size) == key;
+  }
+  void grow() {
+    std::vector<int32_t> wider(std::max<size_t>(slots_.size() * 2, 1024), -1);
+    for (size_t v = 0; v < entries_.size(); ++v) {
+      size_t i = entries_[v].hash & (wider.size() - 1);
+      while (wider[i] >= 0) i = (i + 1) & (wider.size() - 1);
+      wider[i] = int32_t(v);
+    }
+    slots_ = std::move(wider);
+  }
+  std::vector<Entry> entries_;
+  std::vector<int32_t> slots_;
+  std::string text_;
 };
 
 // Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
@@ -451,24 +491,29 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     // An invoice counts by its invoice date: its debtor row's ENTRYDATE is the day it was typed,
     // which for an invoice entered after the fact lies past the period it belongs to. A debtor
     // row whose invoice is not found (or has no date) keeps its own date.
-    std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> invoiceDays;
-    std::vector<std::vector<std::pair<std::string, int32_t>>> dated;
+    // Each range of the invoices keeps its own keys, looked up in record order, so no single
+    // thread joins them.
+    std::vector<InvoiceDays> dated;
     companyRecords(
         conn, Inv::kTable, {Inv::INVCLICOY, Inv::INVDATE}, coyCode,
         [&](unsigned n) { dated.resize(n); },
         [&](unsigned p, const data::RecordPass::Record& q) {
-          if (const int32_t day = q.dateKey(2); day != 0) dated[p].emplace_back(q.text(1), day);
+          if (const int32_t day = q.dateKey(2); day != 0) dated[p].add(q.text(1), day);
         });
-    for (auto& part : dated)
-      for (auto& [key, day] : part) invoiceDays.emplace(std::move(key), day);
+    auto invoiceDay = [&dated](std::string_view key) {
+      const size_t h = InvoiceDays::hash(key);
+      for (const InvoiceDays& part : dated)
+        if (const int32_t day = part.find(key, h); day != 0) return day;
+      return int32_t(0);
+    };
     const int32_t toKey = data::RecordPass::dateKey(to);
     std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
     companyRecords(
         conn, Debt::kTable, {Debt::INVCLILNK, Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT},
         coyCode, [&](unsigned n) { parts.resize(n); },
         [&](unsigned p, const data::RecordPass::Record& q) {
-          const auto invoice = invoiceDays.find(q.text(1));
-          const int32_t day = invoice != invoiceDays.end() ? invoice->second : q.dateKey(2);
+          const int32_t invoiced = invoiceDay(q.text(1));
+          const int32_t day = invoiced != 0 ? invoiced : q.dateKey(2);
           if (day == 0 || day > toKey) return;
           parts[p].first += q.cents(3);
           parts[p].second += q.cents(4);
