@@ -59,7 +59,7 @@ struct AccountFigures {
   QString descr;
   QString type;  // TYPECODE, trimmed: "INC", "EXP" or another
   int allocPer = 0;
-  bool inPl = false;               // INCLPL 1: a profit-and-loss account
+  bool inPl = false;               // INCLPL 1: "Affects tax amount" (taxable entries only)
   std::vector<LineFigures> lines;  // in date order; the summary's only the first
   Sums sums;
 };
