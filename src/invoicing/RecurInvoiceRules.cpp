@@ -69,13 +69,15 @@ struct Due {
   double gst = 0;
   Schedule schedule;
   int count = 0;
+  QDate scheduled;  // `NEXTRUN` before the run: the invoice's date (3)
   QDate next;
   QDate due;
 };
 
 // Copies the template's lines under number `n`, taking the stock of each as a saved line takes it
-// (InvoiceLineRules.h (3)), so that deleting the invoice or a line gives back the same. False
-// when the template has none.
+// (InvoiceLineRules.h (3)), so that deleting the invoice or a line gives back the same. A labour
+// or plant line keeps its kind: its code is an employee's or a plant item's and takes no stock.
+// False when the template has none.
 bool copyLines(data::Connection& conn, int coyCode, const Due& d, const QString& n) {
   data::Query old(conn);
   old.setSql({QStringLiteral("SELECT * FROM INVDETAIL"), QStringLiteral("WHERE COYCODE =:sCoyCode"),
@@ -90,6 +92,7 @@ bool copyLines(data::Connection& conn, int coyCode, const Due& d, const QString&
   int lineNo = 0;
   for (old.first(); !old.eof(); old.next()) {
     const QString stockNo = old.asString(InvDetail::STOCKNO).trimmed();
+    const QString kind = old.asString(InvDetail::DETTYPE).trimmed();
     const double units = old.asFloat(InvDetail::LINEUNITS);
     {
       auto row = data::appendRow(lines);
@@ -107,16 +110,17 @@ bool copyLines(data::Connection& conn, int coyCode, const Due& d, const QString&
       row.set(InvDetail::LINEDISC, old.asFloat(InvDetail::LINEDISC));
       row.set(InvDetail::LINEGST, old.asFloat(InvDetail::LINEGST));
       row.set(InvDetail::STOCKNO, stockNo);
+      row.set(InvDetail::DETTYPE, kind);
       row.post();
     }
     // A code with no item is copied all the same and counts nothing.
-    if (!stockNo.isEmpty()) (void)takeLineStock(conn, coyCode, stockNo, units);
+    if (!stockNo.isEmpty() && kind != u"E" && kind != u"P")
+      (void)takeLineStock(conn, coyCode, stockNo, units);
   }
   return true;
 }
 
-void writeHeader(data::Connection& conn, int coyCode, const Due& d, const QString& n,
-                 const QDate& today) {
+void writeHeader(data::Connection& conn, int coyCode, const Due& d, const QString& n) {
   data::Table headers(conn, CBInvoice::kTable);
   headers.open();
   auto row = data::appendRow(headers);
@@ -129,7 +133,7 @@ void writeHeader(data::Connection& conn, int coyCode, const Due& d, const QStrin
   row.set(CBInvoice::COYCODE, common::coyText(coyCode));
   // A narrative: shortened to the field rather than refused.
   row.set(CBInvoice::DESC, d.descr.left(CBInvoice::DESC.width));
-  row.set(CBInvoice::INVDATE, today);
+  row.set(CBInvoice::INVDATE, d.scheduled);
   row.set(CBInvoice::ZERORATED, 0);
   row.set(CBInvoice::INVAMOUNT, d.amount);
   row.set(CBInvoice::INVGST, d.gst);
@@ -146,7 +150,7 @@ bool post(data::Connection& conn, int coyCode, const Due& d, const QString& n, c
   p.cliCode = d.who;
   p.invoiceNo = n;
   p.orderNo = d.orderNo;  // a purchase order: the header names no job (`CLIJOBCOY` stays empty)
-  p.billingDate = today;
+  p.billingDate = d.scheduled;
   p.dueDate = d.due;
   p.today = today;
   p.total = d.amount;
@@ -280,6 +284,7 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
     d.gst = q.asFloat(CBInvRecTr::GSTAMT);
     d.schedule = readSchedule(q);
     d.count = int(q.asInteger(CBInvRecTr::TRANSNO));
+    d.scheduled = nextRun;
     out.cliCode = d.who;
     out.templateNo = d.templateNo;
     out.descr = d.descr;
@@ -315,7 +320,7 @@ RecurRunResult runRecurringInvoice(data::Connection& conn, int coyCode, uint32_t
       return out;
     }
     step = RecurRunStep::kHeader;
-    writeHeader(conn, coyCode, d, n, today);
+    writeHeader(conn, coyCode, d, n);
     step = RecurRunStep::kDebtor;
     if (!post(conn, coyCode, d, n, today)) {
       out.failed = step;

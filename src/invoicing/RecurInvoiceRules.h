@@ -9,8 +9,11 @@
 //      number every invoice it makes gets; the lines are copied from the invoice named.
 //  (2) `CLIENTCOY` is `WHO` "-" the company; a new row is active (`TRACTIVE` 1) with no runs
 //      counted, `AUTORUN` is always 0.
-//  (3) The payment due date of a run is one month after `RUNDATE`, the month's last day when it is
-//      shorter; each run moves `RUNDATE` to it and `NEXTRUN` one period on from its old value.
+//  (3) The invoice of a run is dated on the day it was scheduled for (`NEXTRUN` before the run),
+//      however late the run is made: an overdue schedule run several times makes each period's
+//      invoice on its own date. Its payment due date is one month after `RUNDATE`, the month's
+//      last day when it is shorter; each run moves `RUNDATE` to it and `NEXTRUN` one period on
+//      from its old value. The debtor row's entry date is the day of the run.
 //  (4) A run takes the invoice number in a save of its own (InvoiceRules.h (1)): a run that fails
 //      afterwards leaves a gap. Everything after it (lines, stock counts, header, its posting and
 //      the schedule) is one data::Transaction: a schedule that could not be moved on leaves no
@@ -18,8 +21,9 @@
 //  (5) The new invoice is posted as the billing window posts a saved one (InvoicePosting.h): its
 //      debtor row and the client's ledger take the schedule's total, so deleting or editing it
 //      later moves what was posted. Its header names no job, so no job moves.
-//  (6) Each copied line takes stock as the line window's save of the same line takes it
-//      (InvoiceLineRules.h (3)): the item found by code or bar code and a package's components.
+//  (6) Each copied line keeps its kind (`DETTYPE`) and takes stock as the line window's save of
+//      the same line takes it (InvoiceLineRules.h (3)): the item found by code or bar code and a
+//      package's components; a labour ("E") or plant ("P") line takes none.
 // Rules show no messages; a refusal writes nothing, a table fault throws data::Error after the
 // save rolled back.
 

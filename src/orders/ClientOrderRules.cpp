@@ -346,11 +346,10 @@ ClientInvoiceOutcome invoiceClientOrder(data::Connection& conn, const ClientOrde
   pricing.zeroRated = v.taxExempt;
 
   // Materials only read, through its tags, which the save locks in order too.
-  data::Transaction txn(
-      conn, {CBInvoice::kTable, InvDetail::kTable, Materials::kTable, Debtors::kTable,
-             data::tables::cliJobs::kTable, data::tables::Cliledg::kTable,
-             data::tables::Tsledger::kTable, data::tables::Matledg::kTable,
-             data::tables::PLTLedger::kTable});
+  data::Transaction txn(conn, {CBInvoice::kTable, InvDetail::kTable, Materials::kTable,
+                               Debtors::kTable, data::tables::cliJobs::kTable,
+                               data::tables::Cliledg::kTable, data::tables::Tsledger::kTable,
+                               data::tables::Matledg::kTable, data::tables::PLTLedger::kTable});
   data::Table lines(conn, InvDetail::kTable);
   lines.open();
   int n = 0;

@@ -255,6 +255,58 @@ TEST_F(RecurInvoiceRun, EditingARunsInvoiceKeepsTheBilledTotalTheSumOfTheInvoice
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
+// A late run dated its invoice on the day of the run: the August invoice was dated 18/12/2026
+// and due 20/09/2025. Each run's invoice is dated on its scheduled date and falls due from it.
+TEST_F(RecurInvoiceRun, ALateRunDatesEachInvoiceOnItsScheduledDate) {
+  updateRows("CBInvRecTr", "COYNO", kRecCoy,
+             {{"TYPE", "CONT"},
+              {"WEEKLY", 0},
+              {"RUNDAY", 20},
+              {"RUNMTH", 1},
+              {"NEXTRUN", QDate(2025, 8, 20)},
+              {"RUNDATE", QDate(2025, 8, 20)}});
+  const QDate late{2026, 12, 18};
+  for (const char* made : {"78|2025-08-20|2025-09-20", "79|2025-09-20|2025-10-20"}) {
+    SCOPED_TRACE(made);
+    const RecurRunResult r = run(late);
+    ASSERT_EQ(r.failed, RecurRunStep::kNone);
+    EXPECT_EQ(rows("CBInvoice", {"INVOICENO", "INVDATE", "DUEDATE"}).last(), made);
+    const auto debtor = findRow("Debtors", "INVOICENO", r.invoiceNo.toInt());
+    EXPECT_EQ(debtor->at("DUEDATE"), findRow("CBInvoice", "INVOICENO", r.invoiceNo)->at("DUEDATE"));
+    EXPECT_EQ(debtor->at("ENTRYDATE"), late);  // the day it was entered
+  }
+  EXPECT_EQ(rows("CBInvRecTr", {"NEXTRUN", "RUNDATE"}), QStringList{"2025-10-20|2025-10-20"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+// The run did not copy a line's kind, so a plant line whose plant code is also an item's code
+// took that item's stock, and the billing window's deletion then gave it back as a stock line.
+TEST_F(RecurInvoiceRun, ALabourOrPlantLineKeepsItsKindAndTakesNoStock) {
+  updateRows("InvDetail", "STOCKNO", "NOSUCH", {{"STOCKNO", "PX10"}, {"DETTYPE", "P"}});
+  df.addRow("InvDetail", {{"INVLINENUM", 4},
+                          {"INVNUM", "60"},
+                          {"CLICODE", "TOTARA"},
+                          {"INVCLICOY", "60-TOTARA-2"},
+                          {"COYCODE", kRecCoy},
+                          {"LINEDESC", "Tui's hours"},
+                          {"LINEUNITS", 0.0},
+                          {"UNITCHAR", 60.0},
+                          {"DETTYPE", "E"},
+                          {"STOCKNO", "PX10"}});
+  ASSERT_EQ(run().failed, RecurRunStep::kNone);
+  QStringList kinds;
+  for (const QString& l : rows("InvDetail", {"INVNUM", "LINEDESC", "STOCKNO", "DETTYPE"}))
+    if (l.startsWith(u"78|")) kinds << l;
+  EXPECT_EQ(kinds, QStringList({"78|Digger hire||", "78|Post rammer|PX10|", "78|Fuel|PX10|P",
+                                "78|Tui's hours|PX10|E"}));
+  // Only the five of the stock line leave the three in stock.
+  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSOLD"}), QStringList{"-2|5"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+  ASSERT_EQ(deleteInvoice(conn, kRecCoy, "TOTARA", "78").refusal, DeleteRefusal::kNone);
+  EXPECT_EQ(rows("Materials", {"NOITEMS", "ITEMSOLD"}), QStringList{"3|0"});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
 TEST_F(RecurInvoiceRun, AStopDateScheduleRunsWhileItsNextDateIsOnOrBeforeIt) {
   updateRows("CBInvRecTr", "COYNO", kRecCoy,
              {{"TYPE", "SDATE"},

@@ -134,7 +134,8 @@ TEST_F(ClientOrderRulesTest, ProvidingTakesTheUnitsOutOfStockNotBelowZero) {
 TEST_F(ClientOrderRulesTest, APriceTypedOnALineIsTheLinesAndLeavesTheRetailPrice) {
   updateRows("Materials", "MATCODE", "FLANGE", {{"MATPRICE", 18.50}});
   const uint32_t order = addClientOrder("132", 0);
-  const ClientOrderOutcome added = saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 0));
+  const ClientOrderOutcome added =
+      saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 0));
   ASSERT_EQ(added.refusal, ClientOrderRefusal::kNone);
   ASSERT_EQ(saveClientOrderLine(conn, 2, line(order, "FLANGE", 10, 14.00, 2, added.recno)).refusal,
             ClientOrderRefusal::kNone);
@@ -232,7 +233,9 @@ TEST_F(ClientOrderRulesTest, ProvidedGoodsLeaveStockOnceWhateverTheInvoiceDoes) 
                           {"NOITEMS", 330.0}});
   auto saws = [] {
     const auto r = findRow("Materials", "MATCODE", "TPS25");
-    return QStringLiteral("%1/%2").arg(r->at("NOITEMS").toDouble()).arg(r->at("ITEMSOLD").toDouble());
+    return QStringLiteral("%1/%2")
+        .arg(r->at("NOITEMS").toDouble())
+        .arg(r->at("ITEMSOLD").toDouble());
   };
   const uint32_t order = addClientOrder("160", 0);
   const ClientOrderOutcome l = saveClientOrderLine(conn, 2, line(order, "TPS25", 120, 125, 80));
@@ -374,7 +377,7 @@ TEST_F(ClientInvoiceTest, EachSettingPricesTheLinesAsTheBillingWindowDoes) {
       {"tax exempt", true, true, true, true, "2.00 x 125.00 = 250.00|0", "282.2|0|1"},
       {"unregistered", false, false, true, false, "2.00 x 125.00 = 250.00|0", "282.2|0|0"},
   };
-  const QStringList fields{"INVNUM",   "INVLINENUM", "STOCKNO", "LINEUNITS", "UNITCHAR",
+  const QStringList fields{"INVNUM",  "INVLINENUM", "STOCKNO", "LINEUNITS", "UNITCHAR",
                            "LINEAMT", "NETAMT",     "LINEGST", "LINEDISC"};
   auto linesOf = [&fields](const QString& invoiceNo) {
     QStringList out;
