@@ -180,19 +180,28 @@ TEST(YearBooksTest, ATradeBusinessYearComesOutAsEntered) {
   // 2,590.75, receivable 414.00, GST on expenses 165.00: 4,289.75. Credits: opening 2,000.00,
   // SALES 1,615.00, INTEREST 18.50, credit sales unpaid 360.00, payable 0.00, GST on sales
   // 242.25 + 54.00 = 296.25: 4,289.75.
-  expectRows(trialBalanceRows(f, period), {{"Opening balance :", "|2000.00"},
-                                           {"SALES", "|1615.00"},
-                                           {"INTEREST", "|18.50"},
-                                           {"Credit sales - unpaid:", "|360.00"},
-                                           {"PURCHASES", "1050.00|"},
-                                           {"FREIGHT", "50.00|"},
-                                           {"BANKFEES", "20.00|"},
-                                           {"Cheque account", "2590.75|"},
-                                           {"Accounts receivable :", "414.00|"},
-                                           {"Accounts payable :", "|0.00"},
-                                           {"G.S.T. on expenses :", "165.00|"},
-                                           {"G.S.T. on sales/income :", "|296.25"},
-                                           {"Balances", "4289.75|4289.75"}});
+  const std::vector<StatementRow> trial = trialBalanceRows(f, period);
+  // INTEREST and BANKFEES print among the profit-and-loss accounts, above the balance sheet part.
+  auto at = [&trial](const char* key) {
+    for (size_t i = 0; i < trial.size(); ++i)
+      if (trial[i].code == QLatin1String(key) || trial[i].caption == QLatin1String(key)) return i;
+    return trial.size();
+  };
+  EXPECT_LT(at("INTEREST"), at("BALANCE SHEET")) << yearShown(trial);
+  EXPECT_LT(at("BANKFEES"), at("BALANCE SHEET")) << yearShown(trial);
+  expectRows(trial, {{"Opening balance :", "|2000.00"},
+                     {"SALES", "|1615.00"},
+                     {"INTEREST", "|18.50"},
+                     {"Credit sales - unpaid:", "|360.00"},
+                     {"PURCHASES", "1050.00|"},
+                     {"FREIGHT", "50.00|"},
+                     {"BANKFEES", "20.00|"},
+                     {"Cheque account", "2590.75|"},
+                     {"Accounts receivable :", "414.00|"},
+                     {"Accounts payable :", "|0.00"},
+                     {"G.S.T. on expenses :", "165.00|"},
+                     {"G.S.T. on sales/income :", "|296.25"},
+                     {"Balances", "4289.75|4289.75"}});
 
   // Stock: TAP 20 - 2 (1001) - 5 (1006) = 13; VALVE 10 - 3 provided on BUILD's order (its
   // invoice takes none again) - 1 (1005) = 6, its retail price still 60.00 after the order's
