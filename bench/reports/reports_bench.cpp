@@ -6,7 +6,8 @@
 //   AllEntriesWhole, AuditWhole: the all-entries and audit reports rendered whole (every page;
 //                   the preview shows the first once the render is done).
 //   BalanceFigures: the trial balance and balance sheet figures of the year, with 200,000 bank
-//                   transactions on 4 accounts and 100,000 invoices and 100,000 bills besides;
+//                   transactions on 4 accounts and 100,000 invoices (debtor rows with their
+//                   invoice headers) and 100,000 bills besides;
 //   TrialBalanceWhole, BalanceSheetWhole: those reports rendered whole (the figures are read
 //                   before the first page prints, so their first page costs about as much);
 //   RevenueStatementWhole, IncomeStatementWhole: the revenue statement (neither box ticked) and
@@ -139,11 +140,26 @@ void makeFolder(const fs::path& dir) {
     }
     t.finish();
   }
+  {
+    // The invoices of the debtor rows: the statements date a debtor row by its invoice.
+    Filler t(dir, "CBInvoice");
+    for (int i = 0; i < kLedgerRows; ++i) {
+      t.set("COYCODE", std::string("1"));
+      t.set("INVOICENO", std::to_string(i + 1));
+      t.set("INVCLICOY", std::to_string(i + 1) + "-C" + std::to_string(i % 5000) + "-1");
+      t.set("INVDATE", dbf::Date{day0 + int32_t(rng() % 365)});
+      t.append();
+    }
+    t.finish();
+  }
   for (const char* table : {"Debtors", "Creditors"}) {
     Filler d(dir, table);
+    const bool debtors = std::string(table) == "Debtors";
     for (int i = 0; i < kLedgerRows; ++i) {
       const double amount = money();
       d.set("COYCODE", std::string("1"));
+      if (debtors)
+        d.set("INVCLILNK", std::to_string(i + 1) + "-C" + std::to_string(i % 5000) + "-1");
       d.set("ENTRYDATE", dbf::Date{day0 + int32_t(rng() % 365)});
       d.set("AMOUNT", amount);
       d.set("GSTAMOUNT", double(int64_t(amount * 100) * 3 / 23) / 100.0);

@@ -705,7 +705,7 @@ void TCBCoyOpsForm::upDateAcctTotals() {
   Labels& l = *labels_;
   l.range->setText(QStringLiteral("Cash situation between : ") + common::shortDate(startDate()) +
                    QStringLiteral(" and ") + common::shortDate(endDate()));
-  const auto t = cashTotals(AdsConnection1, CBAccDetTable, iCoyCode, range(), bGSTReg, dGSTPercent);
+  const auto t = cashTotals(AdsConnection1, CBAccDetTable, iCoyCode, range(), bGSTReg);
   l.cashIn->setText(t ? money(t->in) : kReset);
   l.cashOut->setText(t ? money(t->out) : kReset);
   l.netCash->setText(t ? money(t->net()) : kReset);
@@ -714,7 +714,8 @@ void TCBCoyOpsForm::upDateAcctTotals() {
 void TCBCoyOpsForm::upDateClientTotals() {
   Labels& l = *labels_;
   WriteOffsTable.open();
-  const ClientTotals t = clientTotals(TranjouTable, DebtorsTable, WriteOffsTable, range());
+  const ClientTotals t =
+      clientTotals(AdsConnection1, iCoyCode, TranjouTable, DebtorsTable, WriteOffsTable, range());
   WriteOffsTable.close();
   l.cliPaid->setText(t.received ? money(*t.received) : kReset);
   l.writtenOff->setText(money(t.writtenOff));

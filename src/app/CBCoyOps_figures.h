@@ -34,20 +34,23 @@ struct CashTotals {
   [[nodiscard]] double net() const;
 };
 // The cash journal lines of company `coyCode` dated in `range`, by `TRANTYPE` "I" and "E"; lines
-// with GST lose it (inclusive, at `gstPercent`) when the company is registered. `ledger`: the
-// company's `CBAccDet` rows; none when it has none.
+// with GST lose their stored GST when the company is registered. `ledger`: the company's
+// `CBAccDet` rows; none when it has none.
 [[nodiscard]] std::optional<CashTotals> cashTotals(data::Connection& conn, data::Table& ledger,
                                                    int coyCode, const DateRange& range,
-                                                   bool gstRegistered, double gstPercent);
+                                                   bool gstRegistered);
 
 struct ClientTotals {
   std::optional<double> received;  // `Tranjou` receipts paid in range; none without receipts
-  double outstanding =
-      0;  // debtors entered in range with their notes, less paid, refunded, written off
-  double writtenOff = 0;  // write-offs entered in range
+  // Debtors of invoices dated in range with their notes, less paid, refunded, written off.
+  double outstanding = 0;
+  double writtenOff = 0;  // write-offs dated in range
 };
-[[nodiscard]] ClientTotals clientTotals(data::Table& receipts, data::Table& debtors,
-                                        data::Table& writeOffs, const DateRange& range);
+// A debtor row counts by its invoice's `INVDATE` (`CBInvoice` of company `coyCode`, by the link
+// key), not by its `ENTRYDATE`, the day it was typed; by that only when its invoice is not found.
+[[nodiscard]] ClientTotals clientTotals(data::Connection& conn, int coyCode, data::Table& receipts,
+                                        data::Table& debtors, data::Table& writeOffs,
+                                        const DateRange& range);
 
 struct SupplierTotals {
   double owing = 0;

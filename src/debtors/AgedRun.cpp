@@ -20,16 +20,20 @@
 #include "data/row_edit.h"
 #include "data/run_rows.h"
 #include "data/table.h"
+#include "data/tables/CBNotes.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/TACdebt.h"
 #include "data/tables/Tranjou.h"
+#include "data/tables/Writeoff.h"
 #include "data/transaction.h"
 
 namespace debtors {
 
+namespace CBNotes = data::tables::CBNotes;
 namespace Debtors = data::tables::Debtors;
 namespace TACdebt = data::tables::TACdebt;
 namespace Tranjou = data::tables::Tranjou;
+namespace Writeoff = data::tables::Writeoff;
 
 namespace {
 
@@ -163,6 +167,8 @@ class DebtorSums {
   SumsByCode read() {
     readDebtors();
     readReceipts();
+    readLaterNotes();
+    readLaterWriteOffs();
     SumsByCode out;
     for (const auto& [code, b] : sums_) {
       AgedBalances& to = out[QString::fromUtf8(code.data(), qsizetype(code.size()))];
@@ -259,6 +265,41 @@ class DebtorSums {
       parts[p][std::string(r.text(1))][c] += r.asFloat(4);
     });
     for (const ByCode& part : parts) add(part, -1);
+  }
+
+  // The debtor row's totals hold every note and write-off as the row is now; those dated after
+  // the to-date are given back, each from its own row, in its invoice's column, so that a run as
+  // at a past date owes what was owed then and one as at today is the row as it is.
+  void readLaterNotes() {
+    data::RecordPass pass(conn_, CBNotes::kTable,
+                          {CBNotes::COYCODE, CBNotes::CLICODE, CBNotes::INVCODLINE,
+                           CBNotes::CRDR_DATE, CBNotes::CRDRAMOUNT, CBNotes::CRDR},
+                          1);
+    std::vector<ByCode> parts(pass.parts());
+    pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+      if (!ours(pass, r) || r.text(3) <= to_) return;
+      const std::string_view kind = r.text(5);
+      const double sign = kind == "CR" || kind == "cr" ? 1 : kind == "DR" || kind == "dr" ? -1 : 0;
+      if (sign != 0) giveBack(parts[p], r.text(1), r.text(2), sign * r.asFloat(4));
+    });
+    for (const ByCode& part : parts) add(part, 1);
+  }
+  void readLaterWriteOffs() {
+    data::RecordPass pass(conn_, Writeoff::kTable,
+                          {Writeoff::COYCODE, Writeoff::CLICODE, Writeoff::INVOICENO,
+                           Writeoff::ENT_DATE, Writeoff::AMOUNT},
+                          1);
+    std::vector<ByCode> parts(pass.parts());
+    pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+      if (ours(pass, r) && r.text(3) > to_) giveBack(parts[p], r.text(1), r.text(2), r.asFloat(4));
+    });
+    for (const ByCode& part : parts) add(part, 1);
+  }
+  // `amount` back on the client's invoice when the run counts the invoice.
+  void giveBack(ByCode& part, std::string_view client, std::string_view invoiceNo, double amount) {
+    const auto invoice = due_.find(key(client, number(invoiceNo)));
+    if (invoice == due_.end() || invoice->second > to_) return;
+    part[std::string(client)][column(invoice->second)] += amount;
   }
 
   void add(const ByCode& part, double sign) {

@@ -80,7 +80,9 @@ struct AgedDebtorsRequest {
 };
 
 // The aged debtors run. Billed: each debtor row of the company due on or before the to-date,
-// `AMOUNT` + `TOTDEBIT` - (`TOTCREDIT` + `WROFF` + `REFUND`), in the column of its `DUEDATE`.
+// `AMOUNT` + `TOTDEBIT` - (`TOTCREDIT` + `WROFF` + `REFUND`), in the column of its `DUEDATE`, with
+// the client notes (`CBNotes`, by `CRDR_DATE`) and write-offs (`Writeoff`, by `ENT_DATE`) of its
+// invoice dated after the to-date given back: those totals hold them as the row is now.
 // Paid: each client receipt of the payments journal (a row that is not a supplier refund) dated
 // on or before the to-date: a receipt of one of its client's invoices (`INVOICENO`, read as a
 // whole number) only when that invoice is due by the to-date, in its column; any other in the

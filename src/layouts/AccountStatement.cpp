@@ -185,10 +185,8 @@ void AccountStatement::buildReceipts() {
 }
 
 void AccountStatement::buildWriteOffs() {
-  // At least two whole digits: 7 prints as 07.00.
   const std::vector<Column> columns = {
-      {Writeoff::AMOUNT, QStringLiteral("Amount Written Off"), 42, 68, QStringLiteral("00.00"),
-       true},
+      {Writeoff::AMOUNT, QStringLiteral("Amount Written Off"), 42, 68, kMoney, true},
       {Writeoff::ENT_DATE, QStringLiteral("Entry Date"), 72, 110, kDate},
       {Writeoff::INVOICENO, {}, 112, 132, {}},
       {Writeoff::NARRATIVE, {}, 134, 172, {}},

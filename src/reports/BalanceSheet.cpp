@@ -39,10 +39,6 @@ std::vector<StatementRow> balanceSheetRows(const BalanceFigures& f) {
   line({}, QStringLiteral("Outstanding debtors (minus bad debts written off) :"),
        signedMoney(f.debtors.amount));
   add(other, f.debtors.amount);
-  for (const AccountBalance& a : f.sheetOther) {
-    line(a.code, a.descr, signedMoney(a.net()));
-    add(other, a.net());
-  }
   add(other, f.prepaidTax);
   if (f.prepaidTax != 0)
     line({}, QStringLiteral("Prepaid tax (Provisional and G.S.T.)"), signedMoney(f.prepaidTax));
@@ -78,10 +74,6 @@ std::vector<StatementRow> balanceSheetRows(const BalanceFigures& f) {
   double equity = 0;
 
   heading(QStringLiteral("Owner's equity :"));
-  for (const AccountBalance& a : f.sheetEquity) {
-    line(a.code, a.descr, signedMoney(a.net()));
-    add(equity, a.net());
-  }
   // The earnings and the other equity are the figures of the books, never cut or made up to the
   // asset total: the books balance when what the trial balance brings forward is the other
   // equity.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -675,10 +676,10 @@ std::vector<const AccountFigures*> accountsInCodeOrder(const PeriodFigures& f) {
   return all;
 }
 
-QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL) {
+QString reportCategory(const QString& rptCat, const QString& typeCode) {
   const QString stored = rptCat.trimmed().toUpper();
-  if (!stored.isEmpty() || !inclPL) return stored;
-  // Nothing here writes RPTCAT, so an account of the profit and loss is listed by its type.
+  if (!stored.isEmpty()) return stored;
+  // Nothing here writes RPTCAT, so an account is listed by its type.
   const QString type = typeCode.trimmed().toUpper();
   return type == u"INC" ? QStringLiteral("I") : type == u"EXP" ? QStringLiteral("E") : QString();
 }
@@ -692,18 +693,17 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
   const QString coy = common::coyText(coyCode);
   std::vector<MonthSums> out;
   QHash<QString, size_t> byFullCode;  // either form of each account's FULLCODE
-  std::vector<bool> expense;          // by account of `out`: TYPECODE "EXP"
+  std::vector<char> income;           // by account of `out`: 1 "INC", 0 "EXP", -1 another type
   {
     data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE, INCLPL FROM "
-                             "CBACCDET"),
+    q.setSql({QStringLiteral("SELECT ACCTCODE, DESCR, RPTCAT, FULLCODE, TYPECODE FROM CBACCDET"),
               QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")});
     q.setString(QStringLiteral("sCoyCode"), coy);
     openNamed(q, CBAccDet::kTable);
     struct Listed {
       MonthSums sums;
       QString fullCode;
-      bool expense = false;
+      char income = -1;
     };
     std::array<std::vector<Listed>, 3> byCategory;
     QSet<QString> seen;
@@ -711,15 +711,15 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
     for (q.first(); !q.eof(); q.next()) {
       MonthSums a;
       a.code = q.asString(CBAccDet::ACCTCODE).trimmed();
-      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), q.asString(CBAccDet::TYPECODE),
-                                  q.asInteger(CBAccDet::INCLPL) == 1);
+      const QString type = q.asString(CBAccDet::TYPECODE).trimmed().toUpper();
+      a.category = reportCategory(q.asString(CBAccDet::RPTCAT), type);
       const qsizetype c = a.category.size() == 1 ? categories.indexOf(a.category) : -1;
       if (c < 0 || seen.contains(a.code)) continue;  // one account per code and company
       seen.insert(a.code);
       a.descr = q.asString(CBAccDet::DESCR).trimmed();
-      byCategory[size_t(c)].push_back(
-          {std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
-           q.asString(CBAccDet::TYPECODE).trimmed().toUpper() == kExpense});
+      const char income = type == kIncome ? 1 : -1;
+      byCategory[size_t(c)].push_back({std::move(a), q.asString(CBAccDet::FULLCODE).trimmed(),
+                                       type == kExpense ? char(0) : income});
     }
     for (auto& list : byCategory)
       for (Listed& l : list) {
@@ -727,62 +727,80 @@ std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode, const 
           byFullCode.insert(full, out.size());
         if (!l.fullCode.isEmpty()) byFullCode.insert(l.fullCode, out.size());
         out.push_back(std::move(l.sums));
-        expense.push_back(l.expense);
+        income.push_back(l.income);
       }
   }
   if (out.empty()) return out;
 
-  // The engine sums by code and month in its one pass, so only a few thousand rows come back.
-  const QDate end = monthSumsEnd(start);
-  auto month = [&](const data::Query& q) -> std::optional<std::pair<size_t, size_t>> {
-    const auto it = byFullCode.constFind(q.asString(CBActTr::FULLCODE).trimmed());
-    if (it == byFullCode.constEnd()) return std::nullopt;
-    const QString text = q.asString(QStringLiteral("MONTH"));  // "YYYY-MM"
-    const int m =
-        (text.left(4).toInt() - start.year()) * 12 + text.mid(5, 2).toInt() - start.month();
-    if (m < 0 || m > 11) return std::nullopt;
-    return std::pair{*it, size_t(m)};
+  // A line counts on an income or expense account as the other reports count its whole amount
+  // (common/business_share.h): a journal row by its side, a line that moves money against the
+  // account's type negative (a supplier's refund lowers the expense), and a split's private
+  // counterpart row not at all, its amount being in the source line's already. The lines are read
+  // from the file a few ranges at once, each range summing whole cents of its own, each stored
+  // code's meaning worked out once.
+  enum { kFull, kDate, kAmount, kGst, kType, kReason, kSplit, kCoy };
+  data::RecordPass pass(
+      conn, CBActTr::kTable,
+      {CBActTr::FULLCODE, CBActTr::TRANDATE, CBActTr::AMOUNT, CBActTr::GSTAMT, CBActTr::TRANTYPE,
+       CBActTr::REASON, CBActTr::SPLITSOURC, CBActTr::COYCODE});
+  const std::string coyBytes = coy.toStdString();
+  const int32_t from = data::RecordPass::dateKey(start);
+  const int32_t to = data::RecordPass::dateKey(monthSumsEnd(start));
+  struct Kind {
+    bool againstIncome = false, againstExpense = false, journal = false;
   };
-  // Both forms of a code are summed apart; the stored amounts have cents, so a rounded sum is
-  // exact.
-  auto add = [&out](size_t a, size_t m, double amount, double gst) {
-    out[a].amount[m] = common::roundCents(out[a].amount[m] + common::roundCents(amount));
-    out[a].gst[m] = common::roundCents(out[a].gst[m] + common::roundCents(gst));
+  struct Part {
+    std::vector<std::array<int64_t, 24>> cents;  // by account: 12 months' amounts, then GST
+    detail::BytesMemo<qsizetype> accountOf;      // stored FULLCODE -> account, -1
+    detail::BytesMemo<Kind> kindOf;              // TRANTYPE and REASON as stored
   };
-  {
-    data::Query q(conn);
-    q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, SUM(AMOUNT) AS "
-                             "AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-              QStringLiteral("WHERE COYCODE =:sCoyCode"),
-              QStringLiteral("AND (TRANDATE BETWEEN :StartDate AND :EndDate)"),
-              QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7)")});
-    q.setString(QStringLiteral("sCoyCode"), coy);
-    q.setDate(QStringLiteral("StartDate"), start);
-    q.setDate(QStringLiteral("EndDate"), end);
-    openNamed(q, CBActTr::kTable);
-    for (q.first(); !q.eof(); q.next())
-      if (const auto at = month(q))
-        add(at->first, at->second, q.asFloat(CBActTr::AMOUNT), q.asFloat(CBActTr::GSTAMT));
-  }
-  // A journal's debit, stored negative, raises an expense account (common/business_share.h): the
-  // journal rows summed above as stored are turned round. They are found by the bank link every
-  // journal posting carries, through its tag, so this costs a read of the journal rows alone.
-  data::Query q(conn);
-  q.setSql({QStringLiteral("SELECT FULLCODE, SUBSTR(TRANDATE, 1, 7) AS MONTH, REASON, "
-                           "SUM(AMOUNT) AS AMOUNT, SUM(GSTAMT) AS GSTAMT FROM CBACTTR"),
-            QStringLiteral("WHERE BNKLINKNO =:sJournalLink AND +COYCODE =:sCoyCode"),
-            QStringLiteral("AND (+TRANDATE BETWEEN :StartDate AND :EndDate)"),
-            QStringLiteral("GROUP BY FULLCODE, SUBSTR(TRANDATE, 1, 7), REASON")});
-  q.setString(QStringLiteral("sJournalLink"), kJournalLink);
-  q.setString(QStringLiteral("sCoyCode"), coy);
-  q.setDate(QStringLiteral("StartDate"), start);
-  q.setDate(QStringLiteral("EndDate"), end);
-  openNamed(q, CBActTr::kTable);
-  for (q.first(); !q.eof(); q.next()) {
-    const auto at = month(q);
-    if (!at || !expense[at->first] || !common::isJournalRow(q.asString(CBActTr::REASON))) continue;
-    add(at->first, at->second, -2 * q.asFloat(CBActTr::AMOUNT), -2 * q.asFloat(CBActTr::GSTAMT));
-  }
+  std::vector<Part> parts(pass.parts());
+  for (Part& part : parts) part.cents.resize(out.size());
+  pass.run([&](unsigned p, const data::RecordPass::Record& r) {
+    if (r.text(kCoy) != coyBytes) return;
+    const int32_t day = r.dateKey(kDate);
+    if (day < from || day > to) return;
+    Part& part = parts[p];
+    const qsizetype at = part.accountOf.get(r.bytes(kFull), {}, [&] {
+      const auto it = byFullCode.constFind(r.asString(kFull).trimmed());
+      return it == byFullCode.constEnd() ? qsizetype(-1) : qsizetype(*it);
+    });
+    if (at < 0) return;
+    int64_t amount = r.cents(kAmount), gst = r.cents(kGst);
+    const char type = income[size_t(at)];
+    if (type >= 0) {
+      if (!detail::blankText(r.text(kSplit))) return;
+      const Kind& kind = part.kindOf.get(r.bytes(kType), r.bytes(kReason), [&] {
+        const QString tranType = r.asString(kType), reason = r.asString(kReason);
+        return Kind{common::movesAgainstType(true, tranType, reason),
+                    common::movesAgainstType(false, tranType, reason),
+                    common::isJournalRow(reason)};
+      });
+      if (kind.journal) {
+        if (type == 0) {
+          amount = -amount;
+          gst = -gst;
+        }
+      } else if (type == 1 ? kind.againstIncome : kind.againstExpense) {
+        amount = -(amount < 0 ? -amount : amount);
+        gst = -(gst < 0 ? -gst : gst);
+      }
+    }
+    const int m = (day / 10000 - start.year()) * 12 + day / 100 % 100 - start.month();
+    std::array<int64_t, 24>& sums = part.cents[size_t(at)];
+    sums[size_t(m)] += amount;
+    sums[size_t(m) + 12] += gst;
+  });
+  for (size_t a = 0; a < out.size(); ++a)
+    for (size_t m = 0; m < 12; ++m) {
+      int64_t amount = 0, gst = 0;
+      for (const Part& part : parts) {
+        amount += part.cents[a][m];
+        gst += part.cents[a][m + 12];
+      }
+      out[a].amount[m] = detail::money(amount);
+      out[a].gst[m] = detail::money(gst);
+    }
   return out;
 }
 

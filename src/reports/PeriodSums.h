@@ -59,7 +59,7 @@ struct AccountFigures {
   QString descr;
   QString type;  // TYPECODE, trimmed: "INC", "EXP" or another
   int allocPer = 0;
-  bool inPl = false;               // INCLPL 1: a profit-and-loss account
+  bool inPl = false;               // INCLPL 1: "Affects tax amount" (taxable entries only)
   std::vector<LineFigures> lines;  // in date order; the summary's only the first
   Sums sums;
 };
@@ -148,15 +148,16 @@ struct StatedFigures {
 // less its business GST on its account, that GST in the GST figures, its private share as owner's
 // drawings, and its whole amount in the bank or, unbanked, in the cash. So that the trial balance
 // balances and the balance sheet's other equity is what the trial balance brings forward:
-//  (1) profit-and-loss accounts, balance-sheet expense accounts, the asset sale and the prepaid
-//      tax accounts, and GST, count the period; what they held before it is brought forward in
-//      `opening`, with the opening bank balances, the depreciation before the period and the
-//      value of assets the register holds beyond what the asset purchase account paid;
-//  (2) balance-sheet income accounts, the loan account, drawings, cash, banks, fixed assets,
-//      receivables and payables count every row to the end;
-//  (3) the loan account is always a liability and the prepaid tax account an asset, whatever
-//      their `INCLPL`; the asset purchase account is the register's fixed assets while the
-//      register holds current items, and an account of its kind otherwise;
+//  (1) income and expense accounts, the asset sale and the prepaid tax accounts, and GST, count
+//      the period; what they held before it is brought forward in `opening`, with the opening
+//      bank balances, the depreciation before the period and the value of assets the register
+//      holds beyond what the asset purchase account paid;
+//  (2) the loan account, drawings, cash, banks, fixed assets, receivables and payables count
+//      every row to the end;
+//  (3) an account's place is its type's: `INCLPL` (the account window's "Affects tax amount")
+//      moves none out of profit and loss; the loan account is always a liability and the prepaid
+//      tax account an asset; the asset purchase account is the register's fixed assets while the
+//      register holds current items, and an expense account otherwise;
 //  (4) asset sales lower the fixed assets while the register holds current items, and are income
 //      otherwise.
 struct AccountBalance {
@@ -194,11 +195,9 @@ struct BalanceFigures {
   double opening = 0;                   // brought forward (1), as a credit
   std::vector<AccountBalance> income;   // profit-and-loss income accounts, the period
   std::vector<AccountBalance> expense;  // profit-and-loss expense accounts, the period
-  std::vector<AccountBalance>
-      trialEquity;  // balance-sheet income accounts and the loan, to the end
-  std::vector<AccountBalance> sheetEquity;  // the same without the loan account
-  std::vector<AccountBalance> trialOther;   // balance-sheet expense accounts and prepaid tax
-  std::vector<AccountBalance> sheetOther;   // the same without the prepaid tax account
+  std::vector<AccountBalance> trialEquity;  // the loan account when an income one, to the end
+  std::vector<AccountBalance> trialOther;   // the prepaid tax account, the period, and the loan
+                                            // account when an expense one, to the end
   double earnings = 0;  // income less expenses less depreciation (asset sales as (4)), the period
   double depreciation = 0;  // schedule rows ending in the period
   double assetSales = 0;
@@ -238,18 +237,21 @@ struct MonthSums {
 };
 
 // The category an account is listed under in the monthly actuals: its stored `RPTCAT`, upper-cased;
-// for a blank one, "I" or "E" by `TYPECODE` when the account counts in the profit and loss
-// (`INCLPL` 1), else blank (not listed).
-[[nodiscard]] QString reportCategory(const QString& rptCat, const QString& typeCode, bool inclPL);
+// for a blank one, "I" or "E" by `TYPECODE` (`INCLPL`, the "Affects tax amount" box, plays no
+// part), else blank (not listed).
+[[nodiscard]] QString reportCategory(const QString& rptCat, const QString& typeCode);
 
 // The last day of the twelfth month from `start`.
 [[nodiscard]] QDate monthSumsEnd(const QDate& start);
 
 // Every account of `coyCode` with a report category, income first, then expenses, then
 // overheads, each in code order, with the month sums of the company's lines matched by the
-// account's `FULLCODE` in either form, a journal row's (its postings' bank link "1-1-1" and
-// `REASON` "JNL") read as its side on its account: a debit raises an expense account. One pass over
-// the lines. Throws data::Error when a table cannot be read.
+// account's `FULLCODE` in either form. On an income or expense account a line counts its whole
+// amount as the other reports do (common/business_share.h): a journal row (`REASON` "JNL") as its
+// side (a debit raises an expense account), a line against the account's type negative, a split's
+// private counterpart row (`SPLITSOURC` set) not at all; so a month's expenses total what left the
+// bank. Lines of an account of another type count as stored. One pass over the lines. Throws
+// data::Error when a table cannot be read.
 [[nodiscard]] std::vector<MonthSums> readMonthSums(data::Connection& conn, int coyCode,
                                                    const QDate& start);
 

@@ -17,6 +17,7 @@
 #include "data/tables/CBBnkTr.h"
 #include "data/tables/CBChqDet.h"
 #include "data/tables/CBDepCntr.h"
+#include "data/tables/CBInvoice.h"
 #include "data/tables/CBNotes.h"
 #include "data/tables/Creditors.h"
 #include "data/tables/Debtors.h"
@@ -117,6 +118,53 @@ void companyRecords(data::Connection& conn, const QString& table,
   });
 }
 
+// The dates of one range of a pass over the invoices, by the invoice's key as stored: open
+// addressing over the keys' hashes, the keys' bytes side by side in one text, so that a hundred
+// thousand invoices cost no allocation each. The first of a key holds.
+class InvoiceDays {
+ public:
+  static size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  void add(std::string_view key, int32_t day) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    const size_t h = hash(key);
+    size_t i = h & (slots_.size() - 1);
+    for (; slots_[i] >= 0; i = (i + 1) & (slots_.size() - 1))
+      if (same(entries_[size_t(slots_[i])], h, key)) return;
+    entries_.push_back({h, uint32_t(text_.size()), uint32_t(key.size()), day});
+    text_.append(key);
+    slots_[i] = int32_t(entries_.size() - 1);
+  }
+  // The day of `key` whose hash is `h`; 0 when it has none here.
+  [[nodiscard]] int32_t find(std::string_view key, size_t h) const {
+    if (slots_.empty()) return 0;
+    for (size_t i = h & (slots_.size() - 1); slots_[i] >= 0; i = (i + 1) & (slots_.size() - 1))
+      if (const Entry& e = entries_[size_t(slots_[i])]; same(e, h, key)) return e.day;
+    return 0;
+  }
+
+ private:
+  struct Entry {
+    size_t hash;
+    uint32_t at, size;
+    int32_t day;
+  };
+  [[nodiscard]] bool same(const Entry& e, size_t h, std::string_view key) const {
+    return e.hash == h && std::string_view(text_).substr(e.at, e.size) == key;
+  }
+  void grow() {
+    std::vector<int32_t> wider(std::max<size_t>(slots_.size() * 2, 1024), -1);
+    for (size_t v = 0; v < entries_.size(); ++v) {
+      size_t i = entries_[v].hash & (wider.size() - 1);
+      while (wider[i] >= 0) i = (i + 1) & (wider.size() - 1);
+      wider[i] = int32_t(v);
+    }
+    slots_ = std::move(wider);
+  }
+  std::vector<Entry> entries_;
+  std::vector<int32_t> slots_;
+  std::string text_;
+};
+
 // Whether a stored bank link is the unset one, as common::isUnsetLink says, from its bytes.
 bool unsetLink(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || (t.front() >= 0x09 && t.front() <= 0x0d)))
@@ -133,7 +181,6 @@ struct LedgerAccount {
   AccountBalance period;  // lines From to To
   AccountBalance toEnd;   // every line to To
   QString type;
-  bool inPl = false;
   int allocPer = 0;
 };
 
@@ -161,6 +208,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   namespace Debt = data::tables::Debtors;
   namespace Det = data::tables::DepDetails;
   namespace Item = data::tables::DepItem;
+  namespace Inv = data::tables::CBInvoice;
   namespace Jou = data::tables::Tranjou;
   namespace Wo = data::tables::Writeoff;
   const QString coy = common::coyText(coyCode);
@@ -217,7 +265,7 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
   std::vector<LedgerAccount> accounts;
   QHash<QString, size_t> byCode;
   readRows(conn, CBAccDet::kTable,
-           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, INCLPL, ALLOCPER FROM CBACCDET"),
+           {QStringLiteral("SELECT ACCTCODE, DESCR, TYPECODE, ALLOCPER FROM CBACCDET"),
             QStringLiteral("WHERE COYCODE =:sCoyCode"), QStringLiteral("ORDER BY ACCTCODE")},
            byText, [&](const Row& q) {
              LedgerAccount a;
@@ -226,7 +274,6 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
              a.toEnd.code = a.period.code;
              a.toEnd.descr = a.period.descr;
              a.type = text(q, CBAccDet::TYPECODE).toUpper();
-             a.inPl = q.asInteger(CBAccDet::INCLPL) == 1;
              a.allocPer = int(q.asInteger(CBAccDet::ALLOCPER));
              if (byCode.contains(a.period.code) || (a.type != kIncome && a.type != kExpense))
                return;
@@ -350,13 +397,6 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
       addTo(purchasesPaid, a.toEnd.net());
       continue;
     }
-    if (income && !a.inPl) {
-      if (printsIncome(a.toEnd)) {
-        out.trialEquity.push_back(a.toEnd);
-        out.sheetEquity.push_back(a.toEnd);
-      }
-      continue;
-    }
     addTo(broughtForward, side * earlier.net());
     if (income) {
       if (printsIncome(a.period)) out.income.push_back(a.period);
@@ -364,12 +404,9 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     } else if (special(code, out.prepaidTaxCode)) {
       addTo(out.prepaidTax, a.period.net());
       if (printsExpense(a.period)) out.trialOther.push_back(a.period);
-    } else if (a.inPl) {
+    } else {
       if (printsExpense(a.period)) out.expense.push_back(a.period);
       addTo(earningsExpense, a.period.net());
-    } else if (printsExpense(a.period)) {
-      out.trialOther.push_back(a.period);
-      out.sheetOther.push_back(a.period);
     }
   }
   out.earnings = common::roundCents(earningsIncome - earningsExpense - out.depreciation +
@@ -450,7 +487,44 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     }
     addTo(o, detail::money(amount), detail::money(gst), 1);
   };
-  owing(Debt::kTable, {Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT}, out.receivable);
+  {
+    // An invoice counts by its invoice date: its debtor row's ENTRYDATE is the day it was typed,
+    // which for an invoice entered after the fact lies past the period it belongs to. A debtor
+    // row whose invoice is not found (or has no date) keeps its own date.
+    // Each range of the invoices keeps its own keys, looked up in record order, so no single
+    // thread joins them.
+    std::vector<InvoiceDays> dated;
+    companyRecords(
+        conn, Inv::kTable, {Inv::INVCLICOY, Inv::INVDATE}, coyCode,
+        [&](unsigned n) { dated.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          if (const int32_t day = q.dateKey(2); day != 0) dated[p].add(q.text(1), day);
+        });
+    auto invoiceDay = [&dated](std::string_view key) {
+      const size_t h = InvoiceDays::hash(key);
+      for (const InvoiceDays& part : dated)
+        if (const int32_t day = part.find(key, h); day != 0) return day;
+      return int32_t(0);
+    };
+    const int32_t toKey = data::RecordPass::dateKey(to);
+    std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
+    companyRecords(
+        conn, Debt::kTable, {Debt::INVCLILNK, Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT},
+        coyCode, [&](unsigned n) { parts.resize(n); },
+        [&](unsigned p, const data::RecordPass::Record& q) {
+          const int32_t invoiced = invoiceDay(q.text(1));
+          const int32_t day = invoiced != 0 ? invoiced : q.dateKey(2);
+          if (day == 0 || day > toKey) return;
+          parts[p].first += q.cents(3);
+          parts[p].second += q.cents(4);
+        });
+    int64_t amount = 0, gst = 0;
+    for (const auto& [a, g] : parts) {
+      amount += a;
+      gst += g;
+    }
+    addTo(out.receivable, detail::money(amount), detail::money(gst), 1);
+  }
   readRows(conn, Notes::kTable,
            {QStringLiteral("SELECT CLICODE, SUPPCODE, CRDR, CRDR_DATE, CRDRAMOUNT, GSTAMT FROM "
                            "CBNOTES"),

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/gst.h"
 #include "common/rounding.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -56,7 +55,7 @@ TEST_F(DashboardFigures, BankTotalsSumEveryAccountAndOnlyAllowedOverdrafts) {
 TEST_F(DashboardFigures, CashTotalsLoseTheGstOfARegisteredCompany) {
   data::Table ledger(conn, QStringLiteral("CBAccDet"));
   open(ledger);
-  EXPECT_FALSE(cashTotals(conn, ledger, 1, range, true, 15));
+  EXPECT_FALSE(cashTotals(conn, ledger, 1, range, true));
   df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
   auto line = [&](const char* type, double amount, double gst, QDate date, const char* coy = "1") {
     df.addRow("CBActTr", {{"COYCODE", coy},
@@ -70,12 +69,12 @@ TEST_F(DashboardFigures, CashTotalsLoseTheGstOfARegisteredCompany) {
   line("E", 23.00, 3.00, QDate(2026, 7, 1));
   line("I", 1000.00, 0, QDate(2026, 3, 31));      // before the range
   line("I", 1000.00, 0, QDate(2026, 6, 1), "2");  // another company
-  const auto registered = cashTotals(conn, ledger, 1, range, true, 15);
+  const auto registered = cashTotals(conn, ledger, 1, range, true);
   ASSERT_TRUE(registered);
   EXPECT_DOUBLE_EQ(registered->in, 120.00);
   EXPECT_DOUBLE_EQ(registered->out, 20.00);
   EXPECT_DOUBLE_EQ(registered->net(), 100.00);
-  const auto plain = cashTotals(conn, ledger, 1, range, false, 15);
+  const auto plain = cashTotals(conn, ledger, 1, range, false);
   EXPECT_DOUBLE_EQ(plain->in, 135.00);
   EXPECT_DOUBLE_EQ(plain->out, 23.00);
 }
@@ -108,15 +107,78 @@ TEST_F(DashboardFigures, CashTotalsTakeOnlyIncomeAndExpenseLinesOfTheRangeEndsIn
                           {"AMOUNT", l.amount},
                           {"GSTAMT", l.gst},
                           {"TRANDATE", l.date}});
-  const auto plain = cashTotals(conn, ledger, 1, range, false, 15);
+  const auto plain = cashTotals(conn, ledger, 1, range, false);
   ASSERT_TRUE(plain);
   EXPECT_DOUBLE_EQ(plain->in, 240.01);
   EXPECT_DOUBLE_EQ(plain->out, 35.49);
-  const auto registered = cashTotals(conn, ledger, 1, range, true, 15);
+  const auto registered = cashTotals(conn, ledger, 1, range, true);
   ASSERT_TRUE(registered);
   EXPECT_DOUBLE_EQ(registered->in, 210.01);  // 230.00 less its 30.00 GST, and 10.01
   EXPECT_DOUBLE_EQ(registered->out, 30.99);  // 34.50 less its 4.50 GST, and 0.99
   EXPECT_DOUBLE_EQ(registered->net(), 179.02);
+}
+
+// The GST came off the sum by the rate (13,491.16 where the lines' own GST gives 13,491.14):
+// three sales of 10.00 each hold 1.30 of GST, 3.90 in all, where 30.00 x 3 / 23 is 3.91.
+TEST_F(DashboardFigures, CashInTakesOffTheGstStoredOnTheLines) {
+  data::Table ledger(conn, QStringLiteral("CBAccDet"));
+  open(ledger);
+  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}});
+  for (int i = 0; i < 3; ++i)
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"TRANTYPE", "I"},
+                          {"AMOUNT", 10.00},
+                          {"GSTAMT", 1.30},
+                          {"TRANDATE", QDate(2026, 5, 1 + i)}});
+  df.addRow("CBActTr", {{"COYCODE", "1"},
+                        {"TRANTYPE", "E"},
+                        {"AMOUNT", 9.99},
+                        {"GSTAMT", 1.30},
+                        {"TRANDATE", QDate(2026, 5, 1)}});
+  const auto t = cashTotals(conn, ledger, 1, range, true);
+  ASSERT_TRUE(t);
+  EXPECT_DOUBLE_EQ(t->in, 26.10);
+  EXPECT_DOUBLE_EQ(t->out, 8.69);
+}
+
+// An invoice typed after the fact was placed by its debtor row's ENTRYDATE, the day it was typed:
+// "Outstanding :" read 0.00 for a year whose invoices leave 180.05 unpaid.
+TEST_F(DashboardFigures, OutstandingPlacesAnInvoiceByItsInvoiceDate) {
+  data::Table receipts(conn, QStringLiteral("Tranjou"));
+  data::Table debtors(conn, QStringLiteral("Debtors"));
+  data::Table writeOffs(conn, QStringLiteral("Writeoff"));
+  for (data::Table* t : {&receipts, &debtors, &writeOffs}) open(*t);
+  const struct {
+    int no;
+    QDate invoiced, entered;
+    double amount, paid;
+  } invoices[] = {
+      {1, {2026, 6, 10}, {2027, 12, 18}, 1150.00, 1150.00},  // in the range, typed after it
+      {2, {2027, 2, 10}, {2027, 12, 18}, 3424.38, 3244.33},  // likewise, 180.05 unpaid
+      {3, {2026, 3, 20}, {2026, 4, 2}, 500.00, 0.00},        // before the range, typed in it
+  };
+  for (const auto& i : invoices) {
+    const QString key = QString::number(i.no) + QStringLiteral("-SMITH-1");
+    df.addRow("CBInvoice", {{"COYCODE", "1"},
+                            {"INVOICENO", QString::number(i.no)},
+                            {"CLICODE", "SMITH"},
+                            {"INVCLICOY", key},
+                            {"INVDATE", i.invoiced}});
+    df.addRow("Debtors", {{"COYCODE", "1"},
+                          {"INVOICENO", i.no},
+                          {"CLICODE", "SMITH"},
+                          {"INVCLILNK", key},
+                          {"ENTRYDATE", i.entered},
+                          {"AMOUNT", i.amount},
+                          {"AMTPAID", i.paid}});
+  }
+  // A debtor row whose invoice is gone keeps its own date.
+  df.addRow("Debtors", {{"COYCODE", "1"},
+                        {"INVOICENO", 9},
+                        {"INVCLILNK", "9-SMITH-1"},
+                        {"ENTRYDATE", QDate(2026, 5, 1)},
+                        {"AMOUNT", 20.00}});
+  EXPECT_DOUBLE_EQ(clientTotals(conn, 1, receipts, debtors, writeOffs, range).outstanding, 200.05);
 }
 
 TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
@@ -125,7 +187,7 @@ TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
   data::Table writeOffs(conn, QStringLiteral("Writeoff"));
   data::Table creditors(conn, QStringLiteral("Creditors"));
   for (data::Table* t : {&receipts, &debtors, &writeOffs, &creditors}) open(*t);
-  EXPECT_FALSE(clientTotals(receipts, debtors, writeOffs, range).received);
+  EXPECT_FALSE(clientTotals(conn, 1, receipts, debtors, writeOffs, range).received);
   EXPECT_FALSE(supplierTotals(creditors, range));
 
   df.addRow("Tranjou", {{"COYCODE", "1"}, {"AMOUNT", 50.0}, {"PAY_DATE", QDate(2026, 5, 1)}});
@@ -144,7 +206,7 @@ TEST_F(DashboardFigures, ClientAndSupplierTotalsCountRowsEnteredInRange) {
                           {"TOTCREDIT", 20.0},
                           {"TOTDEBIT", 5.0},
                           {"ENTRYDATE", QDate(2026, 5, 1)}});
-  const ClientTotals c = clientTotals(receipts, debtors, writeOffs, range);
+  const ClientTotals c = clientTotals(conn, 1, receipts, debtors, writeOffs, range);
   EXPECT_DOUBLE_EQ(c.received.value_or(-1), 50.0);
   EXPECT_DOUBLE_EQ(c.outstanding, 175.0);  // 300 + 5 - 50 - 10 - 30 - 40
   EXPECT_DOUBLE_EQ(c.writtenOff, 40.0);
@@ -232,17 +294,28 @@ TEST_F(DashboardFigures, CashTotalsAreWhatSqlSumsGiveOverAwkwardLines) {
       q.open();
       return common::roundCents(q.asFloat("S"));
     };
-    auto net = [&](double withGst, double without) {
-      return common::roundCents(
-          (registered ? withGst - common::gstFromInclusive(withGst, 15) : withGst) + without);
+    auto tax = [&](const char* type) {
+      data::Query q(conn);
+      q.setSql(
+          {QStringLiteral("SELECT SUM(GSTAMT) AS S FROM CBACTTR WHERE COYCODE = '1'"),
+           QStringLiteral("AND TRANTYPE = '%1' AND GSTAMT <> 0 AND AMOUNT IS NOT NULL").arg(type),
+           QStringLiteral("AND (TRANDATE BETWEEN :F AND :T)")});
+      q.setDate(QStringLiteral("F"), r.from);
+      q.setDate(QStringLiteral("T"), r.to);
+      q.open();
+      return common::roundCents(q.asFloat("S"));
     };
-    return CashTotals{net(sum("I", "<>"), sum("I", "=")), net(sum("E", "<>"), sum("E", "="))};
+    auto net = [&](const char* type) {
+      const double withGst = sum(type, "<>");
+      return common::roundCents((registered ? withGst - tax(type) : withGst) + sum(type, "="));
+    };
+    return CashTotals{net("I"), net("E")};
   };
   const DateRange ranges[] = {range, {QDate(), range.to}, {mid, mid}};
   for (const DateRange& r : ranges) {
     for (bool registered : {false, true}) {
       SCOPED_TRACE(qPrintable(r.from.toString() + " " + QString::number(registered)));
-      const auto got = cashTotals(conn, ledger, 1, r, registered, 15);
+      const auto got = cashTotals(conn, ledger, 1, r, registered);
       ASSERT_TRUE(got);
       const CashTotals want = bySql(r, registered);
       EXPECT_EQ(got->in, want.in);
@@ -313,7 +386,7 @@ TEST_F(DashboardFigures, KeptCashTotalsFollowAppendsEditsAndDeletionMarks) {
   };
   auto check = [&](const char* after) {
     SCOPED_TRACE(after);
-    const auto got = cashTotals(conn, ledger, 1, range, false, 15);
+    const auto got = cashTotals(conn, ledger, 1, range, false);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->in, common::roundCents(sql("I", "<>") + sql("I", "=")));
     EXPECT_EQ(got->out, common::roundCents(sql("E", "<>") + sql("E", "=")));

@@ -289,6 +289,54 @@ TEST_F(AgedRunTest, AReceiptOfAnInvoiceCountsOnlyWhenTheInvoiceDoesInItsColumn) 
   EXPECT_DOUBLE_EQ(due, 150.00 + 50.00 + 30.00 + 100.00 + 40.00);
 }
 
+// The debtor row's totals hold every note and write-off as the row is now: an invoice of 287.50
+// due 20 May and written off on 20 June was owed by nobody as at 15 June (880.00 in all where
+// 1,167.50 was owed). Each counts from its own row, by its own date; as at a date after them all
+// the run is the rows as they are.
+TEST_F(AgedRunTest, AsAtAPastDateNotesAndWriteOffsDatedAfterItAreStillOwed) {
+  auto invoice = [&](const char* code, int number, const QDate& due, double amount,
+                     const testsupport::FieldValues& totals) {
+    client(code, "");
+    testsupport::FieldValues v = {{"CLICODE", code}, {"COYCODE", "3"}, {"INVOICENO", number},
+                                  {"DUEDATE", due},  {"AMOUNT", amount}};
+    v.insert(v.end(), totals.begin(), totals.end());
+    df.addRow("Debtors", v);
+  };
+  auto note = [&](const char* code, const char* number, const char* kind, const QDate& on,
+                  double amount) {
+    df.addRow("CBNotes", {{"CLICODE", code},
+                          {"COYCODE", "3"},
+                          {"INVCODLINE", number},
+                          {"CRDR", kind},
+                          {"CRDR_DATE", on},
+                          {"CRDRAMOUNT", amount}});
+  };
+  invoice("HARB", 21, {2025, 5, 20}, 287.50, {{"WROFF", 287.50}});
+  df.addRow("Writeoff", {{"CLICODE", "HARB"},
+                         {"COYCODE", "3"},
+                         {"INVOICENO", "21"},
+                         {"ENT_DATE", QDate(2025, 6, 20)},
+                         {"AMOUNT", 287.50}});
+  invoice("KAURI", 22, {2025, 5, 10}, 1000.00, {{"TOTCREDIT", 120.00}});
+  note("KAURI", "22", "CR", {2025, 6, 1}, 120.00);  // before the date: taken off
+  invoice("TOTARA", 23, {2025, 6, 1}, 500.00, {{"TOTCREDIT", 100.00}, {"TOTDEBIT", 25.00}});
+  note("TOTARA", "23", "CR", {2025, 7, 1}, 100.00);
+  note("TOTARA", "23", "DR", {2025, 6, 20}, 25.00);
+  note("TOTARA", "999", "CR", {2025, 7, 1}, 60.00);  // of no invoice of the client's
+  df.addRow("Writeoff", {{"CLICODE", "TOTARA"},      // another company's
+                         {"COYCODE", "4"},
+                         {"INVOICENO", "23"},
+                         {"ENT_DATE", QDate(2025, 7, 1)},
+                         {"AMOUNT", 500.00}});
+
+  EXPECT_EQ(runRows(fill({2025, 6, 15}, true)),
+            QStringList({"3|HARB|HARB|0|287.5|0|0|287.5", "3|KAURI|KAURI|0|880|0|0|880",
+                         "3|TOTARA|TOTARA|500|0|0|0|500"}));
+  EXPECT_EQ(runRows(fill({2025, 7, 31}, true)),
+            QStringList({"3|KAURI|KAURI|0|0|880|0|880", "3|TOTARA|TOTARA|0|425|0|0|425"}))
+      << "after every note and write-off: the debtor rows as they are";
+}
+
 TEST_F(AgedRunTest, CurrentLosesItsCentsTheAmountDueKeepsThem) {
   const QDate to(2025, 7, 31);
   const std::pair<const char*, double> current[] = {{"C1", 12.40}, {"C2", 12.50}, {"C3", 13.50}};

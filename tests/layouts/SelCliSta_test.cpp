@@ -77,9 +77,9 @@ TEST_F(ClientStatements, SinceTheDateTakesOnlyWhatIsDatedAfterIt) {
             QStringList({"1003 | 01 April 2026 | 50.00 | Handles | 6.52"}));
   EXPECT_EQ(listedRows(doc, "Amount paid"),
             QStringList({"30.00 | 02 April 2026 | 1002 | Thank you | 3.91"}));
-  // At least two whole digits: 7 prints as 07.00.
+  // An amount written off printed with two whole digits read 7.00 as "07.00".
   EXPECT_EQ(listedRows(doc, "Amount Written Off"),
-            QStringList({"07.00 | 03 April 2026 | 1 | Bad debt | 0.91"}));
+            QStringList({"7.00 | 03 April 2026 | 1 | Bad debt | 0.91"}));
   EXPECT_EQ(textsBeside(doc, "Total Written off :"), QStringList({"7.00"}));
   EXPECT_FALSE(textItem(doc, "Credits/Debits"));
   EXPECT_EQ(textsBeside(doc, "Total due:"), QStringList({"13.00"}));

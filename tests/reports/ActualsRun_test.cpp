@@ -26,20 +26,19 @@ TEST(ActualsDatesTest, DefaultPeriodAndEndDate) {
   EXPECT_EQ(actualsEndDate({2025, 10, 10}), QDate(2026, 10, 9));
 }
 
-// Nothing here writes RPTCAT, so every folder this program made printed 0.00 in every month.
-TEST(ActualsCategoryTest, ABlankCategoryFollowsTheTypeOfAProfitAndLossAccount) {
+// Nothing here writes RPTCAT, so every folder this program made printed 0.00 in every month; and
+// an account whose "Affects tax amount" box was cleared (INCLPL 0: interest, bank fees) was left
+// out of the actuals altogether.
+TEST(ActualsCategoryTest, ABlankCategoryFollowsTheType) {
   struct Case {
-    const char *rptCat, *type;
-    bool inclPL;
-    const char* category;
+    const char *rptCat, *type, *category;
   } cases[] = {
-      {"", "INC", true, "I"},  {" ", "EXP", true, "E"},  {"", "exp ", true, "E"},
-      {"", "INC", false, ""},  {"", "EXP", false, ""},   {"", "", true, ""},
-      {"o", "INC", true, "O"}, {"E", "INC", false, "E"}, {"I", "EXP", true, "I"},
+      {"", "INC", "I"}, {" ", "EXP", "E"}, {"", "exp ", "E"},
+      {"", "", ""},     {"o", "INC", "O"}, {"I", "EXP", "I"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.rptCat) + "/" + c.type + "/" + (c.inclPL ? "1" : "0"));
-    EXPECT_EQ(reportCategory(QString::fromLatin1(c.rptCat), QString::fromLatin1(c.type), c.inclPL),
+    SCOPED_TRACE(std::string(c.rptCat) + "/" + c.type);
+    EXPECT_EQ(reportCategory(QString::fromLatin1(c.rptCat), QString::fromLatin1(c.type)),
               QString::fromLatin1(c.category));
   }
 }
@@ -109,8 +108,8 @@ TEST_F(ActualsRunTest, AnEndBeforeTheStartShowsOnlyInTheTexts) {
             QStringList({"200|1035", "410|172.5", "620|57.5"}));
 }
 
-TEST_F(ActualsRunTest, AnUncategorisedProfitAndLossAccountIsListedByItsType) {
-  testsupport::updateRows("CBAccDet", "ACCTCODE", "700", {{"INCLPL", 1}});
+TEST_F(ActualsRunTest, AnUncategorisedAccountIsListedByItsTypeWhateverItsTaxBox) {
+  testsupport::updateRows("CBAccDet", "ACCTCODE", "700", {{"TYPECODE", "EXP"}, {"INCLPL", 0}});
   const ActualsFill run = fill();
   ASSERT_EQ(run.refusal, ActualsRefusal::kNone);
   EXPECT_EQ(testsupport::rows("XtabAct1", {"ACCTCODE", "RPTCAT", "ACT2", "TOTAL"}).mid(1),

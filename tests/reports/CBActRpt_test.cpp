@@ -73,7 +73,8 @@ TEST_F(ActualsReportTest, ASectionWithoutRowsIsLeftOut) {
   const QStringList t = texts();
   EXPECT_FALSE(t.contains(u"Overheads"));
   EXPECT_EQ(t.count(u"Total :"), 2);
-  EXPECT_RUN(t, row("Balances ", {"517.50", "0.00", "345.00"}, "862.50"));
+  EXPECT_TRUE(t.contains(u"Rent")) << "an expense account, listed by its type";
+  EXPECT_RUN(t, row("Balances ", {"517.50", "0.00", "287.50"}, "805.00"));
 }
 
 TEST_F(ActualsReportTest, AKeyWithoutAHeaderRowPrintsNoFigures) {

@@ -30,15 +30,13 @@ TEST_F(BalanceFiguresTest, TheWorkedYear) {
   books.workedYear();
   const BalanceFigures f = read();
   EXPECT_DOUBLE_EQ(f.opening, 0);
-  ASSERT_EQ(f.income.size(), 1u);
+  ASSERT_EQ(f.income.size(), 2u);
   EXPECT_DOUBLE_EQ(f.income[0].net(), 2200.00) << "every line, banked or not, by its share";
+  EXPECT_DOUBLE_EQ(f.income[1].net(), 5000.00) << "an income account, its tax box cleared";
   ASSERT_EQ(f.expense.size(), 1u);
   EXPECT_DOUBLE_EQ(f.expense[0].net(), 600.00);
-  ASSERT_EQ(f.trialEquity.size(), 1u);
-  EXPECT_DOUBLE_EQ(f.trialEquity[0].net(), 5000.00);
-  EXPECT_EQ(f.sheetEquity.size(), 1u);
+  EXPECT_TRUE(f.trialEquity.empty());
   EXPECT_TRUE(f.trialOther.empty()) << "the asset purchase account, with items on the register";
-  EXPECT_TRUE(f.sheetOther.empty());
   EXPECT_DOUBLE_EQ(f.receivable.amount, 1150.00);
   EXPECT_DOUBLE_EQ(f.receivable.net(), 1000.00);
   EXPECT_DOUBLE_EQ(f.debtors.amount, 920.00);
@@ -58,8 +56,8 @@ TEST_F(BalanceFiguresTest, TheWorkedYear) {
   EXPECT_DOUBLE_EQ(f.assets[0].depreciation, 300.00);
   EXPECT_DOUBLE_EQ(f.fixedAssets(), 2700.00);
   EXPECT_DOUBLE_EQ(f.gstProvision(), -120.00);
-  EXPECT_DOUBLE_EQ(f.earnings, 1300.00);
-  EXPECT_DOUBLE_EQ(f.sheetEarnings(), 1900.00);
+  EXPECT_DOUBLE_EQ(f.earnings, 6300.00);
+  EXPECT_DOUBLE_EQ(f.sheetEarnings(), 6900.00);
   EXPECT_TRUE(f.assetSaleCode.isEmpty()) << "a code of blanks is unset";
 }
 

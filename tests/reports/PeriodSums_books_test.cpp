@@ -166,7 +166,7 @@ TEST(JournalsTest, ADebitRaisesTheAccountItIsOnAndTheBooksStayBalanced) {
   BalanceFigures f = readBalanceFigures(conn, 1, period);
   EXPECT_DOUBLE_EQ(net(f.expense, "WAGES"), 115.00) << "a journal moves its whole amount";
   EXPECT_DOUBLE_EQ(f.gstOnExpenses, 0.00);
-  EXPECT_DOUBLE_EQ(net(f.trialEquity, "CAPITAL"), 115.00);
+  EXPECT_DOUBLE_EQ(net(f.income, "CAPITAL"), 115.00) << "an income account, its tax box cleared";
   EXPECT_DOUBLE_EQ(
       gst::calculateReturn(conn, {.coyCode = 1, .period = {kQuarterStart, kQuarterEnd}}).boxes[14],
       0.00)
@@ -175,9 +175,9 @@ TEST(JournalsTest, ADebitRaisesTheAccountItIsOnAndTheBooksStayBalanced) {
 
   post("TOOLS", "GRANTS", 500.00);
   f = readBalanceFigures(conn, 1, period);
-  EXPECT_DOUBLE_EQ(net(f.trialOther, "TOOLS"), 500.00);
+  EXPECT_DOUBLE_EQ(net(f.expense, "TOOLS"), 500.00);
   EXPECT_DOUBLE_EQ(net(f.income, "GRANTS"), 500.00);
-  EXPECT_DOUBLE_EQ(f.earnings, 385.00);
+  EXPECT_DOUBLE_EQ(f.earnings, 0.00);
   balanced(f);
   EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }

@@ -296,5 +296,64 @@ TEST(MonthSumsTest, EachAccountsMonthsFromTheCompanysLines) {
   EXPECT_DOUBLE_EQ(journal[1].gst[1], 3.00);
 }
 
+// The actuals summed each line as stored: a supplier's refund of 92.00 on the expense it refunded
+// raised June to 1,012.00 where 828.00 was spent, and a 115.00 payment split 60/40 showed 115.00
+// on its account and again 46.00 on the private one: 161.00 of expenses for 115.00 paid.
+TEST(MonthSumsTest, ARefundLowersItsExpenseAndASplitsPrivateShareCountsOnce) {
+  testsupport::DataFolder df;
+  const struct {
+    const char *code, *type;
+    int allocPer;
+  } accounts[] = {{"420", "EXP", 0}, {"510", "EXP", 40}, {"PRIV", "EXP", 100}, {"250", "INC", 0}};
+  for (const auto& a : accounts)
+    df.addRow("CBAccDet", {{"COYCODE", "1"},
+                           {"ACCTCODE", a.code},
+                           {"TYPECODE", a.type},
+                           {"ALLOCPER", a.allocPer},
+                           {"LINKCODE", "0"},
+                           {"FULLCODE", QStringLiteral("0-") + QLatin1String(a.code)}});
+  const struct {
+    const char* acct;
+    double amount, gst, busAmt;
+    const char *type, *reason, *splitSource;
+  } lines[] = {
+      {"420", 920.00, 120.00, 0, "E", "CHQ", ""},    // the supplier's charge paid
+      {"420", 92.00, 12.00, 0, "I", "PAY", ""},      // its refund through the receipts window
+      {"510", 115.00, 15.00, 69.00, "E", "AP", ""},  // the recurring run's split payment
+      {"PRIV", 46.00, 0, 0, "E", "AP", "510"},       // and its private counterpart
+      {"250", 57.50, 7.50, 0, "I", "REC", ""},       // a sale
+      {"250", 11.50, 1.50, 0, "E", "CHQ", ""},       // and a refund of it to the client
+  };
+  for (const auto& l : lines)
+    df.addRow("CBActTr", {{"COYCODE", "1"},
+                          {"ACCTCODE", l.acct},
+                          {"FULLCODE", QStringLiteral("0-") + QLatin1String(l.acct)},
+                          {"TRANDATE", QDate(2026, 6, 15)},
+                          {"AMOUNT", l.amount},
+                          {"GSTAMT", l.gst},
+                          {"BUSAMT", l.busAmt},
+                          {"TRANTYPE", l.type},
+                          {"REASON", l.reason},
+                          {"SPLITSOURC", l.splitSource}});
+  data::Connection conn;
+  conn.connect();
+  const std::vector<MonthSums> sums = readMonthSums(conn, 1, QDate(2026, 4, 1));
+  ASSERT_EQ(sums.size(), 4u);
+  const struct {
+    const char* code;
+    double june, juneGst;
+  } want[] = {
+      {"250", 46.00, 6.00}, {"420", 828.00, 108.00}, {"510", 115.00, 15.00}, {"PRIV", 0, 0}};
+  double expenses = 0;
+  for (size_t i = 0; i < sums.size(); ++i) {
+    SCOPED_TRACE(want[i].code);
+    EXPECT_EQ(sums[i].code, QLatin1String(want[i].code));
+    EXPECT_DOUBLE_EQ(sums[i].amount[2], want[i].june);
+    EXPECT_DOUBLE_EQ(sums[i].gst[2], want[i].juneGst);
+    if (sums[i].category == u"E") expenses += sums[i].amount[2];
+  }
+  EXPECT_DOUBLE_EQ(expenses, 920.00 - 92.00 + 115.00) << "what left the bank, less the refund";
+}
+
 }  // namespace
 }  // namespace reports

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "balance_fixture.h"
 #include "common/format.h"
@@ -72,22 +73,23 @@ TEST_F(ProfitLossTest, TheWorkedYearsIncomeStatementNetsToTheBalanceSheetsEarnin
   books.workedYear();
   const QStringList expected = {
       "200|Sales|2200.00|",
+      "300|Capital|5000.00|",
       "|Credit sales - unpaid|1000.00|",
-      "|Total Income :|3200.00|",
+      "|Total Income :|8200.00|",
       "410|Materials||600.00",
       "|Purchases - to pay :||200.00",
       "|" + kDepreciationLine + "||300.00",
       "|Bad debts written off||200.00",
       "|Total Expenses||1300.00",
-      "|Net revenue : ||1900.00",
+      "|Net revenue : ||6900.00",
   };
   EXPECT_EQ(income(), expected);
-  EXPECT_EQ(sheetEarnings(), "1900.00");
+  EXPECT_EQ(sheetEarnings(), "6900.00");
 
   books.bill(QDate(2026, 6, 1), 115.00, 15.00);
   books.billPayment("410", QDate(2026, 6, 2), 161.00, 21.00);
-  EXPECT_EQ(net(income()), "1800.00");
-  EXPECT_EQ(sheetEarnings(), "1800.00");
+  EXPECT_EQ(net(income()), "6800.00");
+  EXPECT_EQ(sheetEarnings(), "6800.00");
 }
 
 TEST_F(ProfitLossTest, ARefundedInvoiceNetsToTheBalanceSheetsEarnings) {
@@ -219,25 +221,25 @@ TEST_F(ProfitLossTest, WhichAccountsAndLinesCount) {
   const QStringList inc = income();
   EXPECT_EQ(inc.first(), "200|Sales|2200.00|");
   EXPECT_TRUE(inc.contains("250|Private|40.00|")) << "income counts whole, private or not";
-  EXPECT_TRUE(inc.contains("|Total Income :|3240.00|"));
+  EXPECT_TRUE(inc.contains("|Total Income :|8240.00|"));
   for (const QString& row : rev + inc) EXPECT_FALSE(row.startsWith("220|")) << "no amount";
 }
 
 TEST_F(ProfitLossTest, ASectionWithoutAccountsStillNetsToTheEarnings) {
   struct Case {
     const char* name;
-    const char* notInPl;
+    std::vector<const char*> untyped;  // accounts made neither income nor expense
     QStringList rows;
     QString net;
   };
   const Case cases[] = {
       {"no expense account",
-       "410",
+       {"410"},
        {"|Purchases - to pay :||200.00", "|" + kDepreciationLine + "||300.00",
         "|Bad debts written off||200.00", "|Total Expenses||700.00"},
-       "2500.00"},
+       "7500.00"},
       {"no income account",
-       "200",
+       {"200", "300"},
        {"|Credit sales - unpaid|1000.00|", "|Total Income :|1000.00|", "410|Materials||600.00",
         "|Total Expenses||1300.00"},
        "-300.00"},
@@ -248,7 +250,8 @@ TEST_F(ProfitLossTest, ASectionWithoutAccountsStillNetsToTheEarnings) {
     testing::BalanceBooks b{folder};
     b.frame();
     b.workedYear();
-    testsupport::updateRows("CBAccDet", "ACCTCODE", c.notInPl, {{"INCLPL", 0}});
+    for (const char* code : c.untyped)
+      testsupport::updateRows("CBAccDet", "ACCTCODE", code, {{"TYPECODE", "OTH"}});
     data::Connection fresh;
     fresh.connect();
     const BalanceFigures f = readBalanceFigures(fresh, 1, {kYearStart, kYearEnd});
@@ -329,7 +332,7 @@ TEST_F(ProfitLossTest, TheDialogPreviewsEitherStatementAndKeepsItsBoxes) {
     d.find<QCheckBox>("CheckBox5")->setChecked(true);
     const QString inc = preview("inc.pdf");
     for (const QString& s : {QStringLiteral("Income Statement for : Acme Ltd"), between,
-                             QStringLiteral("Net revenue : 1900.00")})
+                             QStringLiteral("Net revenue : 6900.00")})
       EXPECT_TRUE(inc.contains(s)) << s.toStdString() << "\n" << inc.toStdString();
     EXPECT_FALSE(inc.contains("CBBusRevRpt"));
     d.click("ExitBtn");

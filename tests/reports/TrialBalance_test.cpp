@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "balance_fixture.h"
 #include "common/format.h"
 #include "report/preview.h"
 #include "reports/BalanceSheet.h"
+#include "reports/ProfitLoss.h"
 #include "support/report_readback.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
@@ -54,6 +56,7 @@ TEST_F(StatementsTest, TheWorkedYearsTrialBalance) {
   const QStringList expected = {
       "|Opening balance :||0.00|0.00",
       "200|Sales|||2200.00",
+      "300|Capital|||5000.00",
       "|Credit sales - unpaid:|||1000.00",
       "410|Materials||600.00|",
       "|Expenses - bills to pay:||200.00|",
@@ -68,7 +71,6 @@ TEST_F(StatementsTest, TheWorkedYearsTrialBalance) {
       "|Current value :|2700.00||",
       "|Total value - fixed assets :||2700.00|",
       "|Value of asset sales:|||0.00",
-      "300|Capital|||5000.00",
       "|Accounts receivable :||1150.00|",
       "|Accounts payable :|||230.00",
       "|G.S.T. on expenses :||570.00|",
@@ -104,8 +106,7 @@ TEST_F(StatementsTest, TheWorkedYearsBalanceSheet) {
       "|G.S.T. provision :|||(120.00)",
       "|Total liabilities|||110.00",
       "|Owner's equity :|||",
-      "300|Capital|||5000.00",
-      "|Current year earnings :|||1900.00",
+      "|Current year earnings :|||6900.00",
       "|Other equity|||0.00",
       "|Total owner's equity :|||6900.00",
       "|Total liabilities & equity|||7010.00",
@@ -150,6 +151,80 @@ TEST_F(StatementsTest, VariantsOfTheWorkedYearStillBalance) {
     for (const QString& row : c.trialRows) EXPECT_TRUE(t.contains(row)) << row.toStdString();
     for (const QString& row : c.sheetRows) EXPECT_TRUE(s.contains(row)) << row.toStdString();
   }
+}
+
+// An invoice typed after the fact was placed by its debtor row's ENTRYDATE, the day it was typed:
+// the year kept its receipts but lost the invoices they paid, and the trial balance printed
+// "Accounts receivable (4394.33)" where the aged debtors say 180.05 is owed.
+TEST_F(StatementsTest, AnInvoiceCountsByItsInvoiceDateNotTheDayItWasTyped) {
+  books.frame();
+  const QDate typed(2027, 12, 18);  // after the year end
+  const struct {
+    int no;
+    QDate invoiced;
+    double amount, gst;
+    QDate paid;
+    double receipt, receiptGst;
+  } invoices[] = {
+      {1, {2026, 6, 10}, 1150.00, 150.00, {2026, 7, 1}, 1150.00, 150.00},
+      {2, {2027, 2, 10}, 3424.38, 446.66, {2027, 3, 15}, 3244.33, 423.17},
+  };
+  for (const auto& i : invoices) {
+    const QString key = QString::number(i.no) + QStringLiteral("-SMITH-1");
+    df.addRow("CBInvoice", {{"COYCODE", "1"},
+                            {"INVOICENO", QString::number(i.no)},
+                            {"CLICODE", "SMITH"},
+                            {"INVCLICOY", key},
+                            {"INVDATE", i.invoiced},
+                            {"INVAMOUNT", i.amount},
+                            {"INVGST", i.gst},
+                            {"STATUS", "U"}});
+    df.addRow("Debtors", {{"COYCODE", "1"},
+                          {"INVOICENO", i.no},
+                          {"CLICODE", "SMITH"},
+                          {"INVCLILNK", key},
+                          {"ENTRYDATE", typed},
+                          {"AMOUNT", i.amount},
+                          {"GSTAMOUNT", i.gst}});
+    books.receipt("200", i.paid, i.receipt, i.receiptGst);
+  }
+  const QStringList t = trial();
+  // 4,574.38 billed less 4,394.33 received; GST 596.66 less 573.17.
+  EXPECT_TRUE(t.contains("|Accounts receivable :||180.05|")) << t.join(u'\n').toStdString();
+  EXPECT_TRUE(t.contains("|Credit sales - unpaid:|||156.56"));
+  EXPECT_TRUE(t.contains("|G.S.T. on sales/income :|||596.66"));
+  EXPECT_TRUE(t.contains("|Balances||4574.38|4574.38")) << t.join(u'\n').toStdString();
+}
+
+// An account whose "Affects tax amount" box was cleared (INCLPL 0: bank fees, interest, which
+// carry no GST) left the profit and loss: bank fees of 150.00 showed as a current asset and
+// interest of 18.50 as owner's equity. An account's place is its type's; rows stored so are read
+// by it.
+TEST_F(StatementsTest, AClearedTaxBoxKeepsAnAccountInTheProfitAndLoss) {
+  books.frame();
+  books.account("630", "EXP", "Bank fees", 0);
+  books.account("260", "INC", "Interest", 0);
+  books.line("630", QDate(2026, 9, 30), 150.00, 0, 0, "E", "BNK", true);
+  books.line("260", QDate(2026, 9, 30), 18.50, 0, 18.50, "I", "DEP", true);
+  const BalanceFigures f = figures();
+  auto net = [](const std::vector<AccountBalance>& list,
+                const char* code) -> std::optional<double> {
+    for (const AccountBalance& a : list)
+      if (a.code == QLatin1String(code)) return a.net();
+    return std::nullopt;
+  };
+  EXPECT_EQ(net(f.expense, "630"), 150.00);
+  EXPECT_EQ(net(f.income, "260"), 18.50);
+  EXPECT_TRUE(f.trialEquity.empty());
+  EXPECT_TRUE(f.trialOther.empty());
+  EXPECT_DOUBLE_EQ(f.earnings, -131.50);
+  const QStringList t = trial();
+  EXPECT_TRUE(t.contains("|Balances||150.00|150.00")) << t.join(u'\n').toStdString();
+  const QStringList rows = printed(incomeStatementRows(f, {kYearStart, kYearEnd}));
+  EXPECT_TRUE(rows.contains("260|Interest||18.50|")) << rows.join(u'\n').toStdString();
+  EXPECT_TRUE(rows.contains("630|Bank fees|||150.00"));
+  for (const QString& row : sheet())
+    EXPECT_FALSE(row.startsWith("630|") || row.startsWith("260|")) << row.toStdString();
 }
 
 TEST_F(StatementsTest, EverySectionPrintsWithoutAccounts) {

@@ -1,7 +1,7 @@
 #pragma once
 // The books of the monthly actuals tests: company 1 with an income, an expense and an overhead
-// account, one without a report category, lines from 10 October 2025 (one stored under the
-// company's own form of the code), and company 2's line on the same code.
+// account, one without a report category or type, lines from 10 October 2025 (one stored under
+// the company's own form of the code), and company 2's line on the same code.
 
 #include <QDate>
 
@@ -18,14 +18,15 @@ inline void addActualsBooks(testsupport::DataFolder& df) {
     const char* code;
     const char* category;
     const char* descr;
-  } accounts[] = {{"200", "I", "Sales"},
-                  {"410", "E", "Materials"},
-                  {"620", "O", "Rent"},
-                  {"700", "", "Suspense"}};
+    const char* type;
+  } accounts[] = {{"200", "I", "Sales", "EXP"},
+                  {"410", "E", "Materials", "EXP"},
+                  {"620", "O", "Rent", "EXP"},
+                  {"700", "", "Suspense", ""}};
   for (const auto& a : accounts)
     df.addRow("CBAccDet", {{"COYCODE", "1"},
                            {"ACCTCODE", a.code},
-                           {"TYPECODE", "EXP"},
+                           {"TYPECODE", a.type},
                            {"RPTCAT", a.category},
                            {"DESCR", a.descr},
                            {"LINKCODE", "0"},

@@ -1,6 +1,7 @@
 #pragma once
 // The books the trial balance and balance sheet tests share: company 1 at 15 %, the year 1 April
-// 2026 to 31 March 2027, one bank account started 31 March 2026, sales, capital, materials and an
+// 2026 to 31 March 2027, one bank account started 31 March 2026, sales, capital (an income
+// account whose "Affects tax amount" box is cleared: income all the same), materials and an
 // equipment account that is the asset purchase account. Each row is written as the window or
 // import that owns it writes it.
 
