@@ -206,7 +206,13 @@ ExportOutcome myobCheques(const fs::path& folder, const std::vector<Cheque>& che
 ExportOutcome exportMYOB(data::Connection& conn, int coyCode, const QDate& from, const QDate& to,
                          const BankRows& bank, const QString& chequeCode, const QString& bankCode,
                          const ExportProgress& progress) {
-  const fs::path folder = conn.folder();
+  return exportMYOB(conn, conn.folder(), coyCode, from, to, bank, chequeCode, bankCode, progress);
+}
+
+ExportOutcome exportMYOB(data::Connection& conn, const fs::path& folder, int coyCode,
+                         const QDate& from, const QDate& to, const BankRows& bank,
+                         const QString& chequeCode, const QString& bankCode,
+                         const ExportProgress& progress) {
   const auto found = [&](int rows) {
     if (progress) progress(rows, 0);
   };

@@ -73,7 +73,13 @@ struct Cheque {
 inline constexpr QStringView kNoCheques =
     u"Either there are no cheques between those dates, or the run failed.";
 
-// The pair: the journal, and only when it is written the cheques.
+// The pair into `folder`: the journal, and only when it is written the cheques.
+[[nodiscard]] ExportOutcome exportMYOB(data::Connection& conn, const std::filesystem::path& folder,
+                                       int coyCode, const QDate& from, const QDate& to,
+                                       const BankRows& bank, const QString& chequeCode,
+                                       const QString& bankCode,
+                                       const ExportProgress& progress = {});
+// The same into the data folder of `conn`.
 [[nodiscard]] ExportOutcome exportMYOB(data::Connection& conn, int coyCode, const QDate& from,
                                        const QDate& to, const BankRows& bank,
                                        const QString& chequeCode, const QString& bankCode,

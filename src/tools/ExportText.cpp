@@ -18,6 +18,11 @@ fs::path fileIn(const fs::path& folder, QStringView name) {
 
 QString twoDecimals(double v) { return common::formatFloat(u"0.00", v); }
 
+// A spreadsheet user reads the columns by their names; the sixth is empty in every row.
+const QString kExcelHeading = QStringLiteral(
+    "Transaction Number,Date,Account,Supplier,Client,,Bank Account,Description,Amount,"
+    "Business Amount,GST,Split Destination,Origin");
+
 // Writes one entry per row the file keeps, in order; `entry` gives it for a row kept.
 ExportOutcome writeRows(const fs::path& path, const JournalRows& journal, bool keepPrivate,
                         const QString& heading, QString (*entry)(const JournalRow&),
@@ -97,7 +102,8 @@ ExportOutcome exportCashMan(const fs::path& folder, const JournalRows& journal,
 
 ExportOutcome exportExcel(const fs::path& folder, const JournalRows& journal,
                           const ExportProgress& progress) {
-  return writeRows(fileIn(folder, kExcelFileName), journal, true, {}, excelLine, progress);
+  return writeRows(fileIn(folder, kExcelFileName), journal, true, kExcelHeading, excelLine,
+                   progress);
 }
 
 ExportOutcome exportQIF(const fs::path& folder, const JournalRows& journal,

@@ -93,15 +93,20 @@ TEST(ExportText, EachFileKeepsOrLeavesOutTheWhollyPrivateRow) {
 
   ASSERT_TRUE(exportExcel(dir.path(), rows).written);
   const QStringList csv = fileLines(dir.path() / "TQXExcel.csv");
-  ASSERT_EQ(csv.size(), 3);
-  const QStringList first = csvFields(csv[0]);
+  ASSERT_EQ(csv.size(), 4);
+  // A heading that names each column, for the user who opens the file in a spreadsheet.
+  EXPECT_EQ(csvFields(csv[0]),
+            (QStringList{"Transaction Number", "Date", "Account", "Supplier", "Client", "",
+                         "Bank Account", "Description", "Amount", "Business Amount", "GST",
+                         "Split Destination", "Origin"}));
+  const QStringList first = csvFields(csv[1]);
   EXPECT_EQ(first,
             (QStringList{"5120", "12/06/2024", "TOOLS", "MITRE10", "", "", "12-3100-0012345-00",
                          "Shop, 'front'", "57.5", "57.5", "7.5", "S1", "DEP"}));
-  const QStringList whollyPrivate = csvFields(csv[1]);
+  const QStringList whollyPrivate = csvFields(csv[2]);
   ASSERT_EQ(whollyPrivate.size(), 13);
   EXPECT_EQ(whollyPrivate[8], "200");
-  EXPECT_EQ(csvFields(csv[2])[9], "140");  // the business amount
+  EXPECT_EQ(csvFields(csv[3])[9], "140");  // the business amount
 }
 
 // A text cell that begins with =, +, - or @ was written as it stood, and a spreadsheet opening
