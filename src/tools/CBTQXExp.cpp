@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +12,10 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
+#include "common/cp1252.h"
 #include "common/folder_file.h"
+#include "common/geometry.h"
+#include "common/ini_file.h"
 #include "data/company.h"
 #include "data/error.h"
 #include "tools/ExportMYOB.h"
@@ -20,10 +25,11 @@
 #include "tools/ExportTrevant.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
-#include "ui/file_lists.h"
 #include "ui/guard.h"
 #include "ui/long_run.h"
 #include "ui/messages.h"
+#include "ui/platform.h"
+#include "ui/text_entry.h"
 #include "ui/widgets.h"
 
 namespace tools {
@@ -36,10 +42,17 @@ constexpr int kSteps = 1000;  // the most the bar is moved in one file
 const QString kNotBuilt = QStringLiteral(
     "Not able to build the transactions record. Or there are no entries in the selected period.");
 
+// The last export folder is remembered beside the windows' geometry.
+const QString kSection = QStringLiteral("ExportTQXForm");
+
 fs::path fileIn(const fs::path& folder, QStringView name) {
   // Another program's table may be spelt in another case ("cashman.dbf").
   if (const auto found = common::findFileCaseBlind(folder, name.toString())) return *found;
   return folder / name.toString().toStdString();
+}
+
+QString shown(const fs::path& path) {
+  return QDir::toNativeSeparators(QString::fromStdString(path.string()));
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ TExportTQXForm::~TExportTQXForm() = default;
 
 void TExportTQXForm::buildLayout() {
   setBorderIcons(Minimize | Maximize);
-  resize(470, 400);
+  resize(470, 440);
   ui::makeLabel(this, QStringLiteral("Export format"), {16, 12, 200, 20});
   formatBox_ = new QComboBox(this);
   formatBox_->setObjectName(QStringLiteral("ComboBox1"));
@@ -76,11 +89,16 @@ void TExportTQXForm::buildLayout() {
   toDate_->setObjectName(QStringLiteral("DateTimePicker2"));
   toDate_->setGeometry(176, 88, 110, 24);
 
+  ui::makeLabel(this, QStringLiteral("Export to :"), {16, 126, 80, 20});
+  folderEdit_ = ui::makeEdit(this, "FolderEdit", {96, 122, 300, 24});
+  QPushButton* folderButton =
+      ui::makeButton(this, "FolderButton", QStringLiteral("..."), {402, 122, 48, 24});
+
   exportButton_ = ui::makeButton(this, "BitBtn1", QStringLiteral("Export"), {340, 28, 110, 30});
   exitButton_ = ui::makeButton(this, "BitBtn2", QStringLiteral("Exit"), {340, 66, 110, 30});
 
   // The copy panel and the code group share one place; the panel lies above.
-  codeGroup_ = ui::makeGroup(this, "GroupBox1", QString(), {16, 128, 434, 180});
+  codeGroup_ = ui::makeGroup(this, "GroupBox1", QString(), {16, 158, 434, 180});
   balanceBox_ = ui::makeCheckBox(codeGroup_, "CheckBox1", QStringLiteral("Balance Bank and G.S.T."),
                                  {12, 24, 250, 22});
   firstLabel_ = ui::makeLabel(codeGroup_, QString(), {12, 54, 260, 20}, "Label4");
@@ -93,11 +111,11 @@ void TExportTQXForm::buildLayout() {
   copyPanel_->setObjectName(QStringLiteral("Panel2"));
   copyPanel_->setFrameShape(QFrame::StyledPanel);
   copyPanel_->setAutoFillBackground(true);  // the code group beneath must not show through
-  copyPanel_->setGeometry(16, 128, 434, 180);
+  copyPanel_->setGeometry(16, 158, 434, 180);
   ui::makeLabel(copyPanel_, QStringLiteral("Copy export files to :"), {12, 12, 200, 20});
-  driveBox_ = new ui::DriveBox(copyPanel_);
-  driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
-  driveBox_->setGeometry(12, 34, 300, 24);
+  copyEdit_ = ui::makeEdit(copyPanel_, "CopyFolderEdit", {12, 34, 350, 24});
+  QPushButton* copyFolderButton =
+      ui::makeButton(copyPanel_, "CopyFolderButton", QStringLiteral("..."), {368, 34, 48, 24});
   copyLabel_ = ui::makeLabel(copyPanel_, QString(), {12, 68, 410, 40}, "CopyLabel");
   copyLabel_->setWordWrap(true);
   QPushButton* copy =
@@ -107,9 +125,14 @@ void TExportTQXForm::buildLayout() {
 
   bar_ = new ui::ProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar1"));
-  bar_->setGeometry(16, 320, 434, 20);
+  bar_->setGeometry(16, 350, 434, 20);
   bar_->setRange(0, 1);
   bar_->setValue(0);
+  whereLabel_ = ui::makeLabel(this, QString(), {16, 376, 434, 56}, "WhereLabel");
+  whereLabel_->setWordWrap(true);
+  // Paths, never stored in a table.
+  ui::takesAnyText(*folderEdit_);
+  ui::takesAnyText(*copyEdit_);
 
   setExitButton(exitButton_);
   setCancelButton(exitButton_);
@@ -122,9 +145,14 @@ void TExportTQXForm::buildLayout() {
   ui::onClicked(exportButton_, this, [this] { exportClicked(); });
   connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
   ui::onClicked(copy, this, [this] { copyClicked(); });
+  ui::onClicked(folderButton, this,
+                [this] { chooseFolder(folderEdit_, QStringLiteral("Export files to")); });
+  ui::onClicked(copyFolderButton, this,
+                [this] { chooseFolder(copyEdit_, QStringLiteral("Copy export files to")); });
   ui::onClicked(cancel, this, [this] { hidePanel(); });
-  ui::chainTabOrder({formatBox_, fromDate_, toDate_, balanceBox_, firstCode_, secondCode_,
-                     driveBox_, copy, cancel, exportButton_, exitButton_});
+  ui::chainTabOrder({formatBox_, fromDate_, toDate_, folderEdit_, folderButton, balanceBox_,
+                     firstCode_, secondCode_, copyEdit_, copyFolderButton, copy, cancel,
+                     exportButton_, exitButton_});
 }
 
 void TExportTQXForm::onActivate() {
@@ -133,6 +161,14 @@ void TExportTQXForm::onActivate() {
   hidePanel();
   formatBox_->setCurrentIndex(-1);
   written_.reset();
+  whereLabel_->clear();
+  copyEdit_->clear();
+  // The folder of the last export while it is there; else the home folder, never the data
+  // folder, whose files belong to the program.
+  const QString remembered =
+      common::programIni(common::kGeometryIni).readString(kSection, u"Folder");
+  folderEdit_->setText(!remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered
+                                                                              : home());
   fromDate_->setDate(exportPeriodStart(today));
   toDate_->setDate(today);
 
@@ -143,6 +179,29 @@ void TExportTQXForm::onActivate() {
 }
 
 void TExportTQXForm::onClose() { conn_.disconnect(); }
+
+QString TExportTQXForm::home() const {
+  return homeFolder.isEmpty() ? QDir::homePath() : homeFolder;
+}
+
+namespace {
+
+// A typed folder, "~" standing for the home folder as a shell reads it.
+QString typedFolder(const QString& text, const QString& home) {
+  const QString t = text.trimmed();
+  if (t == u"~") return home;
+  if (t.startsWith(QStringLiteral("~/"))) return home + t.mid(1);
+  return t;
+}
+
+}  // namespace
+
+void TExportTQXForm::chooseFolder(QLineEdit* field, const QString& title) {
+  const QString typed = typedFolder(field->text(), home());
+  const std::optional<QString> chosen =
+      ui::chooseFolder(this, title, !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : home());
+  if (chosen) field->setText(QDir::toNativeSeparators(*chosen));
+}
 
 bool TExportTQXForm::eventFilter(QObject* watched, QEvent* event) {
   // Leaving the first code offers it as the second.
@@ -188,6 +247,17 @@ void TExportTQXForm::exportClicked() {
     return;
   }
   const ExportFormat format = kExportFormats[size_t(index)].format;
+  if (format != ExportFormat::kTrevant) {  // the other program's table stays where it is
+    const QString folder = typedFolder(folderEdit_->text(), home());
+    if (folder.isEmpty()) {
+      ui::refuse(this, QStringLiteral("Please choose the folder to export to."));
+      return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+      ui::refuse(this, QStringLiteral("The folder %1 does not exist.").arg(folder));
+      return;
+    }
+  }
   const CodeCheck check = checkExportCodes(conn_.folder(), format, balanceBox_->isChecked(),
                                            {firstCode_->text(), secondCode_->text()});
   if (!check.refusal.isEmpty()) {
@@ -214,18 +284,22 @@ void TExportTQXForm::exportClicked() {
     return;
   }
   const ExportFormatInfo& info = formatInfo(format);
-  const fs::path folder = conn_.folder();
+  const fs::path& folder = writtenTo_;
+  const QString names =
+      info.secondFile.isEmpty()
+          ? QString::fromStdString(fileIn(folder, info.firstFile).filename().string())
+          : QStringLiteral("%1 and %2").arg(info.firstFile, info.secondFile);
+  const QString where = QStringLiteral("%1 written to %2").arg(names, shown(folder));
+  whereLabel_->setText(where + u'.');
   copyLabel_->setText(
       info.secondFile.isEmpty()
-          ? QStringLiteral("Copying ") +
-                QString::fromStdString(fileIn(folder, info.firstFile).string())
+          ? QStringLiteral("Copying ") + shown(fileIn(folder, info.firstFile))
           : QStringLiteral("Copying %1 and %2").arg(info.firstFile, info.secondFile));
   codeGroup_->hide();  // its codes served the run; the panel takes its place
   copyPanel_->setEnabled(true);
   copyPanel_->show();
   copyPanel_->raise();
-  driveBox_->refresh();
-  ui::showMessage(this, QStringLiteral("Export is complete."));
+  ui::showMessage(this, QStringLiteral("Export is complete.\n\n") + where + u'.');
 }
 
 bool TExportTQXForm::exportTrans(ExportFormat format) {
@@ -252,11 +326,13 @@ bool TExportTQXForm::exportTrans(ExportFormat format) {
     return false;
   }
   const ExportProgress onLine = [this](int done, int total) { progress(done, total); };
-  const fs::path folder = conn_.folder();
+  const fs::path folder = format == ExportFormat::kTrevant
+                              ? conn_.folder()
+                              : fs::path(typedFolder(folderEdit_->text(), home()).toStdString());
   ExportOutcome out;
   switch (format) {
     case ExportFormat::kTarvex: {
-      const PairResult r = exportTQX(conn_, iCoyCode, from, to, journal, onLine);
+      const PairResult r = exportTQX(conn_, folder, iCoyCode, from, to, journal, onLine);
       out.written = r.outcome == PairResult::Outcome::kWritten;
       break;
     }
@@ -267,8 +343,8 @@ bool TExportTQXForm::exportTrans(ExportFormat format) {
       out = exportExcel(folder, journal, onLine);
       break;
     case ExportFormat::kMyob:
-      out = exportMYOB(conn_, iCoyCode, from, to, bank, firstCode_->text(), secondCode_->text(),
-                       onLine);
+      out = exportMYOB(conn_, folder, iCoyCode, from, to, bank, firstCode_->text(),
+                       secondCode_->text(), onLine);
       break;
     case ExportFormat::kQuicken:
       out = exportQIF(folder, journal, onLine);
@@ -281,6 +357,15 @@ bool TExportTQXForm::exportTrans(ExportFormat format) {
   if (!out.message.isEmpty()) ui::refuse(this, out.message);
   if (!out.written) return false;
   written_ = format;
+  writtenTo_ = folder;
+  if (format != ExportFormat::kTrevant) {
+    const QString text = QString::fromStdString(folder.string());
+    // A path the file cannot hold would come back as another: it is not remembered at all.
+    if (common::fitsCp1252(text)) {
+      common::IniFile ini = common::programIni(common::kGeometryIni);
+      (void)ini.writeString(kSection, u"Folder", text);
+    }
+  }
   return true;
 }
 
@@ -309,12 +394,16 @@ void TExportTQXForm::progress(int done, int total) {
 void TExportTQXForm::copyClicked() {
   if (!written_) return;
   const ExportFormatInfo& info = formatInfo(*written_);
-  const fs::path folder = conn_.folder();
+  const fs::path& folder = writtenTo_;
   std::vector<fs::path> files{fileIn(folder, info.firstFile)};
   if (!info.secondFile.isEmpty()) files.push_back(fileIn(folder, info.secondFile));
-  const QString drive = driveBox_->drive();
-  const QString why =
-      drive.isEmpty() ? QStringLiteral("no drive") : copyFilesTogether(files, drive.toStdString());
+  const QString target = typedFolder(copyEdit_->text(), home());
+  if (target.isEmpty()) {
+    ui::refuse(this, QStringLiteral("Please choose the folder to copy the files to."));
+    return;
+  }
+  const QString why = QFileInfo(target).isDir() ? copyFilesTogether(files, target.toStdString())
+                                                : QStringLiteral("no folder %1").arg(target);
   if (!why.isEmpty()) {
     ui::refuse(this,
                QStringLiteral("Copy failed.. is there enough space on the disk?  Is there a disk "
@@ -323,6 +412,8 @@ void TExportTQXForm::copyClicked() {
                                     "to copy, or change destination."));
     return;
   }
+  whereLabel_->setText(whereLabel_->text() +
+                       QStringLiteral(" Copied to %1.").arg(shown(target.toStdString())));
   hidePanel();
 }
 

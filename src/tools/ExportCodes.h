@@ -22,7 +22,7 @@ struct ExportFormatInfo {
   QStringView item;  // the text in the format list
   // The selection tested before writing (ExportSelection.h).
   enum class Selection { kJournal, kBank } selection;
-  QStringView firstFile;   // written in the data folder
+  QStringView firstFile;   // written in the export folder (Trevant: the data folder's table)
   QStringView secondFile;  // the second of a pair; empty for one file
   bool available;          // its writer is built; the list offers the rest disabled
 };

@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
-#include "common/business_share.h"
 #include "common/link_key.h"
 #include "data/connection.h"
 #include "data/error.h"
@@ -49,17 +49,13 @@ QString sides(double v, bool debit) {
   return debit ? m + u',' : u',' + m;
 }
 
-// Whether a ledger row goes in the Debit column: an expense raises the debit side and income the
-// credit side, read by the account's type as the reports read it; a row whose amount runs the
-// other way (a refund deposited onto an expense account, stored negative, or a payment line on
-// an income account) goes in the other column, so every journal balances against its bank line.
+// Whether a ledger row goes in the Debit column: a row raising an expense, or lowering income,
+// on the side the statements give it (ExportRules.h (4), (5)): a refund deposited onto an expense
+// account or a client refund paid from an income account goes in the other column, so every
+// journal balances against its bank line.
 bool ledgerDebit(const JournalRow& row) {
-  const bool income = row.typeCode.trimmed().compare(u"INC", Qt::CaseInsensitive) == 0;
-  const bool expense = row.typeCode.trimmed().compare(u"EXP", Qt::CaseInsensitive) == 0;
-  if (!income && !expense) return isExpense(row) ? row.amount >= 0 : row.amount < 0;
-  const bool against = common::movesAgainstType(income, row.tranType, row.reason);
-  const bool raises = against ? row.amount <= 0 : row.amount >= 0;
-  return expense ? raises : !raises;
+  const RowBasis b = amountBasis(row);
+  return (b.whole >= 0) == b.expense;
 }
 
 }  // namespace
@@ -210,7 +206,13 @@ ExportOutcome myobCheques(const fs::path& folder, const std::vector<Cheque>& che
 ExportOutcome exportMYOB(data::Connection& conn, int coyCode, const QDate& from, const QDate& to,
                          const BankRows& bank, const QString& chequeCode, const QString& bankCode,
                          const ExportProgress& progress) {
-  const fs::path folder = conn.folder();
+  return exportMYOB(conn, conn.folder(), coyCode, from, to, bank, chequeCode, bankCode, progress);
+}
+
+ExportOutcome exportMYOB(data::Connection& conn, const fs::path& folder, int coyCode,
+                         const QDate& from, const QDate& to, const BankRows& bank,
+                         const QString& chequeCode, const QString& bankCode,
+                         const ExportProgress& progress) {
   const auto found = [&](int rows) {
     if (progress) progress(rows, 0);
   };

@@ -10,11 +10,8 @@
 //     the money text of |AMOUNT| in Debit for a deposit (AMOUNT >= 0), in Credit for a withdrawal;
 //   per journal row of the company with the transaction's BANKACCT and TRANNUM, by date:
 //   TRANNUM, <row TRANDATE>, DESC, EXPCODE, <debit>, <credit>, (empty)
-//     |AMOUNT| in the column its sign decides: on an expense account (`TYPECODE` "EXP") a
-//     positive amount in Debit, a negative one (a refund deposited onto it) in Credit; on an
-//     income account the other way round; a row that moves money against its account's type
-//     (common::movesAgainstType) turned; on an account of another type, by `TRANTYPE` ("E" as
-//     an expense);
+//     |AMOUNT| in the column of the side the statements give the row (ExportRules.h (4), (5)):
+//     Debit for a row raising an expense or lowering income, Credit for the others;
 //   then an empty line.
 // `SPENDMONEY.txt`, per cheque of the company in the period (by date) that has lines:
 //   <cheque code>, CHEQUENO, CHQDATE, (empty), <money AMOUNT>, (empty)
@@ -76,7 +73,13 @@ struct Cheque {
 inline constexpr QStringView kNoCheques =
     u"Either there are no cheques between those dates, or the run failed.";
 
-// The pair: the journal, and only when it is written the cheques.
+// The pair into `folder`: the journal, and only when it is written the cheques.
+[[nodiscard]] ExportOutcome exportMYOB(data::Connection& conn, const std::filesystem::path& folder,
+                                       int coyCode, const QDate& from, const QDate& to,
+                                       const BankRows& bank, const QString& chequeCode,
+                                       const QString& bankCode,
+                                       const ExportProgress& progress = {});
+// The same into the data folder of `conn`.
 [[nodiscard]] ExportOutcome exportMYOB(data::Connection& conn, int coyCode, const QDate& from,
                                        const QDate& to, const BankRows& bank,
                                        const QString& chequeCode, const QString& bankCode,

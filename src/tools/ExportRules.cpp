@@ -21,24 +21,36 @@ QString oneLine(const QString& text) {
 bool isExpense(const JournalRow& row) { return row.tranType.trimmed() == u"E"; }
 
 RowBasis amountBasis(const JournalRow& row) {
-  RowBasis b;
-  if (row.domestic != 1) {
-    b.amount = row.amount;
-    b.gst = row.gstAmt;
-    return b;
-  }
-  const common::CashLineShareInput line{
+  const QString type = row.typeCode.trimmed();
+  const bool income = type.compare(u"INC", Qt::CaseInsensitive) == 0;
+  const bool expense = type.compare(u"EXP", Qt::CaseInsensitive) == 0;
+  // The statements read a row's side only on the accounts they show (4).
+  const bool ledger = income || expense;
+  common::CashLineShareInput line{
       .amount = row.amount,
       .gst = row.gstAmt,
       .busAmt = row.busAmt,
       .allocPer = double(row.allocPer),
       .privateRow = !row.splitSource.trimmed().isEmpty(),
-      .against = false,
-      .income = row.typeCode.compare(u"INC", Qt::CaseInsensitive) == 0,
-      .journal = false};
-  b.amount = common::businessShare(line).amount;
-  b.gst = common::businessGst(line);
-  b.whollyPrivate = row.allocPer == 100;
+      .against = ledger && common::movesAgainstType(income, row.tranType, row.reason),
+      .income = income,
+      .journal = ledger && common::isJournalRow(row.reason)};
+  RowBasis b;
+  b.expense = ledger ? expense : isExpense(row);
+  if (row.domestic == 1) {
+    b.amount = common::businessShare(line).amount;
+    b.gst = common::businessGst(line);
+    b.whollyPrivate = row.allocPer == 100;
+  }
+  // The whole amount and its GST, signed by the same rule (3).
+  line.privateRow = false;
+  line.busAmt = 0;
+  line.allocPer = 0;
+  b.whole = common::wholeAmount(line);
+  if (row.domestic != 1) {
+    b.amount = b.whole;
+    b.gst = common::businessShare(line).gst;
+  }
   return b;
 }
 

@@ -8,8 +8,13 @@ namespace tools {
 
 PairResult exportTQX(data::Connection& conn, int coyCode, const QDate& from, const QDate& to,
                      const JournalRows& journal, const ExportProgress& progress) {
+  return exportTQX(conn, conn.folder(), coyCode, from, to, journal, progress);
+}
+
+PairResult exportTQX(data::Connection& conn, const std::filesystem::path& folder, int coyCode,
+                     const QDate& from, const QDate& to, const JournalRows& journal,
+                     const ExportProgress& progress) {
   PairResult r;
-  const std::filesystem::path folder = conn.folder();
   const std::filesystem::path bankPath = folder / kBankFileName.toString().toStdString();
   r.why = writeLinesFile(
       folder / kJournalFileName.toString().toStdString(), int(journal.size()),

@@ -1,8 +1,8 @@
 #pragma once
-// The writer of the interchange pair (TQXPair.h) into the data folder: the journal selection the
-// export window read, then the bank selection of the same company and period.
+// The writer of the interchange pair (TQXPair.h) into a folder: the journal selection the export
+// window read, then the bank selection of the same company and period.
 //
-// What each outcome leaves in the data folder:
+// What each outcome leaves in the folder:
 //  - kWritten: `TQXExp.csv` and `TQXBnk.csv` of this run.
 //  - kNoBankRows (a failure): `TQXExp.csv` of this run and no `TQXBnk.csv`; an older one is
 //    removed, since an import would apply it beside the new journal file.
@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <filesystem>
 #include <vector>
 
 #include "tools/ExportFile.h"
@@ -30,8 +31,12 @@ struct PairResult {
 };
 
 // Writes `journal` (the journal selection of company `coyCode` for `from` .. `to`; REQUIRES: not
-// empty) and then the bank selection into the folder of `conn`. `progress` follows the journal
+// empty) and then the bank selection of `conn` into `folder`. `progress` follows the journal
 // file's lines, the bank rows found (total 0), then the bank file's lines.
+[[nodiscard]] PairResult exportTQX(data::Connection& conn, const std::filesystem::path& folder,
+                                   int coyCode, const QDate& from, const QDate& to,
+                                   const JournalRows& journal, const ExportProgress& progress = {});
+// The same into the data folder of `conn`.
 [[nodiscard]] PairResult exportTQX(data::Connection& conn, int coyCode, const QDate& from,
                                    const QDate& to, const JournalRows& journal,
                                    const ExportProgress& progress = {});

@@ -18,6 +18,11 @@ fs::path fileIn(const fs::path& folder, QStringView name) {
 
 QString twoDecimals(double v) { return common::formatFloat(u"0.00", v); }
 
+// A spreadsheet user reads the columns by their names; the sixth is empty in every row.
+const QString kExcelHeading = QStringLiteral(
+    "Transaction Number,Date,Account,Supplier,Client,,Bank Account,Description,Amount,"
+    "Business Amount,GST,Split Destination,Origin");
+
 // Writes one entry per row the file keeps, in order; `entry` gives it for a row kept.
 ExportOutcome writeRows(const fs::path& path, const JournalRows& journal, bool keepPrivate,
                         const QString& heading, QString (*entry)(const JournalRow&),
@@ -40,22 +45,26 @@ ExportOutcome writeRows(const fs::path& path, const JournalRows& journal, bool k
 QString cashManLine(const JournalRow& row) {
   const RowBasis b = amountBasis(row);
   if (b.whollyPrivate) return {};
-  const bool expense = isExpense(row);
-  const auto side = [&](double v) { return expense ? 0.0 - v : v; };  // no negative zero
-  return QStringList{
-      exportDate(row.tranDate),   generalNumber(double(row.tranNum)),
-      unquotedText(row.acctCode), generalNumber(side(common::roundCents(b.amount - b.gst))),
-      generalNumber(side(b.gst)), QStringLiteral("0"),
-      unquotedText(row.desc)}
+  return QStringList{exportDate(row.tranDate),
+                     generalNumber(double(row.tranNum)),
+                     unquotedText(row.acctCode),
+                     generalNumber(b.moneyIn(common::roundCents(b.amount - b.gst))),
+                     generalNumber(b.moneyIn(b.gst)),
+                     QStringLiteral("0"),
+                     unquotedText(row.desc)}
       .join(u',');
 }
 
 QString excelLine(const JournalRow& row) {
-  // A journal row stores a credit + and a debit -; it is shown on the side the reports and the
-  // journal window give it (a debit raises an expense), as a payment or receipt of its account is.
+  // A journal row stores a credit + and a debit -; its amount and GST are shown on the side the
+  // reports and the journal window give it (a debit raises an expense), as a payment or receipt
+  // of its account is, and the business amount as the statements count it.
+  const bool ledger = row.typeCode.compare(u"INC", Qt::CaseInsensitive) == 0 ||
+                      row.typeCode.compare(u"EXP", Qt::CaseInsensitive) == 0;
   const bool turned =
       common::isJournalRow(row.reason) && row.typeCode.compare(u"INC", Qt::CaseInsensitive) != 0;
   const auto side = [&](double v) { return turned ? 0.0 - v : v; };  // no negative zero
+  const double basis = amountBasis(row).amount;
   return QStringList{generalNumber(double(row.tranNum)),
                      exportDate(row.tranDate),
                      csvText(row.acctCode),
@@ -65,7 +74,7 @@ QString excelLine(const JournalRow& row) {
                      csvText(row.bankAcct),
                      csvText(row.desc),
                      generalNumber(side(row.amount)),
-                     generalNumber(side(amountBasis(row).amount)),
+                     generalNumber(ledger ? basis : side(basis)),
                      generalNumber(side(row.gstAmt)),
                      csvText(row.splitDest),
                      csvText(row.reason)}
@@ -75,7 +84,7 @@ QString excelLine(const JournalRow& row) {
 QString quickenEntry(const JournalRow& row) {
   const RowBasis b = amountBasis(row);
   if (b.whollyPrivate) return {};
-  const double total = isExpense(row) ? 0.0 - b.amount : b.amount;
+  const double total = b.moneyIn(b.amount);
   return QStringList{QStringLiteral("D") + exportDate(row.tranDate),
                      QStringLiteral("T") + twoDecimals(total),
                      QStringLiteral("N") + generalNumber(double(row.tranNum)),
@@ -93,7 +102,8 @@ ExportOutcome exportCashMan(const fs::path& folder, const JournalRows& journal,
 
 ExportOutcome exportExcel(const fs::path& folder, const JournalRows& journal,
                           const ExportProgress& progress) {
-  return writeRows(fileIn(folder, kExcelFileName), journal, true, {}, excelLine, progress);
+  return writeRows(fileIn(folder, kExcelFileName), journal, true, kExcelHeading, excelLine,
+                   progress);
 }
 
 ExportOutcome exportQIF(const fs::path& folder, const JournalRows& journal,

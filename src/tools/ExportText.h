@@ -1,17 +1,19 @@
 #pragma once
 // The three text files of other programs written from the journal selection (ExportSelection.h),
-// each into the data folder whole or not at all (ExportFile.h), lines ended by CR LF. Amounts are
-// taken at the row's amount basis (ExportRules.h (1)-(3)); an expense is a row of `TRANTYPE` "E".
+// each into the chosen folder whole or not at all (ExportFile.h), lines ended by CR LF. Amounts are
+// taken at the row's amount basis, on the side the statements give the row (ExportRules.h (1)-(5)).
 //
 // `CashMan.txt`, one line per row not wholly private (2), no heading:
 //   TRANDATE, TRANNUM, ACCTCODE, basis - GST, GST, "0", DESC
-//   (both amounts negated for an expense; DESC with its commas as semicolons: nothing is quoted)
-// `TQXExcel.csv`, one line per row, no heading, texts with a comma quoted:
+//   (both amounts as money in, RowBasis::moneyIn; DESC with its commas as semicolons: nothing is
+//   quoted)
+// `TQXExcel.csv`, a heading line naming the columns, then one line per row, texts with a comma
+// quoted:
 //   TRANNUM, TRANDATE, ACCTCODE, SUPPCODE, CLIENTCODE, (empty), BANKACCT, DESC, AMOUNT,
 //   basis (the business amount), GSTAMT, SPLITDEST, REASON
 // `TQXtoQuik.qif`: "!Type:Cash", then per row not wholly private seven lines:
 //   D<TRANDATE>, T<basis "0.00">, N<TRANNUM>, M<DESC>, S[Cash], $<-basis "0.00">, ^
-//   (both signs turned for an expense)
+//   (the total as money in, RowBasis::moneyIn)
 // Every text is kept to one line with no double quote (ExportRules.h plainText).
 
 #include <QStringView>

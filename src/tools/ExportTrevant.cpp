@@ -84,7 +84,7 @@ Totals totalsOf(const JournalRows& journal) {
   for (const JournalRow& row : journal) {
     const RowBasis b = amountBasis(row);
     if (b.whollyPrivate) continue;
-    if (isExpense(row)) {
+    if (b.expense) {
       t.payments = common::roundCents(t.payments + b.amount);
       t.gstPayments = common::roundCents(t.gstPayments + b.gst);
     } else {
@@ -99,7 +99,11 @@ Totals totalsOf(const JournalRows& journal) {
 
 QString trevantSource(const JournalRow& row) {
   const QString reason = row.reason.trimmed().toUpper();
-  if (reason == u"CSH") return isExpense(row) ? QStringLiteral("C") : QStringLiteral("D");
+  if (reason == u"CSH") {
+    // Money out: a row raising an expense, or lowering income.
+    const RowBasis b = amountBasis(row);
+    return (b.whole >= 0) == b.expense ? QStringLiteral("C") : QStringLiteral("D");
+  }
   if (reason == u"CHQ" || reason == u"WD") return QStringLiteral("C");
   if (reason == u"AUTO" || reason == u"AP") return QStringLiteral("B");
   if (reason == u"DEP") return QStringLiteral("D");
@@ -158,11 +162,9 @@ TrevantResult exportTrevant(const fs::path& folder, const JournalRows& journal,
       }
       const RowBasis b = amountBasis(row);
       if (b.whollyPrivate) continue;
-      const bool expense = isExpense(row);
-      const auto side = [&](double v) { return expense ? 0.0 - v : v; };
       rows.push_back({row.tranDate, row.ref, row.expCode,
-                      side(common::roundCents(b.amount - b.gst)), side(b.gst), true, row.desc,
-                      trevantSource(row)});
+                      b.moneyIn(common::roundCents(b.amount - b.gst)), b.moneyIn(b.gst), true,
+                      row.desc, trevantSource(row)});
     }
     const int copied = int(rows.size());
     rows.push_back({today,

@@ -6,10 +6,11 @@
 //  (1) the table is held alone and checked: every field written below, of its kind, and neither
 //      memo nor index file (data/table_refill.h); a refusal names the file or field, and nothing
 //      is written;
-//  (2) totals over the whole selection, at each row's amount basis (ExportRules.h): income rows'
-//      to the receipts and their GST to the GST on receipts, expense rows' to the payments and
-//      GST on payments; wholly private rows count nowhere. A total the `AMOUNT` field cannot
-//      hold fails the pass: kNoTotals, nothing written;
+//  (2) totals over the whole selection, at each row's amount basis signed as the statements count
+//      it (ExportRules.h (4)): income-side rows' to the receipts and their GST to the GST on
+//      receipts, expense-side rows' (5) to the payments and GST on payments; wholly private rows
+//      count nowhere. A total the `AMOUNT` field cannot hold fails the pass: kNoTotals, nothing
+//      written;
 //  (3) one row per journal row whose account has an `EXPCODE` and is not wholly private; a row
 //      without one is logged "Account code <ACCTCODE> has no export account defined." and
 //      counted as an error;
@@ -19,8 +20,9 @@
 //      "<n> were not copied because of errors.".
 //
 // A transaction row: DATE TRANDATE, REF REF, ACCOUNT EXPCODE, AMOUNT basis - GST, GSTAMOUNT GST
-// (both negated for an expense), QUANTITY 0, DETAILS DESC, SOURCE by `REASON`: "CSH" "C" for an
-// expense and "D" for income, "CHQ" and "WD" "C", "AUTO" and "AP" "B", "DEP" "D", else empty.
+// (both as money in, RowBasis::moneyIn), QUANTITY 0, DETAILS DESC, SOURCE by `REASON`: "CSH" "C"
+// for money out and "D" for money in, "CHQ" and "WD" "C", "AUTO" and "AP" "B", "DEP" "D", else
+// empty.
 
 #include <QDate>
 #include <QString>

@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "tools/ExportSelection.h"
 #include "tools/backup_support.h"
+#include "tools/export_support.h"
 #include "ui/date_picker.h"
 #include "ui/ui_script.h"
 
@@ -31,11 +32,29 @@ const QString kCopyFailed = QStringLiteral(
 const QString kCopyIncomplete = QStringLiteral(
     "Copy did not complete.  Note file location to use Explorer to copy, or change destination.");
 
+// The script, noting where each folder chooser opened.
+class FolderScript : public GTestScript {
+ public:
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& folder) override {
+    openedAt.push_back(folder);
+    return GTestScript::chooseFolder(parent, title, folder);
+  }
+  QStringList openedAt;
+};
+
+QString folderText(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// What the window says when a run has written `names` into `folder`.
+ui::ExpectedMessage complete(const QString& names, const fs::path& folder) {
+  return {
+      .text =
+          QStringLiteral("Export is complete.\n\n%1 written to %2.").arg(names, folderText(folder)),
+      .beep = false};
+}
+
 class ExportFormTest : public ::testing::Test {
  protected:
-  ExportFormTest() {
-    script.setDrives({{QString::fromStdString(stick.path().string()), "stick", 1 << 30}});
-  }
   void journal() {
     df.addRow("CBAccDet",
               {{"COYCODE", "1"}, {"ACCTCODE", "FUEL"}, {"LINKCODE", "0"}, {"FULLCODE", "0-FUEL"}});
@@ -62,17 +81,21 @@ class ExportFormTest : public ::testing::Test {
     TExportTQXForm form(nullptr);
     form.iCoyCode = 1;
     form.today = QDate(2025, 2, 20);
+    form.homeFolder = folderText(home.path());
     ui::showModal(form);
     script.verify();
   }
-  fs::path file(const char* name) const { return df.path() / name; }
+  // A file of the export folder: by default the home folder.
+  fs::path file(const char* name) const { return home.path() / name; }
+  fs::path dataFile(const char* name) const { return df.path() / name; }
   static QDate dateOf(ui::Driver& d, const char* name) {
     return d.find<ui::DatePicker>(name)->date();
   }
   static bool shows(ui::Driver& d, const char* name) { return !d.find<QWidget>(name)->isHidden(); }
 
-  GTestScript script;
+  FolderScript script;
   testsupport::DataFolder df;
+  testsupport::TempDir home;
   testsupport::TempDir stick;
 };
 
@@ -151,7 +174,7 @@ TEST_F(ExportFormTest, ExportNeedsAFormatAndEntries) {
 
 TEST_F(ExportFormTest, ATableThatWillNotOpenIsNamedAndNothingIsWritten) {
   journal();
-  fs::remove(file("CBActTr.dbf"));
+  fs::remove(dataFile("CBActTr.dbf"));
   QString reason;
   try {
     data::Connection conn;
@@ -191,9 +214,6 @@ TEST_F(ExportFormTest, ASuccessfulRunOffersTheCopyAndCopiesThePair) {
   journal();
   bank();
   testsupport::TempDir other;
-  const QString gone = QString::fromStdString((stick / "unplugged").string());
-  script.setDrives(
-      {{gone, "unplugged", 0}, {QString::fromStdString(other.path().string()), "other", 1 << 30}});
   show(
       [&](TExportTQXForm&, ui::Driver& d) {
         d.choose("ComboBox1", "Tarvex Korvin");
@@ -203,22 +223,81 @@ TEST_F(ExportFormTest, ASuccessfulRunOffersTheCopyAndCopiesThePair) {
         EXPECT_EQ(d.text("CopyLabel"), "Copying TQXExp.csv and TQXBnk.csv");
         const auto* bar = d.find<QProgressBar>("ProgressBar1");
         EXPECT_EQ(bar->value(), bar->maximum());
-        // The first drive has no disk: both messages, and the panel stays for another.
-        d.choose("DriveComboBox1", d.find<QComboBox>("DriveComboBox1")->itemText(0));
+        // A folder that is not there: both messages, and the panel stays for another.
+        d.setText("CopyFolderEdit", folderText(stick / "unplugged"));
         d.click("BitBtn3");
         EXPECT_TRUE(shows(d, "Panel2"));
-        d.choose("DriveComboBox1", d.find<QComboBox>("DriveComboBox1")->itemText(1));
+        d.setText("CopyFolderEdit", folderText(other.path()));
         d.click("BitBtn3");
         EXPECT_FALSE(shows(d, "Panel2"));
         d.click("BitBtn2");
       },
-      {{.text = "Export is complete.", .beep = false},
+      {complete("TQXExp.csv and TQXBnk.csv", home.path()),
        {.text = kCopyFailed, .beep = true},
        {.text = kCopyIncomplete, .beep = true}});
   EXPECT_EQ(readBytes(other / "TQXExp.csv"), readBytes(file("TQXExp.csv")));
   EXPECT_EQ(readBytes(other / "TQXBnk.csv"), readBytes(file("TQXBnk.csv")));
   EXPECT_TRUE(readBytes(other / "TQXBnk.csv").starts_with("\"ASB\""));
   EXPECT_FALSE(fs::exists(stick / "unplugged"));
+  EXPECT_FALSE(fs::exists(dataFile("TQXExp.csv")));
+}
+
+// The export wrote TQXExcel.csv, without a heading, into the data folder, and the copy offered
+// only "/" and a mount point. The files go where the user chose (the home folder until one is
+// chosen), the window says where, and both folders are found with the desktop's folder chooser,
+// which opens at the home folder, or typed.
+TEST_F(ExportFormTest, ExportsGoToTheChosenFolderAndTheWindowSaysWhere) {
+  journal();
+  testsupport::TempDir chosen;
+  const QString where =
+      QStringLiteral("TQXExcel.csv written to %1.").arg(folderText(chosen.path()));
+  script.expectWindow<TExportTQXForm>([&](TExportTQXForm&, ui::Driver& d) {
+    EXPECT_EQ(d.text("FolderEdit"), folderText(home.path()));
+    d.click("FolderButton");
+    EXPECT_EQ(d.text("FolderEdit"), folderText(chosen.path()));
+    d.choose("ComboBox1", "Excel CSV");
+    d.click("BitBtn1");
+    EXPECT_EQ(d.text("WhereLabel"), where);
+    d.click("CopyFolderButton");
+    d.click("BitBtn3");
+    EXPECT_FALSE(shows(d, "Panel2"));
+    EXPECT_EQ(d.text("WhereLabel"), where + " Copied to " + folderText(stick.path()) + ".");
+    d.click("BitBtn2");
+  });
+  script.expectFolder(folderText(chosen.path()));
+  script.expectMessage(complete("TQXExcel.csv", chosen.path()));
+  script.expectFolder(folderText(stick.path()));
+  {
+    TExportTQXForm form(nullptr);
+    form.iCoyCode = 1;
+    form.today = QDate(2025, 2, 20);
+    form.homeFolder = folderText(home.path());
+    ui::showModal(form);
+    script.verify();
+  }
+  EXPECT_EQ(script.openedAt, (QStringList{folderText(home.path()), folderText(home.path())}));
+  const QStringList lines = fileLines(chosen / "TQXExcel.csv");
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("Transaction Number,Date,Account,")) << lines[0].toStdString();
+  EXPECT_EQ(readBytes(stick / "TQXExcel.csv"), readBytes(chosen / "TQXExcel.csv"));
+  EXPECT_FALSE(fs::exists(dataFile("TQXExcel.csv")));
+  EXPECT_FALSE(fs::exists(file("TQXExcel.csv")));
+
+  // The next opening offers the folder used; a typed folder that is not there is refused.
+  show(
+      [&](TExportTQXForm&, ui::Driver& d) {
+        EXPECT_EQ(d.text("FolderEdit"), folderText(chosen.path()));
+        d.setText("FolderEdit", folderText(chosen / "gone"));
+        d.choose("ComboBox1", "Excel CSV");
+        d.click("BitBtn1");
+        EXPECT_TRUE(d.isEnabled("BitBtn1"));
+        d.setText("FolderEdit", "~");
+        d.click("BitBtn1");
+        d.click("BitBtn2");
+      },
+      {{.text = "The folder " + folderText(chosen / "gone") + " does not exist.", .beep = true},
+       complete("TQXExcel.csv", home.path())});
+  EXPECT_TRUE(fs::exists(file("TQXExcel.csv")));
 }
 
 TEST_F(ExportFormTest, CancelHidesTheCopyPanel) {
@@ -233,7 +312,7 @@ TEST_F(ExportFormTest, CancelHidesTheCopyPanel) {
         EXPECT_FALSE(d.isEnabled("Panel2"));
         d.click("BitBtn2");
       },
-      {{.text = "Export is complete.", .beep = false}});
+      {complete("TQXExp.csv and TQXBnk.csv", home.path())});
   EXPECT_TRUE(namesIn(stick.path()).empty());
 }
 
@@ -241,27 +320,31 @@ TEST_F(ExportFormTest, EachOtherFormatWritesItsFileFromTheWindow) {
   journal();
   bank();
   df.createTable("CASHMAN");
+  // The other cash manager's table stays in the data folder; the files go to the export folder.
   const struct {
     const char* item;
     const char* file;
-  } formats[] = {{"Kelsy Cash Manager", "CashMan.txt"},
-                 {"Excel CSV", "TQXExcel.csv"},
-                 {"Quicken", "TQXtoQuik.qif"},
-                 {"Trevant Cash Manager", "CASHMAN.dbf"}};
+    fs::path folder;
+  } formats[] = {{"Kelsy Cash Manager", "CashMan.txt", home.path()},
+                 {"Excel CSV", "TQXExcel.csv", home.path()},
+                 {"Quicken", "TQXtoQuik.qif", home.path()},
+                 {"Trevant Cash Manager", "CASHMAN.dbf", df.path()}};
   for (const auto& f : formats) {
+    const fs::path path = f.folder / f.file;
     const fs::file_time_type before =
-        fs::exists(file(f.file)) ? fs::last_write_time(file(f.file)) : fs::file_time_type::min();
+        fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type::min();
     show(
         [&](TExportTQXForm&, ui::Driver& d) {
           d.choose("ComboBox1", f.item);
           d.click("BitBtn1");
           EXPECT_TRUE(shows(d, "Panel2")) << f.item;
+          d.setText("CopyFolderEdit", folderText(stick.path()));
           d.click("BitBtn3");
           d.click("BitBtn2");
         },
-        {{.text = "Export is complete.", .beep = false}});
-    EXPECT_GT(fs::last_write_time(file(f.file)), before) << f.item;
-    EXPECT_EQ(readBytes(stick / f.file), readBytes(file(f.file))) << f.item;
+        {complete(f.file, f.folder)});
+    EXPECT_GT(fs::last_write_time(path), before) << f.item;
+    EXPECT_EQ(readBytes(stick / f.file), readBytes(path)) << f.item;
   }
 }
 
@@ -290,7 +373,7 @@ TEST_F(ExportFormTest, ARunThatRefusesShowsItsReasonBeforeTheFailure) {
                         {"FULLCODE", "0-FUEL"},
                         {"AMOUNT", 99999999999.99},
                         {"TRANDATE", QDate(2024, 7, 4)}});
-  const std::string before = readBytes(file("CASHMAN.dbf"));
+  const std::string before = readBytes(dataFile("CASHMAN.dbf"));
   show(
       [&](TExportTQXForm&, ui::Driver& d) {
         d.choose("ComboBox1", "Trevant Cash Manager");
@@ -299,7 +382,7 @@ TEST_F(ExportFormTest, ARunThatRefusesShowsItsReasonBeforeTheFailure) {
       },
       {{.text = "Could not build transaction totals.", .beep = true},
        {.text = "Export failed.", .beep = true}});
-  EXPECT_EQ(readBytes(file("CASHMAN.dbf")), before);
+  EXPECT_EQ(readBytes(dataFile("CASHMAN.dbf")), before);
 }
 
 }  // namespace

@@ -28,12 +28,13 @@ JournalRow drillBits() {
 
 JournalRow income(JournalRow r) {
   r.tranType = QStringLiteral("I");
+  r.typeCode = QStringLiteral("INC");
   return r;
 }
 
-// Income of 200, no GST, on a private-use account kept `allocPer` % private.
+// An expense of 200, no GST, on a private-use account kept `allocPer` % private.
 JournalRow privateUse(int allocPer) {
-  JournalRow r = income(drillBits());
+  JournalRow r = drillBits();
   r.amount = 200;
   r.gstAmt = 0;
   r.busAmt = 0;
@@ -52,7 +53,7 @@ TEST(ExportText, CashManLinesSignExpensesAndTakeTheBusinessShare) {
   } cases[] = {
       {"expense", drillBits(), "12/06/2024,5120,TOOLS,-50,-7.5,0,Drill bits"},
       {"income", income(drillBits()), "12/06/2024,5120,TOOLS,50,7.5,0,Drill bits"},
-      {"private use 30 %", privateUse(30), "12/06/2024,5120,TOOLS,140,0,0,Drill bits"},
+      {"private use 30 %", privateUse(30), "12/06/2024,5120,TOOLS,-140,0,0,Drill bits"},
       {"wholly private", privateUse(100), ""},
       {"comma and quote", nails, "12/06/2024,5120,TOOLS,-50,-7.5,0,Nails; 50mm 'long'"},
   };
@@ -88,19 +89,24 @@ TEST(ExportText, EachFileKeepsOrLeavesOutTheWhollyPrivateRow) {
   ASSERT_EQ(qif.size(), 1 + 2 * 7);
   EXPECT_EQ(qif[0], "!Type:Cash");
   EXPECT_EQ(qif[8], "D12/06/2024");
-  EXPECT_EQ(qif[9], "T140.00");
+  EXPECT_EQ(qif[9], "T-140.00");
 
   ASSERT_TRUE(exportExcel(dir.path(), rows).written);
   const QStringList csv = fileLines(dir.path() / "TQXExcel.csv");
-  ASSERT_EQ(csv.size(), 3);
-  const QStringList first = csvFields(csv[0]);
+  ASSERT_EQ(csv.size(), 4);
+  // A heading that names each column, for the user who opens the file in a spreadsheet.
+  EXPECT_EQ(csvFields(csv[0]),
+            (QStringList{"Transaction Number", "Date", "Account", "Supplier", "Client", "",
+                         "Bank Account", "Description", "Amount", "Business Amount", "GST",
+                         "Split Destination", "Origin"}));
+  const QStringList first = csvFields(csv[1]);
   EXPECT_EQ(first,
             (QStringList{"5120", "12/06/2024", "TOOLS", "MITRE10", "", "", "12-3100-0012345-00",
                          "Shop, 'front'", "57.5", "57.5", "7.5", "S1", "DEP"}));
-  const QStringList whollyPrivate = csvFields(csv[1]);
+  const QStringList whollyPrivate = csvFields(csv[2]);
   ASSERT_EQ(whollyPrivate.size(), 13);
   EXPECT_EQ(whollyPrivate[8], "200");
-  EXPECT_EQ(csvFields(csv[2])[9], "140");  // the business amount
+  EXPECT_EQ(csvFields(csv[3])[9], "140");  // the business amount
 }
 
 // A text cell that begins with =, +, - or @ was written as it stood, and a spreadsheet opening
