@@ -58,8 +58,8 @@ WholeFile::~WholeFile() { cancel(); }
 
 bool WholeFile::fail(const QString& what, int err) {
   if (!failed_) {
-    reason_ = QStringLiteral("%1 (%2)").arg(what, errnoText(err));
-    error_ = text(target_) + QStringLiteral(": ") + reason_;
+    reason_ = errnoText(err);
+    error_ = QStringLiteral("%1: %2 (%3)").arg(text(target_), what, reason_);
   }
   failed_ = true;
   setErrorString(error_);
@@ -68,8 +68,6 @@ bool WholeFile::fail(const QString& what, int err) {
 
 bool WholeFile::open() {
   if (fd_ >= 0 || finished_) return false;
-  std::error_code ec;
-  if (target_.has_parent_path()) fs::create_directories(target_.parent_path(), ec);
   struct stat old {};
   const bool hadOld = ::stat(target_.c_str(), &old) == 0;
   int err = injected(WholeFileStep::kCreate);

@@ -31,8 +31,8 @@ class WholeFile : public QIODevice {
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Makes the temporary file beside the target (creating the folder if need be) and opens the
-  // device write-only; false with error() when it cannot.
+  // Makes the temporary file beside the target and opens the device write-only; false with
+  // error() when it cannot (a folder that is not there is not made).
   bool open();
   // Writes what is buffered to the temporary file; false with error() when a write failed.
   bool flush();
@@ -53,7 +53,7 @@ class WholeFile : public QIODevice {
   const std::filesystem::path& target() const { return target_; }
   // "<target>: <why>" after a failure; empty before one.
   const QString& error() const { return error_; }
-  // The same without the file's name: "cannot be written (No space left on device)".
+  // The system's words alone ("No space left on device"), for a message that names the file.
   const QString& reason() const { return reason_; }
 
   bool isSequential() const override { return true; }

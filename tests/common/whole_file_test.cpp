@@ -118,12 +118,15 @@ TEST(WholeFile, AsADeviceCancelledOrDestroyedUnfinishedItLeavesTheOldFile) {
   EXPECT_EQ(filesIn(dir.path()), 1u);
 }
 
-TEST(WholeFile, ANewFileInANewFolderKeepsNoTemporaryName) {
+TEST(WholeFile, ANewFileKeepsNoTemporaryNameAndAFolderThatIsGoneIsNotMade) {
   testsupport::TempDir dir;
-  const fs::path target = dir.path() / "made" / "TQXCash.ini";
+  const fs::path target = dir.path() / "TQXCash.ini";
   EXPECT_EQ(writeWholeFile(target, "[A]\r\n"), "");
   EXPECT_EQ(bytesOf(target), "[A]\r\n");
-  EXPECT_EQ(filesIn(target.parent_path()), 1u);
+  EXPECT_EQ(filesIn(dir.path()), 1u);
+  const fs::path unplugged = dir.path() / "unplugged" / "TQXExp.csv";
+  EXPECT_TRUE(writeWholeFile(unplugged, "x").startsWith(QString::fromStdString(unplugged.string())));
+  EXPECT_FALSE(fs::exists(unplugged.parent_path()));
 }
 
 TEST(PutInPlace, AFailedSyncOrRenameRemovesTheWrittenFileAndKeepsTheOld) {
