@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,42 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
+}
+
+// Holds "<name>.part" for its run, through a descriptor of its own that outlives the writer's:
+// a part nobody holds is a dead run's.
+class PartHold {
+ public:
+  PartHold() = default;
+  PartHold(const PartHold&) = delete;
+  PartHold& operator=(const PartHold&) = delete;
+  ~PartHold() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // False when `part` is held by another run (or cannot be opened).
+  bool take(const fs::path& part) {
+    fd_ = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes the archives a killed run left in `target` ("TQXBackup-*.zip.part" that no run holds).
+// A part that cannot be removed stays: it is only litter, and its name is not one a run takes.
+void removeDeadParts(const fs::path& target) {
+  std::error_code ec;
+  for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with("TQXBackup-") || !name.ends_with(".zip.part")) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    PartHold dead;
+    if (dead.take(it->path())) ::unlink(it->path().c_str());
+  }
 }
 
 void syncFolder(const fs::path& folder) {
@@ -106,10 +143,12 @@ BackupResult backupDataFolder(const BackupRequest& request) {
     }
   }
 
+  removeDeadParts(target);
   // The name, and the file beside it that becomes the archive once it is known good.
   int n = 1;
   fs::path part;
   int fd = -1;
+  PartHold ours;
   for (; n <= kMaxSameSecond; ++n) {
     const fs::path final = target / archiveName(request.started, n).toStdString();
     std::error_code ec;
@@ -120,6 +159,7 @@ BackupResult backupDataFolder(const BackupRequest& request) {
   }
   const QString firstName = archiveName(request.started, n);
   if (fd < 0) return fail(firstName, systemReason(n > kMaxSameSecond ? EEXIST : errno));
+  (void)ours.take(part);  // new and ours alone: no other run can hold it yet
 
   const BackupFaults none;
   const BackupFaults& faults = g_faults ? *g_faults : none;

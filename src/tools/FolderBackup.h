@@ -11,7 +11,8 @@
 //      open ends the run before anything is written; one the engine cannot open for another
 //      reason (damaged, unsupported) is copied as it is and named in `unchecked`.
 //   4. The archive is written as "<name>.part" beside its final name (BackupArchive.h), synced with
-//      its folder.
+//      its folder; the run holds its part (flock) until the end, and removes the parts of killed
+//      runs, which nobody holds, from the target first.
 //   5. It is read back from the medium and checked against its manifest.
 //   6. It is renamed to "TQXBackup-yyyyMMdd-HHmmss.zip" without replacing anything: a name taken
 //      already (two runs in one second) gets "-2", "-3" ... before ".zip".
