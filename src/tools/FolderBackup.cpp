@@ -84,11 +84,17 @@ void removeDeadParts(const fs::path& target) {
   }
 }
 
-void syncFolder(const fs::path& folder) {
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+// Syncs `folder`: 0 or an errno value. Some file systems cannot sync a folder and say so with
+// EINVAL, as the archive's own sync allows.
+int syncFolder(const fs::path& folder, const BackupFaults& faults) {
+  if (faults.syncFolder) {
+    if (const int err = faults.syncFolder()) return err;
   }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const int err = ::fsync(dir) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(dir);
+  return err;
 }
 
 }  // namespace
@@ -187,7 +193,11 @@ BackupResult backupDataFolder(const BackupRequest& request) {
       return fail(text(final.filename().string()), systemReason(err));
     }
   }
-  syncFolder(target);
+  if (const int err = syncFolder(target, faults))
+    r.syncError = QStringLiteral("The folder ") + QString::fromStdString(target.string()) +
+                  QStringLiteral(" could not be synced (") + systemReason(err) +
+                  QStringLiteral("); after a power cut the archive ") +
+                  text(r.archive.filename().string()) + QStringLiteral(" may be missing.");
   holds.clear();
 
   r.outcome = BackupResult::Outcome::kDone;

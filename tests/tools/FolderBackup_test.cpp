@@ -314,6 +314,20 @@ TEST_F(FolderBackupTest, TheNextRunRemovesAKilledRunsPartAndKeepsOneARunHolds) {
                                              kArchiveAtMoment}));
 }
 
+// Fixed: a failed sync of the target folder after the rename was not told.
+TEST_F(FolderBackupTest, AFailedSyncOfTheTargetAfterTheRenameIsToldAndTheArchiveKept) {
+  const BackupResult r = [&] {
+    ScopedBackupFaults faults({.syncFolder = [] { return EIO; }});
+    return run();
+  }();
+  ASSERT_EQ(r.outcome, BackupResult::Outcome::kDone) << r.reason.toStdString();
+  EXPECT_EQ(r.syncError, "The folder " + QString::fromStdString(target.path().string()) +
+                             " could not be synced (Input/output error); after a power cut the "
+                             "archive " + kArchiveAtMoment + " may be missing.");
+  EXPECT_TRUE(fs::exists(target.path() / kArchiveAtMoment));
+  EXPECT_EQ(run(aMoment().addSecs(1)).syncError, "");
+}
+
 TEST_F(FolderBackupTest, ATargetInsideTheDataFolderIsRefusedBeforeAnythingIsDone) {
   for (const fs::path& t : {df.path(), df.path() / "images", df.path() / "." / "x" / ".."}) {
     SCOPED_TRACE(t.string());
