@@ -154,7 +154,7 @@ int importPair(data::Connection& conn, const fs::path& root) {
   tools::PairLineReader journal(root / "TQXExp.csv"), bank(root / "TQXBnk.csv");
   (void)tools::importJournalFile(importer, journal, log);
   (void)tools::importBankFile(importer, bank, log);
-  log.finish();
+  if (!log.finish()) return -1;  // the error file was not written
   return log.errors();
 }
 

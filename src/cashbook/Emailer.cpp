@@ -10,11 +10,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <string>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "common/folders.h"
 #include "data/company.h"
 #include "data/connection.h"
@@ -89,10 +89,9 @@ bool writeStandardText(const std::filesystem::path& file, const QStringList& lin
                        QString* error) {
   QByteArray bytes;
   for (const QString& line : lines) bytes += common::toCp1252(line) + "\r\n";
-  // QSaveFile writes beside the old file and renames only when everything was written.
-  QSaveFile f(fromPath(file));
-  if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
-  if (error) *error = f.errorString();
+  common::WholeFile f(file);
+  if (f.open() && f.write(bytes) == bytes.size() && f.commit()) return true;
+  if (error) *error = f.reason();
   return false;
 }
 

@@ -1,12 +1,12 @@
 #include "clients/ClientExport.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <iterator>
 #include <vector>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "common/link_key.h"
 #include "data/table.h"
 #include "data/tables/Clients.h"
@@ -74,9 +74,9 @@ ExportResult exportClients(data::Connection& conn, int coyCode, const QString& p
   }
 
   ExportResult r;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    r.why = file.errorString();
+  common::WholeFile file(path.toStdString());
+  if (!file.open()) {
+    r.why = file.reason();
     return r;
   }
   const int total = int(clients.size());
@@ -99,13 +99,13 @@ ExportResult exportClients(data::Connection& conn, int coyCode, const QString& p
     if (progress) progress(row + 1, total);
   }
   bytes = common::toCp1252(text);
-  if (file.error() == QFileDevice::NoError && file.write(bytes) == bytes.size() && file.commit()) {
+  if (file.write(bytes) == bytes.size() && file.commit()) {
     r.written = true;
     return r;
   }
-  r.why = file.errorString();
+  r.why = file.reason();
   r.clients = 0;
-  file.cancelWriting();
+  file.cancel();
   return r;
 }
 

@@ -10,6 +10,7 @@
 
 #include "clients/GetImage.h"
 #include "common/ini_file.h"
+#include "common/whole_file.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -93,16 +94,12 @@ void TCustomerImageForm::loadClicked() {
   // The client's own copy, loaded again from where it lies, stays as it is. Another file is copied
   // beside it first and then put in its place, so a failed copy leaves the old photo whole.
   if (QFileInfo(chosen).canonicalFilePath() != QFileInfo(copy).canonicalFilePath()) {
-    const QString part = copy + QStringLiteral(".part");
-    QFile::remove(part);
-    bool copied = QFile::copy(chosen, part);
-    if (copied) {
-      std::error_code ec;
-      std::filesystem::rename(part.toStdString(), copy.toStdString(), ec);
-      copied = !ec;
-    }
+    QFile in(chosen);
+    bool copied = in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = copied ? in.readAll() : QByteArray();
+    copied = copied && in.error() == QFileDevice::NoError &&
+             common::writeWholeFile(copy.toStdString(), bytes).isEmpty();
     if (!copied) {
-      QFile::remove(part);
       ui::refuse(this, QStringLiteral("Could not copy the picture to ") + copy +
                            QStringLiteral(".  The photo is unchanged."));
       return;

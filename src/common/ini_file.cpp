@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "common/cp1252.h"
 #include "common/folders.h"
 #include "common/format.h"
+#include "common/whole_file.h"
 
 namespace common {
 namespace {
@@ -57,7 +57,7 @@ struct Cp1252NoCase {
 using Ini = CSimpleIniTempl<char, Cp1252NoCase, SI_ConvertA<char>>;
 
 // What identifies one version of the file on disk. Every save replaces the file by a new one
-// (QSaveFile renames), so the inode changes even where the clock is too coarse to tell two writes
+// (whole_file.h renames), so the inode changes even where the clock is too coarse to tell two writes
 // apart.
 struct Stamp {
   bool present = false;
@@ -386,11 +386,11 @@ struct IniFile::Impl {
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    QSaveFile out(QFile::decodeName(path.c_str()));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.commit()) {
+    WholeFile out(path);
+    if (!out.open() || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !out.commit()) {
       seen.reset();
-      return fail(path, out.errorString() + u'.');
+      return fail(path, out.reason() + u'.');
     }
     seen = stampOf(path);
     return true;

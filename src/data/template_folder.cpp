@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "data/error.h"
 #include "data/tables/CBCntrl.h"
 #include "dbf/cdx_index.h"
@@ -59,10 +60,8 @@ void addTemplateCompany(dbf::Table& table) {
 void writeLicence(const std::filesystem::path& folder) {
   QString text = licenceText();
   text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  QFile file(pathText(folder / "License.txt"));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(common::toCp1252(text)) < 0 || !file.flush())
-    throw Error(file.fileName(), QStringLiteral("cannot write: ") + file.errorString());
+  const QString why = common::writeWholeFile(folder / "License.txt", common::toCp1252(text));
+  if (!why.isEmpty()) throw Error(pathText(folder / "License.txt"), why);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 //   <stem>.reindex.cdx                                                     (an index rebuild)
 //
 // The roll-forward record "<stem>.pack-commit", text (ASCII, '\n' ends each line):
-//   FWPACK 1
-//   <from>\t<to>            one line per rename, in the order they are made
+//   FWPACK 2
+//   <from>\t<to>\t<size>\t<stamp>   one line per rename, in the order they are made; <size> and
+//                                  <stamp> ("<inode>:<seconds>.<nanoseconds>" of its last change)
+//                                  are those of <to> as the pack read it
 //   CRC <8 hex digits>      CRC-32 (IEEE, journal_format.h) of every byte before this line
+// A record of version 1 has lines "<from>\t<to>" alone.
 //
 // Invariants:
 //   (1) Every file a record names as <from> was synced before the record was written, and the
@@ -30,6 +33,14 @@
 //       while it does.
 //   (6) Beside files with no record belong to a replacement that died before its record was whole
 //       (or never wrote one): they are removed.
+//   (7) A whole record whose first rename has not been made is completed only while every <to>
+//       still has the size and stamp the record gives: otherwise the table was written after the
+//       pack was made from it, and renaming would lose those writes, so the pack is thrown away
+//       (record and beside files removed). A record of version 1 says nothing to check by and is
+//       thrown away likewise. Once the first rename is made the others follow, whatever the stamps.
+//   (8) While a record is there nobody opens the table for writing: Table::open completes it
+//       first, holding the table alone as start-up does, or refuses; a save that names the table
+//       does the same (Table::holdForSave).
 // clang-format on
 
 namespace dbf::replace {
@@ -37,6 +48,7 @@ namespace dbf::replace {
 inline constexpr char kPackInfix[] = ".pack";
 inline constexpr char kReindexInfix[] = ".reindex";
 inline constexpr char kRecordExtension[] = ".pack-commit";
-inline constexpr char kMagicLine[] = "FWPACK 1";
+inline constexpr char kMagicLine[] = "FWPACK 2";
+inline constexpr char kMagicLineUnstamped[] = "FWPACK 1";
 
 }  // namespace dbf::replace

@@ -11,6 +11,7 @@
 #include "dbf/field_codec.h"
 #include "dbf/find_file.h"
 #include "dbf/journal.h"
+#include "dbf/table_replace.h"
 
 namespace dbf {
 namespace {
@@ -135,6 +136,14 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
     if (!found.ok()) return found.status();
     p = *found;
   }
+  // A pack cut short is finished (or thrown away) before anyone writes the table; until it can be,
+  // an exclusive open is refused and a shared one is for viewing (replace_format.h (8)).
+  std::string packPending;
+  if (!options.readOnly) {
+    const Status pending = finishPendingPack(p);
+    if (!pending.ok() && options.exclusive) return pending;
+    if (!pending.ok()) packPending = pending.message();
+  }
   // A write lock needs a descriptor open for writing, so an exclusive open always has one; a
   // shared open takes one when the user may write the file.
   const OpenMode mode = options.exclusive  ? OpenMode::kReadWrite
@@ -151,6 +160,11 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
                                           ? ": in use by another user; cannot open it exclusively"
                                           : ": opened exclusively by another user"));
   DBF_RETURN_IF_ERROR(st);
+  // A pack that began and died since the look above: the table is held now, so it stays as it is.
+  if (!options.readOnly && packPending.empty() && hasPendingPack(p)) {
+    if (options.exclusive) return pendingPackRefusal(p);
+    packPending = pendingPackRefusal(p).message();
+  }
 
   auto size = f.size();
   if (!size.ok()) return size.status();
@@ -173,6 +187,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
   std::unique_ptr<Table> table(new Table(std::move(*file), std::move(*schema), *codepage,
                                          options.readOnly, options.exclusive));
   if (!rw) table->refuseWrites(viewOnly(table->name(), table->name()));
+  if (!packPending.empty()) table->refuseWrites(packPending);
   if (const std::string why = linkRefusal(p); !why.empty())
     table->refuseWrites(linkedOut(table->name(), why));
   if (table->schema_.hasMemoFields() && !(options.withoutMemo && options.readOnly)) {
@@ -440,6 +455,7 @@ Status Table::holdForSave(const std::filesystem::path& folder, std::string_view 
   if (!save) return Status::InvalidArgument(std::string(name) + ": no save is open");
   auto table = findFileCaseBlind(folder, std::string(name) + ".dbf");
   if (!table.ok()) return table.status();
+  DBF_RETURN_IF_ERROR(finishPendingPack(*table));
   const std::string shown = table->filename().string();
   auto index = findCompanion(*table, ".cdx");
   if (!index.ok() && !index.status().isNotFound()) return index.status();

@@ -95,6 +95,9 @@ class Table {
   // (permissions, read-only media) is read-only, for viewing; writes then say why. Errors:
   // NotFound, Locked (exclusive conflicts), IOError (an exclusive open of files the user may not
   // write), Corruption (bad header, missing memo header), NotSupported (version, code page).
+  // An open that may write first finishes a pack a dead process left (table_replace.h
+  // finishPendingPack); while that cannot be done, an exclusive open fails with its reason and a
+  // shared one refuses writes, giving it as readOnlyReason().
   static Result<std::unique_ptr<Table>> open(const std::filesystem::path& path,
                                              const OpenOptions& options = {});
   // Creates a table with `fields` (plus _NullFlags when needed) and, when it has memo fields, its
@@ -187,7 +190,9 @@ class Table {
   // extension, found case-blind) of `folder`, so that the save holds the table whole from now to
   // its end, as its first write would. A save that takes every table it writes this way, in the
   // lock order, before it writes, never waits on another save in a circle. NotFound when the
-  // folder has no such table; InvalidArgument with the reason when the table cannot be written
+  // folder has no such table; a pack a dead process left is finished first, and its refusal
+  // (Locked, naming the table) returned while it cannot be; InvalidArgument with the reason when
+  // the table cannot be written
   // (its file or index the user may only read, or a link leading out of the folder; the memo
   // file is looked at when the table opens, as a directory listing here would cost every save
   // of a table without one); Locked when

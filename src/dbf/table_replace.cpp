@@ -5,6 +5,7 @@
 #include "dbf/table_replace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +67,7 @@ bool plainName(std::string_view n) {
 
 struct ParsedRecord {
   bool whole = false;  // false: torn (2)
+  bool stamped = false;  // version 2: each <to>'s size and stamp given (7)
   std::vector<Rename> renames;
 };
 
@@ -97,16 +99,25 @@ Result<ParsedRecord> readRecord(const fs::path& path, const std::string& stem) {
     const std::string line = body.substr(at, nl - at);
     at = nl + 1;
     if (first) {
-      if (line != kMagicLine)
+      if (line != kMagicLine && line != kMagicLineUnstamped)
         return Status::Corruption(path.filename().string() +
                                   ": not a pack record this program "
                                   "knows; left as it is");
+      out.stamped = line == kMagicLine;
       first = false;
       continue;
     }
     const size_t tab = line.find('\t');
     Rename r{line.substr(0, tab == std::string::npos ? line.size() : tab),
-             tab == std::string::npos ? std::string() : line.substr(tab + 1)};
+             tab == std::string::npos ? std::string() : line.substr(tab + 1), {}};
+    if (out.stamped) {
+      const size_t wasAt = r.to.find('\t');
+      if (wasAt == std::string::npos)
+        return Status::Corruption(path.filename().string() + ": a line without the size of " +
+                                  r.to + "; left as it is, nothing renamed");
+      r.was = r.to.substr(wasAt + 1);
+      r.to.resize(wasAt);
+    }
     const std::string ext = lower(fs::path(r.to).extension().string());
     const bool known = ext == ".dbf" || ext == ".fpt" || ext == ".dbt" || ext == ".cdx";
     if (!known || !plainName(r.from) || !plainName(r.to) || r.from != stem + kPackInfix + ext ||
@@ -155,10 +166,21 @@ Status removeBeside(const fs::path& folder, const std::string& stem) {
   return first;
 }
 
+Result<std::string> sizeAndStamp(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Status::FromErrno("stat " + path.string(), errno);
+  return std::to_string(st.st_size) + "\t" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
 Status writeRecord(const fs::path& folder, const std::string& stem,
                    const std::vector<Rename>& renames) {
   std::string text = std::string(kMagicLine) + "\n";
-  for (const Rename& r : renames) text += r.from + "\t" + r.to + "\n";
+  for (const Rename& r : renames) {
+    auto was = sizeAndStamp(folder / r.to);
+    if (!was.ok()) return was.status();
+    text += r.from + "\t" + r.to + "\t" + *was + "\n";
+  }
   char crc[16];
   std::snprintf(crc, sizeof crc, "CRC %08x\n", journal::crc32(text.data(), text.size()));
   text += crc;
@@ -293,17 +315,30 @@ class Claim {
   std::unique_ptr<File> file_;
 };
 
-Status finishStem(const fs::path& folder, const std::string& stem, bool hasRecord) {
+// Whether the table still is the one the pack in `parsed` was made from, or the pack's renames
+// began (replace_format.h (7)).
+bool mayRollForward(const fs::path& folder, const replace::ParsedRecord& parsed) {
   using namespace replace;
-  Claim claim;
-  Status st = claim.take(folder, stem);
-  if (st.isNotFound() || st.isLocked()) return Status::OK();  // not ours, or running (5)
-  if (!st.ok()) return hasRecord ? st : Status::OK();         // read-only: nothing reads besides
+  if (parsed.renames.empty()) return false;
+  struct stat st {};
+  if (::stat((folder / parsed.renames.front().from).c_str(), &st) != 0) return true;  // began
+  if (!parsed.stamped) return false;
+  for (const Rename& r : parsed.renames) {
+    auto now = sizeAndStamp(folder / r.to);
+    if (!now.ok() || *now != r.was) return false;
+  }
+  return true;
+}
+
+// Completes or throws away the record of `stem` (if any) and removes its beside files, the table
+// held by `claim`.
+Status finishClaimed(const fs::path& folder, const std::string& stem, bool hasRecord) {
+  using namespace replace;
   if (hasRecord) {
     const fs::path record = folder / (stem + kRecordExtension);
     auto parsed = readRecord(record, stem);
     if (!parsed.ok()) return parsed.status();
-    if (parsed->whole) {
+    if (parsed->whole && mayRollForward(folder, *parsed)) {
       for (const Rename& r : parsed->renames) {
         if (::rename((folder / r.from).c_str(), (folder / r.to).c_str()) != 0 && errno != ENOENT)
           return Status::FromErrno(
@@ -313,12 +348,48 @@ Status finishStem(const fs::path& folder, const std::string& stem, bool hasRecor
     }
     DBF_RETURN_IF_ERROR(removeFile(record));
   }
-  st = removeBeside(folder, stem);
+  Status st = removeBeside(folder, stem);
   if (st.ok() && hasRecord) st = syncFolder(folder);
   return st;
 }
 
+Status finishStem(const fs::path& folder, const std::string& stem, bool hasRecord) {
+  Claim claim;
+  Status st = claim.take(folder, stem);
+  if (st.isNotFound() || st.isLocked()) return Status::OK();  // not ours, or running (5)
+  if (!st.ok()) return hasRecord ? st : Status::OK();         // read-only: nothing reads besides
+  return finishClaimed(folder, stem, hasRecord);
+}
+
+bool recordExists(const fs::path& folder, const std::string& stem) {
+  struct stat st {};
+  return ::stat((folder / (stem + replace::kRecordExtension)).c_str(), &st) == 0;
+}
+
 }  // namespace
+
+bool hasPendingPack(const fs::path& tablePath) {
+  return recordExists(tablePath.parent_path().empty() ? fs::path(".") : tablePath.parent_path(),
+                      tablePath.stem().string());
+}
+
+Status finishPendingPack(const fs::path& tablePath) {
+  const fs::path folder = tablePath.parent_path().empty() ? "." : tablePath.parent_path();
+  const std::string stem = tablePath.stem().string();
+  if (!recordExists(folder, stem)) return Status::OK();
+  Claim claim;
+  Status st = claim.take(folder, stem);
+  if (st.isLocked()) return pendingPackRefusal(tablePath);
+  if (st.ok()) st = finishClaimed(folder, stem, true);
+  return st;
+}
+
+Status pendingPackRefusal(const fs::path& tablePath) {
+  return Status::Locked(tablePath.filename().string() +
+                        ": an optimise of this table did not finish, and it cannot be finished "
+                        "while another user has the table open; nothing is written to it until "
+                        "then");
+}
 
 Status finishReplacements(const fs::path& folder, const std::vector<std::string>& names) {
   std::map<std::string, bool> stems;  // stem -> has a record

@@ -56,6 +56,16 @@ Status finishReplacements(const std::filesystem::path& folder,
                           const std::vector<std::string>& names);
 bool isReplacementName(std::string_view name);
 
+// Whether the table at `tablePath` has a pack record waiting (replace_format.h (8)).
+bool hasPendingPack(const std::filesystem::path& tablePath);
+// Completes or throws away (replace_format.h (7)) the pack record of the table at `tablePath`,
+// holding the table alone meanwhile; OK at once when there is none. REQUIRES: this process has
+// no descriptor of the table locked. Locked (pendingPackRefusal) while another holds the table;
+// the errors of renaming, naming the table.
+Status finishPendingPack(const std::filesystem::path& tablePath);
+// The refusal of a write to a table whose pack record is waiting, naming the table.
+Status pendingPackRefusal(const std::filesystem::path& tablePath);
+
 // For tests: called at each step of packBeside and rebuildIndexBeside with the step's name, so a
 // test can end the process there. Borrowed; nullptr (the default) removes it.
 class ReplaceObserver {

@@ -30,9 +30,12 @@ Status removeBeside(const std::filesystem::path& folder, const std::string& stem
 
 struct Rename {
   std::string from, to;  // names in the folder
+  std::string was;       // size and stamp of <to> as the record gives them; empty in version 1
 };
-// Writes "<stem>.pack-commit" listing `renames`, syncs it and the folder (replace_format.h (1)).
-// InvalidArgument when one is there already.
+// "<size>\t<stamp>" of the file at `path` now (replace_format.h).
+Result<std::string> sizeAndStamp(const std::filesystem::path& path);
+// Writes "<stem>.pack-commit" listing `renames`, each with its <to>'s size and stamp as they are
+// now, syncs it and the folder (replace_format.h (1)). InvalidArgument when one is there already.
 Status writeRecord(const std::filesystem::path& folder, const std::string& stem,
                    const std::vector<Rename>& renames);
 // The renames in order, each observed as "renamed <to>", then the folder synced.

@@ -3,7 +3,6 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <set>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 
 namespace report {
 
@@ -333,13 +333,10 @@ class XlsxWriter {
     wb_ = nullptr;
     if (err != LXW_NO_ERROR)
       return {false, QStringLiteral("Cannot write %1: %2").arg(path_, lxw_strerror(err))};
-    std::error_code ec;
-    std::filesystem::rename(temp_.toStdString(), path_.toStdString(), ec);
-    if (ec)
-      return {
-          false,
-          QStringLiteral("Cannot write %1: %2").arg(path_, QString::fromStdString(ec.message()))};
-    done_ = true;
+    done_ = true;  // put in place, or removed by putInPlace
+    if (const QString why = common::putInPlace(temp_.toStdString(), path_.toStdString());
+        !why.isEmpty())
+      return {false, QStringLiteral("Cannot write %1").arg(why)};
     return {};
   }
 
@@ -407,20 +404,20 @@ WriteResult exportRows(PageSource& pages, ExportFormat format, const QString& pa
 
   std::unique_ptr<RowFormat> rows = rowFormat(format);
   // Written beside the file and put in its place at the end.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return cannotWrite(path, file.errorString());
+  common::WholeFile file(path.toStdString());
+  if (!file.open()) return cannotWrite(path, file.reason());
   auto put = [&](const QByteArray& bytes) { return file.write(bytes) == bytes.size(); };
-  if (!put(rows->begin(columns, pages.info()))) return cannotWrite(path, file.errorString());
+  if (!put(rows->begin(columns, pages.info()))) return cannotWrite(path, file.reason());
   pages.rewind();
   for (int p = 0; std::optional<Page> page = pages.nextPage(); ++p) {
     for (const Row& r : pageRows(*page, p, columns, dataOnly))
-      if (!put(rows->row(r, columns))) return cannotWrite(path, file.errorString());
+      if (!put(rows->row(r, columns))) return cannotWrite(path, file.reason());
     if (!pageDone()) {
-      file.cancelWriting();
+      file.cancel();
       return cancelledWrite();
     }
   }
-  if (!put(rows->end()) || !file.commit()) return cannotWrite(path, file.errorString());
+  if (!put(rows->end()) || !file.commit()) return cannotWrite(path, file.reason());
   return {};
 }
 

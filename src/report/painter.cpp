@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
+#include "common/whole_file.h"
 #include "report/text_metrics.h"
 
 namespace report {
@@ -159,9 +159,8 @@ WriteResult cancelledWrite() {
 
 WriteResult writePdf(PageSource& pages, const QString& path, const ProgressFn& progress) {
   // Written beside the file and put in its place at the end.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+  common::WholeFile file(path.toStdString());
+  if (!file.open()) return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.reason())};
   WriteResult r;
   {
     QPdfWriter pdf(&file);
@@ -175,11 +174,11 @@ WriteResult writePdf(PageSource& pages, const QString& path, const ProgressFn& p
     }
   }
   if (!r) {
-    file.cancelWriting();
+    file.cancel();
     return r;
   }
   if (!file.commit())
-    return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+    return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.reason())};
   return {};
 }
 

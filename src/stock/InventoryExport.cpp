@@ -1,9 +1,9 @@
 #include "stock/InventoryExport.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "common/format.h"
 #include "data/table.h"
 #include "data/tables/Materials.h"
@@ -73,9 +73,9 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
     return r;
   }
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    r.why = file.errorString();
+  common::WholeFile file(path.toStdString());
+  if (!file.open()) {
+    r.why = file.reason();
     return r;
   }
   if (progress) progress(0, total);
@@ -104,8 +104,8 @@ InventoryResult exportInventory(data::Connection& conn, int coyCode, const Inven
     r.items = done;
     return r;
   }
-  r.why = file.errorString();
-  file.cancelWriting();
+  r.why = file.reason();
+  file.cancel();
   return r;
 }
 

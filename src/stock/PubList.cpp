@@ -1,10 +1,10 @@
 #include "stock/PubList.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <optional>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "common/folder_file.h"
 
 namespace stock {
@@ -67,9 +67,7 @@ QString PubList::write(const std::filesystem::path& folder) const {
   }
   QByteArray bytes;
   for (const QString& line : lines) bytes += common::toCp1252(line) + "\r\n";
-  QSaveFile f(fromPath(existing.value_or(folder / kFileName.toStdString())));
-  if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return {};
-  return f.errorString();
+  return common::writeWholeFile(existing.value_or(folder / kFileName.toStdString()), bytes);
 }
 
 }  // namespace stock

@@ -35,6 +35,8 @@ struct BackupFaults {
   std::function<int(uint64_t offset, uint64_t length)> write = {};
   // Called once the archive is written and synced, before it is read back.
   std::function<void(const std::filesystem::path& archive)> beforeReadBack = {};
+  // Asked before the sync of the target folder after the archive's rename: 0 or an errno value.
+  std::function<int()> syncFolder = {};
 };
 
 // How far the run is: `done` of `total` units, the units being bytes read from the data folder

@@ -224,6 +224,7 @@ void TCBArchiveForm::backUpClicked() {
     case BackupResult::Outcome::kDone:
       progress_->setValue(kSteps);
       statusLabel_->setText(QStringLiteral("Backup finished successfully."));
+      if (!r.syncError.isEmpty()) ui::warning(this, r.syncError);
       if (!r.recordError.isEmpty()) ui::warning(this, r.recordError);
       break;
     case BackupResult::Outcome::kTargetInData:

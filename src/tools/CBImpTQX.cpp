@@ -102,7 +102,8 @@ void TImportTQXForm::importClicked() {
     }
     auto reader = std::make_unique<PairLineReader>(fs::path(path->toStdString()));
     if (!reader->isOpen()) {
-      ui::refuse(this, QStringLiteral("File I/O error."), ui::MessageKind::Error);
+      ui::refuse(this, reader->notText() ? reader->error() : QStringLiteral("File I/O error."),
+                 ui::MessageKind::Error);
       return c;
     }
     c.reader = std::move(reader);
@@ -126,14 +127,19 @@ void TImportTQXForm::importClicked() {
       if (journal.reader) ok = importJournalFile(importer, *journal.reader, log);
       if (bank.reader) ok = importBankFile(importer, *bank.reader, log);
     } catch (const data::Error&) {
-      log.finish();  // the lines before stay, and the file says how many failed
+      // The lines before stay, and the file says how many failed; the error thrown says more
+      // than a failed write of the file would.
+      (void)log.finish();
       throw;
     }
   }
-  log.finish();  // (4)
+  const bool logged = log.finish();  // (4)
   ui::showMessage(this,
                   ok ? QStringLiteral("Import succeeded. There were  %1 errors.").arg(log.errors())
                      : QStringLiteral("Import failed."));
+  if (!logged)
+    ui::refuse(this, QStringLiteral("The error log was not written: %1").arg(log.error()),
+               ui::MessageKind::Error);
 }
 
 void TImportTQXForm::errorLogClicked() {

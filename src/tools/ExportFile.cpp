@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <memory>
 #include <system_error>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 
 namespace tools {
 
@@ -39,9 +38,9 @@ QString removeStaleFile(const fs::path& path) {
 
 QString writeLinesFile(const fs::path& path, int count, const std::function<QString(int)>& line,
                        const ExportProgress& progress) {
-  QSaveFile file(qpath(path));
+  common::WholeFile file(path);
   QString why;
-  if (file.open(QIODevice::WriteOnly)) {
+  if (file.open()) {
     if (progress) progress(0, count);
     QString text;
     bool ok = true;
@@ -71,45 +70,39 @@ QString writeLinesFile(const fs::path& path, int count, const std::function<QStr
       if (progress) progress(i + 1, count);
     }
     if (ok && file.commit()) return {};
-    why = fault(path, file.errorString());
-    file.cancelWriting();
-  } else {
-    why = fault(path, file.errorString());
   }
+  why = file.error();
+  file.cancel();
   if (const QString stale = removeStaleFile(path); !stale.isEmpty())
     why += QStringLiteral("\n") + stale;
   return why;
 }
 
 QString copyFilesTogether(const std::vector<fs::path>& files, const fs::path& folder) {
-  std::vector<std::unique_ptr<QTemporaryFile>> copies;
+  std::vector<std::unique_ptr<common::WholeFile>> copies;
   for (const fs::path& source : files) {
-    const fs::path target = folder / source.filename();
     QFile in(qpath(source));
     if (!in.open(QIODevice::ReadOnly)) return fault(source, in.errorString());
-    auto out = std::make_unique<QTemporaryFile>(qpath(target) + QStringLiteral(".XXXXXX"));
-    if (!out->open()) return fault(target, out->errorString());
+    auto out = std::make_unique<common::WholeFile>(folder / source.filename());
+    if (!out->open()) return out->error();
     while (!in.atEnd()) {
       const QByteArray bytes = in.read(1 << 20);
       if (in.error() != QFileDevice::NoError) return fault(source, in.errorString());
-      if (out->write(bytes) != bytes.size()) return fault(target, out->errorString());
+      if (out->write(bytes) != bytes.size()) return out->error();
     }
-    if (!out->flush() || ::fsync(out->handle()) != 0) return fault(target, out->errorString());
+    if (!out->finish()) return out->error();
     copies.push_back(std::move(out));
   }
-  // Renamed from the last to the first; a failure takes back what was renamed already.
+  // Put in place from the last to the first; a failure takes back what was put in place already.
   std::vector<fs::path> renamed;
   for (size_t i = copies.size(); i-- > 0;) {
-    const fs::path target = folder / files[i].filename();
-    std::error_code ec;
-    fs::rename(copies[i]->fileName().toStdString(), target, ec);
-    if (ec) {
-      const QString why = fault(target, QString::fromStdString(ec.message()));
+    if (!copies[i]->replace()) {
+      const QString why = copies[i]->error();
+      std::error_code ec;
       for (const fs::path& p : renamed) fs::remove(p, ec);
       return why;
     }
-    copies[i]->setAutoRemove(false);
-    renamed.push_back(target);
+    renamed.push_back(copies[i]->target());
   }
   return {};
 }

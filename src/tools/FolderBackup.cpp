@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,11 +48,53 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
   return 0;
 }
 
-void syncFolder(const fs::path& folder) {
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+// Holds "<name>.part" for its run, through a descriptor of its own that outlives the writer's:
+// a part nobody holds is a dead run's.
+class PartHold {
+ public:
+  PartHold() = default;
+  PartHold(const PartHold&) = delete;
+  PartHold& operator=(const PartHold&) = delete;
+  ~PartHold() {
+    if (fd_ >= 0) ::close(fd_);
   }
+  // False when `part` is held by another run (or cannot be opened).
+  bool take(const fs::path& part) {
+    fd_ = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes the archives a killed run left in `target` ("TQXBackup-*.zip.part" that no run holds).
+// A part that cannot be removed stays: it is only litter, and its name is not one a run takes.
+void removeDeadParts(const fs::path& target) {
+  std::error_code ec;
+  for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with("TQXBackup-") || !name.ends_with(".zip.part")) continue;
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    PartHold dead;
+    if (dead.take(it->path())) ::unlink(it->path().c_str());
+  }
+}
+
+// Syncs `folder`: 0 or an errno value. Some file systems cannot sync a folder and say so with
+// EINVAL, as the archive's own sync allows.
+int syncFolder(const fs::path& folder, const BackupFaults& faults) {
+  if (faults.syncFolder) {
+    if (const int err = faults.syncFolder()) return err;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const int err = ::fsync(dir) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(dir);
+  return err;
 }
 
 }  // namespace
@@ -106,10 +149,12 @@ BackupResult backupDataFolder(const BackupRequest& request) {
     }
   }
 
+  removeDeadParts(target);
   // The name, and the file beside it that becomes the archive once it is known good.
   int n = 1;
   fs::path part;
   int fd = -1;
+  PartHold ours;
   for (; n <= kMaxSameSecond; ++n) {
     const fs::path final = target / archiveName(request.started, n).toStdString();
     std::error_code ec;
@@ -120,6 +165,7 @@ BackupResult backupDataFolder(const BackupRequest& request) {
   }
   const QString firstName = archiveName(request.started, n);
   if (fd < 0) return fail(firstName, systemReason(n > kMaxSameSecond ? EEXIST : errno));
+  (void)ours.take(part);  // new and ours alone: no other run can hold it yet
 
   const BackupFaults none;
   const BackupFaults& faults = g_faults ? *g_faults : none;
@@ -147,7 +193,11 @@ BackupResult backupDataFolder(const BackupRequest& request) {
       return fail(text(final.filename().string()), systemReason(err));
     }
   }
-  syncFolder(target);
+  if (const int err = syncFolder(target, faults))
+    r.syncError = QStringLiteral("The folder ") + QString::fromStdString(target.string()) +
+                  QStringLiteral(" could not be synced (") + systemReason(err) +
+                  QStringLiteral("); after a power cut the archive ") +
+                  text(r.archive.filename().string()) + QStringLiteral(" may be missing.");
   holds.clear();
 
   r.outcome = BackupResult::Outcome::kDone;

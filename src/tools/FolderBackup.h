@@ -11,10 +11,12 @@
 //      open ends the run before anything is written; one the engine cannot open for another
 //      reason (damaged, unsupported) is copied as it is and named in `unchecked`.
 //   4. The archive is written as "<name>.part" beside its final name (BackupArchive.h), synced with
-//      its folder.
+//      its folder; the run holds its part (flock) until the end, and removes the parts of killed
+//      runs, which nobody holds, from the target first.
 //   5. It is read back from the medium and checked against its manifest.
 //   6. It is renamed to "TQXBackup-yyyyMMdd-HHmmss.zip" without replacing anything: a name taken
-//      already (two runs in one second) gets "-2", "-3" ... before ".zip".
+//      already (two runs in one second) gets "-2", "-3" ... before ".zip". The folder is synced;
+//      a failed sync is reported in `syncError`, the archive kept.
 //   7. Archive.ini records the run (ArchiveRecord.h). A failure there is reported in
 //      `recordError`; the archive stays, good.
 //
@@ -52,6 +54,7 @@ struct BackupResult {
   QStringList files;              // the archived files, in archive order
   uint64_t bytes = 0;             // their sizes added
   QString recordError;            // kDone: Archive.ini could not be written, and why
+  QString syncError;  // kDone: the target folder could not be synced after the rename, and why
 };
 
 // True when `folder` is `dataFolder` or lies inside it, links and ".." resolved.

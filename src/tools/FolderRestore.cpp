@@ -67,11 +67,16 @@ class Outcome {
     r.leftovers = leftovers_;
     return r;
   }
-  RestoreResult done(fs::path kept) const {
+  // `unsynced`: the errno of a failed sync of `parent` after the swap or the rename, or 0.
+  RestoreResult done(fs::path kept, const fs::path& parent, int unsynced) const {
     RestoreResult r;
     r.outcome = RestoreResult::Outcome::kDone;
     r.kept = std::move(kept);
-    r.reason = withLeftovers({});
+    r.reason = withLeftovers(
+        unsynced ? QStringLiteral("The data was restored, but the folder ") + text(parent) +
+                       QStringLiteral(" could not be synced (") + systemReason(unsynced) +
+                       QStringLiteral("); after a power cut it may hold the old data again.")
+                 : QString());
     r.leftovers = leftovers_;
     return r;
   }
@@ -153,9 +158,21 @@ int probeExchange(const fs::path& staging, const RestoreFaults& faults) {
   int err = 0;
   if (::mkdir(a.c_str(), 0700) != 0 || ::mkdir(b.c_str(), 0700) != 0) err = errno;
   if (err == 0) err = exchange(a, b, faults);
-  ::rmdir(a.c_str());
-  ::rmdir(b.c_str());
+  // Both must go: swapped in, the staging folder is the data folder.
+  for (const fs::path& p : {a, b}) {
+    int gone = faults.removeFolder ? faults.removeFolder(p) : 0;
+    if (gone == 0 && ::rmdir(p.c_str()) != 0 && errno != ENOENT) gone = errno;
+    if (err == 0) err = gone;
+  }
   return err;
+}
+
+// Syncs the folder beside the data folder: 0 or an errno value.
+int syncBeside(const fs::path& parent, const RestoreFaults& faults) {
+  if (faults.syncFolder) {
+    if (const int err = faults.syncFolder()) return err;
+  }
+  return syncFolder(parent);
 }
 
 // Removes the run's own staging folder, which holds only what it unpacked.
@@ -272,7 +289,7 @@ RestoreResult restoreDataFolder(const RestoreRequest& request) {
     return out.noSwap(systemReason(err));
   }
   step(RestoreStep::kAfterSwap);
-  syncFolder(parent);
+  int unsynced = syncBeside(parent, faults);
   step(RestoreStep::kBeforeKeptName);
 
   // The staging name now holds the old data.
@@ -286,9 +303,9 @@ RestoreResult restoreDataFolder(const RestoreRequest& request) {
     }
     if (err != EEXIST) break;  // it stays under the staging name, as good
   }
-  syncFolder(parent);
+  if (const int err = syncBeside(parent, faults); unsynced == 0) unsynced = err;
   holds.clear();
-  return out.done(kept);
+  return out.done(kept, parent, unsynced);
 }
 
 }  // namespace tools

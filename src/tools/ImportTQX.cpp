@@ -193,7 +193,13 @@ LineResult PairImporter::doJournal(const JournalLine& j) {
   const QString origin = j.reason.trimmed();
   const bool cheque = origin == u"CHQ";
   const bool linked = j.hasBnkAcct == 1;
-  const bool expense = j.tranType.trimmed() == u"E";
+  const QString type = j.tranType.trimmed();
+  const bool expense = type == u"E";
+  // (5) Anything but an expense or an income would move the bank account the wrong way.
+  if (!expense && type != u"I")
+    return failed(kNotTransaction,
+                  j.ref + QStringLiteral(": its type \"%1\" is neither E (expense) nor I (income)")
+                              .arg(type));
 
   // (5) The account, its branch and the bank account.
   const std::optional<Account> account = findAccount(acctCode);
@@ -485,14 +491,13 @@ LineResult PairImporter::doBank(const BankLine& b) {
 
 // --- the error file ------------------------------------------------------------------------------
 
-ImportLog::ImportLog(const std::filesystem::path& file)
-    : file_(QString::fromStdString(file.string())) {
-  (void)file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+ImportLog::ImportLog(const std::filesystem::path& file) : file_(file) {
+  opened_ = file_.open();
 }
 
 void ImportLog::write(const QString& line) {
   if (!file_.isOpen()) return;
-  file_.write(common::toCp1252(line) + "\r\n");
+  file_.write(common::toCp1252(line) + "\r\n");  // a failure is kept and told by finish()
 }
 
 void ImportLog::add(const LineResult& r) {
@@ -500,9 +505,12 @@ void ImportLog::add(const LineResult& r) {
   if (!r.logLine.isEmpty()) write(r.logLine);
 }
 
-void ImportLog::finish() {
+bool ImportLog::finish() {
+  if (!opened_) return false;
+  if (finished_) return file_.error().isEmpty();
+  finished_ = true;
   write(QStringLiteral("Total errors. ") + QString::number(errors_));
-  file_.close();
+  return file_.commit();
 }
 
 // --- the files -----------------------------------------------------------------------------------

@@ -25,7 +25,8 @@
 //  (5) A line fails, writing nothing and one error line, when: it does not read (TQXPair.h (6),
 //      (7)); its account is not one of c's ledger accounts, or its link code names no branch;
 //      it is bank-linked and its account number names none of c's bank accounts, or its
-//      reference is not a whole number; a value does not fit its column; (4) says so.
+//      reference is not a whole number; a value does not fit its column; (4) says so; its type
+//      is neither "E" nor "I" (the error line says which type it had).
 //  (6) The bank account of a bank-linked line moves by the amount (minus it for an expense) and
 //      takes r as `LASTCHQ` (cheque lines) or `LASTREFNO`; a transfer line moves its balance by its
 //      amount (the books keep a balance the opening balance plus its transactions) and
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/whole_file.h"
 #include "data/table.h"
 #include "tools/TQXPair.h"
 
@@ -95,26 +97,32 @@ class PairImporter {
   qint64 lastBankNumber_ = 0;  // the bank file's number read last, for a line that has none
 };
 
-// The error file `TQXErr.txt` of one run: rewritten empty when made, one message a line (Windows
-// text: Windows-1252, CR LF), "Total errors. " + the count as its last line.
+// The error file `TQXErr.txt` of one run: one message a line (Windows text: Windows-1252, CR LF),
+// "Total errors. " + the count as its last line. It is written whole (common/whole_file.h) and
+// replaces the last run's file when finished; a run that is never finished leaves that one.
 class ImportLog {
  public:
   explicit ImportLog(const std::filesystem::path& file);
   ImportLog(const ImportLog&) = delete;
   ImportLog& operator=(const ImportLog&) = delete;
 
-  // False when the file could not be made; nothing is written then.
-  [[nodiscard]] bool isOpen() const { return file_.isOpen(); }
+  // False when the file could not be made; nothing is written then, and error() says why.
+  [[nodiscard]] bool isOpen() const { return opened_; }
   // Writes the line of `r` (when it has one), counting it when the line failed.
   void add(const LineResult& r);
   [[nodiscard]] int errors() const { return errors_; }
-  // Writes the total and closes the file.
-  void finish();
+  // Writes the total and puts the file in place. False when any write of the file failed: the
+  // last run's file then stays, and error() says why, naming the file. Once finished, says again
+  // how it went.
+  [[nodiscard]] bool finish();
+  [[nodiscard]] const QString& error() const { return file_.error(); }
 
  private:
   void write(const QString& line);
 
-  QFile file_;
+  common::WholeFile file_;
+  bool opened_ = false;
+  bool finished_ = false;
   int errors_ = 0;
 };
 

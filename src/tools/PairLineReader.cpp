@@ -12,8 +12,29 @@ constexpr qint64 kChunk = 256 * 1024;
 
 PairLineReader::PairLineReader(const std::filesystem::path& path)
     : file_(QString::fromStdString(path.string())) {
-  if (!file_.open(QIODevice::ReadOnly))
+  if (!file_.open(QIODevice::ReadOnly)) {
     error_ = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+    return;
+  }
+  // (4) The first piece tells a file of another encoding or no text at all before any line is
+  // taken from it.
+  (void)refill();  // a failed read is in error_ and ends the reading
+  if (notText_) file_.close();
+}
+
+bool PairLineReader::refuseNonText() {
+  QString why;
+  if (!started_ && (buf_.startsWith("\xFF\xFE") || buf_.startsWith("\xFE\xFF")))
+    why = QStringLiteral("it is UTF-16 text");
+  else if (buf_.contains('\0'))
+    why = QStringLiteral("it holds NUL bytes");
+  if (why.isEmpty()) return false;
+  notText_ = true;
+  error_ = QStringLiteral("%1 is not a text file of the pair (%2); nothing more was read from it.")
+               .arg(file_.fileName(), why);
+  buf_.clear();
+  pos_ = 0;
+  return true;
 }
 
 bool PairLineReader::refill() {
@@ -25,6 +46,7 @@ bool PairLineReader::refill() {
     buf_.clear();
     return false;
   }
+  if (refuseNonText()) return false;
   if (!started_) {
     started_ = true;
     if (buf_.startsWith("\xEF\xBB\xBF")) {

@@ -7,6 +7,9 @@
 //      number is its line in the file (1 = the first).
 //  (3) A line longer than kMaxLineBytes is kept to that length and marked cut; the rest of it is
 //      skipped. No line of the pair comes near it, so a cut line is a line of another file.
+//  (4) A file that starts with a UTF-16 byte-order mark or holds a NUL byte is no text of the
+//      pair: it is refused (error() says why, notText() is true) when the piece that shows it is
+//      read, which for the first piece is before any line is taken; isOpen() is then false.
 // The file is only ever opened for reading.
 
 #include <QByteArray>
@@ -29,6 +32,8 @@ class PairLineReader {
   PairLineReader& operator=(const PairLineReader&) = delete;
 
   [[nodiscard]] bool isOpen() const { return file_.isOpen(); }
+  // True once the file was refused by (4).
+  [[nodiscard]] bool notText() const { return notText_; }
   // Why the file could not be opened or read, naming it; empty while all is well.
   [[nodiscard]] const QString& error() const { return error_; }
 
@@ -38,6 +43,8 @@ class PairLineReader {
 
  private:
   bool refill();
+  // Refuses the piece just read when (4) says so.
+  bool refuseNonText();
 
   QFile file_;
   QString error_;
@@ -45,7 +52,8 @@ class PairLineReader {
   qsizetype pos_ = 0;
   bool started_ = false;  // the byte-order mark was looked for
   bool utf8_ = false;
-  bool afterCr_ = false;  // a LF next belongs to the CR before it
+  bool afterCr_ = false;
+  bool notText_ = false;  // a LF next belongs to the CR before it
   int number_ = 0;
 };
 

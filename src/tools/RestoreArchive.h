@@ -53,6 +53,11 @@ struct RestoreFaults {
   std::function<int()> exchange = {};
   // Called as the run passes each step.
   std::function<void(RestoreStep)> step = {};
+  // Asked before each removal of a folder the check of the file system made: 0 or an errno value.
+  std::function<int(const std::filesystem::path& folder)> removeFolder = {};
+  // Asked before each sync of the folder beside the data folder after the swap and the rename:
+  // 0 or an errno value.
+  std::function<int()> syncFolder = {};
 };
 
 // How far the unpacking is: `done` of `total` units, a unit being a byte written, and each file

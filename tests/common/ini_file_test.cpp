@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "common/whole_file.h"
 #include "support/temp_dir.h"
 
 namespace common {
@@ -222,6 +224,23 @@ TEST_F(IniFileTest, UnwritableFolderReportsFailure) {
   EXPECT_FALSE(ini.writeString(u"S", u"K", u"v"));
   EXPECT_TRUE(ini.lastError().contains(u"plainfile/Settings.ini")) << ini.lastError().toStdString();
   EXPECT_EQ(ini.readString(u"S", u"K", QStringLiteral("dflt")), u"dflt");
+}
+
+// Fixed: an ini file whose write failed at the end was left empty, and the write said it was saved.
+TEST_F(IniFileTest, AFailedWriteKeepsTheFileAndSaysSo) {
+  const std::string old = "[DRIVE HDR]\r\nArchive Disk=E:\r\n";
+  for (const WholeFileStep step : {WholeFileStep::kWrite, WholeFileStep::kSync}) {
+    spit(path_, old);
+    IniFile ini(path_);
+    setWholeFileFault([step](WholeFileStep s) { return s == step ? ENOSPC : 0; });
+    const bool written = ini.writeString(u"DRIVE HDR", u"Archive File", u"a.zip");
+    setWholeFileFault({});
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(ini.lastError().contains(u"Settings.ini")) << ini.lastError().toStdString();
+    EXPECT_TRUE(ini.lastError().contains(u"No space left")) << ini.lastError().toStdString();
+    EXPECT_EQ(slurp(path_), old);
+    EXPECT_EQ(ini.readString(u"DRIVE HDR", u"Archive File"), u"");
+  }
 }
 
 // SimpleIni stops reading at a NUL byte and finds nothing in a UTF-16 file, so writing such a file

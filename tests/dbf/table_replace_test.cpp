@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,6 +259,48 @@ TEST_F(PackBeside, KilledAtAnyPointTheTableIsAsItWasOrPackedOnceTheFolderIsOpene
   EXPECT_EQ(untouched, changes + 2);
 }
 
+// Fixed: a table whose pack record waited was opened and written as if none did, and the pack
+// was later renamed over what was written.
+TEST_F(PackBeside, AWaitingRecordIsFinishedBeforeAnyoneWritesTheTable) {
+  fresh(work_.path());
+  const pid_t kid = fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) {
+    auto t = openHeld(work_.path(), true);
+    Kill kill("recorded", 0);
+    _exit(t && packBeside(*t).ok() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(kid, &status, 0), kid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "not killed";
+  ASSERT_TRUE(fs::exists(work_.path() / "inv.pack-commit"));
+  {
+    auto reader = Table::open(work_.path() / "inv.dbf", {.readOnly = true});
+    ASSERT_TRUE(reader.ok());
+    auto alone = Table::open(work_.path() / "inv.dbf", {.exclusive = true});
+    EXPECT_TRUE(alone.status().isLocked()) << alone.status().toString();
+    auto shared = Table::open(work_.path() / "inv.dbf");
+    ASSERT_TRUE(shared.ok()) << shared.status().toString();
+    EXPECT_TRUE((*shared)->readOnly());
+    EXPECT_NE((*shared)->readOnlyReason().find("inv.dbf: an optimise of this table did not finish"),
+              std::string::npos)
+        << (*shared)->readOnlyReason();
+    auto save = Journal::begin(work_.path());
+    ASSERT_TRUE(save.ok());
+    EXPECT_TRUE(Table::holdForSave(work_.path(), "inv").isLocked()) << "a save refuses it too";
+    ASSERT_OK((*save)->rollback());
+  }
+  EXPECT_EQ(folderBytes(work_.path()).size(), before_.size() + 4)
+      << "the record and three beside files wait";
+  {
+    auto t = Table::open(work_.path() / "inv.dbf");
+    ASSERT_TRUE(t.ok()) << t.status().toString();
+    ASSERT_TRUE(attachCdx(**t).ok());
+    EXPECT_FALSE((*t)->readOnly()) << (*t)->readOnlyReason();
+  }
+  EXPECT_EQ(folderBytes(work_.path()), after_) << "the open finished the pack first";
+}
+
 TEST_F(PackBeside, AFullDiskAtAnyWriteLeavesTheTableAsItWasAndUsable) {
   for (int at = 1;; ++at) {
     SCOPED_TRACE("full at change " + std::to_string(at));
@@ -303,13 +346,25 @@ TEST_F(PackBeside, RefusesATableItCannotKeepTheIndexOfAndRunsOutsideSavesOnly) {
   EXPECT_EQ(folderBytes(work_.path()), before_);
 }
 
+// "<size>\t<stamp>" of a file as a pack record gives it (replace_format.h).
+std::string sizeAndStamp(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return std::to_string(st.st_size) + "\t" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
 // Records and beside files a dead process left, and what start-up makes of each.
 TEST_F(PackBeside, StartUpFinishesWholeRecordsOnlyAndOnlyForTablesNobodyHolds) {
   auto besides = [&](const fs::path& dir) {
     for (const char* s : {".pack.dbf", ".pack.fpt", ".pack.cdx"})
       fs::copy_file(packed_.path() / ("inv" + std::string(s + 5)), dir / ("inv" + std::string(s)));
   };
-  const std::string whole = "FWPACK 1\ninv.pack.dbf\tinv.dbf\ninv.pack.fpt\tinv.fpt\n";
+  auto stamped = [](const fs::path& dir) {
+    return "FWPACK 2\ninv.pack.dbf\tinv.dbf\t" + sizeAndStamp(dir / "inv.dbf") +
+           "\ninv.pack.fpt\tinv.fpt\t" + sizeAndStamp(dir / "inv.fpt") + "\n";
+  };
+  const std::string unstamped = "FWPACK 1\ninv.pack.dbf\tinv.dbf\ninv.pack.fpt\tinv.fpt\n";
   auto withCrc = [](const std::string& text) {
     char crc[16];
     std::snprintf(crc, sizeof crc, "CRC %08x\n", journal::crc32(text.data(), text.size()));
@@ -318,32 +373,67 @@ TEST_F(PackBeside, StartUpFinishesWholeRecordsOnlyAndOnlyForTablesNobodyHolds) {
   auto write = [](const fs::path& p, const std::string& s) {
     dbftest::writeBytes(p, std::vector<uint8_t>(s.begin(), s.end()));
   };
+  enum class Then { kNothing, kWrittenSince, kFirstRenamed };
   struct Case {
     const char* label;
-    std::string record;  // empty: none
+    std::function<std::string(const fs::path&)> record;  // empty text: none
+    Then then;     // what happened between the record and start-up
     bool held;
     bool packed;   // the table ends packed (dbf and fpt)
     bool corrupt;  // start-up refuses the record, leaving it
   };
+  auto none = [](const fs::path&) { return std::string(); };
+  auto fixed = [&](std::string text) { return [text](const fs::path&) { return text; }; };
   const Case kCases[] = {
-      {"beside files without a record", "", false, false, false},
-      {"a torn record", whole + "CRC 0000", false, false, false},
-      {"a record whose CRC fails", whole + "CRC 00000000\n", false, false, false},
-      {"a whole record", withCrc(whole), false, true, false},
-      {"a whole record of a table someone holds", withCrc(whole), true, false, false},
-      {"a record naming a file outside the table", withCrc("FWPACK 1\n../inv.pack.dbf\tinv.dbf\n"),
-       false, false, true},
-      {"a record naming another table", withCrc("FWPACK 1\ninv.pack.dbf\tother.dbf\n"), false,
-       false, true},
+      {"beside files without a record", none, Then::kNothing, false, false, false},
+      {"a torn record", [&](const fs::path& d) { return stamped(d) + "CRC 0000"; }, Then::kNothing,
+       false, false, false},
+      {"a record whose CRC fails", [&](const fs::path& d) { return stamped(d) + "CRC 00000000\n"; },
+       Then::kNothing, false, false, false},
+      {"a whole record", [&](const fs::path& d) { return withCrc(stamped(d)); }, Then::kNothing,
+       false, true, false},
+      {"a whole record of a table someone holds",
+       [&](const fs::path& d) { return withCrc(stamped(d)); }, Then::kNothing, true, false, false},
+      // Fixed: the stale pack was renamed over rows committed after it was made.
+      {"a whole record of a table written since",
+       [&](const fs::path& d) { return withCrc(stamped(d)); }, Then::kWrittenSince, false, false,
+       false},
+      {"a whole record whose first rename was made",
+       [&](const fs::path& d) { return withCrc(stamped(d)); }, Then::kFirstRenamed, false, true,
+       false},
+      {"a whole record without stamps", fixed(withCrc(unstamped)), Then::kNothing, false, false,
+       false},
+      {"a record naming a file outside the table",
+       fixed(withCrc("FWPACK 1\n../inv.pack.dbf\tinv.dbf\n")), Then::kNothing, false, false, true},
+      {"a record naming another table", fixed(withCrc("FWPACK 1\ninv.pack.dbf\tother.dbf\n")),
+       Then::kNothing, false, false, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     fresh(work_.path());
     besides(work_.path());
-    if (!c.record.empty()) write(work_.path() / "inv.pack-commit", c.record);
+    // Made long ago, so that a write now is told apart whatever the clock's grain.
+    for (const char* f : {"inv.dbf", "inv.fpt"})
+      fs::last_write_time(work_.path() / f,
+                          fs::last_write_time(work_.path() / f) - std::chrono::hours(1));
+    if (const std::string text = c.record(work_.path()); !text.empty())
+      write(work_.path() / "inv.pack-commit", text);
+    std::vector<uint8_t> written;
+    if (c.then == Then::kWrittenSince) {
+      // Another program's write: one byte of the first record changed in place, same size.
+      written = dbftest::readBytes(work_.path() / "inv.dbf");
+      written[written.size() / 2] ^= 0x01;
+      dbftest::writeBytes(work_.path() / "inv.dbf", written);
+    }
+    if (c.then == Then::kFirstRenamed)
+      fs::rename(work_.path() / "inv.pack.dbf", work_.path() / "inv.dbf");
     const Files left = folderBytes(work_.path());
-    std::unique_ptr<Table> holder;
-    if (c.held) holder = openHeld(work_.path(), false);
+    std::unique_ptr<Table> holder;  // a reader's hold, as the pack's own would be
+    if (c.held) {
+      auto held = Table::open(work_.path() / "inv.dbf", {.readOnly = true});
+      ASSERT_TRUE(held.ok()) << held.status().toString();
+      holder = std::move(*held);
+    }
     const Status st = recoverJournals(work_.path());
     holder.reset();
     Files now = folderBytes(work_.path());
@@ -358,7 +448,9 @@ TEST_F(PackBeside, StartUpFinishesWholeRecordsOnlyAndOnlyForTablesNobodyHolds) {
       continue;
     }
     EXPECT_EQ(now.size(), before_.size()) << "nothing beside the table is left";
-    EXPECT_EQ(now["inv.dbf"], c.packed ? after_["inv.dbf"] : before_["inv.dbf"]);
+    EXPECT_EQ(now["inv.dbf"], c.packed ? after_["inv.dbf"]
+                              : written.empty() ? before_["inv.dbf"]
+                                                : written);
     EXPECT_EQ(now["inv.fpt"], c.packed ? after_["inv.fpt"] : before_["inv.fpt"]);
   }
 }

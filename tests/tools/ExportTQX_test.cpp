@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "common/whole_file.h"
 #include "data/connection.h"
 #include "support/data_folder.h"
 #include "support/read_only_user.h"
@@ -100,6 +102,27 @@ TEST(ExportLinesFile, TextTheCodePageCannotHoldBecomesAQuestionMark) {
   const QString lines[] = {"Te Wh\u0101nau", "Caf\u00e9"};
   EXPECT_EQ(writeLinesFile(dir / "out.csv", 2, [&](int i) { return lines[i]; }), "");
   EXPECT_EQ(readBytes(dir / "out.csv"), "Te Wh?nau\r\nCaf\xE9\r\n");
+}
+
+// Fixed: an export file whose last write failed was kept cut short and the export said it was
+// written.
+TEST(ExportLinesFile, AWriteThatFailsAtAnyPointIsToldAndLeavesNoFileOfTheName) {
+  testsupport::TempDir dir;
+  const fs::path out = dir / "TQXExp.csv";
+  const QString line = QString(59, u'x');
+  for (int nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth));
+    writeBytes(out, "an older run's file\r\n");
+    common::setWholeFileFault([nth, n = 0](common::WholeFileStep s) mutable {
+      return s == common::WholeFileStep::kWrite && ++n == nth ? ENOSPC : 0;
+    });
+    const QString why = writeLinesFile(out, 2200, [&](int) { return line; });
+    common::setWholeFileFault({});
+    EXPECT_TRUE(why.startsWith(QString::fromStdString(out.string()) + ": ")) << why.toStdString();
+    EXPECT_TRUE(why.contains("No space left on device")) << why.toStdString();
+    EXPECT_TRUE(fs::directory_iterator(dir.path()) == fs::directory_iterator())
+        << "no file of its name, no temporary file";
+  }
 }
 
 class CopyTogetherTest : public ::testing::Test {

@@ -1,11 +1,17 @@
 #include "tools/FolderBackup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -272,6 +278,54 @@ TEST_F(FolderBackupTest, ASecondRunInTheSameSecondTakesTheNextNameAndReplacesNot
   ASSERT_EQ(r.outcome, BackupResult::Outcome::kDone);
   EXPECT_EQ(r.archive.filename(), "TQXBackup-20240102-030405-2.zip");
   EXPECT_EQ(readBytes(target.path() / kArchiveAtMoment), first);
+}
+
+// Fixed: the archive of a killed run stayed in the target as "<name>.zip.part" for good.
+TEST_F(FolderBackupTest, TheNextRunRemovesAKilledRunsPartAndKeepsOneARunHolds) {
+  std::fflush(nullptr);
+  const pid_t kid = ::fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) {
+    ScopedBackupFaults faults({.write = [](uint64_t at, uint64_t) {
+      if (at > 20000) ::raise(SIGKILL);
+      return 0;
+    }});
+    (void)run(aMoment().addSecs(-60));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(kid, &status, 0), kid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed";
+  EXPECT_EQ(namesIn(target.path()),
+            std::vector<std::string>{"TQXBackup-20240102-030305.zip.part"});
+
+  // A run still writing holds its part.
+  const fs::path running = target.path() / "TQXBackup-20240102-030000.zip.part";
+  writeBytes(running, "half an archive");
+  const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const BackupResult r = run();
+  ::close(held);
+  ASSERT_EQ(r.outcome, BackupResult::Outcome::kDone) << r.reason.toStdString();
+  std::vector<std::string> names = namesIn(target.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TQXBackup-20240102-030000.zip.part",
+                                             kArchiveAtMoment}));
+}
+
+// Fixed: a failed sync of the target folder after the rename was not told.
+TEST_F(FolderBackupTest, AFailedSyncOfTheTargetAfterTheRenameIsToldAndTheArchiveKept) {
+  const BackupResult r = [&] {
+    ScopedBackupFaults faults({.syncFolder = [] { return EIO; }});
+    return run();
+  }();
+  ASSERT_EQ(r.outcome, BackupResult::Outcome::kDone) << r.reason.toStdString();
+  EXPECT_EQ(r.syncError, "The folder " + QString::fromStdString(target.path().string()) +
+                             " could not be synced (Input/output error); after a power cut the "
+                             "archive " + kArchiveAtMoment + " may be missing.");
+  EXPECT_TRUE(fs::exists(target.path() / kArchiveAtMoment));
+  EXPECT_EQ(run(aMoment().addSecs(1)).syncError, "");
 }
 
 TEST_F(FolderBackupTest, ATargetInsideTheDataFolderIsRefusedBeforeAnythingIsDone) {

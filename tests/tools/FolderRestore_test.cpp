@@ -266,6 +266,12 @@ TEST_F(FolderRestoreTest, ARefusalSaysWhyAndLeavesTheDataFolderAndItsParentAsThe
        {.exchange = [] { return EINVAL; }},
        "This data folder cannot be swapped in one step here (its file system cannot exchange "
        "two folders); restore it on the machine that holds the folder."},
+      // Fixed: the check's folder stayed inside the staging folder and so in the restored one.
+      {"a check folder that cannot be removed",
+       bytes(goodBytes),
+       {.removeFolder = [](const fs::path& f) { return f.filename() == ".swap-a" ? EBUSY : 0; }},
+       "The folder " + QString::fromStdString(parent().string()) +
+           " cannot be written (Device or resource busy)."},
   };
 
   const Files before = filesBelow(df.path());
@@ -301,6 +307,28 @@ TEST_F(FolderRestoreTest, ARefusalSaysWhyAndLeavesTheDataFolderAndItsParentAsThe
   EXPECT_EQ(r.reason, "CBActTr.dbf is in use by another user or program.");
   EXPECT_EQ(filesBelow(df.path()), before);
   EXPECT_EQ(sortedNamesIn(parent()), beside);
+}
+
+// Fixed: a failed sync of the folder after the swap or the rename was not told.
+TEST_F(FolderRestoreTest, AFailedSyncAfterTheSwapIsToldWithTheRestoreDone) {
+  const fs::path archive = fillAndBackUp();
+  ASSERT_FALSE(archive.empty());
+  for (const int failing : {1, 2}) {
+    SCOPED_TRACE(failing == 1 ? "after the swap" : "after the rename");
+    const RestoreResult r = [&] {
+      ScopedRestoreFaults faults({.syncFolder = [failing, n = 0]() mutable {
+        return ++n == failing ? EIO : 0;
+      }});
+      return restore(archive);
+    }();
+    ASSERT_EQ(r.outcome, RestoreResult::Outcome::kDone) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.startsWith("The data was restored, but the folder " +
+                                    QString::fromStdString(parent().string()) +
+                                    " could not be synced (Input/output error)"))
+        << r.reason.toStdString();
+    EXPECT_EQ(dataFilesBelow(df.path()), backedUp);
+    EXPECT_FALSE(fs::exists(df.path() / ".swap-a"));
+  }
 }
 
 TEST_F(FolderRestoreTest, AnArchiveInsideTheDataFolderIsRefusedBeforeAnythingIsDone) {

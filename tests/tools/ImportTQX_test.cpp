@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cp1252.h"
+#include "common/whole_file.h"
 #include "data/connection.h"
 #include "support/books_check.h"
 #include "support/data_folder.h"
@@ -51,7 +52,7 @@ class ImportTQXTest : public ::testing::Test {
       PairLineReader r(bank);
       ok = importBankFile(importer, r, log);
     }
-    log.finish();
+    EXPECT_TRUE(log.finish()) << log.error().toStdString();
     return {ok, log.errors(), textLines(dir / "TQXErr.txt")};
   }
   static double balance(const QString& acct = kAcct) {
@@ -298,6 +299,10 @@ TEST_F(ImportTQXTest, ABadLineIsLoggedAndWritesNothing) {
       {"a reference that is no number on a cheque line",
        journalLine(chequeLine("REPAIRS", 1, 80, 0)).replace("\"730\"", "\"73a\""),
        "Could not import Cheque No.  73a"},
+      // Fixed: a type other than E and I was imported as an income.
+      {"a transaction type neither E nor I", journalLine(journalRow("SALES", "8204", "DEP", "X", 7)),
+       "Could not import transaction no.  8204: its type \"X\" is neither E (expense) nor I "
+       "(income)"},
   };
   EXPECT_EQ(run({journalRow("SALES", "8201", "DEP", "I", 7)}).errors, 0);
   for (const auto& c : cases) {
@@ -340,6 +345,67 @@ TEST(PairLineReader, ReadsLinesOfAnyEndInBoundedPieces) {
   PairLineReader missing(dir / "none.csv");
   EXPECT_FALSE(missing.isOpen());
   EXPECT_TRUE(missing.error().contains("none.csv"));
+}
+
+// Fixed: a UTF-16 file was read line by line and its lines, NUL bytes and all, went to the log.
+TEST_F(ImportTQXTest, AFileThatIsNoTextIsRefusedBeforeAnyLineIsTaken) {
+  const std::string line =
+      journalLine(journalRow("SALES", "8201", "DEP", "I", 7)).toStdString() + "\r\n";
+  std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF", bare;
+  for (char c : line) {
+    utf16le += {c, '\0'};
+    utf16be += {'\0', c};
+    bare += {c, '\0'};
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } cases[] = {{"UTF-16 LE with its mark", utf16le, "it is UTF-16 text"},
+               {"UTF-16 BE with its mark", utf16be, "it is UTF-16 text"},
+               {"UTF-16 without a mark", bare, "it holds NUL bytes"},
+               {"a NUL after good lines", line + line + std::string("\0\0", 2) + line,
+                "it holds NUL bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(dir / "TQXExp.csv", c.bytes);
+    PairLineReader r(dir / "TQXExp.csv");
+    EXPECT_FALSE(r.isOpen());
+    EXPECT_TRUE(r.notText());
+    EXPECT_TRUE(r.error().contains(QStringLiteral("TQXExp.csv is not a text file of the pair (") +
+                                   c.why))
+        << r.error().toStdString();
+    EXPECT_FALSE(r.next());
+    const ImportRun run = runFiles(dir / "TQXExp.csv");
+    EXPECT_FALSE(run.ok);
+    ASSERT_EQ(run.log.size(), 2);
+    EXPECT_FALSE(run.log.join("").contains(QChar(0))) << "no NUL reaches the log";
+  }
+  EXPECT_EQ(rows("CBActTr", {"SRCHCODE"}), QStringList{});
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
+}
+
+// Fixed: a failed write of the error file was not told, the file left cut short or empty.
+TEST_F(ImportTQXTest, AFailedWriteOfTheErrorFileIsToldAndKeepsTheLastOne) {
+  writeBytes(dir / "TQXErr.txt", "Total errors. 3\r\n");
+  writeJournalFile(dir / "TQXExp.csv", {journalRow("SALES", "8201", "DEP", "I", 7)});
+  for (const common::WholeFileStep step : {common::WholeFileStep::kWrite,
+                                           common::WholeFileStep::kSync}) {
+    data::Connection conn;
+    conn.connect();
+    PairImporter importer(conn, kCoy);
+    ImportLog log(dir / "TQXErr.txt");
+    ASSERT_TRUE(log.isOpen());
+    PairLineReader r(dir / "TQXExp.csv");
+    EXPECT_TRUE(importJournalFile(importer, r, log));
+    common::setWholeFileFault([step](common::WholeFileStep s) { return s == step ? EIO : 0; });
+    const bool written = log.finish();
+    common::setWholeFileFault({});
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(log.error().contains(u"TQXErr.txt")) << log.error().toStdString();
+    EXPECT_EQ(textLines(dir / "TQXErr.txt"), QStringList{"Total errors. 3"});
+  }
+  EXPECT_EQ(testsupport::booksCheck(df.path()), "");
 }
 
 }  // namespace

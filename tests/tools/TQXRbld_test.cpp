@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDate>
+#include <cstdio>
 #include <filesystem>
 
 #include "dbf/cdx_index.h"
 #include "dbf/record.h"
+#include "data/connection.h"
+#include "data/table.h"
+#include "data/tables.h"
 #include "dbf/table.h"
+#include "dbf/table_replace.h"
+#include "support/books_check.h"
 #include "support/data_folder.h"
 #include "support/read_only_user.h"
 #include "tools/TableOptimise.h"
@@ -102,6 +112,84 @@ TEST(OptimiseTables, PacksTheListedTablesOnlyAsTheFoldersModulesMakeTheList) {
     }
     for (const auto& [name, bytes] : tableFiles(df.path()))
       EXPECT_EQ(name.find(".pack"), std::string::npos) << name << " left beside";
+  }
+}
+
+// The live values of `field` in `table`, in record order.
+std::vector<std::string> liveValues(const fs::path& folder, const char* table, const char* field) {
+  auto t = dbf::Table::open(folder / (std::string(table) + ".dbf"), {.readOnly = true});
+  EXPECT_TRUE(t.ok()) << t.status().toString();
+  std::vector<std::string> out;
+  if (!t.ok()) return out;
+  size_t at = 0;
+  while (at < (*t)->schema().fields.size() && (*t)->schema().fields[at].name != field) ++at;
+  for (uint32_t r = 1; r <= (*t)->recordCount(); ++r) {
+    auto rec = (*t)->read(r);
+    EXPECT_TRUE(rec.ok());
+    if (!rec.ok() || rec->deleted()) continue;
+    auto v = rec->value(at);
+    const auto* text = v.ok() ? std::get_if<std::string>(&*v) : nullptr;
+    out.push_back(text ? *text : "?");
+  }
+  return out;
+}
+
+// Ends the process at `step` of the pack of `table`.
+class KillPack : public dbf::ReplaceObserver {
+ public:
+  KillPack(std::string table, std::string step) : table_(std::move(table)), step_(std::move(step)) {
+    dbf::setReplaceObserver(this);
+  }
+  ~KillPack() override { dbf::setReplaceObserver(nullptr); }
+  void packing(const QString& table) { current_ = table.toStdString(); }
+  void at(std::string_view step) override {
+    if (current_ == table_ && step == step_) ::raise(SIGKILL);
+  }
+
+ private:
+  std::string table_, step_, current_;
+};
+
+// Fixed: an optimise killed after its pack record was written, and a user already connected then
+// saving to the table, lost that row: the next connection renamed the stale pack over it.
+TEST(OptimiseTables, KilledAtAnyStepARowAUserSavesMeanwhileIsKept) {
+  using namespace data::tables;
+  const char* kSteps[] = {"written",          "built",           "recorded",
+                          "renamed CBActTr.dbf", "renamed CBActTr.cdx"};
+  for (const char* step : kSteps) {
+    SCOPED_TRACE(step);
+    testsupport::DataFolder df;
+    threeRowsOneDeleted(df, "CBActTr", "SRCHCODE");
+    data::Connection user;  // connected before the run, as another desk is
+    user.connect();
+    std::fflush(nullptr);
+    const pid_t kid = ::fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+      KillPack kill("CBActTr", step);
+      (void)optimiseTables(df.path(), {.packing = [&](const QString& t) { kill.packing(t); }});
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed";
+
+    {
+      data::Table t(user, CBActTr::kTable);
+      t.open();
+      t.append();
+      t.setValue(CBActTr::SRCHCODE, QStringLiteral("SAVED"));
+      t.post();
+      t.close();
+    }
+    data::Connection next;  // the next desk to connect finishes what is left
+    next.connect();
+    EXPECT_EQ(liveValues(df.path(), "CBActTr", "SRCHCODE"),
+              (std::vector<std::string>{"K1", "K3", "SAVED"}));
+    EXPECT_EQ(schemaTagFault(df.path(), "CBActTr"), "");
+    for (const auto& [name, bytes] : tableFiles(df.path()))
+      EXPECT_EQ(name.find(".pack"), std::string::npos) << name << " left beside";
+    EXPECT_EQ(testsupport::booksCheck(df.path()), "");
   }
 }
 
