@@ -57,11 +57,10 @@ struct SignalPeek : QAbstractButton {
 };
 
 bool wired(const QAbstractButton& b) {
-  for (const QMetaMethod& s :
-       {QMetaMethod::fromSignal(&QAbstractButton::clicked),
-        QMetaMethod::fromSignal(&QAbstractButton::pressed),
-        QMetaMethod::fromSignal(&QAbstractButton::released),
-        QMetaMethod::fromSignal(&QAbstractButton::toggled)})
+  for (const QMetaMethod& s : {QMetaMethod::fromSignal(&QAbstractButton::clicked),
+                               QMetaMethod::fromSignal(&QAbstractButton::pressed),
+                               QMetaMethod::fromSignal(&QAbstractButton::released),
+                               QMetaMethod::fromSignal(&QAbstractButton::toggled)})
     if (SignalPeek::connected(b, s)) return true;
   return false;
 }
@@ -165,22 +164,38 @@ class Walker : public ui::Script {
 
 TEST(WindowWalk, EveryButtonOfEveryWindowReachedDoesSomething) {
   testsupport::DataFolder df;
-  df.addRow("Clients", {{"COYCODE", "1"}, {"CLICODE", "KAURI"}, {"CLIENTCOY", "KAURI-1"},
-                        {"LNAME", "Kauri"}, {"FULLNAME", "Ana Kauri"}});
+  df.addRow("Clients", {{"COYCODE", "1"},
+                        {"CLICODE", "KAURI"},
+                        {"CLIENTCOY", "KAURI-1"},
+                        {"LNAME", "Kauri"},
+                        {"FULLNAME", "Ana Kauri"}});
   df.addRow("Cliwip", {{"COYCODE", "1"}, {"CLICODE", "KAURI"}, {"CLIENTCOY", "KAURI-1"}});
-  df.addRow("CBSupp", {{"COYNO", 1}, {"SUPPCODE", "ACME"}, {"SUPPCOY", "1-ACME"},
-                       {"BUSNAME", "Acme Ltd"}});
-  df.addRow("StkLine", {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"},
-                        {"STKDESC", "Hardware"}});
-  df.addRow("StckGrp", {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"},
-                        {"STKGRP", "NAILS"}, {"GRPDESC", "Nails"}});
-  df.addRow("Materials", {{"COYCODE", 1}, {"MATCODE", "NAIL50"}, {"MATCODECOY", "NAIL50-1"},
-                          {"MATDESC", "Nails 50mm"}, {"STKLINE", "HW"}, {"STKGROUP", "NAILS"},
-                          {"SUPPCODE", "ACME"}, {"MATACTIVE", 1}, {"NOITEMS", 10}});
-  df.addRow("CBAccDet", {{"COYCODE", "1"}, {"ACCTCODE", "SALES"}, {"LINKCODE", "0"},
-                         {"FULLCODE", "0-SALES"}, {"TYPECODE", "INC"}, {"DESCR", "Sales"}});
-  df.addRow("CBJournal", {{"COYCODE", 1}, {"JCODE", "ACCR"}, {"JCODECOY", "ACCR-1"},
-                          {"JDESC", "Accruals"}});
+  df.addRow("CBSupp",
+            {{"COYNO", 1}, {"SUPPCODE", "ACME"}, {"SUPPCOY", "1-ACME"}, {"BUSNAME", "Acme Ltd"}});
+  df.addRow("StkLine",
+            {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"}, {"STKDESC", "Hardware"}});
+  df.addRow("StckGrp", {{"COYCODE", 1},
+                        {"CNTRLCODE", "HW"},
+                        {"STKCOY", "HW-1"},
+                        {"STKGRP", "NAILS"},
+                        {"GRPDESC", "Nails"}});
+  df.addRow("Materials", {{"COYCODE", 1},
+                          {"MATCODE", "NAIL50"},
+                          {"MATCODECOY", "NAIL50-1"},
+                          {"MATDESC", "Nails 50mm"},
+                          {"STKLINE", "HW"},
+                          {"STKGROUP", "NAILS"},
+                          {"SUPPCODE", "ACME"},
+                          {"MATACTIVE", 1},
+                          {"NOITEMS", 10}});
+  df.addRow("CBAccDet", {{"COYCODE", "1"},
+                         {"ACCTCODE", "SALES"},
+                         {"LINKCODE", "0"},
+                         {"FULLCODE", "0-SALES"},
+                         {"TYPECODE", "INC"},
+                         {"DESCR", "Sales"}});
+  df.addRow("CBJournal",
+            {{"COYCODE", 1}, {"JCODE", "ACCR"}, {"JCODECOY", "ACCR-1"}, {"JDESC", "Accruals"}});
   for (const char* companion : {"KNGlobal", "CBLoyalty", "CBCustDisc"}) df.createTable(companion);
   df.addRow("KNGlobal", {{"CLOTHING", 1}});
   {
@@ -197,7 +212,8 @@ TEST(WindowWalk, EveryButtonOfEveryWindowReachedDoesSomething) {
   // Folder choosers and backups start on this one drive, inside the test's folders.
   const std::filesystem::path drive = df.home() / "drive";
   std::filesystem::create_directories(drive);
-  walker.setDrives({{QString::fromStdString(drive.string()), QStringLiteral("USB"), 1 << 30, true}});
+  walker.setDrives(
+      {{QString::fromStdString(drive.string()), QStringLiteral("USB"), 1 << 30, true}});
   TCBCoyOpsForm main;
   main.formShow();
   main.formActivate();

@@ -12,9 +12,9 @@
 #include "clients/CBWarMain.h"
 #include "clients/CBWarRptD.h"
 #include "common/format.h"
-#include "support/data_folder.h"
 #include "stock/AllMatList.h"
 #include "stock/DisList.h"
+#include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
 #include "ui/ui_script.h"
@@ -195,36 +195,34 @@ TEST_F(Registrations, NewRegistrationIsProposedCheckedAndSavedForTheShownClient)
 // count) and the one by line and group once it has; a choice fills the code as typing it does, and
 // a picker closed without one leaves the code.
 TEST_F(Registrations, TheItemPickerFillsTheCodeAndACancelLeavesIt) {
-  df.addRow("Materials", {{"COYCODE", 1}, {"MATCODE", "DRILL"}, {"MATDESC", "Cordless drill"},
-                          {"MATACTIVE", 1}});
-  df.addRow("Materials", {{"COYCODE", 1}, {"MATCODE", "SAW"}, {"MATDESC", "Hand saw"},
-                          {"MATACTIVE", 1}});
+  df.addRow(
+      "Materials",
+      {{"COYCODE", 1}, {"MATCODE", "DRILL"}, {"MATDESC", "Cordless drill"}, {"MATACTIVE", 1}});
+  df.addRow("Materials",
+            {{"COYCODE", 1}, {"MATCODE", "SAW"}, {"MATDESC", "Hand saw"}, {"MATACTIVE", 1}});
   df.addRow("StkLine", {{"COYCODE", 2}, {"CNTRLCODE", "X"}, {"STKCOY", "X-2"}});
   show("TOTARA", [&](TWarrantyForm&, Driver& d) {
     script.expectWindow<TWarrMainForm>([&](TWarrMainForm&, Driver& a) {
       EXPECT_FALSE(a.isEnabled("MatListBtn")) << "browsing";
       a.click("NewBtn");
-      script.expectWindow<stock::TListMatCodesForm>(
-          [](stock::TListMatCodesForm& w, Driver& l) {
-            EXPECT_EQ(w.iCoyCode, 1);
-            EXPECT_TRUE(l.isEnabled("SelectButton"));
-            l.click("DBNavigator1Last");
-            l.click("SelectButton");
-          });
+      script.expectWindow<stock::TListMatCodesForm>([](stock::TListMatCodesForm& w, Driver& l) {
+        EXPECT_EQ(w.iCoyCode, 1);
+        EXPECT_TRUE(l.isEnabled("SelectButton"));
+        l.click("DBNavigator1Last");
+        l.click("SelectButton");
+      });
       a.click("MatListBtn");
       EXPECT_EQ(a.text("MatCodeEdit"), "SAW");
       EXPECT_EQ(a.text("DescEdit"), "Hand saw");
 
       df.addRow("StkLine", {{"COYCODE", 1}, {"CNTRLCODE", "TOOLS"}, {"STKCOY", "TOOLS-1"}});
-      script.expectWindow<stock::TListDisCodesForm>([](stock::TListDisCodesForm&, Driver& l) {
-        l.click("ExitButton");
-      });
+      script.expectWindow<stock::TListDisCodesForm>(
+          [](stock::TListDisCodesForm&, Driver& l) { l.click("ExitButton"); });
       a.click("MatListBtn");
       EXPECT_EQ(a.text("MatCodeEdit"), "SAW");
       EXPECT_EQ(a.text("DescEdit"), "Hand saw");
-      script.expectWindow<stock::TListDisCodesForm>([](stock::TListDisCodesForm&, Driver& l) {
-        l.click("SelectButton");
-      });
+      script.expectWindow<stock::TListDisCodesForm>(
+          [](stock::TListDisCodesForm&, Driver& l) { l.click("SelectButton"); });
       a.click("MatListBtn");
       EXPECT_EQ(a.text("MatCodeEdit"), "DRILL");
       EXPECT_EQ(a.text("DescEdit"), "Cordless drill");

@@ -27,8 +27,11 @@ class DiscountWindow : public ::testing::Test {
     df.createTable("CBCustDisc");
     df.addRow("StkLine", {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"}});
     for (auto [group, desc] : {std::pair{"PAINT", "Paints"}, {"TOOLS", "Hand tools"}})
-      df.addRow("StckGrp", {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"},
-                            {"STKGRP", group}, {"GRPDESC", desc}});
+      df.addRow("StckGrp", {{"COYCODE", 1},
+                            {"CNTRLCODE", "HW"},
+                            {"STKCOY", "HW-1"},
+                            {"STKGRP", group},
+                            {"GRPDESC", desc}});
     df.addRow("StckGrp", {{"COYCODE", 2}, {"STKGRP", "GARDEN"}, {"GRPDESC", "Other company"}});
   }
   void addDiscount(const char* client, const char* group, double discount) {

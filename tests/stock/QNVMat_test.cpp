@@ -387,17 +387,17 @@ TEST_F(StockWindow, BookModeAddsANewPublisherFirstAndKeepsEveryLine) {
 // suppliers and takes the supplier's name, and a picker closed without a choice leaves it.
 TEST_F(StockWindow, SuppliersAreKeptAndAPublisherIsChosenAmongThem) {
   df.addRow("StkCntrl", {{"COYCODE", 2}, {"BOOKLIST", 1}});
-  df.addRow("CBSupp", {{"COYNO", 2}, {"SUPPCODE", "PEN"}, {"SUPPCOY", "2-PEN"},
-                       {"BUSNAME", "Penguin Press"}});
+  df.addRow(
+      "CBSupp",
+      {{"COYNO", 2}, {"SUPPCODE", "PEN"}, {"SUPPCOY", "2-PEN"}, {"BUSNAME", "Penguin Press"}});
   addItem("BOOK1", {{"PUBLISHER", "Alpha Press"}});
   GTestScript script;
   show(script, [&](TMaterialsForm&, Driver& d) {
-    script.expectWindow<suppliers::TAddEditSuppForm>(
-        [](suppliers::TAddEditSuppForm& w, Driver& s) {
-          EXPECT_EQ(w.iCoyCode, 2);
-          EXPECT_EQ(w.sSuppCoy, "");
-          s.click("ExitBitBtn");
-        });
+    script.expectWindow<suppliers::TAddEditSuppForm>([](suppliers::TAddEditSuppForm& w, Driver& s) {
+      EXPECT_EQ(w.iCoyCode, 2);
+      EXPECT_EQ(w.sSuppCoy, "");
+      s.click("ExitBitBtn");
+    });
     d.click("SuppliersButton");
     EXPECT_FALSE(d.isEnabled("PubPickButton")) << "browsing";
     d.click("EditButton");

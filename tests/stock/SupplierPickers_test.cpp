@@ -17,15 +17,16 @@
 namespace stock {
 namespace {
 
+using suppliers::TSupplierViewForm;
 using ui::Driver;
 using ui::testing::GTestScript;
-using suppliers::TSupplierViewForm;
 
 class StockSupplierPickers : public ::testing::Test {
  protected:
   StockSupplierPickers() {
     df.addRow("CBCntrl", {{"COYCODE", 2}, {"BUSNAME", "Bolt Co"}});
-    for (auto [coy, code, name] : {std::tuple{2, "ACME", "Acme Ltd"}, {2, "ZETA", "Zeta Tools"},
+    for (auto [coy, code, name] : {std::tuple{2, "ACME", "Acme Ltd"},
+                                   {2, "ZETA", "Zeta Tools"},
                                    {5, "ZZZ", "Other company"}})
       df.addRow("CBSupp", {{"COYNO", coy},
                            {"SUPPCODE", code},
