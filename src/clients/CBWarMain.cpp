@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "common/format.h"
 #include "common/link_key.h"
 #include "data/error.h"
 #include "data/tables/CliContact.h"
 #include "data/tables/Materials.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -42,7 +45,6 @@ void TWarrMainForm::buildLayout() {
   label(QStringLiteral("Code :"), 8, 24);
   MatCodeEdit_ = ui::makeEdit(group_, "MatCodeEdit", {112, 24, 180, 22}, CliContact::MATCODE.width);
   MatListBtn_ = ui::makeLookupButton(group_, "MatListBtn", {296, 24, 26, 22});
-  MatListBtn_->setEnabled(false);  // the stock-item pickers are still to come
   label(QStringLiteral("Description :"), 8, 54);
   DescEdit_ = ui::makeEdit(group_, "DescEdit", {112, 54, 420, 22}, CliContact::CONDESC.width);
   label(QStringLiteral("Main Id.:"), 8, 84);
@@ -89,6 +91,7 @@ void TWarrMainForm::buildLayout() {
     if (editState().browsing()) ui::guard(this, [this] { buttons_->showRecord(); });
   });
   ui::on(MatCodeEdit_, &QLineEdit::textChanged, this, [this] { findItem(); });
+  ui::onClicked(MatListBtn_, this, [this] { pickItem(); });
   ui::chainTabOrder({MatCodeEdit_, DescEdit_, KeyCodeEdit_, ActCodeEdit_, RegIdEdit_, StartPicker_,
                      FinishPicker_, HourEdit_, MinuteEdit_, PaidEdit_, ClosedCheckBox_});
   ui::installFocusHighlight(*this);
@@ -237,6 +240,23 @@ void TWarrMainForm::findItem() {
   DescEdit_->setText(MaterialsQu_.asString(Materials::MATDESC));
   if (MaterialsQu_.asInteger(Materials::MATACTIVE) == 0)
     ui::refuse(this, QStringLiteral("This item has been discontinued!"));
+}
+
+// The flat picker for a company without stock lines, the one by line and group otherwise.
+void TWarrMainForm::pickItem() {
+  data::Query lines(conn_);
+  lines.setSql({QStringLiteral("SELECT COYCODE FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
+  lines.setInteger(QStringLiteral("iCoyCode"), iCoycode);
+  lines.open();
+  std::unique_ptr<stock::ItemPicker> picker;
+  if (lines.isEmpty())
+    picker = std::make_unique<stock::TListMatCodesForm>(this);
+  else
+    picker = std::make_unique<stock::TListDisCodesForm>(this);
+  picker->iCoyCode = iCoycode;
+  picker->SelectButton->setEnabled(!editState().browsing());
+  ui::showModal(*picker);
+  if (picker->bSelected && !editState().browsing()) MatCodeEdit_->setText(picker->CodeHolder);
 }
 
 void TWarrMainForm::onClose() {

@@ -14,8 +14,8 @@
 //   browsing --Delete --> the registration shown goes at once, unasked
 // Closing is refused while adding or editing.
 //
-// The item code is looked up in the company's stock items as it is typed; the stock-item picker
-// stays disabled until the stock pickers exist.
+// The item code is looked up in the company's stock items as it is typed or chosen in a
+// stock-item picker.
 
 #include <QString>
 
@@ -60,6 +60,7 @@ class TWarrMainForm : public ui::Window, private ui::RecordEditor {
   [[nodiscard]] bool hasRegistration() const;
   [[nodiscard]] RegistrationValues entry() const;
   void findItem();
+  void pickItem();
 
   // ui::RecordEditor
   void showRecord() override;

@@ -10,6 +10,7 @@
 #include "data/error.h"
 #include "data/tables/CBCustDisc.h"
 #include "data/tables/StckGrp.h"
+#include "stock/SGrpList.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -44,7 +45,6 @@ void TKNDiscountsForm::buildLayout() {
   ui::makeLabel(ActiveGroup_, QStringLiteral("Group :"), {12, 24, 70, 22});
   GroupEdit_ = ui::makeEdit(ActiveGroup_, "GroupEdit", {86, 24, 120, 22}, StckGrp::STKGRP.width);
   GroupBtn_ = ui::makeLookupButton(ActiveGroup_, "GroupBtn", {210, 24, 24, 22});
-  GroupBtn_->setEnabled(false);  // the stock group picker is not there yet
   DescLabel_ = ui::makeLabel(ActiveGroup_, QString(), {244, 24, 290, 22}, "DescLabel");
   ui::makeLabel(ActiveGroup_, QStringLiteral("Discount :"), {12, 58, 70, 22});
   DiscountEdit_ = ui::makeEdit(ActiveGroup_, "DiscountEdit", {86, 58, 80, 22});
@@ -71,6 +71,7 @@ void TKNDiscountsForm::buildLayout() {
   });
   ui::chainTabOrder({Grid_, GroupEdit_, DiscountEdit_});
   ui::on(GroupEdit_, &QLineEdit::textChanged, this, [this] { groupChanged(); });
+  ui::onClicked(GroupBtn_, this, [this] { pickGroup(); });
   ui::installFocusHighlight(*this);
 }
 
@@ -119,6 +120,16 @@ void TKNDiscountsForm::groupChanged() {
     groupValid_ = false;
   else if (!editState().browsing())
     groupValid_ = true;
+}
+
+// The button sits in the group box, so it is only reached while adding or editing.
+void TKNDiscountsForm::pickGroup() {
+  stock::TStockGroupListForm picker(this);
+  picker.iCoyCode = iCoyCode;
+  picker.SelectButton->setEnabled(true);
+  if (ui::showModal(picker) != QDialog::Accepted || editState().browsing()) return;
+  GroupEdit_->setText(picker.sCodeHolder);
+  groupChanged();  // the group already shown, chosen again, is checked as a typed one is
 }
 
 void TKNDiscountsForm::showRecord() {

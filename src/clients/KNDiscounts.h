@@ -1,8 +1,7 @@
 #pragma once
 // TKNDiscountsForm: one client's discounts by stock group, in a grid with each group's
 // description, and the active row in a group box to add, change or delete (the rules of
-// LoyaltyRules.h). The stock group picker belongs to the stock windows; until it is there its
-// button stays disabled and the group is typed.
+// LoyaltyRules.h). The group is typed or chosen in the stock group picker.
 //
 // Calling contract: the loyalty window makes it on its own connection, sets iCoyCode, sCliCode
 // and the title, ui::showModal's it and destroys it.
@@ -54,6 +53,7 @@ class TKNDiscountsForm : public ui::Window, private ui::RecordEditor {
   void buildLayout();
   void openDiscounts();
   void groupChanged();
+  void pickGroup();
 
   // ui::RecordEditor
   void showRecord() override;

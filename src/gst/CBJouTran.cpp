@@ -30,6 +30,7 @@
 #include "gst/JouCntr.h"
 #include "gst/JouLst.h"
 #include "gst/JournalRules.h"
+#include "reports/CBRpts.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
@@ -78,8 +79,7 @@ void TJournalTransForm::buildLayout() {
   TransBitBtn_ =
       ui::makeButton(this, "TransBitBtn", QStringLiteral("Transactions"), {506, 8, 110, 28});
   HelpBitBtn_ = ui::makeButton(this, "HelpBitBtn", QStringLiteral("Help"), {680, 8, 88, 28});
-  // The asset register and the reports hub come later; the program has no help files.
-  for (QPushButton* b : {ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
+  HelpBitBtn_->setEnabled(false);  // the program has no help files
 
   JournalGroup_ = ui::makeGroup(this, "JournalGroupBox",
                                 QStringLiteral("  Active journal account  "), {12, 44, 450, 110});
@@ -144,7 +144,7 @@ void TJournalTransForm::buildLayout() {
 
   entryFields({entry});
   browseControls({JournalGroup_, EntryGrid_, EntryNav_, LedgerCntrlBitBtn_, JournalsBitBtn_,
-                  AssetsBitBtn_, TransBitBtn_});
+                  AssetsBitBtn_, ReportsBitBtn_, TransBitBtn_});
   buttons_->setEditor(this);
 
   journalSource_ = new ui::QuerySource(JournalQu_, this);
@@ -173,6 +173,11 @@ void TJournalTransForm::buildLayout() {
     ui::showModal(form);
   });
   ui::onClicked(JournalsBitBtn_, this, [this] { maintainJournals(); });
+  ui::onClicked(ReportsBitBtn_, this, [this] {
+    reports::TCBReportsForm hub(this);
+    hub.iCoyCode = iCoyCode;
+    ui::showModal(hub);
+  });
   ui::onClicked(TransBitBtn_, this, [this] { transactions(); });
   ui::on(JCodeEdit_, &QLineEdit::textChanged, this, [this] { codeChanged(); });
   ui::on(AcctEdit_, &QLineEdit::textChanged, this, [this] { accountChanged(); });
@@ -384,7 +389,7 @@ void TJournalTransForm::controlsChanged(ui::EditMode mode) {
   for (ui::RecordAction a :
        {ui::RecordAction::New, ui::RecordAction::Edit, ui::RecordAction::Delete})
     buttons_->button(a)->setEnabled(browsing && bTablesOpen_ && journalFound());
-  for (QPushButton* b : {ReportsBitBtn_, HelpBitBtn_}) b->setEnabled(false);
+  HelpBitBtn_->setEnabled(false);
 }
 
 void TJournalTransForm::accountChanged() {

@@ -12,6 +12,7 @@
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/print_layout.h"
+#include "suppliers/CBSupVu.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
@@ -31,9 +32,7 @@ void TMatAuditRptForm::buildLayout() {
   resize(520, 250);
   ui::makeLabel(this, QStringLiteral("Supplier code :"), {12, 16, 100, 22});
   SuppCodeEdit_ = ui::makeEdit(this, "SuppCodeEdit", {114, 16, 110, 22}, CBSupp::SUPPCODE.width);
-  // The supplier picker comes with the supplier windows.
   auto* pick = ui::makeLookupButton(this, "SuppPickButton", {226, 16, 26, 22});
-  pick->setEnabled(false);
   SuppNavigator_ = new ui::Navigator(this);
   SuppNavigator_->setObjectName(QStringLiteral("SuppNavigator"));
   SuppNavigator_->setGeometry(262, 14, 120, 26);
@@ -66,6 +65,7 @@ void TMatAuditRptForm::buildLayout() {
   ui::on(SuppCodeEdit_, &QLineEdit::textChanged, this, [this] { codeChanged(); });
   for (QRadioButton* r : {AllRadio_, InStockRadio_, FromRadio_})
     ui::on(r, &QRadioButton::toggled, this, [this] { selectionChanged(); });
+  ui::onClicked(pick, this, [this] { pickSupplier(); });
   ui::onClicked(preview, this, [this] { previewClicked(); });
   ui::onClicked(print, this, [this] { printClicked(); });
   connect(exitBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -97,6 +97,14 @@ void TMatAuditRptForm::onActivate() {
 
 void TMatAuditRptForm::supplierNavigated() {
   if (!SuppliersQu_.isEmpty()) SuppCodeEdit_->setText(SuppliersQu_.asString(CBSupp::SUPPCODE));
+}
+
+void TMatAuditRptForm::pickSupplier() {
+  suppliers::TSupplierViewForm list(this);
+  list.iCoyNo = iCoyCode;
+  list.BitBtn3->setEnabled(true);
+  if (ui::showModal(list) == QDialog::Accepted && !list.sSelCode.isEmpty())
+    SuppCodeEdit_->setText(list.sSelCode);
 }
 
 void TMatAuditRptForm::codeChanged() {

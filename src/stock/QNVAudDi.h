@@ -1,8 +1,8 @@
 #pragma once
-// TMatAuditRptForm: the stock report by supplier. The user picks a supplier (by code, or with the
-// navigator over the company's suppliers) and which of its items to list, then previews or prints
-// the report (StkRpt.h): the book form when bIsBooks. A supplier without items gets a message
-// instead of a report.
+// TMatAuditRptForm: the stock report by supplier. The user picks a supplier (by code, in the
+// supplier picker, or with the navigator over the company's suppliers) and which of its items to
+// list, then previews or prints the report (StkRpt.h): the book form when bIsBooks. A supplier
+// without items gets a message instead of a report.
 //
 // Calling contract: set iCoyCode and bIsBooks; ui::showModal it; destroy it. Nothing is read back.
 
@@ -50,6 +50,7 @@ class TMatAuditRptForm : public ui::Window {
  private:
   void buildLayout();
   void supplierNavigated();
+  void pickSupplier();
   void codeChanged();
   void selectionChanged();
   void previewClicked();

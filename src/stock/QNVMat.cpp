@@ -50,6 +50,7 @@
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
+#include "suppliers/CBSupVu.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -567,6 +568,24 @@ void TMaterialsForm::pickGroup() {
   list.sLineCode = LineCodeEdit_->text();
   list.SelectButton->setEnabled(!editState().browsing());
   if (ui::showModal(list) == QDialog::Accepted) GroupEdit_->setText(list.sCodeHolder);
+}
+
+void TMaterialsForm::pickSupplier() {
+  suppliers::TSupplierViewForm list(this);
+  list.iCoyNo = iCoyCode;
+  list.BitBtn3->setEnabled(!editState().browsing());
+  if (ui::showModal(list) == QDialog::Accepted && !list.sSelCode.isEmpty())
+    SuppCodeEdit_->setText(list.sSelCode);
+}
+
+// A publisher (or a brand) is chosen among the suppliers: the box takes the supplier's name.
+void TMaterialsForm::pickPublisher() {
+  suppliers::TSupplierViewForm list(this);
+  list.iCoyNo = iCoyCode;
+  list.BitBtn3->setEnabled(!editState().browsing());
+  if (ui::showModal(list) != QDialog::Accepted || list.sSelCode.isEmpty()) return;
+  if (CBSuppTable_.locate(CBSupp::SUPPCODE, list.sSelCode))
+    PubEditCB_->setEditText(CBSuppTable_.asString(CBSupp::BUSNAME));
 }
 
 void TMaterialsForm::groupChanged() {

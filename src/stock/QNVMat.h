@@ -90,6 +90,8 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   void longDescription();
   void createComponents(uint32_t recno, const QString& code, const QString& desc);
   void pickGroup();
+  void pickSupplier();
+  void pickPublisher();
   // The label-count window for `code` under the caption `prefix` + code, then the box unticked.
   void askLabelCount(const QString& code, const QString& prefix);
   void printA4Sheet();
@@ -133,6 +135,7 @@ class TMaterialsForm : public ui::Window, private ui::RecordEditor {
   QLabel* DescLabel_ = nullptr;
   QLineEdit* DisburseDescriptionEdit_ = nullptr;
   QLineEdit* SuppCodeEdit_ = nullptr;
+  QPushButton* SuppPickButton_ = nullptr;
   QLabel* SuppNameLabel_ = nullptr;
   QLineEdit* QuantityEdit_ = nullptr;
   QLabel* AddLabel_ = nullptr;

@@ -62,6 +62,7 @@
 #include "stock/Stknobuy.h"
 #include "stock/StockList.h"
 #include "stock/StockRules.h"
+#include "suppliers/CBAESup.h"
 #include "ui/banded_grid.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -94,7 +95,8 @@ QLineEdit* edit(QWidget* parent, const char* name, const data::Field& field, int
   return ui::makeEdit(parent, name, {x, rowY(row), w, 22}, field.type == 'C' ? field.width : 0);
 }
 
-// A button whose window comes with a later piece of work: shown, never enabled.
+// A button made disabled: opens() below enables it with the window it opens ('Package items' is
+// enabled by the item shown).
 QPushButton* later(QWidget* parent, const char* name, const QString& text, const QRect& r) {
   QPushButton* b = ui::makeButton(parent, name, text, r);
   b->setEnabled(false);
@@ -142,6 +144,13 @@ void TMaterialsForm::buildLayout() {
     x += 124;
   }
 
+  opens(TopBar_, "SuppliersButton", this, [this] {
+    suppliers::TAddEditSuppForm w(this);
+    w.iCoyCode = iCoyCode;
+    w.sSuppCoy.clear();
+    ui::showModal(w);
+    supplierChanged();  // the supplier shown may have been added, renamed or deleted
+  });
   opens(TopBar_, "StockTakeButton", this, [this] {
     TStockTakeForm w(this);
     w.iCoyCode = iCoyCode;
@@ -193,7 +202,8 @@ void TMaterialsForm::buildLayout() {
   DisburseDescriptionEdit_ = edit(g, "DisburseDescriptionEdit", Materials::MATDESC, kEditX, 5, 360);
   caption(g, QStringLiteral("Supplier :"), 10, 6);
   SuppCodeEdit_ = edit(g, "SuppCodeEdit", Materials::SUPPCODE, kEditX, 6, 130);
-  later(g, "SuppPickButton", QStringLiteral("..."), {294, rowY(6), 26, 22});
+  SuppPickButton_ = ui::makeLookupButton(g, "SuppPickButton", {294, rowY(6), 26, 22});
+  SuppPickButton_->setText(QStringLiteral("..."));
   SuppNameLabel_ = caption(g, QString(), 326, 6, 200, "SuppNameLabel");
 
   caption(g, QStringLiteral("In stock :"), 10, 7);
@@ -223,7 +233,8 @@ void TMaterialsForm::buildLayout() {
   PubEditCB_->setInsertPolicy(QComboBox::NoInsert);
   PubEditCB_->setGeometry(kEditX, rowY(13), 330, 22);
   PubEditCB_->lineEdit()->setMaxLength(Materials::PUBLISHER.width);
-  PubPickButton_ = later(g, "PubPickButton", QStringLiteral("..."), {494, rowY(13), 26, 22});
+  PubPickButton_ = ui::makeLookupButton(g, "PubPickButton", {494, rowY(13), 26, 22});
+  PubPickButton_->setText(QStringLiteral("..."));
   EdLabel_ = caption(g, QStringLiteral("Edition : "), 10, 14, 138, "EdLabel");
   EdEdit_ = edit(g, "EdEdit", Materials::EDITION, kEditX, 14, 120);
   CheckBox1_ = ui::makeCheckBox(g, "CheckBox1", QStringLiteral("Has been discontinued."),
@@ -394,6 +405,8 @@ void TMaterialsForm::buildLayout() {
   });
   ui::onClicked(LinePickButton_, this, [this] { pickLine(); });
   ui::onClicked(GroupPickButton_, this, [this] { pickGroup(); });
+  ui::onClicked(SuppPickButton_, this, [this] { pickSupplier(); });
+  ui::onClicked(PubPickButton_, this, [this] { pickPublisher(); });
   ui::onClicked(find, this, [this] { searchCode(); });
   ui::on(SrchDescEdit_, &QLineEdit::textChanged, this,
          [this](const QString& t) { searchAsTyped(Materials::MATDESC, t); });

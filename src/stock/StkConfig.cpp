@@ -13,6 +13,7 @@
 #include "data/tables/StkCntrl.h"
 #include "data/tables/StkCust.h"
 #include "stock/StockConfigRules.h"
+#include "suppliers/CBSupVu.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
@@ -148,6 +149,7 @@ void TStockConfigForm::buildLayout() {
     if (editState().browsing()) ui::guard(this, [this] { custButtons_->showRecord(); });
   });
   ui::on(SuppCodeEdit_, &QLineEdit::textChanged, this, [this] { supplierChanged(); });
+  ui::onClicked(SuppPickButton_, this, [this] { pickSupplier(); });
   ui::chainTabOrder({KeyEdit_, DescEdit_, LastBarEdit_, LastOrderEdit_, LastSlipEdit_,
                      BookCheckBox_, SuppCodeEdit_, CustNumEdit_});
   ui::installFocusHighlight(*this);
@@ -234,6 +236,16 @@ void TStockConfigForm::supplierChanged() {
                                             : SuppQu_.asString(CBSupp::BUSNAME));
 }
 
+// The button sits in the customer number panel, so it is only reached while a number is added
+// or edited.
+void TStockConfigForm::pickSupplier() {
+  suppliers::TSupplierViewForm list(this);
+  list.iCoyNo = iCoyCode;
+  list.BitBtn3->setEnabled(part_ == Part::kCust);
+  if (ui::showModal(list) == QDialog::Accepted && part_ == Part::kCust && !list.sSelCode.isEmpty())
+    SuppCodeEdit_->setText(list.sSelCode);
+}
+
 void TStockConfigForm::applyEnabling() {
   const bool browsing = editState().browsing();
   const bool config = part_ == Part::kConfig;
@@ -243,8 +255,6 @@ void TStockConfigForm::applyEnabling() {
   ConfigPanel_->setEnabled(config);
   CustPanel_->setEnabled(cust);
   CustNavigator_->setEnabled(browsing);
-  // The supplier picker comes with the supplier windows.
-  SuppPickButton_->setEnabled(false);
   setCancelButton((cust ? custButtons_ : configButtons_)->button(ui::RecordAction::Cancel));
 }
 

@@ -52,6 +52,7 @@ class TStockConfigForm : public ui::Window {
   void showConfig();
   void showNumber();
   void supplierChanged();
+  void pickSupplier();
   void applyEnabling();
 
   bool mayEditConfig();

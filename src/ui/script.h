@@ -105,16 +105,12 @@ class Script : public Seam {
   template <class T, class F>
   requires std::is_invocable_v<F&, T&> || std::is_invocable_v<F&, T&, Driver&>
   void expectWindow(F act) {
-    addWindow(
-        typeid(T), [](Window& w) { return dynamic_cast<T*>(&w) != nullptr; },
-        wrap<T>(std::move(act)), std::nullopt);
+    addWindow(typeid(T), matches<T>(), wrap<T>(std::move(act)), std::nullopt);
   }
   // The same; when `act` leaves the window open it is closed with `result`.
   template <class T, class F>
   void expectWindow(int result, F act) {
-    addWindow(
-        typeid(T), [](Window& w) { return dynamic_cast<T*>(&w) != nullptr; },
-        wrap<T>(std::move(act)), result);
+    addWindow(typeid(T), matches<T>(), wrap<T>(std::move(act)), result);
   }
   // The same, leaving the window to its activation and closing it with `result`.
   template <class T>
@@ -177,6 +173,14 @@ class Script : public Seam {
     std::function<void(QWidget&)> inspect;  // Modeless
   };
 
+  // Window itself (or a base of it) matches every window.
+  template <class T>
+  static std::function<bool(Window&)> matches() {
+    if constexpr (std::is_base_of_v<T, Window>)
+      return [](Window&) { return true; };
+    else
+      return [](Window& w) { return dynamic_cast<T*>(&w) != nullptr; };
+  }
   template <class T, class F>
   static std::function<void(Window&, Driver&)> wrap(F act) {
     return [act = std::move(act)](Window& w, Driver& d) {

@@ -12,6 +12,8 @@
 #include "clients/CBWarMain.h"
 #include "clients/CBWarRptD.h"
 #include "common/format.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
@@ -127,7 +129,6 @@ TEST_F(Registrations, NewRegistrationIsProposedCheckedAndSavedForTheShownClient)
       EXPECT_EQ(a.text("StartPicker"), common::shortDate(today));
       EXPECT_EQ(a.text("FinishPicker"), common::shortDate(today.addDays(30)));
       EXPECT_FALSE(a.find<QCheckBox>("ClosedCheckBox")->isChecked());
-      EXPECT_FALSE(a.find<QPushButton>("MatListBtn")->isEnabled());
 
       // Both entry tests run.
       a.setText("DescEdit", "   ");
@@ -188,6 +189,51 @@ TEST_F(Registrations, NewRegistrationIsProposedCheckedAndSavedForTheShownClient)
                                              "CONDESC", "KEYCODE", "UNITS", "CLOSED", "CONCODE",
                                              "PAID"}),
             QStringList({"1|TOTARA|TOTARA-1|DRILL|Cordless drill|SN-7|9|1|WAR|99.95"}));
+}
+
+// The picker is the flat one while the company has no stock line (another company's line does not
+// count) and the one by line and group once it has; a choice fills the code as typing it does, and
+// a picker closed without one leaves the code.
+TEST_F(Registrations, TheItemPickerFillsTheCodeAndACancelLeavesIt) {
+  df.addRow(
+      "Materials",
+      {{"COYCODE", 1}, {"MATCODE", "DRILL"}, {"MATDESC", "Cordless drill"}, {"MATACTIVE", 1}});
+  df.addRow("Materials",
+            {{"COYCODE", 1}, {"MATCODE", "SAW"}, {"MATDESC", "Hand saw"}, {"MATACTIVE", 1}});
+  df.addRow("StkLine", {{"COYCODE", 2}, {"CNTRLCODE", "X"}, {"STKCOY", "X-2"}});
+  show("TOTARA", [&](TWarrantyForm&, Driver& d) {
+    script.expectWindow<TWarrMainForm>([&](TWarrMainForm&, Driver& a) {
+      EXPECT_FALSE(a.isEnabled("MatListBtn")) << "browsing";
+      a.click("NewBtn");
+      script.expectWindow<stock::TListMatCodesForm>([](stock::TListMatCodesForm& w, Driver& l) {
+        EXPECT_EQ(w.iCoyCode, 1);
+        EXPECT_TRUE(l.isEnabled("SelectButton"));
+        l.click("DBNavigator1Last");
+        l.click("SelectButton");
+      });
+      a.click("MatListBtn");
+      EXPECT_EQ(a.text("MatCodeEdit"), "SAW");
+      EXPECT_EQ(a.text("DescEdit"), "Hand saw");
+
+      df.addRow("StkLine", {{"COYCODE", 1}, {"CNTRLCODE", "TOOLS"}, {"STKCOY", "TOOLS-1"}});
+      script.expectWindow<stock::TListDisCodesForm>(
+          [](stock::TListDisCodesForm&, Driver& l) { l.click("ExitButton"); });
+      a.click("MatListBtn");
+      EXPECT_EQ(a.text("MatCodeEdit"), "SAW");
+      EXPECT_EQ(a.text("DescEdit"), "Hand saw");
+      script.expectWindow<stock::TListDisCodesForm>(
+          [](stock::TListDisCodesForm&, Driver& l) { l.click("SelectButton"); });
+      a.click("MatListBtn");
+      EXPECT_EQ(a.text("MatCodeEdit"), "DRILL");
+      EXPECT_EQ(a.text("DescEdit"), "Cordless drill");
+      a.click("SaveBtn");
+      a.click("ExitBtn");
+    });
+    d.click("ArrangeBtn");
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(testsupport::rows("CliContact", {"CLICODE", "MATCODE", "CONDESC"}),
+            QStringList({"TOTARA|DRILL|Cordless drill"}));
 }
 
 TEST_F(Registrations, DeleteAsksNothingAndTheLastLeavesAProposal) {

@@ -7,6 +7,7 @@
 
 #include "clients/ClientLoyalty.h"
 #include "data/connection.h"
+#include "stock/SGrpList.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/banded_grid.h"
@@ -24,8 +25,13 @@ class DiscountWindow : public ::testing::Test {
   DiscountWindow() {
     df.createTable("CBLoyalty");
     df.createTable("CBCustDisc");
-    df.addRow("StckGrp", {{"COYCODE", 1}, {"STKGRP", "PAINT"}, {"GRPDESC", "Paints"}});
-    df.addRow("StckGrp", {{"COYCODE", 1}, {"STKGRP", "TOOLS"}, {"GRPDESC", "Hand tools"}});
+    df.addRow("StkLine", {{"COYCODE", 1}, {"CNTRLCODE", "HW"}, {"STKCOY", "HW-1"}});
+    for (auto [group, desc] : {std::pair{"PAINT", "Paints"}, {"TOOLS", "Hand tools"}})
+      df.addRow("StckGrp", {{"COYCODE", 1},
+                            {"CNTRLCODE", "HW"},
+                            {"STKCOY", "HW-1"},
+                            {"STKGRP", group},
+                            {"GRPDESC", desc}});
     df.addRow("StckGrp", {{"COYCODE", 2}, {"STKGRP", "GARDEN"}, {"GRPDESC", "Other company"}});
   }
   void addDiscount(const char* client, const char* group, double discount) {
@@ -74,7 +80,7 @@ TEST_F(DiscountWindow, ShowsTheClientsDiscountsWithTheirGroupsDescription) {
     EXPECT_EQ(d.text("DescLabel"), "Paints");
     EXPECT_FALSE(d.isEnabled("ActiveGroupBox"));
     EXPECT_FALSE(d.isEnabled("SaveBtn"));
-    EXPECT_FALSE(d.isEnabled("GroupBtn")) << "the stock group picker is still to come";
+    EXPECT_FALSE(d.isEnabled("GroupBtn")) << "in the group box";
     d.click("ExitBtn");
   });
 }
@@ -128,6 +134,50 @@ TEST_F(DiscountWindow, SaveRefusalsAndTheGroupsValidity) {
   });
   EXPECT_EQ(rows("CBCustDisc", {"COYCODE", "CLICODE", "CLIENTCOY", "STKGRP", "DISCOUNT"}),
             (QStringList{"1|ANNA|ANNA-1|PAINT|5", "1|ANNA|ANNA-1|TOOLS|12.5"}));
+}
+
+// A group chosen in the picker is checked as a typed one: chosen again over the group shown, first
+// thing after "Edit", it is valid (typing it again would make it so); a picker closed without a
+// choice leaves the group and its validity.
+TEST_F(DiscountWindow, TheGroupPickerFillsTheGroupAsTypedAndACancelLeavesIt) {
+  addDiscount("ANNA", "PAINT", 5);
+  using stock::TStockGroupListForm;
+  show([this](TKNDiscountsForm&, Driver& d) {
+    d.click("EditBtn");
+    script.expectWindow<TStockGroupListForm>([](TStockGroupListForm& w, Driver& g) {
+      EXPECT_EQ(w.iCoyCode, 1);
+      EXPECT_TRUE(g.isEnabled("SelectButton"));
+      g.click("SelectButton");  // PAINT, the group shown
+    });
+    d.click("GroupBtn");
+    d.setText("DiscountEdit", "6");
+    d.click("SaveBtn");
+    EXPECT_TRUE(d.isEnabled("ExitBtn")) << "saved";
+
+    d.click("NewBtn");
+    d.setText("GroupEdit", "GARDEN");
+    script.expectWindow<TStockGroupListForm>([](TStockGroupListForm&, Driver& g) {
+      g.click("DBNavigator1Next");
+      g.click("ExitButton");
+    });
+    d.click("GroupBtn");
+    EXPECT_EQ(d.text("GroupEdit"), "GARDEN");
+    EXPECT_EQ(d.text("DescLabel"), "No matching group.");
+    d.setText("DiscountEdit", "8");
+    script.expectMessage(
+        {.text = "Please select a valid stock group to apply the discount to!", .beep = true});
+    d.click("SaveBtn");
+    script.expectWindow<TStockGroupListForm>([](TStockGroupListForm&, Driver& g) {
+      g.click("DBNavigator1Next");
+      g.click("SelectButton");
+    });
+    d.click("GroupBtn");
+    EXPECT_EQ(d.text("GroupEdit"), "TOOLS");
+    EXPECT_EQ(d.text("DescLabel"), "Hand tools");
+    d.click("SaveBtn");
+    d.click("ExitBtn");
+  });
+  EXPECT_EQ(rows("CBCustDisc", {"STKGRP", "DISCOUNT"}), (QStringList{"PAINT|6", "TOOLS|8"}));
 }
 
 TEST_F(DiscountWindow, EditAndDeleteWithoutDiscountsAndDeleteWithoutAQuestion) {

@@ -11,6 +11,7 @@
 #include "gst/JouAcct.h"
 #include "gst/JouCntr.h"
 #include "gst/JouLst.h"
+#include "reports/CBRpts.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
 #include "ui/ui_script.h"
@@ -250,7 +251,12 @@ TEST_F(JournalsHub, ATableThatWillNotOpenIsNamed) {
 TEST_F(JournalsHub, HubButtonsOpenTheirWindows) {
   GTestScript script;
   show(script, [&](TJournalTransForm&, Driver& d) {
-    for (const char* b : {"ReportsBitBtn", "HelpBitBtn"}) EXPECT_FALSE(d.isEnabled(b)) << b;
+    EXPECT_FALSE(d.isEnabled("HelpBitBtn")) << "the program has no help files";
+    script.expectWindow<reports::TCBReportsForm>([](reports::TCBReportsForm& w, Driver& r) {
+      EXPECT_EQ(w.iCoyCode, 3);
+      r.click("BackBtn");
+    });
+    d.click("ReportsBitBtn");
     script.expectWindow<TDepreciation_Control_Form>([](TDepreciation_Control_Form& w, Driver& a) {
       EXPECT_EQ(w.iCoyCode, 3);
       a.click("ExitBitBtn");

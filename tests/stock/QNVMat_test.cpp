@@ -24,6 +24,8 @@
 #include "stock/SGrpList.h"
 #include "stock/StLList.h"
 #include "stock/StkCntrl.h"
+#include "suppliers/CBAESup.h"
+#include "suppliers/CBSupVu.h"
 #include "support/data_folder.h"
 #include "support/report_readback.h"
 #include "support/rows.h"
@@ -379,6 +381,42 @@ TEST_F(StockWindow, BookModeAddsANewPublisherFirstAndKeepsEveryLine) {
   EXPECT_EQ(
       rows("Materials", {"MATCODE", "MATDESC", "AUTHOR", "PUBLISHER", "EDITION"}),
       (QStringList{"BOOK1|Item BOOK1||Beta Books|", "BOOK2|A title|A. Writer|Gamma Print|2nd"}));
+}
+
+// 'Suppliers' opens supplier maintenance on the company; the publisher is chosen among the
+// suppliers and takes the supplier's name, and a picker closed without a choice leaves it.
+TEST_F(StockWindow, SuppliersAreKeptAndAPublisherIsChosenAmongThem) {
+  df.addRow("StkCntrl", {{"COYCODE", 2}, {"BOOKLIST", 1}});
+  df.addRow(
+      "CBSupp",
+      {{"COYNO", 2}, {"SUPPCODE", "PEN"}, {"SUPPCOY", "2-PEN"}, {"BUSNAME", "Penguin Press"}});
+  addItem("BOOK1", {{"PUBLISHER", "Alpha Press"}});
+  GTestScript script;
+  show(script, [&](TMaterialsForm&, Driver& d) {
+    script.expectWindow<suppliers::TAddEditSuppForm>([](suppliers::TAddEditSuppForm& w, Driver& s) {
+      EXPECT_EQ(w.iCoyCode, 2);
+      EXPECT_EQ(w.sSuppCoy, "");
+      s.click("ExitBitBtn");
+    });
+    d.click("SuppliersButton");
+    EXPECT_FALSE(d.isEnabled("PubPickButton")) << "browsing";
+    d.click("EditButton");
+    script.expectWindow<suppliers::TSupplierViewForm>(
+        [](suppliers::TSupplierViewForm& w, Driver& p) {
+          EXPECT_EQ(w.iCoyNo, 2);
+          EXPECT_TRUE(p.isEnabled("BitBtn3"));
+          p.click("CloseBitBtn");
+        });
+    d.click("PubPickButton");
+    EXPECT_EQ(d.text("PubEditCB"), "Alpha Press");
+    script.expectWindow<suppliers::TSupplierViewForm>(
+        [](suppliers::TSupplierViewForm&, Driver& p) { p.click("BitBtn3"); });
+    d.click("PubPickButton");
+    EXPECT_EQ(d.text("PubEditCB"), "Penguin Press");
+    d.click("SaveButton");
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rows("Materials", {"MATCODE", "PUBLISHER"}), QStringList({"BOOK1|Penguin Press"}));
 }
 
 TEST_F(StockWindow, LookUpsShowWhatTheyFindBesideTheBoxes) {
