@@ -1093,6 +1093,11 @@ Status Journal::commit() {
       resized.push_back(inPlace.back());
       inPlace.pop_back();
     }
+    // Every file's writes started at once, so the disk takes them together rather than one
+    // file's after another's wait; the waits below report any failure.
+    if (st.ok())
+      for (const auto* group : {&inPlace, &resized})
+        for (const auto& [fd, name] : *group) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     for (size_t i = 0; st.ok() && i < inPlace.size(); ++i) st = writeOut(inPlace[i].first, *inPlace[i].second);
     for (size_t i = 0; st.ok() && i < resized.size(); ++i) st = syncFd(resized[i].first, *resized[i].second);
     // A file the save made is in the folder only once the folder is on disk.
