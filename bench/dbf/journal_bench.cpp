@@ -1,8 +1,8 @@
 // The cost of the all-or-nothing save: an invoice-like save of ten lines over six tables (control
 // row, invoice with a memo note, lines, stock items, debtor, ledger; each with its CDX), posted
 // outside a save (each row write then a save of its own, unsynced), in a save that does not sync,
-// in a save that syncs (journal once before the first write, journal and changed files at
-// commit), and outside a save with the data files synced at the end; and a one-row post outside
+// in a save that syncs (the journal before the writes it protects, the changed files at commit:
+// src/dbf/README.md), and outside a save with the data files synced at the end; and a one-row post outside
 // any save. Run on the disk to be judged: FW_BENCH_DIR=/path/on/that/disk. The reference: the
 // same rows in native SQLite tables with the same indexes and a rollback journal, each statement
 // its own transaction where ours is a save of its own, one transaction where ours is one save,

@@ -1,7 +1,10 @@
 // The first query after start-up, whole processes: a fresh first_query_probe (our engine, SQL over
 // the folder's DBF tables) against a fresh `sqlite3` shell with its default settings on the same
 // rows in the folder's native.db, each running one statement and exiting. Both read files the
-// kernel already caches (each file is read once before the pair), as after a user's earlier work.
+// kernel already caches (each file is read once before the pair), as after a user's earlier work;
+// with FW_BENCH_COLD=1 the kernel is told to drop the folder's cached pages (posix_fadvise
+// DONTNEED on each file) before every run instead, as at a first start:
+//   FW_BENCH_COLD=1 build/bench/first_query/first_query_bench
 //   FirstQuery/SumCompany: one company's amounts over a year (a third of the journal's lines);
 //   FirstQuery/Join:       one company's expense accounts (CBAccDet) joined to their lines.
 // Time is wall time from spawn to exit (manual time); counters: max_rss_MB, the child's peak
@@ -71,7 +74,25 @@ void readWhole(const fs::path& file) {
   }
 }
 
+// FW_BENCH_COLD set: every run starts with none of the folder's pages cached.
+bool cold() {
+  const char* env = std::getenv("FW_BENCH_COLD");
+  return env && *env && std::string(env) != "0";
+}
+
+void dropFolderCache() {
+  for (const auto& e : fs::directory_iterator(sharedFolder())) {
+    if (!e.is_regular_file()) continue;
+    const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    (void)::fdatasync(fd);  // only clean pages are dropped
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
 void cacheFolder() {
+  if (cold()) return;
   static const bool cached = [] {
     for (const auto& e : fs::directory_iterator(sharedFolder()))
       if (e.is_regular_file()) readWhole(e.path());
@@ -138,6 +159,11 @@ void firstQuery(benchmark::State& state, const Query& q, bool ours) {
   double maxRss = 0, rss = 0;
   std::string answer;
   for (auto _ : state) {
+    if (cold()) {
+      state.PauseTiming();
+      dropFolderCache();
+      state.ResumeTiming();
+    }
     const Outcome o = run(args);
     if (!o.ok) {
       state.SkipWithError(("the child failed: " + o.out).c_str());

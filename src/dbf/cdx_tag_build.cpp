@@ -41,7 +41,9 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
 
   // Leaves, each filled while its packed size stays within the page (3). A full leaf packs its
   // entries as narrow as its record numbers allow; the last one, not full, as an edited leaf does
-  // (kMinEntryBytes).
+  // (kMinEntryBytes). Full means it takes no further entry of kMinEntryBytes: a leaf closed early
+  // by a long key, with room left, is packed as an edited leaf too, the entries that then do not
+  // fit opening the next one (the other engine would widen it in place at its next insert).
   Built level;
   auto closed = [&](const CdxNode& n) {
     level.lastKeys.insert(level.lastKeys.end(), n.key(n.count() - 1),
@@ -59,6 +61,7 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
   cur.offset = *first;
   size_t tails = 0;
   uint32_t maxRec = 0;
+  size_t leafStart = 0;  // the key that opened the current leaf
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* k = keys + i * keyLen_;
     size_t dup = 0;
@@ -74,8 +77,20 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
         kLeafHeader + (cur.count() + 1) * bytes + tails + keyLen_ - dup - trail > kPageSize) {
       auto next = file_.allocatePage();
       if (!next.ok()) return next.status();
+      size_t reopen = i;  // the key that opens the next leaf
+      const size_t narrow =
+          kLeafHeader + cur.count() * leafEntryBytes(maxRec, keyLen_, 1) + tails;
+      if (kPageSize - narrow >= kMinEntryBytes) {
+        size_t n = cur.count();
+        while (n > 1 && cur.packedSize(0, n) > kPageSize) --n;
+        cur.keys.resize(n * keyLen_);
+        cur.recnos.resize(n);
+        reopen = leafStart + n;
+        cur.minEntryBytes = kMinEntryBytes;
+      } else {
+        cur.minEntryBytes = 1;
+      }
       cur.right = *next;
-      cur.minEntryBytes = 1;
       emit(cur);
       closed(cur);
       cur.left = cur.offset;
@@ -84,7 +99,8 @@ Status CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count) 
       cur.recnos.clear();
       tails = 0;
       maxRec = 0;
-      --i;  // the key opens the new leaf, with no prefix shared
+      leafStart = reopen;
+      i = reopen - 1;  // that key opens the new leaf, with no prefix shared
       continue;
     }
     cur.keys.insert(cur.keys.end(), k, k + keyLen_);

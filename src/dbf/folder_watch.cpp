@@ -56,6 +56,7 @@ FolderWatch& FolderWatch::instance() {
 
 void FolderWatch::close() {
   ++ownChanges_;
+  othersGone_ = true;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   listed_ = false;
@@ -100,6 +101,10 @@ void FolderWatch::beforeListing(const std::filesystem::path& folder) {
     close();
 }
 
+void FolderWatch::beforeFolderSync() {
+  if (listed_ && fd_ >= 0 && eventsSinceListing()) listed_ = false;
+}
+
 void FolderWatch::listed(std::vector<std::string> live) {
   live_ = std::move(live);
   listed_ = fd_ >= 0;
@@ -133,6 +138,7 @@ bool FolderWatch::eventsSinceListing() {
       }
       if (e->mask & IN_Q_OVERFLOW) {
         ++ownChanges_;
+        othersGone_ = true;
         seen = true;
         continue;
       }
@@ -142,6 +148,8 @@ bool FolderWatch::eventsSinceListing() {
         ++ownChanges_;
       } else if (e->mask & (IN_CREATE | IN_MOVED_TO)) {
         seen = true;  // one gone is no save left to undo
+      } else {
+        othersGone_ = true;  // ... but its removal must reach the disk before our writes
       }
     }
   }
@@ -153,6 +161,7 @@ bool FolderWatch::aLiveJournalEnded() {
     const int fd = ::open((folder_ / *it).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       it = live_.erase(it);  // its save ended and removed it
+      othersGone_ = true;
       continue;
     }
     if (fd < 0) return true;

@@ -1,9 +1,8 @@
 #pragma once
 // dbf::FolderWatch: tells this process whether a data folder may have gained a save journal since
 // it last listed it. Every save, a row write's own included, must first undo the journals dead
-// saves left (journal.h), and listing the folder to find them costs about a third of a
-// microsecond per file (some 70 us in a folder of 200 files, twice what a one-row post cost
-// before it had a save of its own); the watch lets a save skip the listing while nothing changed.
+// saves left (journal.h), and listing the folder to find them costs time with every file it holds
+// (a data folder holds some 200); the watch lets a save skip the listing while nothing changed.
 //
 // An inotify watch reports names made in the folder after the listing began (journals of this
 // process excepted: their end is its own); the journals other saves held at the listing are asked
@@ -47,6 +46,16 @@ class FolderWatch {
   // overflowed). Right after unchanged() answered true, an unmoved value says every journal
   // name of this process still leads where it did when the value was read.
   uint64_t ownChanges() const { return ownChanges_; }
+  // The journals other saves held at the last listing and, as far as the watch saw, still hold.
+  const std::vector<std::string>& live() const { return live_; }
+  // False only while the watch saw every journal another process removed or moved since
+  // folderSynced(): a synced save syncs the folder before its first protected write otherwise,
+  // so that no journal let go of comes back after a power cut over the bytes the save writes.
+  bool journalsMayHaveGone() const { return !listed_ || othersGone_; }
+  // Call right before syncing the folder: what the watch reported until then is covered by the
+  // sync, and a journal made meanwhile makes the next unchanged() list the folder.
+  void beforeFolderSync();
+  void folderSynced() { othersGone_ = false; }
 
  private:
   FolderWatch() = default;
@@ -65,6 +74,7 @@ class FolderWatch {
   std::string ownPrefix_;  // "~txn-<pid>-": journals this process makes
   std::vector<std::string> live_;
   uint64_t ownChanges_ = 0;
+  bool othersGone_ = true;  // see journalsMayHaveGone()
 };
 
 }  // namespace dbf

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +32,10 @@ uint64_t g_epoch = 0;
 uint64_t g_sequence = 0;
 uint64_t g_saveTag = 0;  // one per save opened, never reused
 
-// The journal of this process's last unsynced save, kept open, locked (6) and empty between saves
-// so that the next one on the same folder (a row write's own save, many a second) need not make,
-// lock and remove a file of its own. Empty, it has no header and protects nothing (7): a process
-// that dies leaves it for recovery to remove. Removed at exit or when a save turns to another
-// folder. Synced saves never take it: on disk it may still hold an earlier save's records.
+// The journal of this process's last save, kept open, locked (6) and wiped between saves (9) so
+// that the next one on the same folder need not make, lock, sync into the folder and remove a
+// file of its own. Wiped, it has no header and protects nothing (7): a process that dies leaves it
+// for recovery to remove. Removed at exit or when a save turns to another folder.
 struct SpareJournal {
   std::filesystem::path folder;  // lexically normal
   std::filesystem::path path;
@@ -43,6 +44,7 @@ struct SpareJournal {
   dev_t device = 0;
   ino_t inode = 0;
   uint64_t watchMark = ~uint64_t{0};  // FolderWatch::ownChanges() when its name last led to it
+  bool named = false;                 // the folder was synced since the file was made
 
   ~SpareJournal() { drop(); }
   // Removed under its lock, so no recovery takes it for a dead save's. A forked child only closes
@@ -85,24 +87,64 @@ size_t startRecord(std::string* out, uint8_t type) {
   out->push_back(static_cast<char>(type));
   return at;
 }
-void finishRecord(std::string* out, size_t at) {
+void finishRecord(std::string* out, size_t at, uint64_t stamp) {
   const uint32_t n = static_cast<uint32_t>(out->size() - at - kRecordHead);
   for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>(n >> (8 * i));
-  putLe32(out, crc32(out->data() + at, out->size() - at));
+  putLe32(out, crc32(out->data() + at, out->size() - at) ^ static_cast<uint32_t>(stamp));
+}
+
+SaveStepInjector* g_steps = nullptr;
+
+// The tests' stand-in for a failing disk or a kill, before each step of a save (journal.h).
+Status step(const char* what, const std::string& name) {
+  return g_steps ? g_steps->beforeSaveStep(std::string(what) + " " + name) : Status::OK();
 }
 
 Status syncFd(int fd, const std::string& what) {
+  DBF_RETURN_IF_ERROR(step("sync", what));
   if (::fdatasync(fd) != 0) return Status::FromErrno("sync " + what, errno);
   return Status::OK();
 }
 
 Status syncDirectory(const std::filesystem::path& folder) {
+  DBF_RETURN_IF_ERROR(step("sync folder", folder.string()));
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Status::FromErrno("open folder " + folder.string(), errno);
   Status st;
   if (::fsync(fd) != 0) st = Status::FromErrno("sync folder " + folder.string(), errno);
   ::close(fd);
   return st;
+}
+
+// File systems that write over a file's allocated blocks in place, changing no metadata a sync must
+// carry: there a file's data written out (sync_file_range) is on disk after the next cache flush,
+// which every fdatasync on the disk ends with. Not copy-on-write ones, nor network ones.
+bool overwritesInPlace(const std::filesystem::path& folder) {
+  static std::string known;
+  static bool answer = false;
+  if (known != folder.native()) {
+    struct statfs fs;
+    answer = ::statfs(folder.c_str(), &fs) == 0 &&
+             (static_cast<unsigned long>(fs.f_type) == EXT4_SUPER_MAGIC ||
+              static_cast<unsigned long>(fs.f_type) == XFS_SUPER_MAGIC);
+    known = folder.native();
+  }
+  return answer;
+}
+
+// No hole below the file's end: a write there allocates no block.
+bool noHoles(int fd) {
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  return end >= 0 && ::lseek(fd, 0, SEEK_HOLE) == end;
+}
+
+// Writes the file's dirty pages to the disk and waits for them, without the cache flush.
+Status writeOut(int fd, const std::string& what) {
+  DBF_RETURN_IF_ERROR(step("write out", what));
+  const unsigned flags =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(fd, 0, 0, flags) != 0) return Status::FromErrno("write out " + what, errno);
+  return Status::OK();
 }
 
 // An OFD write lock on byte 0: the mark of a live save (6).
@@ -219,11 +261,12 @@ Status writeAll(int fd, const char* p, size_t n, uint64_t offset) {
 // every recorded size, then files the save made are removed, then (sync) the rest synced.
 // Anyone who may write the folder may have made the journal, so it is trusted with that folder
 // and nothing else (8): every name is checked and every file opened before a byte is put back.
+// `limit`: the journal's bytes past it are none of the save's (a kept journal's room).
 Status undo(const std::filesystem::path& folder, int fd, const std::string& journalName,
-            bool sync) {
+            bool sync, uint64_t limit = ~uint64_t{0}) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return Status::FromErrno("size of " + journalName, errno);
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(st.st_size, limit)), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -237,9 +280,13 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
       le32(bytes.data() + kHeaderCrcOffset) != crc32(bytes.data(), kHeaderCrcOffset))
     return Status::OK();
-  if (le32(bytes.data() + 8) != kVersion)
+  const uint32_t version = le32(bytes.data() + 8);
+  if (version != kVersion && version != kVersionUnstamped)
     return Status::NotSupported(journalName + ": journal format version " +
-                                std::to_string(le32(bytes.data() + 8)));
+                                std::to_string(version));
+  // An earlier save's records after this one's fail their CRC under this stamp (4).
+  const uint32_t stamp =
+      version == kVersionUnstamped ? 0 : le32(bytes.data() + kHeaderStampOffset);
 
   struct FileEntry {
     std::string name;
@@ -260,7 +307,7 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
     const uint32_t n = le32(bytes.data() + at);
     if (n > bytes.size() - at - kRecordHead - kRecordTail) break;  // (4)
     const size_t end = at + kRecordHead + n;
-    if (le32(bytes.data() + end) != crc32(bytes.data() + at, end - at)) break;  // (4)
+    if ((le32(bytes.data() + end) ^ stamp) != crc32(bytes.data() + at, end - at)) break;  // (4)
     const uint8_t type = static_cast<uint8_t>(bytes[at + 4]);
     const char* p = bytes.data() + at + kRecordHead;
     if (n < 4) break;
@@ -311,8 +358,10 @@ Status undo(const std::filesystem::path& folder, int fd, const std::string& jour
     if (e.file.fd < 0) continue;
     if (e.sized && ::ftruncate(e.file.fd, static_cast<off_t>(e.size)) != 0)
       return Status::FromErrno(journalName + ": cut " + e.name + " back", errno);
-    if (sync && ::fdatasync(e.file.fd) != 0)
-      return Status::FromErrno(journalName + ": sync " + e.name, errno);
+    if (sync) {
+      Status synced = syncFd(e.file.fd, e.name);
+      if (!synced.ok()) return Status::IOError(journalName + ": " + synced.message());
+    }
   }
   return Status::OK();
 }
@@ -401,6 +450,8 @@ Status recoverOne(const std::filesystem::path& path, bool* undone, bool* held) {
 
 uint64_t rollbackEpoch() { return g_epoch; }
 
+void setSaveStepInjector(SaveStepInjector* steps) { g_steps = steps; }
+
 namespace {
 
 // What a File's path is to a save's folder, worked out once per spelling while saves stay on one
@@ -452,6 +503,7 @@ struct Journal::Tracked {
   std::map<uint64_t, uint64_t> imaged;  // start -> end, disjoint and not touching (3)
   uint64_t sizeSeen = 0;                // the file was at least this long (files only grow in use)
   bool sizeExact = false;               // ... and exactly this long, as its writer read under lock
+  bool made = false;                    // the save made it
   // To sync at commit: a live File of it, or once that closed, the descriptor taken from it.
   const File* syncVia = nullptr;
   int syncFd = -1;
@@ -492,17 +544,25 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
   if (g_journal) return Status::InvalidArgument(folder.string() + ": a save is already under way");
   FolderWatch& watch = FolderWatch::instance();
   const bool quiet = watch.unchanged(folder);
+  std::vector<std::string> held;
   if (!quiet) {
     watch.beforeListing(folder);
-    std::vector<std::string> held;
     Status st = recoverFolder(folder, &held);
     if (!st.ok()) {
       watch.forget();
       return st;
     }
-    watch.listed(std::move(held));
+    watch.listed(held);
   }
   std::unique_ptr<Journal> j(new Journal(folder, options));
+  if (options.sync) {
+    // (5): what must be on disk before this save's first write. A listing may have removed dead
+    // journals just now; the watch tells of those others removed since.
+    const std::string own = "~txn-" + std::to_string(processId()) + "-";
+    for (const std::string& name : quiet ? watch.live() : held)
+      if (!name.starts_with(own)) j->others_.push_back(name);
+    j->folderDue_ = !quiet || watch.journalsMayHaveGone();
+  }
   DBF_RETURN_IF_ERROR(j->openFile(quiet));
   g_journal = j.get();
   setActiveTransaction(j.get());
@@ -511,11 +571,11 @@ Result<std::unique_ptr<Journal>> Journal::begin(const std::filesystem::path& fol
 
 namespace {
 
-std::array<char, kHeaderSize> journalHeader(pid_t pid) {
+std::array<char, kHeaderSize> journalHeader(pid_t pid, uint64_t stamp) {
   std::string h(kMagic, sizeof kMagic);
   putLe32(&h, kVersion);
   putLe32(&h, static_cast<uint32_t>(pid));
-  putLe64(&h, 0);
+  putLe64(&h, stamp);
   putLe32(&h, crc32(h.data(), h.size()));
   putLe32(&h, 0);
   std::array<char, kHeaderSize> out;
@@ -545,13 +605,26 @@ Status writeParts(int fd, iovec* parts, int count, uint64_t offset) {
   return Status::OK();
 }
 
+// A stamp no earlier save of this process used; the start varies between runs, though a new
+// process also makes a new file.
+uint64_t nextStamp() {
+  static uint64_t last = (static_cast<uint64_t>(::time(nullptr)) << 24) ^
+                         (static_cast<uint64_t>(processId()) << 44);
+  return ++last;
+}
+
+// Room made in a new journal, as zeros, for a usual save's records (9).
+constexpr uint64_t kJournalRoom = 64 << 10;
+// A kept journal a long save grew past this is cut back to the room at its end.
+constexpr uint64_t kJournalKeepLimit = 4 << 20;
+
 }  // namespace
 
 Status Journal::openFile(bool quiet) {
   // A forked child has its own id: it must not take its parent's journal names.
   const pid_t pid = processId();
   const uint64_t mark = FolderWatch::instance().ownChanges();
-  if (g_spare.fd >= 0 && !options_.sync && g_spare.pid == pid && g_spare.folder == normalFolder_) {
+  if (g_spare.fd >= 0 && g_spare.pid == pid && g_spare.folder == normalFolder_) {
     // Its name must still lead to it, or a dead save's journal would not be where recovery looks.
     // The folder's watch, when it just found the folder unchanged and saw no name of ours made,
     // removed or moved since that was last asked, answers for it.
@@ -568,14 +641,15 @@ Status Journal::openFile(bool quiet) {
       device_ = g_spare.device;
       inode_ = g_spare.inode;
       watchMark_ = mark;
+      named_ = g_spare.named;
       end_ = 0;
+      stamp_ = nextStamp();
       tag_ = ++g_saveTag;
-      synced_ = dirty_ = touched_ = tried_ = false;
+      dirty_ = touched_ = tried_ = false;
       return Status::OK();
     }
   }
   if (g_spare.fd >= 0 && (g_spare.folder != normalFolder_ || g_spare.pid != pid)) g_spare.drop();
-  const auto h = journalHeader(pid);
   // (7): another process's recovery may open the new file before we lock it, find no header and
   // remove it; once we hold the lock it can no longer, so the name is checked then, and a lost
   // race starts over under the next name.
@@ -597,20 +671,21 @@ Status Journal::openFile(bool quiet) {
       ::close(fd);  // removed by a recovery before our lock
       continue;
     }
-    if (::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size())) {
-      Status st = Status::FromErrno("write " + path.string(), errno);
-      ::unlink(path.c_str());
-      ::close(fd);
-      return st;
-    }
+    // The room, written: no header, so it protects nothing yet (7). Without it (a full disk) the
+    // journal only grows as it is written.
+    const std::string zeros(kJournalRoom, '\0');
+    if (writeAll(fd, zeros.data(), zeros.size(), 0).ok() && options_.sync)
+      (void)::fdatasync(fd);  // its blocks on disk before any save's sync waits on them
     path_ = path;
     fd_ = fd;
     device_ = byFd.st_dev;
     inode_ = byFd.st_ino;
     watchMark_ = ~uint64_t{0};  // its making shows in the watch; the next save asks the name
-    end_ = h.size();
+    named_ = false;
+    end_ = 0;
+    stamp_ = nextStamp();
     tag_ = ++g_saveTag;
-    synced_ = dirty_ = touched_ = tried_ = false;
+    dirty_ = touched_ = tried_ = false;
     return Status::OK();
   }
   return Status::IOError("create journal in " + folder_.string() +
@@ -665,7 +740,7 @@ void Journal::declare(Tracked& t, bool created, std::string* out) {
   putLe32(out, t.id);
   out->push_back(created ? 1 : 0);
   *out += t.name;
-  finishRecord(out, at);
+  finishRecord(out, at, stamp_);
 }
 
 void Journal::knowSize(Tracked& t, uint64_t size, std::string* out) {
@@ -674,7 +749,7 @@ void Journal::knowSize(Tracked& t, uint64_t size, std::string* out) {
   const size_t at = startRecord(out, kRecSize);
   putLe32(out, t.id);
   putLe64(out, size);
-  finishRecord(out, at);
+  finishRecord(out, at, stamp_);
 }
 
 // Appends image records for the bytes of [from, to) not imaged yet (3), taken from `known` (the
@@ -710,7 +785,7 @@ Status Journal::imageRange(Tracked& t, File& file, uint64_t from, uint64_t to, s
     }
     out->resize(data + got);
     if (got > 0) {
-      finishRecord(out, at);
+      finishRecord(out, at, stamp_);
     } else {
       out->resize(at);
     }
@@ -740,25 +815,46 @@ Status Journal::flush() {
   iovec parts[2];
   int n = 0;
   if (end_ == 0) {
-    head = journalHeader(processId());
+    head = journalHeader(processId(), stamp_);
     parts[n++] = {head.data(), head.size()};
   }
   parts[n++] = {pending_.data(), pending_.size()};
   const uint64_t size = (end_ == 0 ? kHeaderSize : 0) + pending_.size();
-  // A write that fails partway may leave a whole header and records past end_: end() must cut them.
+  // A write that fails partway may leave a whole header and records past end_: end() must wipe
+  // them.
   tried_ = true;
+  DBF_RETURN_IF_ERROR(step("write", path_.filename().string()));
   Status st = writeParts(fd_, parts, n, end_);
   if (!st.ok()) return Status::IOError(path_.filename().string() + ": " + st.message());
   end_ += size;
   pending_.clear();
   dirty_ = true;
-  if (options_.sync && !synced_) {
-    // Once per save: the journal, and the folder so its name survives too (2). Later records are
-    // synced at commit, one fdatasync per save rather than one per protected write.
-    DBF_RETURN_IF_ERROR(syncFd(fd_, path_.filename().string()));
+  return options_.sync ? syncJournal() : Status::OK();
+}
+
+Status Journal::syncJournal() {
+  // The records before the writes they protect (2): the page cache may send those writes to the
+  // disk at any moment.
+  DBF_RETURN_IF_ERROR(syncFd(fd_, path_.filename().string()));
+  dirty_ = false;
+  // Before the save's first write, what another save let go of (5): a wiped header of another
+  // process not yet on disk, a journal removed with no folder sync since.
+  for (const std::string& name : others_) {
+    Fd other(::open((folder_ / name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (other.fd < 0) {
+      folderDue_ = true;  // gone, or not ours to read: its removal must be on disk
+      continue;
+    }
+    DBF_RETURN_IF_ERROR(syncFd(other.fd, name));
+  }
+  others_.clear();
+  // Our own journal's name, once per file; the folder when a journal may have gone from it.
+  if (!named_ || folderDue_) {
+    if (folderDue_) FolderWatch::instance().beforeFolderSync();
     DBF_RETURN_IF_ERROR(syncDirectory(folder_));
-    synced_ = true;
-    dirty_ = false;
+    if (folderDue_) FolderWatch::instance().folderSynced();  // it watches the folder of the save
+    named_ = true;
+    folderDue_ = false;
   }
   return Status::OK();
 }
@@ -889,6 +985,7 @@ Status Journal::beforeCreate(const std::filesystem::path& path) {
   }
   t->sized = true;
   t->sizeBefore = 0;
+  t->made = true;
   declare(*t, true, &pending_);
   return flush();
 }
@@ -974,19 +1071,44 @@ Status Journal::commit() {
   if (!isOpen()) return Status::InvalidArgument(path_.filename().string() + ": save has ended");
   Status st;
   if (options_.sync) {
+    // Every record went out synced before its write (flush); records announced for writes that
+    // never came protect nothing.
     if (dirty_) st = syncFd(fd_, path_.filename().string());
-    for (auto it = tracked_.begin(); st.ok() && it != tracked_.end(); ++it) {
-      const Tracked& t = *it->second;
-      const int fd = t.syncFd >= 0 ? t.syncFd : t.syncVia ? t.syncVia->descriptor() : -1;
-      if (fd >= 0) st = syncFd(fd, it->first);
+    // Where a write over a file's own blocks changes no block map, those files are only written
+    // out, and the sync of a file the save grew or cut (or of the last of them) ends with the one
+    // wait for the disk's cache that puts them all on disk.
+    const bool inPlaceFs = overwritesInPlace(folder_);
+    std::vector<std::pair<int, const std::string*>> inPlace, resized;
+    bool made = false;
+    for (const auto& [name, t] : tracked_) {
+      const int fd = t->syncFd >= 0 ? t->syncFd : t->syncVia ? t->syncVia->descriptor() : -1;
+      made = made || t->made;
+      if (fd < 0) continue;
+      if (inPlaceFs && !t->sized && noHoles(fd))
+        inPlace.emplace_back(fd, &name);
+      else
+        resized.emplace_back(fd, &name);
     }
+    if (resized.empty() && !inPlace.empty()) {
+      resized.push_back(inPlace.back());
+      inPlace.pop_back();
+    }
+    // Every file's writes started at once, so the disk takes them together rather than one
+    // file's after another's wait; the waits below report any failure.
+    if (st.ok())
+      for (const auto* group : {&inPlace, &resized})
+        for (const auto& [fd, name] : *group) (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (size_t i = 0; st.ok() && i < inPlace.size(); ++i) st = writeOut(inPlace[i].first, *inPlace[i].second);
+    for (size_t i = 0; st.ok() && i < resized.size(); ++i) st = syncFd(resized[i].first, *resized[i].second);
+    // A file the save made is in the folder only once the folder is on disk.
+    if (st.ok() && made) st = syncDirectory(folder_);
   }
   if (!st.ok()) {
     Status rb = rollback();
     return rb.ok() ? st : Status(Status::IOError(st.message() + "; " + rb.message()));
   }
-  // (5): the files are durable; without the journal the save stands. The folder is synced by the
-  // next save's first sync, before any write of that save can reach the disk.
+  // (5): the files are on disk; with its header wiped the journal protects nothing and the save
+  // stands. The wipe needs no sync of its own.
   st = end();
   finish();
   return st;
@@ -995,6 +1117,16 @@ Status Journal::commit() {
 Status Journal::commitAndContinue() {
   DBF_RETURN_IF_ERROR(commit());
   DBF_RETURN_IF_ERROR(openFile(false));
+  if (options_.sync) {
+    // As begin() does, from what the watch saw meanwhile.
+    FolderWatch& watch = FolderWatch::instance();
+    const bool quiet = watch.unchanged(folder_);
+    const std::string own = "~txn-" + std::to_string(processId()) + "-";
+    others_.clear();
+    for (const std::string& name : watch.live())
+      if (!name.starts_with(own)) others_.push_back(name);
+    folderDue_ = !quiet || watch.journalsMayHaveGone();
+  }
   g_journal = this;
   setActiveTransaction(this);
   return Status::OK();
@@ -1004,7 +1136,7 @@ Status Journal::rollback() {
   if (!isOpen()) return Status::InvalidArgument(path_.filename().string() + ": save has ended");
   // The restoring writes must not be journaled themselves.
   setActiveTransaction(nullptr);
-  Status st = undo(folder_, fd_, path_.filename().string(), options_.sync);
+  Status st = undo(folder_, fd_, path_.filename().string(), options_.sync, end_);
   if (st.ok()) {
     st = end();
   } else {
@@ -1020,13 +1152,17 @@ Status Journal::rollback() {
 }
 
 Status Journal::end() {
-  // An unsynced save's journal is emptied and kept for the next save (g_spare); emptied, it
-  // protects nothing, as if removed. Once cut, it is kept even if removing a file made before
-  // failed: recovery of this process finds it empty. Cut rather than overwritten: the next synced
-  // save's sync of the folder makes a cut durable, and no earlier records outlive it.
+  // The journal is wiped and kept for the next save (g_spare); wiped, it protects nothing, as if
+  // removed. Once wiped, it is kept even if removing a file made before failed: recovery of this
+  // process finds no header. Records past the header stay: the next save's stamp disowns them.
   pending_.clear();
-  if (!options_.sync && ((end_ == 0 && !tried_) || ::ftruncate(fd_, 0) == 0)) {
+  static constexpr char kWiped[kHeaderSize] = {};
+  if ((end_ == 0 && !tried_) ||
+      (step("wipe", path_.filename().string()).ok() &&
+       writeAll(fd_, kWiped, sizeof kWiped, 0).ok())) {
     keep_ = true;
+    // A long save's growth is let go of; the cut needs no sync, as the wipe needs none.
+    if (end_ > kJournalKeepLimit) (void)::ftruncate(fd_, static_cast<off_t>(kJournalRoom));
     return Status::OK();
   }
   if (::unlink(path_.c_str()) != 0) {
@@ -1052,6 +1188,7 @@ void Journal::finish() {
     g_spare.device = device_;
     g_spare.inode = inode_;
     g_spare.watchMark = watchMark_;
+    g_spare.named = named_;
   } else if (fd_ >= 0) {
     ::close(fd_);
   }
@@ -1061,7 +1198,7 @@ void Journal::finish() {
   if (pending_.capacity() <= kKeptBufferBytes) pending_.swap(g_recordsBuffer);
   // Lowest offset first: the kernel keeps a descriptor's locks in offset order and walks them from
   // the lowest to the one released, so releasing a save's scattered record locks in any other
-  // order costs steps growing with the square of their number (~0.7 s for 10,000).
+  // order costs steps growing with the square of their number.
   std::sort(kept_.begin(), kept_.end(),
             [](const Kept& a, const Kept& b) { return a.offset < b.offset; });
   struct flock fl;

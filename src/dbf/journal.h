@@ -2,10 +2,10 @@
 // dbf::Journal: an all-or-nothing save over the files of one data folder. While it is open, every
 // write and truncate of a File in that folder (table, memo and index files alike, whether opened
 // before the save began or after) first copies the bytes it replaces into a journal file
-// (journal_format.h); commit() syncs the files and removes the journal (an unsynced save empties it
-// and keeps it for the next), rollback() puts every byte back, cuts grown files to their old size
-// and removes files the save made. A process that dies
-// mid-save leaves its journal behind, unlocked; recoverJournals() undoes it. A row write of
+// (journal_format.h); commit() syncs the files and wipes the journal's header, keeping the file for
+// the process's next save, rollback() puts every byte back, cuts grown files to their old size and
+// removes files the save made. A process that dies mid-save leaves its journal behind, unlocked;
+// recoverJournals() undoes it. A row write of
 // dbf::Table made while no save is open runs in a save of its own, unsynced (table.h).
 //
 // Locks. An exclusive lock the save's process lets go of while the save is open (a record lock,
@@ -51,9 +51,9 @@
 namespace dbf {
 
 struct JournalOptions {
-  // Sync the journal before the first write it protects and again at commit, and the changed
-  // files at commit, so a power cut is survived. Off: a crash of the process is still survived
-  // (the kernel keeps what was written), a power cut may not be.
+  // Sync the journal's records before the writes they protect and the changed files at commit, so
+  // a power cut is survived (src/dbf/README.md lists every sync and what it guards). Off: a crash
+  // of the process is still survived (the kernel keeps what was written), a power cut may not be.
   bool sync = true;
   std::chrono::milliseconds lockWait{10000};
 };
@@ -61,9 +61,9 @@ struct JournalOptions {
 class Journal final : public TransactionHook {
  public:
   // Undoes any journal in `folder` left by a dead process (the folder is listed unless its
-  // FolderWatch shows nothing changed), then opens a new save and makes it the active one.
-  // InvalidArgument when this process already has an active save; IOError when the journal cannot
-  // be made.
+  // FolderWatch shows nothing changed), then opens a new save in the journal this process keeps
+  // for the folder (made at its first save there) and makes it the active one. InvalidArgument
+  // when this process already has an active save; IOError when the journal cannot be made.
   static Result<std::unique_ptr<Journal>> begin(const std::filesystem::path& folder,
                                                 const JournalOptions& options = {});
   // Rolls back a save still open, losing the error; call rollback() to see it.
@@ -140,6 +140,8 @@ class Journal final : public TransactionHook {
                     const char* known = nullptr, uint64_t knownAt = 0);
   // Writes pending_ to the journal (2); nothing when it is empty.
   Status flush();
+  // Syncs the journal, and before the save's first write what (5) asks for.
+  Status syncJournal();
   // The records of runs about to be written, added to pending_.
   Status recordRuns(File& file, const std::vector<std::pair<uint64_t, uint64_t>>& ranges,
                     const std::vector<const void*>& befores, uint64_t sizeNow);
@@ -163,9 +165,12 @@ class Journal final : public TransactionHook {
   dev_t device_ = 0;  // the journal file's identity
   ino_t inode_ = 0;
   bool keep_ = false;     // end() emptied it: finish() keeps it, locked, for the next save
-  uint64_t end_ = 0;      // journal bytes written; 0: a kept journal not given its header yet
+  uint64_t end_ = 0;      // journal bytes written; 0: not given this save's header yet
+  uint64_t stamp_ = 0;    // this save's, in the header and every record's CRC (4)
   uint64_t tag_ = 0;      // names this save in File::saveState
-  bool synced_ = false;   // the journal and its directory entry are on disk
+  bool named_ = false;    // the folder was synced since the journal was made
+  bool folderDue_ = false;  // the folder to sync before the save's first write (5)
+  std::vector<std::string> others_;  // other processes' journals to sync before it (5)
   bool dirty_ = false;    // records written since the last sync
   bool touched_ = false;  // a file of the folder was about to change
   bool tried_ = false;    // a journal write was begun: even with end_ 0 the file may hold bytes
@@ -184,6 +189,17 @@ class Journal final : public TransactionHook {
   const LockOrder* order_ = nullptr;
   SaveLocks locks_;
 };
+
+// For tests, beside File's FaultInjector (file.h): called just before each other step a save takes
+// on the disk (a write, sync or wipe of its journal, a sync of the folder, of another process's
+// journal or of a file it changed or put back); `what` names the step and its file. A failing
+// Status stops the step as the kernel's error would. Borrowed; nullptr (the default) removes it.
+class SaveStepInjector {
+ public:
+  virtual ~SaveStepInjector() = default;
+  virtual Status beforeSaveStep(const std::string& what) = 0;
+};
+void setSaveStepInjector(SaveStepInjector* steps);
 
 // Undoes every journal in `folder` whose save is dead (no lock held on it), newest first,
 // removing each once undone, and removes ".fwj-new" files older builds abandoned. First it finishes

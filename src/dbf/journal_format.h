@@ -1,22 +1,23 @@
 #pragma once
 // clang-format off
-// The journal of an all-or-nothing save (journal.h): one file per open save in the data folder,
-// named "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace. Between unsynced
-// saves a process keeps its last one, empty and still locked, for the next save (9).
+// The journal of an all-or-nothing save (journal.h): one file per process and data folder, named
+// "~txn-<pid>-<n>.fwj", holding the bytes the save is about to replace. A process keeps it, locked,
+// from save to save (9); each save writes its header and records over the last one's from the
+// start, and ends by wiping the header.
 //
 // Layout (integers little-endian):
 //   header, 32 bytes:
 //      0  8  magic "FWJRNL\r\n"
-//      8  4  format version (1)
+//      8  4  format version (2; 1 from older builds, read the same with a stamp of 0)
 //     12  4  process id of the writer (for a person reading the folder; recovery trusts the lock)
-//     16  8  zero
+//     16  8  the save's stamp: differs from every earlier save in the same file
 //     24  4  CRC-32 (IEEE) of bytes 0..23
 //     28  4  zero
 //   records, one after another, each:
 //      0  4  payload length n
 //      4  1  type
 //      5  n  payload
-//    5+n  4  CRC-32 of bytes 0..5+n-1
+//    5+n  4  CRC-32 of bytes 0..5+n-1, XOR the low 32 bits of the stamp
 //   record types and payloads:
 //     kRecFile    u32 id, u8 created (1: the save made this file), then the file's name in the
 //                 folder
@@ -25,19 +26,24 @@
 //
 // Invariants:
 //   (1) A kRecFile record precedes every other record of its id.
-//   (2) Every record is written to the journal (and, when the save syncs, synced before its first
-//       protected write) before the write it protects starts.
+//   (2) Every record is written to the journal before the write it protects starts; when the save
+//       syncs, it is also synced first (a power cut may put any written page on disk, in any
+//       order, and none that was not).
 //   (3) Each byte below a file's recorded size is imaged at most once, with its value before the
 //       save; bytes past the size are never imaged: undoing cuts the file back to the size. A file
 //       with no kRecSize never grew or shrank during the save and is not cut.
 //   (4) The journal is complete up to the first record that runs past the end of the file or fails
-//       its CRC. What follows was never followed by a write (2), so undoing ignores it.
-//   (5) The journal exists while the save may have changed a file: commit syncs the files before
-//       it unlinks the journal; undoing syncs the restored files before it unlinks it. An
-//       unsynced save cuts it to nothing instead (9).
+//       its CRC. What follows was never followed by a write (2), or is an earlier save's, whose
+//       stamp fails the CRC, so undoing ignores it.
+//   (5) The header is whole while the save may have changed a file: commit syncs the files before
+//       it wipes the header; undoing syncs the restored files before it wipes it. The wipe itself
+//       is not synced: until it reaches the disk a power cut can only undo a save whose files are
+//       all on disk, which leaves the folder as before it. Another save may write the same bytes
+//       once this one's locks are gone, so every save syncs the journals other processes hold in
+//       the folder (and the folder, when one was removed) before its first protected write.
 //   (6) A live save holds an OFD write lock on byte 0 of its journal. A journal no descriptor locks
 //       belongs to a save whose process died, and is undone by the next one to look.
-//   (7) A journal is made under its own name (O_EXCL), locked, and only then given its header; a
+//   (7) A journal is made under its own name (O_EXCL), locked, and only then given a header; a
 //       journal with no whole header protected no write, and recovery removes it. A recovery may
 //       open a new journal before its maker locks it and remove it so; the maker therefore checks,
 //       once it holds the lock, that the name still leads to its file, and else starts again
@@ -48,13 +54,14 @@
 //       "..", and no symbolic link but one to another such entry that is no link. Recovery checks
 //       every name and opens every file before it puts back a byte, and refuses the whole journal
 //       otherwise: it is a file anyone who may write the folder may have made.
-//   (9) An unsynced save ends by cutting its journal to nothing, and its process keeps the file
-//       open and locked for its next unsynced save on the folder, which writes the header with its
-//       first records; a save that began a journal write cuts it even if the write failed. Empty,
-//       it has no whole header (7): held, recovery passes over it; left by
+//   (9) Between saves the process keeps its journal open and locked, its header wiped, for the
+//       next save on the folder, synced or not; a save that began a journal write wipes it even if
+//       the write failed. Wiped, it has no whole header (7): held, recovery passes over it; left by
 //       a dead process, recovery removes it. A user who may not write it passes over it too
-//       when it is held or empty. Synced saves always make a journal of their own: on disk a kept
-//       one may still hold an earlier save's records until the kernel writes the cut.
+//       when it is held or wiped. The file is made with room for a usual save's records written
+//       as zeros, so a save's journal writes change no block map and its sync writes data alone.
+//       Older builds (version 1) removed the journal of a synced save at its end, and cut an
+//       unsynced save's to nothing.
 // clang-format on
 
 #include <cstddef>
@@ -63,7 +70,9 @@
 namespace dbf::journal {
 
 inline constexpr char kMagic[8] = {'F', 'W', 'J', 'R', 'N', 'L', '\r', '\n'};
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;
+inline constexpr uint32_t kVersionUnstamped = 1;  // older builds: no stamp
+inline constexpr size_t kHeaderStampOffset = 16;
 inline constexpr size_t kHeaderSize = 32;
 inline constexpr size_t kHeaderCrcOffset = 24;
 inline constexpr size_t kRecordHead = 5;  // length, type

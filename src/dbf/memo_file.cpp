@@ -217,17 +217,22 @@ Status MemoFile::flushPending() {
 
 Status MemoFile::endWrite() {
   if (writeDepth_ == 0 || --writeDepth_ > 0) return Status::OK();
-  Status st = flushPending();
+  // The pending blocks and the header's next free block in one write to the file: one journal
+  // write, and in a synced save one wait for the disk, covers both.
+  uint8_t h[4];
+  const auto next = static_cast<uint32_t>(nextOffset_ / blockSize_);
+  if (format_ == MemoFormat::kFpt)
+    putBe32(h, next);
+  else
+    putLe32(h, next);
+  uint32_t onDisk = 0;
+  Status st = readHeaderNextFree(&onDisk);
   if (st.ok()) {
-    uint8_t h[4];
-    const auto next = static_cast<uint32_t>(nextOffset_ / blockSize_);
-    if (format_ == MemoFormat::kFpt)
-      putBe32(h, next);
-    else
-      putLe32(h, next);
-    uint32_t onDisk = 0;
-    st = readHeaderNextFree(&onDisk);
-    if (st.ok() && onDisk != next) st = file_->write(0, h, 4);
+    std::vector<File::Run> runs;
+    if (!pending_.empty()) runs.push_back({pendingOffset_, pending_.data(), pending_.size()});
+    if (onDisk != next) runs.push_back({0, h, 4});
+    if (!runs.empty()) st = file_->writeRuns(runs);
+    if (st.ok() && !pending_.empty()) dropCache();
   }
   pending_.clear();
   if (locked_) {

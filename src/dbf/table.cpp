@@ -772,6 +772,10 @@ Status Table::updateRecord(uint32_t recno, const RecordBuilder& rec, bool wait) 
       }
     }
     if (index_) st = withContext(index_->admit(recno, before.data(), after.data()), name());
+    // The record's old bytes go in the memo file's journal write: a synced save then waits for
+    // the disk once for both.
+    if (st.ok() && memo_)
+      st = file_->announceWrites({{recordOffset(recno), after.data(), len, before.data()}});
     if (st.ok()) st = writeMemos(rec, after.data(), before.data());
   }
   if (st.ok()) st = file_->overwrite(recordOffset(recno), after.data(), before.data(), len);

@@ -374,7 +374,7 @@ TEST_F(CoyOpsTest, AJournalThatCannotBeUndoneIsNamedAfterTheControlTable) {
   setUpCompany();
   {
     // A journal of a format this program does not know: recovery refuses it and leaves it there.
-    uint8_t header[32] = {'F', 'W', 'J', 'R', 'N', 'L', '\r', '\n', 2};
+    uint8_t header[32] = {'F', 'W', 'J', 'R', 'N', 'L', '\r', '\n', dbf::journal::kVersion + 1};
     const uint32_t crc = dbf::journal::crc32(header, 24);
     std::memcpy(header + 24, &crc, 4);
     std::ofstream(df.path() / "~txn-1-1.fwj", std::ios::binary)

@@ -17,6 +17,7 @@
 #include "data/connection.h"
 #include "data/error.h"
 #include "data/table.h"
+#include "data/table_hold.h"
 #include "data/tables.h"
 #include "data_test_util.h"
 #include "dbf/find_file.h"
@@ -38,6 +39,8 @@ namespace InvDetail = tables::InvDetail;
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) {
+    // A save's journal, kept between saves, holds no data of the folder.
+    if (data::isSaveJournalName(e.path().filename().string())) continue;
     std::ifstream in(e.path(), std::ios::binary);
     out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
   }
@@ -96,8 +99,13 @@ TEST_F(TransactionTest, CommitKeepsTheWholeSave) {
   Table detail(connection, S("InvDetail"), S("INVNUM"));
   detail.open();
   EXPECT_EQ(detail.recordCount(), 10);
-  for (const auto& [name, bytes] : snapshot(folder.path()))
-    EXPECT_FALSE(name.ends_with(".fwj")) << name;
+  // The journal is kept for the next save, its header wiped: it protects nothing.
+  for (const auto& e : fs::directory_iterator(folder.path())) {
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_FALSE(e.path().extension() == ".fwj" && bytes.starts_with("FWJRNL\r\n"))
+        << e.path().filename().string();
+  }
   expectIndexConsistent("CBInvoice");
   expectIndexConsistent("InvDetail");
 }

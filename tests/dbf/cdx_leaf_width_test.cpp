@@ -84,6 +84,28 @@ bool leafIsFull(const RawLeaf& leaf, const std::pair<std::string, uint32_t>& nex
   return 24 + (leaf.entries.size() + 1) * bytes + leaf.tailBytes + keyLen - dup - trail > 512;
 }
 
+// Bytes left free on the leaf's page.
+size_t freeBytes(const RawLeaf& leaf) {
+  return 512 - 24 - leaf.entries.size() * leaf.entryBytes - leaf.tailBytes;
+}
+
+// A rebuild's leaves: every one narrower than three bytes an entry takes no further entry of
+// three bytes, and every one but the last two is full.
+void expectRebuiltLeaves(const std::vector<RawLeaf>& leaves, size_t* narrow) {
+  *narrow = 0;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    SCOPED_TRACE("rebuilt leaf " + std::to_string(i) + " of " + std::to_string(leaves.size()));
+    const bool full = i + 1 < leaves.size() && leafIsFull(leaves[i], leaves[i + 1].entries.front(), ' ');
+    if (leaves[i].entryBytes < 3) {
+      ++*narrow;
+      EXPECT_LT(freeBytes(leaves[i]), 3u) << leaves[i].entries.size() << " entries";
+      EXPECT_TRUE(full);
+      continue;
+    }
+    if (!full) EXPECT_GE(i + 2, leaves.size()) << "only the last leaves are not full";
+  }
+}
+
 RecordReader recordsReader(Table& t) {
   return [&t](uint32_t recno, uint8_t* buf) {
     auto rec = t.read(recno);
@@ -98,7 +120,7 @@ class LeafWidth : public ::testing::Test {
   // Codes of three printable characters other than the blank: with record numbers below 4096,
   // two-byte entries would hold them.
   std::string randomCode() {
-    std::string s(3, ' ');
+    std::string s(codeLen_, ' ');
     for (char& c : s) c = static_cast<char>(std::uniform_int_distribution<int>(0x21, 0x7E)(rng_));
     return s;
   }
@@ -170,6 +192,7 @@ class LeafWidth : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
+  size_t codeLen_ = 3;
   std::mt19937 rng_{87};
   KeyEntries expected_;
 };
@@ -208,15 +231,9 @@ TEST_F(LeafWidth, PartFullLeavesTakeThreeByteEntriesAndARebuildPacksThemFull) {
   }
   leaves = readBack(&depth);
   ASSERT_GT(leaves.size(), 2u);
-  for (size_t i = 0; i < leaves.size(); ++i) {
-    SCOPED_TRACE("rebuilt leaf " + std::to_string(i) + " of " + std::to_string(leaves.size()));
-    if (i + 1 < leaves.size() && leafIsFull(leaves[i], leaves[i + 1].entries.front(), ' ')) {
-      EXPECT_EQ(leaves[i].entryBytes, 2u) << "a full leaf stays narrow";
-      continue;
-    }
-    EXPECT_GE(i + 2, leaves.size()) << "only the last leaves are not full";
-    EXPECT_GE(leaves[i].entryBytes, 3u);
-  }
+  size_t narrow = 0;
+  expectRebuiltLeaves(leaves, &narrow);
+  EXPECT_GT(narrow, leaves.size() / 2) << "short keys fill most leaves to the byte, narrow";
 
   // Key changes in the full narrow leaves: each one left by an entry is no longer full, and
   // takes wider entries even where that splits it.
@@ -228,6 +245,36 @@ TEST_F(LeafWidth, PartFullLeavesTakeThreeByteEntriesAndARebuildPacksThemFull) {
   }
   leaves = readBack(&depth);
   expectPartFullLeavesWide(leaves);
+}
+
+// A key whose tail does not fit closes a rebuilt leaf early, often with room left (4,300 journal
+// lines of one company, then a repair, left a leaf of 207 two-byte entries with 73 bytes free):
+// such a leaf is packed as an edited one, so the other engine never widens a narrow leaf in place.
+// Runs of one key (two-byte entries, no tail) broken by new keys of six bytes.
+TEST_F(LeafWidth, ARebuildLeavesNoNarrowLeafWithRoomForAnEntry) {
+  codeLen_ = 6;
+  {
+    auto made = Table::create(dir_ / "codes.dbf", {{"CODE", 'C', 6}}, {.exclusive = true});
+    ASSERT_TRUE(made.ok()) << made.status().toString();
+    ASSERT_TRUE(attachCdx(**made, {"CODE"}).ok());
+    while (expected_.size() < 1000) {
+      ASSERT_OK(append(**made));
+      for (int dup = std::uniform_int_distribution<int>(0, 6)(rng_); dup > 0; --dup) {
+        RecordBuilder b(**made);
+        ASSERT_OK(b.set("CODE", Value(expected_.back().first)));
+        auto r = (*made)->append(b);
+        ASSERT_TRUE(r.ok());
+        expected_.emplace_back(expected_.back().first, *r);
+      }
+    }
+    ASSERT_OK((*made)->pack());  // a rebuild
+    ASSERT_OK((*made)->close());
+  }
+  int depth = 0;
+  const std::vector<RawLeaf> leaves = readBack(&depth);
+  ASSERT_GT(leaves.size(), 3u);
+  size_t narrow = 0;
+  expectRebuiltLeaves(leaves, &narrow);
 }
 
 }  // namespace

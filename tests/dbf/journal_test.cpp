@@ -193,14 +193,22 @@ class JournalSave : public ::testing::Test {
   Books books_;
 };
 
-TEST_F(JournalSave, CommitKeepsTheWholeSaveAndRemovesTheJournal) {
+// A synced save's journal is kept for the next save, synced or not, with its header wiped: no
+// file made, synced into the folder and removed at every save.
+TEST_F(JournalSave, CommitKeepsTheWholeSaveAndWipesTheJournalForTheNext) {
   auto j = Journal::begin(dir_.path());
   ASSERT_TRUE(j.ok()) << j.status().toString();
   EXPECT_TRUE(fs::exists((*j)->path()));
   ASSERT_OK(post(books_));
   ASSERT_OK((*j)->commit());
-  EXPECT_FALSE(fs::exists((*j)->path()));
+  EXPECT_TRUE(dbftest::emptyJournal((*j)->path()));
   EXPECT_EQ(Journal::active(), nullptr);
+  for (const bool sync : {true, false}) {
+    auto next = Journal::begin(dir_.path(), {.sync = sync});
+    ASSERT_TRUE(next.ok()) << next.status().toString();
+    EXPECT_EQ((*next)->path(), (*j)->path());
+    ASSERT_OK((*next)->commit());
+  }
   expectWholeSave(books_);
   Books reopened;
   ASSERT_OK(reopened.open(dir_.path()));
@@ -364,6 +372,150 @@ TEST(JournalCrash, KilledAtEveryWriteTheFolderHoldsAllOrNothingOfTheSave) {
   EXPECT_TRUE(committed);
 }
 
+bool setStock(Books& b, uint32_t recno, int64_t value) {
+  RecordBuilder s(*b.item);
+  return s.set("STOCK", value).ok() && b.item->update(recno, s).ok();
+}
+
+// Stops a save at its `at`-th step that reaches the disk (a write or cut of a table, memo or index
+// file; a write, sync or wipe of the journal; a sync of the folder or of a changed file): kills
+// the process there, or fails that one step as a failing disk would. Names every step it sees.
+class StepStopper : public FaultInjector, public SaveStepInjector {
+ public:
+  StepStopper(int at, bool kill) : at_(at), kill_(kill) {}
+  Status beforeChange(const File& f) override { return stop("change " + f.name()); }
+  Status beforeSaveStep(const std::string& what) override { return stop(what); }
+  std::vector<std::string> steps;
+  bool stopped = false;
+
+ private:
+  Status stop(std::string what) {
+    steps.push_back(std::move(what));
+    if (static_cast<int>(steps.size()) != at_) return Status::OK();
+    stopped = true;
+    if (kill_) raise(SIGKILL);
+    return Status::IOError("injected fault at " + steps.back());
+  }
+  int at_;
+  bool kill_;
+};
+
+// The child: a synced save of the invoice, stopped at step `at`. Exit 0: committed, never
+// stopped; 1: committed though a step failed; 2: the save failed and was rolled back; 3: the
+// rollback failed too, leaving the journal to recovery.
+int saveStoppedAt(const fs::path& dir, int at, bool kill) {
+  Books b;
+  if (!b.open(dir).ok()) return 10;
+  auto j = Journal::begin(dir, {.sync = true});
+  if (!j.ok()) return 11;
+  StepStopper stopper(at, kill);
+  setFaultInjector(&stopper);
+  setSaveStepInjector(&stopper);
+  Status st = post(b);
+  if (st.ok()) st = (*j)->commit();
+  if (!st.ok() && (*j)->isOpen() && !(*j)->rollback().ok()) return 3;
+  setFaultInjector(nullptr);
+  setSaveStepInjector(nullptr);
+  if (!st.ok()) return 2;
+  return stopper.stopped ? 1 : 0;
+}
+
+// Every step of a synced save, killed there or failed there: after recovery the folder holds the
+// whole save or none of it, and a save reported kept is whole.
+TEST(JournalCrash, StoppedAtEveryWriteAndSyncTheFolderHoldsAllOrNothingOfTheSave) {
+  testsupport::TempDir pristine, work;
+  makeBooks(pristine.path());
+  const auto before = snapshot(pristine.path());
+  for (const bool kill : {true, false}) {
+    bool done = false;
+    for (int at = 1; !done && at < 2000; ++at) {
+      SCOPED_TRACE(std::string(kill ? "killed" : "failed") + " at step " + std::to_string(at));
+      fs::remove_all(work.path());
+      fs::copy(pristine.path(), work.path());
+      const pid_t kid = fork();
+      ASSERT_GE(kid, 0);
+      if (kid == 0) _exit(saveStoppedAt(work.path(), at, kill));
+      int status = 0;
+      ASSERT_EQ(waitpid(kid, &status, 0), kid);
+      bool whole = false;
+      if (WIFEXITED(status)) {
+        ASSERT_LE(WEXITSTATUS(status), 3);
+        done = WEXITSTATUS(status) == 0;
+        whole = WEXITSTATUS(status) <= 1;
+      } else {
+        ASSERT_TRUE(kill && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      }
+      ASSERT_OK(recoverJournals(work.path()));
+      Books b;
+      ASSERT_OK(b.open(work.path()));
+      if (whole || (kill && snapshot(work.path()) != before))
+        expectWholeSave(b);
+      else
+        EXPECT_EQ(snapshot(work.path()), before);
+      EXPECT_OK(b.checkIndexes());
+    }
+    EXPECT_TRUE(done);
+  }
+}
+
+// The syncs a synced save owes other saves before its first write: the journals other processes
+// hold (their last save's wipe may not be on disk yet), and the folder once a journal has gone
+// from it (its removal may not be either). Else a power cut could bring back a finished save's
+// journal, whose undo would put old bytes over this save.
+TEST(JournalCrash, ASyncedSaveSyncsWhatOtherSavesLetGoOfBeforeItsFirstWrite) {
+  testsupport::TempDir dir;
+  makeBooks(dir.path());
+  Books b;
+  ASSERT_OK(b.open(dir.path()));
+  auto savedSteps = [&](int64_t stock) {
+    auto j = Journal::begin(dir.path(), {.sync = true});
+    EXPECT_OK(j.status());
+    StepStopper recorder(0, false);
+    setFaultInjector(&recorder);
+    setSaveStepInjector(&recorder);
+    EXPECT_TRUE(setStock(b, 1, stock));
+    EXPECT_OK((*j)->commit());
+    setFaultInjector(nullptr);
+    setSaveStepInjector(nullptr);
+    std::vector<std::string> firstWrites;
+    for (const std::string& s : recorder.steps) {
+      if (s.starts_with("change ")) break;
+      firstWrites.push_back(s);
+    }
+    return firstWrites;
+  };
+  auto has = [](const std::vector<std::string>& steps, const std::string& start) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const std::string& s) { return s.starts_with(start); });
+  };
+  (void)savedSteps(1);  // the folder listed, this process's journal made
+  EXPECT_FALSE(has(savedSteps(2), "sync folder")) << "nothing went from the folder";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t kid = fork();
+  ASSERT_GE(kid, 0);
+  if (kid == 0) {
+    Books mine;
+    if (!mine.open(dir.path()).ok() || !setStock(mine, 2, 5)) _exit(2);  // a journal kept
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(3);
+    pause();
+    _exit(4);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const std::string kids = "sync ~txn-" + std::to_string(kid) + "-";
+  EXPECT_TRUE(has(savedSteps(3), kids));
+  kill(kid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(kid, &status, 0), kid);
+  const auto steps = savedSteps(4);  // recovery removes the dead process's journal
+  EXPECT_TRUE(has(steps, "sync folder"));
+  EXPECT_FALSE(has(steps, kids));
+  EXPECT_FALSE(has(savedSteps(5), "sync folder"));
+  for (int fd : ready) close(fd);
+}
+
 TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   testsupport::TempDir dir;
   makeBooks(dir.path());
@@ -392,11 +544,6 @@ TEST(JournalRecovery, LeavesALiveSaveAloneAndUndoesItOnceItsProcessIsGone) {
   ASSERT_OK(recoverJournals(dir.path()));
   EXPECT_EQ(snapshot(dir.path()), before);
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
-}
-
-bool setStock(Books& b, uint32_t recno, int64_t value) {
-  RecordBuilder s(*b.item);
-  return s.set("STOCK", value).ok() && b.item->update(recno, s).ok();
 }
 
 // A save that takes the journal its process kept from a longer save before it: undoing it, after
@@ -491,7 +638,8 @@ TEST(JournalRecovery, AKeptJournalGoneFromItsNameIsNotUsedAgain) {
 // Where a write of the journal at `path` may stop: at the end of each record and one byte short.
 void recordCuts(const fs::path& path, std::vector<uint64_t>* cuts) {
   const auto b = dbftest::readBytes(path);
-  for (size_t at = journal::kHeaderSize; at + journal::kRecordHead <= b.size();) {
+  // The journal's room past its records is zeros, of no record type.
+  for (size_t at = journal::kHeaderSize; at + journal::kRecordHead <= b.size() && b[at + 4] != 0;) {
     at += journal::kRecordHead + journal::kRecordTail +
           (uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
            uint32_t(b[at + 3]) << 24);
@@ -782,13 +930,19 @@ TEST(JournalRecovery, ASaveThatDiedSinceTheLastListingIsUndoneBeforeTheNextWrite
 // The bytes of a journal as a save would leave them, for recovery to read.
 class CraftedJournal {
  public:
-  CraftedJournal() {
+  explicit CraftedJournal(uint32_t version = journal::kVersion, uint64_t stamp = 0)
+      : stamp_(static_cast<uint32_t>(stamp)) {
     bytes_.assign(journal::kMagic, sizeof journal::kMagic);
-    le32(journal::kVersion);
+    le32(version);
     le32(99);
-    bytes_.append(8, '\0');
+    bytes_ += le64Bytes(stamp);
     le32(journal::crc32(bytes_.data(), bytes_.size()));
     le32(0);
+  }
+  // The records from here on as a save of another stamp wrote them.
+  CraftedJournal& restamp(uint64_t stamp) {
+    stamp_ = static_cast<uint32_t>(stamp);
+    return *this;
   }
   CraftedJournal& file(uint32_t id, bool created, const std::string& name) {
     return record(journal::kRecFile, idBytes(id) + std::string(1, created ? 1 : 0) + name);
@@ -820,11 +974,42 @@ class CraftedJournal {
     le32(static_cast<uint32_t>(payload.size()));
     bytes_.push_back(static_cast<char>(type));
     bytes_ += payload;
-    le32(journal::crc32(bytes_.data() + at, bytes_.size() - at));
+    le32(journal::crc32(bytes_.data() + at, bytes_.size() - at) ^ stamp_);
     return *this;
   }
+  uint32_t stamp_;
   std::string bytes_;
 };
+
+// A journal left by a crash of an older build (version 1, no stamp) is still undone; of a kept
+// journal only the records under the header's stamp are, not an earlier save's after them; a
+// version this build does not know is refused and kept, with nothing undone.
+TEST(JournalRecovery, JournalsOfOlderBuildsAreUndoneAndUnknownVersionsRefused) {
+  struct Case {
+    const char* label;
+    CraftedJournal journal;
+    const char* after;
+    bool refused;
+  };
+  Case cases[] = {
+      {"older build", CraftedJournal(journal::kVersionUnstamped), "old!!", false},
+      {"stamped", CraftedJournal(journal::kVersion, 0x1234'5678'9abc), "old!!", false},
+      {"unknown version", CraftedJournal(journal::kVersion + 1), "new!!", true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    testsupport::TempDir dir;
+    dbftest::writeBytes(dir / "T.DBF", {'n', 'e', 'w', '!', '!'});
+    c.journal.file(1, false, "T.DBF").image(1, 0, "old");
+    c.journal.restamp(0x1234'5678'9abb).image(1, 3, "EV");
+    c.journal.writeTo(dir / "~txn-99-1.fwj");
+    const Status st = recoverJournals(dir.path());
+    EXPECT_EQ(st.ok(), !c.refused) << st.toString();
+    const std::string after(c.after);
+    EXPECT_EQ(dbftest::readBytes(dir / "T.DBF"), std::vector<uint8_t>(after.begin(), after.end()));
+    EXPECT_EQ(fs::exists(dir / "~txn-99-1.fwj"), c.refused);
+  }
+}
 
 // A journal left in a shared folder by anyone who may write there: recovery must not let it write,
 // cut or remove anything outside the folder (it did, by absolute and "../" names), and refuses

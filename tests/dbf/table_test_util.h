@@ -28,11 +28,12 @@ inline void writeBytes(const std::filesystem::path& p, const std::vector<uint8_t
             static_cast<std::streamsize>(bytes.size()));
 }
 
-// A journal emptied at the end of a row's own save and kept, still locked, for the next one: it
-// protects nothing, so a snapshot of the folder leaves it out.
+// A journal wiped at the end of a save and kept, still locked, for the next one (or emptied by an
+// older build): with no header it protects nothing, so a snapshot of the folder leaves it out.
 inline bool emptyJournal(const std::filesystem::path& p) {
-  std::error_code ec;
-  return p.extension() == ".fwj" && std::filesystem::file_size(p, ec) == 0 && !ec;
+  if (p.extension() != ".fwj") return false;
+  const std::vector<uint8_t> bytes = readBytes(p);
+  return bytes.size() < 8 || std::string(bytes.begin(), bytes.begin() + 8) != "FWJRNL\r\n";
 }
 
 // Field `name` of record `recno`; a failed read comes back as the failing Status's text in a

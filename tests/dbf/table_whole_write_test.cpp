@@ -212,8 +212,8 @@ TEST_F(TableWholeWrite, AWriteErrorAtAnyPointLeavesEveryFileAsItWasAndTheWriteCa
     }
 }
 
-// `reused`: the process has saved before, so the write runs in the journal its last save emptied
-// and kept.
+// `reused`: the process has saved before, so the write runs in the journal its last save wiped and
+// kept.
 TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetried) {
   for (const bool reused : {false, true})
     for (const Write& w : kWrites) {
@@ -228,10 +228,10 @@ TEST_F(TableWholeWrite, KilledAtAnyPointTheNextSaveUndoesItAndTheWriteCanBeRetri
           auto t = openTable(work_.path());
           if (!t.ok()) _exit(2);
           if (reused) {
-            // A save that wrote and was undone: the folder is as before, its journal kept empty.
+            // A save that wrote and was undone: the folder is as before, its journal kept wiped.
             auto save = Journal::begin(work_.path(), {.sync = false});
             if (!save.ok() || !(*t)->setDeleted(9, true).ok() || !(*save)->rollback().ok() ||
-                fs::file_size((*save)->path()) != 0)
+                !dbftest::emptyJournal((*save)->path()))
               _exit(4);
           }
           Fault fault(at, true);

@@ -9,7 +9,7 @@
 //       --benchmark_report_aggregates_only=true
 // The data folder is made afresh in the temporary folder at each run (a few seconds), with every
 // tag of the schemas: on a stock file without the `BARCODE` tag a code that is no item's reads the
-// whole file at each keystroke (about 60 ms here).
+// whole file at each keystroke.
 
 #include <benchmark/benchmark.h>
 
