@@ -778,7 +778,9 @@ void TCBBankTranForm::checkDest(bool entering, bool number) {
 
 void TCBBankTranForm::sourceChanged() {
   if (SourceComboBox_->currentText() != kCheque) {
-    lastSource_ = SourceComboBox_->currentText();
+    // Only a source of the list: letters typed on the way to one are not.
+    if (SourceComboBox_->findText(SourceComboBox_->currentText()) >= 0)
+      lastSource_ = SourceComboBox_->currentText();
     return;
   }
   if (editState().isFilling() || !editState().adding()) return;
