@@ -68,6 +68,14 @@ void TChqEntryForm::openOnPayment(const QString& refNo, const QString& bankCode,
   openAcct_ = acctNo;
 }
 
+void TChqEntryForm::startNewPayment(const QString& bankCode, const QString& acctNo,
+                                    const QDate& date) {
+  openBank_ = bankCode;
+  openAcct_ = acctNo;
+  newDate_ = date;
+  startNew_ = true;
+}
+
 void TChqEntryForm::buildLayout() {
   setGeometryRecord(QStringLiteral("ChqEntryForm"));
   setCloseRefusal(QStringLiteral("Must save or cancel before exiting!"));
@@ -239,6 +247,11 @@ void TChqEntryForm::onActivate() {
     BankCodeEdit->setText(openBank_);
     AcctNoEdit->setText(openAcct_);
   }
+  if (startNew_) {
+    buttons_->press(ui::RecordAction::New);
+    startNew_ = false;
+    if (editState().adding() && newDate_.isValid()) ChqDatePicker_->setDate(newDate_);
+  }
 }
 
 void TChqEntryForm::readCompany() {
@@ -323,6 +336,9 @@ void TChqEntryForm::clearRecord() {
     bank = sBankCode;
     acct = sBankAcct;
     fGrandTotal_ = totalOfAccount();
+  } else if (startNew_ && adding) {
+    bank = openBank_;
+    acct = openAcct_;
   } else {
     data::Query q(conn_);
     q.setSql({QStringLiteral("SELECT BANKCODE, ACCTNO, DEFAULT FROM CBBNKACT"),

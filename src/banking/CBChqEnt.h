@@ -9,6 +9,7 @@
 // sets the caption), ui::showModal it, then read bHdrSaved, and ChequeTotal after an OK of the
 // running-total mode.
 
+#include <QDate>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -49,11 +50,14 @@ class TChqEntryForm : public ui::Window, private ui::RecordEditor {
   bool bExportTotal = false;  // in: running-total mode (the opening-balance entry)
   QString sBankCode;          // in, running-total mode: the calling bank account
   QString sBankAcct;
-  bool bHdrSaved = false;   // out: Save was pressed and the header written
-  double ChequeTotal = 0;   // out, running-total mode: the total after 'Update Balance'
+  bool bHdrSaved = false;  // out: Save was pressed and the header written
+  double ChequeTotal = 0;  // out, running-total mode: the total after 'Update Balance'
 
   // Opens on payment `refNo` of the account `bankCode`/`acctNo` (a bank transaction's payment).
   void openOnPayment(const QString& refNo, const QString& bankCode, const QString& acctNo);
+  // Opens adding a new payment of the account `bankCode`/`acctNo` dated `date` (a register
+  // withdrawal whose source became a cheque).
+  void startNewPayment(const QString& bankCode, const QString& acctNo, const QDate& date);
 
   QLineEdit* BankCodeEdit = nullptr;
   QLineEdit* AcctNoEdit = nullptr;
@@ -108,7 +112,9 @@ class TChqEntryForm : public ui::Window, private ui::RecordEditor {
   ui::RecordButtons* buttons_ = nullptr;
   std::optional<rows::Header> shown_;
   std::optional<Reservation> reservation_;
-  QString openBank_, openAcct_;  // openOnPayment
+  QString openBank_, openAcct_;  // openOnPayment, startNewPayment
+  bool startNew_ = false;        // startNewPayment: the first Add takes its account and date
+  QDate newDate_;
   bool bankOk_ = false;
   bool acctOk_ = false;
   bool numberOk_ = true;

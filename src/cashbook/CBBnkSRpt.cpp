@@ -1,5 +1,6 @@
 #include "cashbook/CBBnkSRpt.h"
 
+#include "cashbook/CBBnkTr_account.h"
 #include "common/format.h"
 #include "common/rounding.h"
 #include "data/company.h"
@@ -117,9 +118,9 @@ void TCBBankStatementRptForm::openData() {
   StatementQu_.open();
   account_.clear();
   if (!StatementQu_.isEmpty())
-    account_ = StatementQu_.asString(kAcctDesc).trimmed() + QLatin1Char(' ') +
-               StatementQu_.asString(kAcctBank).trimmed() + QLatin1Char('-') +
-               StatementQu_.asString(CBBnkAct::ACCTNO).trimmed();
+    account_ =
+        StatementQu_.asString(kAcctDesc).trimmed() + QLatin1Char(' ') +
+        bankAccountText(StatementQu_.asString(kAcctBank), StatementQu_.asString(CBBnkAct::ACCTNO));
 }
 
 }  // namespace cashbook

@@ -18,6 +18,7 @@
 #include "cashbook/BankRules.h"
 #include "cashbook/CBAcLst.h"
 #include "cashbook/CBBkSDia.h"
+#include "cashbook/CBBnkTr_account.h"
 #include "cashbook/CBCshTrn.h"
 #include "cashbook/CBDepDet.h"
 #include "cashbook/CBTrDDia.h"
@@ -34,14 +35,14 @@
 #include "data/tables/CBBkHdr.h"
 #include "data/tables/CBBnkAct.h"
 #include "data/tables/CBBnkTr.h"
-#include "ui/date_picker.h"
 #include "ui/amount_tax.h"
+#include "ui/date_picker.h"
 #include "ui/factories.h"
-#include "ui/number_field.h"
 #include "ui/focus_highlight.h"
 #include "ui/guard.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/number_field.h"
 #include "ui/table_source.h"
 
 namespace cashbook {
@@ -457,8 +458,8 @@ void TCBBankTranForm::bankCodeLeft(QLineEdit* edit) {
 void TCBBankTranForm::auditClicked() {
   TCBDetailedTransAuditDiaForm dialog(this);
   const QString acctNo = AcctNoEdit_->text().trimmed();
-  dialog.sBankDesc = BankCodeEdit1_->text().trimmed() + QLatin1Char('-') + acctNo +
-                     QStringLiteral(" : ") + AcctDescLabel_->text();
+  dialog.sBankDesc = bankAccountText(BankCodeEdit1_->text(), acctNo) + QStringLiteral(" : ") +
+                     AcctDescLabel_->text();
   dialog.sBankLink = sBankLink_;
   dialog.sBankAcct = acctNo;
   dialog.iCoyCode = coy_;
@@ -775,19 +776,37 @@ void TCBBankTranForm::checkDest(bool entering, bool number) {
 }
 
 void TCBBankTranForm::sourceChanged() {
+  if (SourceComboBox_->currentText() != kCheque) {
+    // Only a source of the list: letters typed on the way to one are not.
+    if (SourceComboBox_->findText(SourceComboBox_->currentText()) >= 0)
+      lastSource_ = SourceComboBox_->currentText();
+    return;
+  }
   if (editState().isFilling() || !editState().adding()) return;
-  if (SourceComboBox_->currentText() != kCheque) return;
   if (chosenType() != BankTranType::kWithdrawal) {
     ui::refuse(this, QStringLiteral("You must also select the 'Withdrawal' button!"));
     return;
   }
-  // A cheque is entered in cheque entry, not here.
-  editState().cancel();
+  // A cheque is entered in cheque entry, not here: a new payment of this account on the date
+  // typed. Its lines (account, narrative, amount) are typed there.
+  bool saved = false;
   {
     banking::TChqEntryForm cheques(this);
     cheques.sActCoy = common::coyText(coy_);
+    cheques.startNewPayment(BankCodeEdit1_->text().trimmed(), AcctNoEdit_->text().trimmed(),
+                            DateTimePicker1_->date());
     ui::showModal(cheques);
+    saved = cheques.bHdrSaved;
   }
+  if (!saved) {
+    // No payment made: the entry stays as typed, on the source it had.
+    const auto filling = editState().filling();
+    SourceComboBox_->setCurrentText(lastSource_.isEmpty() ? QStringLiteral("Misc") : lastSource_);
+    return;
+  }
+  editState().cancel();
+  ui::showMessage(this, QStringLiteral("The payment was saved in cheque entry, where it is kept; "
+                                       "the entry typed here was not saved."));
   openTransactions({});
   buttons_->showRecord();
 }
@@ -865,8 +884,8 @@ void TCBBankTranForm::miscClicked() {
     return;
   const bool adding = editState().adding();
   if (!adding && !shown_) return;
-  const qint64 refNo = adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0)
-                              : shown_->tranNum;
+  const qint64 refNo =
+      adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0) : shown_->tranNum;
   if (adding && !refValid_) {
     ui::refuse(this, QStringLiteral("Reference number is a duplicate."));
     return;
@@ -920,8 +939,8 @@ void TCBBankTranForm::receiptsClicked() {
     return;
   const bool adding = editState().adding();
   if (!adding && !shown_) return;
-  const qint64 refNo = adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0)
-                              : shown_->tranNum;
+  const qint64 refNo =
+      adding ? common::readWholeNumber(RefNoEdit_->text()).value_or(0) : shown_->tranNum;
   if (adding && !refValid_) {
     ui::refuse(this, QStringLiteral("Reference number is a duplicate."));
     return;
@@ -1202,8 +1221,8 @@ void TCBBankTranForm::controlsChanged(ui::EditMode mode) {
   HasDetailsCheckBox_->setEnabled(!browsing && !details && !reconciled && !bExportTotal);
   MiscBitBtn_->setEnabled(!browsing && details && !reconciled && !bExportTotal);
   DetailsBitBtn_->setEnabled(browsing && details);
-  ReceiptsBitBtn_->setEnabled(!browsing && details && t == BankTranType::kDeposit &&
-                              !reconciled && !bExportTotal);
+  ReceiptsBitBtn_->setEnabled(!browsing && details && t == BankTranType::kDeposit && !reconciled &&
+                              !bExportTotal);
   TransBitBtn_->setEnabled(browsing);
   UpdateBalBitBtn_->setEnabled(browsing);
   // Deposits not on the statement belong to the account the caller chose.

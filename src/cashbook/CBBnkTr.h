@@ -141,6 +141,7 @@ class TCBBankTranForm : public ui::Window, private ui::RecordEditor {
   double dGSTPercent_ = 0;
   QString presetBank_;
   QString presetAcct_;
+  QString lastSource_;  // the source chosen before the one shown: where a dropped cheque returns
   bool preset_ = false;
   bool resolving_ = false;  // the account is being looked up: the navigator's move is ours
   QString refusedBank_;     // the bank code last refused, so leaving the field again is quiet

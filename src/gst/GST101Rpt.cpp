@@ -182,11 +182,17 @@ GstReturnPage::GstReturnPage() {
       QStringLiteral("Print the difference between Box 10 and Box 14 here"), CBGst::GSTAMOUNT);
   p.addLine({0, 201}, {190, 201}, 0.4);
 
-  // Refund or payment, ticked by hand: REFUND is never printed.
+  // Refund or payment, ticked by the sign of box 15; a return of 0 ticks neither.
+  const auto ticked = [](bool refund) {
+    return [refund](const report::PrintContext& c) {
+      const double box15 = common::roundCents(c.number(CBGst::GSTAMOUNT));
+      return (refund ? box15 < 0 : box15 > 0) ? QStringLiteral("[  X  ]") : kEmptyBox;
+    };
+  };
   p.addText({10, 204, 14, 5}, QStringLiteral("Refund"), bold);
-  p.addText({25, 204, 12, 5}, kEmptyBox, plain);
+  p.addComputed({25, 204, 12, 5}, ticked(true), plain);
   p.addText({45, 204, 20, 5}, QStringLiteral("GST to pay"), bold);
-  p.addText({66, 204, 12, 5}, kEmptyBox, plain);
+  p.addComputed({66, 204, 12, 5}, ticked(false), plain);
   p.addText({10, 210, 110, 5},
             QStringLiteral("If Box 10 is larger than Box 14 the difference is GST to pay"), small);
   p.addText({10, 216, 58, 5}, QStringLiteral("Has payment been made electronically?"), small);

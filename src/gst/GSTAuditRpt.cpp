@@ -265,7 +265,7 @@ TGSTInvoicesForm::TGSTInvoicesForm()
                      {QStringLiteral("Total Income :"), QStringLiteral("Total Expenses :"),
                       QStringLiteral("Net :")}) {
   const double w = width();
-  report::Band& h = addPageHeader(16);
+  report::Band& h = addPageHeader(22);
   h.addComputed(
       {0, 0, w, 7},
       [this](const report::PrintContext&) {
@@ -276,7 +276,11 @@ TGSTInvoicesForm::TGSTInvoicesForm()
   h.addPrintDate({22, 8, 30, 5}, {}, kShortDate);
   h.addText({w - 30, 8, 14, 5}, QStringLiteral("Page :"));
   h.addPageNumber({w - 16, 8, 16, 5}, {}, {}, Qt::AlignRight);
-  h.addLine({0, 14}, {w, 14}, 0.3);
+  h.addComputed({0, 14, w, 6}, [this](const report::PrintContext&) {
+    return QStringLiteral("Transactions between ") + common::shortDate(StartDate) +
+           QStringLiteral(" and ") + common::shortDate(EndDate);
+  });
+  h.addLine({0, 20}, {w, 20}, 0.3);
 
   const QStringList invoiceCaptions{QStringLiteral("Invoice"), QStringLiteral("Description"),
                                     QStringLiteral("Date"), QStringLiteral("Amount"),

@@ -62,6 +62,7 @@ void TCBInvoiceDetailsForm::buildLayout() {
   QtyEdit_ = ui::makeEdit(ContentGroup_, "QtyEdit", {104, 144, 100, 22}, 12);
   ui::makeLabel(ContentGroup_, QStringLiteral("Charge : "), {10, 174, 90, 22});
   ChargeEdit_ = ui::makeEdit(ContentGroup_, "ChargeEdit", {104, 174, 100, 22}, 14);
+  ui::makeLabel(ContentGroup_, QString(), {208, 174, 90, 22}, "ChargeBasisLabel");
   GSTLabel_ = ui::makeLabel(ContentGroup_, QStringLiteral("Tax :"), {10, 204, 90, 22}, "GSTLabel");
   GSTEdit_ = ui::makeEdit(ContentGroup_, "GSTEdit", {104, 204, 100, 22}, 14);
   for (QLineEdit* e : {UnitPriceEdit_, DiscountEdit_, QtyEdit_, ChargeEdit_, GSTEdit_})
@@ -102,6 +103,8 @@ void TCBInvoiceDetailsForm::onActivate() {
     if (company) setWindowTitle(lineWindowTitle(*company));
     const bool zeroRated = invoiceZeroRated(conn_, invoiceNo_, sCliCode, iCoyCode);
     pricing_ = company ? LinePricing(*company, zeroRated) : LinePricing();
+    for (QLabel* l : findChildren<QLabel*>(QStringLiteral("ChargeBasisLabel")))
+      l->setText(pricing_.chargeBasis());
     breaksInUse_ = priceBreaksInUse(conn_);
     clothing_ = stock::readStockMode(conn_, iCoyCode) == stock::StockMode::kClothing;
   } catch (const data::Error&) {
@@ -204,7 +207,7 @@ void TCBInvoiceDetailsForm::lookUp() {
     }
   }
 
-  UnitPriceEdit_->setText(lineMoney(item_->retail));
+  UnitPriceEdit_->setText(lineMoney(pricing_.unitPrice(item_->retail)));
   unitPriceChanged(false);
   warnUnsellableItem(this, conn_, iCoyCode, *item_);
 }
@@ -259,7 +262,7 @@ void TCBInvoiceDetailsForm::recalcCharge(bool byQuantity) {
   if (!q) return;
   const double d = common::readNumber(DiscountEdit_->text()).value_or(0);
   const double charge =
-      breaks_ ? LinePricing::calcVoltarosCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d);
+      breaks_ ? pricing_.breakCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d);
   ChargeEdit_->setText(lineMoney(charge));
   chargeChanged();
 }

@@ -103,6 +103,7 @@ void TCBJCInvoiceDetailsForm::buildGeneralPage(QWidget* page) {
   QtyEdit_->setMaxLength(12);
   ui::makeLabel(page, QStringLiteral("Charge : "), {10, 196, 100, 22});
   ChargeEdit_ = amountEdit(page, "ChargeEdit", 196, false);
+  ui::makeLabel(page, QString(), {224, 196, 80, 22}, "ChargeBasisLabel");
   GSTLabel_ = ui::makeLabel(page, QStringLiteral("Tax :"), {10, 226, 100, 22}, "GSTLabel");
   GSTEdit_ = amountEdit(page, "GSTEdit", 226, false);
 
@@ -138,6 +139,7 @@ void TCBJCInvoiceDetailsForm::buildLabourPage(QWidget* page) {
   EmpDiscEdit_->setMaxLength(8);
   ui::makeLabel(page, QStringLiteral("Charge amount : "), {10, 236, 110, 22});
   EmpChargeEdit_ = amountEdit(page, "EmpChargeEdit", 236, true);
+  ui::makeLabel(page, QString(), {224, 236, 80, 22}, "EmpChargeBasisLabel");
   EmpTaxLabel_ = ui::makeLabel(page, QStringLiteral("Tax : "), {10, 266, 100, 22}, "EmpTaxLabel");
   EmpTaxEdit_ = amountEdit(page, "EmpTaxEdit", 266, true);
   ui::chainTabOrder({EmpCodeEdit_, HoursEdit_, NormalRadio_, OverRadio_, DoubleRadio_, EmpDescEdit_,
@@ -162,6 +164,7 @@ void TCBJCInvoiceDetailsForm::buildPlantPage(QWidget* page) {
   PlantDiscEdit_->setMaxLength(8);
   ui::makeLabel(page, QStringLiteral("Charge amount :"), {10, 140, 110, 22});
   PlantChargeEdit_ = amountEdit(page, "PlantChargeEdit", 140, true);
+  ui::makeLabel(page, QString(), {224, 140, 80, 22}, "PlantChargeBasisLabel");
   PlantTaxLabel_ =
       ui::makeLabel(page, QStringLiteral("Tax :"), {10, 170, 100, 22}, "PlantTaxLabel");
   PlantTaxEdit_ = amountEdit(page, "PlantTaxEdit", 170, true);
@@ -231,6 +234,8 @@ void TCBJCInvoiceDetailsForm::onActivate() {
     pricing_ = company ? LinePricing(*company, zeroRated) : LinePricing();
     // Job lines take stock prices as they stand: no tax is added on top of them.
     pricing_.stockExTax = false;
+    for (const char* name : {"ChargeBasisLabel", "EmpChargeBasisLabel", "PlantChargeBasisLabel"})
+      if (auto* l = findChild<QLabel*>(QLatin1String(name))) l->setText(pricing_.chargeBasis());
     perHour_ = company ? unitsPerHour(company->noMinutes) : 0.0;
     breaksInUse_ = priceBreaksInUse(conn_);
     employees = hasEmployees(conn_, iCoyCode);
@@ -378,7 +383,7 @@ void TCBJCInvoiceDetailsForm::lookUpItem() {
   filling_ = false;
 
   breaks_ = showItemBreaks(this, conn_, iCoyCode, breaksInUse_, *item_, prices_);
-  UnitPriceEdit_->setText(lineMoney(item_->retail));
+  UnitPriceEdit_->setText(lineMoney(pricing_.unitPrice(item_->retail)));
   unitPriceEdited();
   warnUnsellableItem(this, conn_, iCoyCode, *item_);
 }
@@ -415,7 +420,8 @@ void TCBJCInvoiceDetailsForm::discountEdited() {
   recalcCharge();
 }
 
-// Stock and general lines alike: quantity x unit price less the discount, with no tax added.
+// Stock and general lines alike: quantity x unit price less the discount, with no tax added; a
+// quantity-break price, which includes GST, on the company's footing.
 void TCBJCInvoiceDetailsForm::recalcCharge() {
   const auto q = nonZeroIn(QtyEdit_);
   if (!q) return;
@@ -425,7 +431,8 @@ void TCBJCInvoiceDetailsForm::recalcCharge() {
     return;
   }
   const double d = common::readNumber(DiscountEdit_->text()).value_or(0);
-  setMoney(ChargeEdit_, pricing_.calcCharge(stock_, *q, *u, d));
+  setMoney(ChargeEdit_,
+           breaks_ ? pricing_.breakCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d));
   chargeChanged();
 }
 

@@ -40,7 +40,7 @@ double LinePricing::calcCharge(bool stock, double quantity, double unitPrice,
                                double discount) const {
   double charge = quantity * unitPrice;
   // The unit GST is not taken to cents first: ten at 30.03 charge 345.35, not 345.30.
-  if (stock && stockExTax && registered && !zeroRated)
+  if (stock && stockExTax && registered && !zeroRated && !exclusive)
     charge += quantity * (unitPrice * rate / 100.0);
   return roundCents(lessDiscount(charge, discount));
 }
@@ -49,20 +49,31 @@ double LinePricing::calcVoltarosCharge(double quantity, double unitPrice, double
   return roundCents(lessDiscount(quantity * unitPrice, discount));
 }
 
-double LinePricing::lineGst(bool stock, double charge) const {
-  return stock ? calcUCGST(charge) : calcGST(charge);
+double LinePricing::breakCharge(double quantity, double unitPrice, double discount) const {
+  const double inclusive = calcVoltarosCharge(quantity, unitPrice, discount);
+  return exclusive ? roundCents(inclusive - calcUCGST(inclusive)) : inclusive;
 }
 
-LinePricing::Stored LinePricing::stored(bool stock, double charge, double gst,
+double LinePricing::unitPrice(double itemPrice) const {
+  return exclusive && !stockExTax ? roundCents(itemPrice - calcUCGST(itemPrice)) : itemPrice;
+}
+
+QString LinePricing::chargeBasis() const {
+  if (!registered) return {};
+  return exclusive ? QStringLiteral("excl. GST") : QStringLiteral("incl. GST");
+}
+
+double LinePricing::lineGst(bool /*stock*/, double charge) const {
+  return exclusive ? calcUGST(charge) : calcUCGST(charge);
+}
+
+LinePricing::Stored LinePricing::stored(bool /*stock*/, double charge, double gst,
                                         double unitPrice) const {
+  // (3): the charge is already on the footing `LINEAMT` is stored on.
   Stored s;
   s.lineGst = registered ? roundCents(gst) : 0.0;
   s.lineAmt = roundCents(charge);
   s.unitChar = unitPrice;
-  if (exclusive && stock) {
-    s.lineAmt = roundCents(s.lineAmt - s.lineGst);
-    if (!stockExTax) s.unitChar = unitPrice - calcUCGST(unitPrice);
-  }
   return s;
 }
 
@@ -70,14 +81,9 @@ double LinePricing::grossAmount(double lineAmt, double lineGst) const {
   return exclusive ? roundCents(roundCents(lineAmt) + roundCents(lineGst)) : roundCents(lineAmt);
 }
 
-LinePricing::Shown LinePricing::shown(bool stock, double lineAmt, double lineGst,
+LinePricing::Shown LinePricing::shown(bool /*stock*/, double lineAmt, double /*lineGst*/,
                                       double unitChar) const {
-  Shown s{unitChar, roundCents(lineAmt)};
-  if (stock && exclusive) {
-    if (!stockExTax) s.unitPrice = roundCents(unitChar + calcUGST(unitChar));
-    s.charge = grossAmount(lineAmt, lineGst);
-  }
-  return s;
+  return {unitChar, roundCents(lineAmt)};
 }
 
 double PriceBreaks::unitRate(double quantity, double retailPrice) const {

@@ -8,8 +8,12 @@
 //      with two decimals and stores what it shows.
 //  (2) Exclusive mode is a registered company with GST-exclusive prices, and also an unregistered
 //      one (whose GST is always 0).
-//  (3) A stock charge is GST inclusive in either mode; a general charge is inclusive or exclusive
-//      by the mode. With stock prices excluding tax, a stock unit price has its GST added.
+//  (3) Every charge of a company is on one footing, its mode: GST inclusive in inclusive mode,
+//      exclusive in exclusive mode, for stock and general lines alike (chargeBasis() says
+//      which). In inclusive mode a stock unit price excluding tax has its GST added to the
+//      charge; in exclusive mode a stock price including tax is offered less its GST content
+//      (unitPrice()), and a quantity-break charge, whose prices include GST, is taken less its
+//      GST content (breakCharge()).
 //  (4) The gross amount of a line (what it adds to `INVAMOUNT`) is `LINEAMT` in inclusive mode and
 //      `LINEAMT` + `LINEGST` in exclusive mode, whatever its sign.
 
@@ -46,8 +50,15 @@ class LinePricing {
   // The charge of a quantity-break line: those prices include GST whatever the setting.
   [[nodiscard]] static double calcVoltarosCharge(double quantity, double unitPrice,
                                                  double discount);
-  // The GST field's value for `charge`: for a stock line the GST content, for a general line
-  // calcGST. The caller leaves the field alone on a zero-rated invoice.
+  // The same charge on the company's footing (3).
+  [[nodiscard]] double breakCharge(double quantity, double unitPrice, double discount) const;
+  // The unit price a line offers for a stock item priced `itemPrice` (`MATPRICE`) (3).
+  [[nodiscard]] double unitPrice(double itemPrice) const;
+  // The footing beside a line's charge field: "incl. GST" or "excl. GST"; empty for a company
+  // not registered.
+  [[nodiscard]] QString chargeBasis() const;
+  // The GST field's value for `charge` (3): GST on top in exclusive mode, else the GST content,
+  // for stock and general lines alike. The caller leaves the field alone on a zero-rated invoice.
   [[nodiscard]] double lineGst(bool stock, double charge) const;
 
   // What a general or stock line stores.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "clients/ClientAddress.h"
 #include "clients/ClientList.h"
 #include "common/format.h"
 #include "common/gst.h"
@@ -235,7 +236,8 @@ void TQuickQuoteForm::showClient() {
   QStringList address;
   if (any) {
     data::Query wip(conn_);
-    wip.setSql({QStringLiteral("SELECT POSTADDR1, POSTADDR2, POSTADDR3, POSTZONE FROM CLIWIP"),
+    wip.setSql({QStringLiteral("SELECT ") + clients::documentAddressSql() +
+                    QStringLiteral(", POSTZONE FROM CLIWIP"),
                 QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
     wip.setString(QStringLiteral("sClientCoy"), clientCoy_);
     wip.open();

@@ -72,6 +72,7 @@ void TCBQuoteDetailsForm::buildLayout() {
   QtyEdit_ = ui::makeEdit(ContentGroup_, "QtyEdit", {104, 144, 100, 22}, 12);
   ui::makeLabel(ContentGroup_, QStringLiteral("Charge : "), {10, 174, 90, 22});
   ChargeEdit_ = ui::makeEdit(ContentGroup_, "ChargeEdit", {104, 174, 100, 22}, 14);
+  ui::makeLabel(ContentGroup_, QString(), {208, 174, 90, 22}, "ChargeBasisLabel");
   GSTLabel_ = ui::makeLabel(ContentGroup_, QStringLiteral("Tax :"), {10, 204, 90, 22}, "GSTLabel");
   GSTEdit_ = ui::makeEdit(ContentGroup_, "GSTEdit", {104, 204, 100, 22}, 14);
   for (QLineEdit* e : {UnitPriceEdit_, DiscountEdit_, QtyEdit_, ChargeEdit_, GSTEdit_})
@@ -114,6 +115,8 @@ void TCBQuoteDetailsForm::onActivate() {
     pricing_ = company ? invoicing::LinePricing(*company, false) : invoicing::LinePricing();
     // The quote window's reading of the setting is the one the editor prices with.
     pricing_.stockExTax = bAddTax;
+    for (QLabel* l : findChildren<QLabel*>(QStringLiteral("ChargeBasisLabel")))
+      l->setText(pricing_.chargeBasis());
     if (adding()) lineNo_ = lastQuoteLine(conn_, iCoyCode, sCliCode, quoteNo_);
   } catch (const data::Error&) {
     ui::refuse(this, QStringLiteral("Could not open all tables."));
@@ -205,7 +208,7 @@ void TCBQuoteDetailsForm::lookUp() {
 
   breaks_ = invoicing::showItemBreaks(this, conn_, iCoyCode, bPriceBreaks, *item_, prices_);
   if (!filling_) {
-    UnitPriceEdit_->setText(lineMoney(item_->retail));
+    UnitPriceEdit_->setText(lineMoney(pricing_.unitPrice(item_->retail)));
     // Units typed before the code take the item's price for that quantity.
     if (breaks_)
       quantityChanged();
@@ -261,8 +264,8 @@ void TCBQuoteDetailsForm::recalcCharge(bool told) {
   }
   const double d = common::readNumber(DiscountEdit_->text()).value_or(0);
   // A quantity-break price includes GST whatever the settings.
-  const double charge = breaks_ ? invoicing::LinePricing::calcVoltarosCharge(*q, *u, d)
-                                : pricing_.calcCharge(stock_, *q, *u, d);
+  const double charge =
+      breaks_ ? pricing_.breakCharge(*q, *u, d) : pricing_.calcCharge(stock_, *q, *u, d);
   ChargeEdit_->setText(lineMoney(charge));
   chargeChanged();
 }

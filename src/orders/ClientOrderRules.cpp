@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clients/ClientAddress.h"
 #include "clients/ClientKeys.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
@@ -310,8 +311,13 @@ ClientOrderParty readClientOrderParty(data::Connection& conn, int coyCode, const
   openWip(wip, coyCode, code, false);
   if (wip.isEmpty()) return p;
   p.hasWip = true;
-  for (const auto& f : {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE})
-    p.address << wip.asString(f).trimmed();
+  const auto lines = clients::documentAddress(
+      {wip.asString(Cliwip::POSTADDR1).trimmed(), wip.asString(Cliwip::POSTADDR2).trimmed(),
+       wip.asString(Cliwip::POSTADDR3).trimmed()},
+      {wip.asString(Cliwip::ADDRESS1).trimmed(), wip.asString(Cliwip::ADDRESS2).trimmed(),
+       wip.asString(Cliwip::ADDRESS3).trimmed()});
+  for (const QString& line : lines) p.address << line;
+  p.address << wip.asString(Cliwip::POSTZONE).trimmed();
   p.email = wip.asString(Cliwip::EMAILID).trimmed();
   return p;
 }
@@ -359,7 +365,8 @@ ClientInvoiceOutcome invoiceClientOrder(data::Connection& conn, const ClientOrde
     // Priced as the billing window prices the line typed there: the order's prices are the
     // item's, so with stock prices excluding tax the GST goes on top.
     const bool stock = item.has_value();
-    const double price = roundCents(src.pricePerUnit);
+    const double price =
+        stock ? pricing.unitPrice(roundCents(src.pricePerUnit)) : roundCents(src.pricePerUnit);
     const double charge = pricing.calcCharge(stock, src.units, price, src.discount);
     const double g = pricing.lineGst(stock, charge);
     const invoicing::LinePricing::Stored s = pricing.stored(stock, charge, g, price);

@@ -118,7 +118,7 @@ struct ClientOrderParty {
   bool found = false;  // a client of the company
   QString name;        // `FULLNAME`
   bool hasWip = false;
-  QStringList address;  // `POSTADDR1` to `POSTADDR3`, `POSTZONE`
+  QStringList address;  // the document address (clients/ClientAddress.h), then `POSTZONE`
   QString email;        // `EMAILID`
 };
 [[nodiscard]] ClientOrderParty readClientOrderParty(data::Connection& conn, int coyCode,

@@ -1,5 +1,6 @@
 #include "orders/PrntQQuo.h"
 
+#include "clients/ClientAddress.h"
 #include "common/folder_file.h"
 #include "common/format.h"
 #include "common/ini_file.h"
@@ -234,7 +235,8 @@ void TPrintQuickQuoteForm::openQuote() {
   client.open();
   if (!client.isEmpty()) fullName_ = client.asString(Clients::FULLNAME).trimmed();
   data::Query wip(connection());
-  wip.setSql({QStringLiteral("SELECT POSTADDR1, POSTADDR2, POSTADDR3, POSTZONE FROM CLIWIP"),
+  wip.setSql({QStringLiteral("SELECT ") + clients::documentAddressSql() +
+                  QStringLiteral(", POSTZONE FROM CLIWIP"),
               QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
   wip.setString(QStringLiteral("sClientCoy"), clientCoy);
   wip.open();

@@ -77,7 +77,9 @@ class Scholara : public ListSource {
     t.desc = f.plainOrQuoted();
     f.skip();
     f.skip();
-    const bool inStock = f.plain() == QStringLiteral("In Stock");
+    const QString stockStatus = f.plain();
+    r.note(QStringLiteral("stock status (\"In Stock\")"), stockStatus);
+    const bool inStock = stockStatus == QStringLiteral("In Stock");
     t.openStock = t.active = inStock ? 1 : 0;
     out.prices = {{&Materials::MATPRICE, requiredPrice(r, kPrice, f.plain())}};
     fill(r, std::move(t), out);
@@ -100,6 +102,7 @@ class Pellam : public ListSource {
     t.desc = columns(line, 21, 40);
     t.openStock = 0;
     const QString status = columns(line, 161, 7).trimmed();
+    r.note(QStringLiteral("status"), status);
     static const QStringList kInactive = {"A", "D", "V", "Y"};
     t.active = kInactive.contains(status) ? 0 : 1;
     t.more = {{&Materials::AUTHOR, columns(line, 61, 40)},

@@ -14,12 +14,7 @@ namespace {
 const QString kEmptyCode = QStringLiteral("its item code is empty");
 
 // A number the file gives as it is: no GST.
-double number(Reading& r, const QString& what, QStringView text) {
-  const std::optional<double> v = readListNumber(text);
-  if (!v)
-    r.fail(what + QStringLiteral(" \"") + text.toString() + QStringLiteral("\" is not a number"));
-  return v.value_or(0);
-}
+double number(Reading& r, const QString& what, QStringView text) { return r.number(what, text); }
 
 QString firstWord(const QString& s) {
   const qsizetype blank = s.indexOf(u' ');
@@ -130,7 +125,9 @@ class Myob : public ListSource {
     (void)f.quoted();
     const double retail = number(r, kRetailPrice, f.plain());
     f.skip();
-    const bool active = f.quoted() == QStringLiteral("Active");
+    const QString status = f.quoted();
+    r.note(QStringLiteral("status (\"Active\")"), status);
+    const bool active = status == QStringLiteral("Active");
     out.prompt = f.quoted();
     out.fields = {{&Materials::BARCODE, QString()},  {&Materials::MATACTIVE, active ? 1 : 0},
                   {&Materials::SUPPCODE, QString()}, {&Materials::STOCKCODE, QString()},

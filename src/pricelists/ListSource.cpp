@@ -5,6 +5,10 @@
 namespace pricelists {
 
 double Reading::price(const QString& what, QStringView text) {
+  if (probe_) {
+    note(what, text);
+    return 0;
+  }
   if (failed()) return 0;
   const std::optional<double> v = readListNumber(text);
   if (!v) {
@@ -16,6 +20,10 @@ double Reading::price(const QString& what, QStringView text) {
 }
 
 double Reading::number(const QString& what, QStringView text) {
+  if (probe_) {
+    note(what, text);
+    return 0;
+  }
   if (failed()) return 0;
   const std::optional<double> v = readListNumber(text);
   if (!v)

@@ -95,6 +95,14 @@ class Reading {
   double price(const QString& what, QStringView text);
   // The number in `text` as price() reads it, without GST.
   double number(const QString& what, QStringView text);
+  // A field the reader decides on without storing it ("stock status"), named for the layout
+  // (ListLayout.h); it reads nothing.
+  void note(const QString& what, QStringView text) {
+    if (probe_) probe_->push_back({what, text.toString()});
+  }
+  // Makes this a layout probe: prices and numbers read 0 and fail nothing, and every named read
+  // is told to `seen` (what, text), which must outlive the reading.
+  void probeInto(std::vector<std::pair<QString, QString>>* seen) { probe_ = seen; }
   // Refuses the line; the first reason given is kept.
   void fail(const QString& reason);
   // (5): the line stores nothing and the run goes on; `reason` (a blank code, a price of 0) is
@@ -119,6 +127,7 @@ class Reading {
   QString passOver_;
   bool endsList_ = false;
   QString headline_;
+  std::vector<std::pair<QString, QString>>* probe_ = nullptr;
 };
 
 // What a source keeps beside the stock items (the retailer's price breaks, its supplier record),

@@ -11,6 +11,7 @@
 #include "data/tables/StckGrp.h"
 #include "data/tables/StkLine.h"
 #include "pricelists/ListFields.h"
+#include "pricelists/ListLayout.h"
 #include "pricelists/ListSource.h"
 #include "pricelists/Sources.h"
 #include "pricelists/ZarnImport.h"
@@ -45,7 +46,7 @@ TLoadpricesForm::TLoadpricesForm(QWidget* owner)
 TLoadpricesForm::~TLoadpricesForm() { GroupNavigator_->setSource(nullptr); }
 
 void TLoadpricesForm::buildLayout() {
-  resize(660, 560);
+  resize(660, 664);
   SourceLabel_ = ui::makeLabel(this, QStringLiteral("Stock list is from  :"), {12, 14, 130, 22});
   ComboBox1_ = new QComboBox(this);
   ComboBox1_->setObjectName(QStringLiteral("ComboBox1"));
@@ -71,14 +72,21 @@ void TLoadpricesForm::buildLayout() {
 
   buildOptionBoxes();
 
-  StatusLabel_ = ui::makeLabel(this, QString(), {12, 488, 636, 22}, "StatusLabel");
+  // Below the option boxes: what a list of the chosen source must look like.
+  LayoutLabel_ = ui::makeLabel(this, QString(), {12, 456, 636, 96}, "LayoutLabel");
+  LayoutLabel_->setWordWrap(true);
+  LayoutLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  LayoutLabel_->setFrameShape(QFrame::StyledPanel);
+  LayoutLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  StatusLabel_ = ui::makeLabel(this, QString(), {12, 592, 636, 22}, "StatusLabel");
   StatusLabel_->setFrameShape(QFrame::Panel);
   StatusLabel_->setFrameShadow(QFrame::Sunken);
-  makeRunControls({12, 456, 530, 22}, {552, 454, 96, 26});
+  makeRunControls({12, 560, 530, 22}, {552, 558, 96, 26});
   GetListButton_ =
-      ui::makeButton(this, "GetListButton", QStringLiteral("Get List"), {12, 518, 100, 30});
-  LoadButton_ = ui::makeButton(this, "LoadButton", QStringLiteral("Load"), {122, 518, 100, 30});
-  ExitButton_ = ui::makeButton(this, "ExitButton", QStringLiteral("Exit"), {548, 518, 100, 30});
+      ui::makeButton(this, "GetListButton", QStringLiteral("Get List"), {12, 622, 100, 30});
+  LoadButton_ = ui::makeButton(this, "LoadButton", QStringLiteral("Load"), {122, 622, 100, 30});
+  ExitButton_ = ui::makeButton(this, "ExitButton", QStringLiteral("Exit"), {548, 622, 100, 30});
   setExitButton(ExitButton_);
 
   ui::on(ComboBox1_, &QComboBox::currentIndexChanged, this, [this] { sourceChosen(); });
@@ -155,6 +163,8 @@ void TLoadpricesForm::buildOptionBoxes() {
                        QStringLiteral("Create line and matching group"), {10, 22, 280, 22});
 
   ui::on(ByLineRadio_, &QRadioButton::toggled, this, [this] { divisionChosen(); });
+  ui::on(LinesGroupsCheckBox_, &QCheckBox::toggled, this, [this] { showLayout(); });
+  ui::on(DistPriceCheckBox_, &QCheckBox::toggled, this, [this] { showLayout(); });
   ui::on(StkLineEdit_, &QLineEdit::textChanged, this, [this] { lineChanged(); });
   ui::onClicked(linePick, this, [this] { pickLine(); });
   ui::on(GroupNavigator_, &ui::Navigator::clicked, this, [this] { showGroup(); });
@@ -248,6 +258,17 @@ void TLoadpricesForm::sourceChosen() {
   NameLineCheckBox_->setChecked(true);
   if (source == &zarnTable())
     StatusLabel_->setText(QStringLiteral("Look in : C:\\ZARNELS\\Data\\STOCK.DBF or similar."));
+  showLayout();
+}
+
+void TLoadpricesForm::showLayout() {
+  const ListSource* source = chosenSource();
+  const ListLayout layout =
+      source ? probeLayout(*source, runOptions(), RunKind::kLoad) : ListLayout();
+  LayoutLabel_->setText(layout.empty()
+                            ? QString()
+                            : QStringLiteral("%1 list layout. ").arg(source->info().name) +
+                                  layoutText(layout));
 }
 
 void TLoadpricesForm::showSupplierFields(bool on) {
@@ -341,6 +362,34 @@ void TLoadpricesForm::getList() {
                              : QStringLiteral("No file selected"));
 }
 
+RunOptions TLoadpricesForm::runOptions() const {
+  const ListSource* source = chosenSource();
+  RunOptions options;
+  options.coyCode = iCoyCode;
+  options.suppCode = SuppCodeEdit_->text();
+  options.invLine = iInvLine;
+  options.addGst = GSTCheckBox_->isChecked();
+  options.gstPercent = dGSTPercent;
+  switch (source ? source->info().options : SourceOptions::kNone) {
+    case SourceOptions::kPluvoLines:
+      options.createLines = CreatePluvoLinesRadio_->isChecked();
+      break;
+    case SourceOptions::kLineFromName:
+      options.createLines = NameLineCheckBox_->isChecked();
+      break;
+    default:
+      options.createLines = CreateLinesRadio_->isChecked();
+  }
+  options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
+  options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
+  options.distributorPrice = DistPriceCheckBox_->isChecked();
+  options.byLineAndGroup = ByLineRadio_->isChecked();
+  options.line = StkLineEdit_->text();
+  if (GroupNavigator_->isVisibleTo(this) && GroupsQu_.isOpen() && !GroupsQu_.isEmpty())
+    options.group = GroupsQu_.asString(StckGrp::STKGRP);
+  return options;
+}
+
 void TLoadpricesForm::load() {
   const ListSource* source = chosenSource();
   if (!source) return;
@@ -361,29 +410,7 @@ void TLoadpricesForm::load() {
     ui::refuse(this, QStringLiteral("Cannot load the inventory.  It already exists. Use update."));
     return;
   }
-  RunOptions options;
-  options.coyCode = iCoyCode;
-  options.suppCode = SuppCodeEdit_->text();
-  options.invLine = iInvLine;
-  options.addGst = GSTCheckBox_->isChecked();
-  options.gstPercent = dGSTPercent;
-  switch (source->info().options) {
-    case SourceOptions::kPluvoLines:
-      options.createLines = CreatePluvoLinesRadio_->isChecked();
-      break;
-    case SourceOptions::kLineFromName:
-      options.createLines = NameLineCheckBox_->isChecked();
-      break;
-    default:
-      options.createLines = CreateLinesRadio_->isChecked();
-  }
-  options.multiplier = readListNumber(MultiplierEdit_->text().trimmed()).value_or(0);
-  options.linesAndGroups = LinesGroupsCheckBox_->isChecked();
-  options.distributorPrice = DistPriceCheckBox_->isChecked();
-  options.byLineAndGroup = ByLineRadio_->isChecked();
-  options.line = StkLineEdit_->text();
-  if (GroupNavigator_->isVisibleTo(this) && GroupsQu_.isOpen() && !GroupsQu_.isEmpty())
-    options.group = GroupsQu_.asString(StckGrp::STKGRP);
+  const RunOptions options = runOptions();
   if (const QString why = source->refusal(conn_, RunKind::kLoad, options); !why.isEmpty()) {
     ui::refuse(this, why);
     return;
@@ -448,13 +475,17 @@ void TLoadpricesForm::runEnded(const ListRun& run) {
                          .arg(r.failedLine));
     return;
   }
+  const QString where =
+      failedFieldText(probeLayout(*runSource_, runOptions(), RunKind::kLoad), r.failure);
   ui::refuse(this, (r.headline.isEmpty() ? runSource_->info().loadFailure : r.headline) + u' ' +
-                       r.failure + QStringLiteral(" Nothing was stored."));
+                       r.failure + (where.isEmpty() ? QString() : u' ' + where) +
+                       QStringLiteral(" Nothing was stored."));
+  // Nothing was stored, so an update has nothing to update: the layout is what to check.
   ui::showMessage(this, bIsBooks
                             ? QStringLiteral("Stock list load failed. Make sure you have the "
                                              "correct list.")
-                            : QStringLiteral("Stock list load did not complete. You may need to "
-                                             "run update."));
+                            : QStringLiteral("Stock list load did not complete. Check the list "
+                                             "against the layout shown in the window."));
 }
 
 }  // namespace pricelists

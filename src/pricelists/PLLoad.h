@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "data/query.h"
+#include "pricelists/ListSource.h"
 #include "pricelists/PriceListForm.h"
 
 class QCheckBox;
@@ -56,6 +57,8 @@ class TLoadpricesForm : public PriceListForm {
   void pickLine();
   void showGroup();
   void getList();
+  [[nodiscard]] RunOptions runOptions() const;
+  void showLayout();
   void load();
   void loadZarn();
 
@@ -106,6 +109,7 @@ class TLoadpricesForm : public PriceListForm {
   QPushButton* LoadButton_ = nullptr;
   QPushButton* ExitButton_ = nullptr;
   QLabel* StatusLabel_ = nullptr;
+  QLabel* LayoutLabel_ = nullptr;  // the chosen source's line layout
 };
 
 }  // namespace pricelists

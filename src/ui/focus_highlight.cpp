@@ -37,11 +37,16 @@ bool FocusHighlight::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
     auto* w = static_cast<QWidget*>(watched);
     // A field a window puts the focus on is entered as by Tab: its text selected, so typing
-    // replaces it (Qt selects on Tab but not on a programmatic focus).
-    if (auto* line = qobject_cast<QLineEdit*>(w);
-        line && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
-      line->selectAll();
+    // replaces it (Qt selects on Tab but not on a programmatic focus). A window that gives the
+    // focus while it opens has it arrive when the window becomes active, for that reason: the
+    // cheque window opened on a new payment took the next key after the account number typed
+    // there. Coming back to a window leaves text the user typed as it was.
+    if (auto* line = qobject_cast<QLineEdit*>(w); line && event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::OtherFocusReason ||
+          (reason == Qt::ActiveWindowFocusReason && !line->isModified()))
+        line->selectAll();
+    }
     paintBase(w, event->type() == QEvent::FocusIn
                      ? kSkyBlue
                      : QApplication::palette(w).color(QPalette::Active, QPalette::Base));

@@ -14,6 +14,7 @@
 #include "ledger_accounts.h"
 #include "support/data_folder.h"
 #include "support/rows.h"
+#include "ui/date_picker.h"
 #include "ui/ui_script.h"
 
 namespace cashbook {
@@ -354,10 +355,36 @@ TEST_F(RegisterWindow, ChequesAreEnteredAndChangedInChequeEntry) {
         d.click("EditBitBtn");
         EXPECT_TRUE(w.editState().browsing());
         EXPECT_EQ(d.text("RefNoEdit"), "1002");
+        // Choosing a cheque opened the last payment and dropped the entry typed: now it starts a
+        // new payment of this account on the date typed, and a payment not made leaves the
+        // entry as it was.
         script.expectWindow<banking::TChqEntryForm>(
-            QDialog::Rejected, [](banking::TChqEntryForm& c) { EXPECT_TRUE(c.sRefNo.isEmpty()); });
+            QDialog::Rejected, [](banking::TChqEntryForm& c, Driver& cd) {
+              EXPECT_TRUE(c.editState().adding());
+              EXPECT_EQ(cd.text("BankCodeEdit"), "010203");
+              EXPECT_EQ(cd.text("AcctNoEdit"), "1111111-00");
+              EXPECT_EQ(cd.find<ui::DatePicker>("ChqDatePicker")->date(), QDate(2027, 2, 3));
+              cd.click("CancelBitBtn");
+            });
         d.click("AddBitBtn");
         d.setChecked("WithdrawalRadio", true);
+        d.choose("SourceComboBox", "ATM");
+        d.setText("NarrativeEdit", "Plumber");
+        d.find<ui::DatePicker>("DateTimePicker1")->setDate(QDate(2027, 2, 3));
+        d.choose("SourceComboBox", "CHEQUE");
+        EXPECT_TRUE(w.editState().adding());
+        EXPECT_EQ(d.text("SourceComboBox"), "ATM");
+        EXPECT_EQ(d.text("NarrativeEdit"), "Plumber");
+        EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker1")->date(), QDate(2027, 2, 3));
+
+        // A payment saved there replaces the entry, and the register says so.
+        script.expectWindow<banking::TChqEntryForm>(
+            QDialog::Rejected, [](banking::TChqEntryForm& c, Driver& cd) {
+              cd.click("CancelBitBtn");
+              c.bHdrSaved = true;
+            });
+        script.expectMessage({.text = "The payment was saved in cheque entry, where it is kept; "
+                                      "the entry typed here was not saved."});
         d.choose("SourceComboBox", "CHEQUE");
         EXPECT_TRUE(w.editState().browsing());
       },

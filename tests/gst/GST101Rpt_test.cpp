@@ -128,8 +128,8 @@ TEST_F(GstReturnPrint, TheFiledReturnOnOneA4PageInTheFormsOrder) {
   EXPECT_EQ(after(t, "This return and any payment are due"), "28 July 2026");
   EXPECT_EQ(after(t, "This return and payment are due"), "28 Jul 2026");
   EXPECT_EQ(after(t, "Return for the period ending"), "30 Jun 2026");
-  EXPECT_EQ(after(t, "Refund"), "[     ]") << "the user ticks it; REFUND is not printed";
-  EXPECT_EQ(after(t, "GST to pay"), "[     ]");
+  EXPECT_EQ(after(t, "Refund"), "[     ]");
+  EXPECT_EQ(after(t, "GST to pay"), "[  X  ]");
   const struct {
     const char* label;
     const char* amount;
@@ -177,6 +177,9 @@ TEST_F(GstReturnPrint, PagesFollowTheFiledRowsOfThePeriod) {
   fileJune(df, 4);  // another company's return
   QStringList t = pageTexts(junePage());
   EXPECT_EQ(boxAmount(t, "15 >"), "-$7.60");
+  // A refund return printed "Refund" unticked.
+  EXPECT_EQ(after(t, "Refund"), "[  X  ]");
+  EXPECT_EQ(after(t, "GST to pay"), "[     ]");
   // The slip of a refund printed "Amount of payment -$7.60"; box 15 tells the refund.
   EXPECT_EQ(t.count("-$7.60"), 1);
   EXPECT_NE(boxAmount(t, "16"), "-$7.60");

@@ -107,6 +107,8 @@ TEST_F(GstAuditExample, InvoiceBasisListsTheNineSectionsAndSumsThePrintedRows) {
   r.sCoycode = QStringLiteral("3");
   const QStringList t = texts(r);
   EXPECT_TRUE(t.contains("G.S.T. invoice basis audit report for : Hill Farm"));
+  // It printed without the period the payments-basis report names.
+  EXPECT_TRUE(t.contains("Transactions between 1/06/2026 and 30/06/2026"));
   expectInOrder(t, {"************** Invoiced Expenses **************",
                     "Supplier Invoices ",
                     "Supplier Totals :",

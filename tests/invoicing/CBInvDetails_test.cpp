@@ -314,9 +314,9 @@ TEST_F(LineWindow, EditingShowsTheStoredLineAndMovesTotalsAndCountsByTheChange) 
         EXPECT_EQ(d.find<QGroupBox>("DetailsGroup")->title(), " Editing ");
         EXPECT_EQ(d.text("StockCodeEdit") + "|" + d.text("UnitPriceEdit") + "|" +
                       d.text("QtyEdit") + "|" + d.text("ChargeEdit") + "|" + d.text("GSTEdit"),
-                  "WX45|34.50|4.00|138.00|18.00");
+                  "WX45|30.00|4.00|120.00|18.00");
         d.setText("QtyEdit", "7");
-        EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "241.50|31.50");
+        EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "210.00|31.50");
         d.click("SaveBtn");
       },
       recno);

@@ -409,12 +409,15 @@ TEST_F(JobLineWindow, TheGeneralPageTakesStockPricesAsTheyStandAndStoresTheJob) 
     d.click("CancelBtn");
   });
 
-  // Exclusive prices: the stock line's unit price is stored less its tax content.
+  // Exclusive prices: the stock line's unit price is offered and stored less its tax content,
+  // and its charge is without GST, as a labour line's is.
   testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"GSTEXCL", 1}});
   run([](TCBJCInvoiceDetailsForm&, Driver& d) {
     d.setText("StockCodeEdit", "WX45");
     d.setText("QtyEdit", "1");
-    EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "34.50|4.50");
+    EXPECT_EQ(d.text("UnitPriceEdit"), "30.00");
+    EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), "30.00|4.50");
+    EXPECT_EQ(d.text("ChargeBasisLabel"), "excl. GST");
     d.click("SaveBtn");
   });
   EXPECT_EQ(rows("InvDetail", {"UNITCHAR", "LINEAMT", "LINEGST"}).last(), "30|30|4.5");

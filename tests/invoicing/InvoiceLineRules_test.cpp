@@ -181,9 +181,9 @@ TEST_F(InvoiceLineRulesTest, ExclusiveCreditLineAndItsEditMoveTotalsByGrossAmoun
   ASSERT_EQ(save(general).refusal, LineRefusal::kNone);
   EXPECT_EQ(totals(), "17.2|2.24|1 / 17.2|2.24|2027-03-03");
 
-  // Stock prices without tax: the charge includes the GST added, the line stores without it.
+  // Stock prices without tax in an exclusive company: the charge is without GST, as stored.
   testsupport::updateRows("CBCntrl", "COYCODE", 2, {{"USETABLE1", 1}});
-  ASSERT_EQ(save(line("X", 2, 30.00, 69.00, 9.00)).refusal, LineRefusal::kNone);
+  ASSERT_EQ(save(line("X", 2, 30.00, 60.00, 9.00)).refusal, LineRefusal::kNone);
   EXPECT_EQ(rows("InvDetail", {"LINEAMT", "LINEGST", "UNITCHAR"}).last(), "60|9|30");
   EXPECT_EQ(totals(), "86.2|11.24|1 / 86.2|11.24|2027-03-03");
   EXPECT_EQ(testsupport::booksCheck(df.path(), kEarlierLines), "");

@@ -200,7 +200,7 @@ TEST_F(RecurInvoiceRun, DeletingARunsInvoiceGivesBackExactlyWhatTheRunPosted) {
   line.desc = QStringLiteral("Gate kit");
   line.stockNo = QStringLiteral("KIT1");
   line.stockLine = true;
-  line.unitPrice = line.charge = 115.0;
+  line.unitPrice = line.charge = 100.0;
   ASSERT_EQ(saveInvoiceLine(conn, line).total, 230.0);
 
   const auto t = findRecurTemplate(conn, kRecCoy, "TOTARA", "78");

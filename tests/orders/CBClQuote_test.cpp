@@ -182,6 +182,21 @@ TEST_F(QuoteWindow, EditChangesTheHeaderShownAndRefusalsWriteNothing) {
   EXPECT_EQ(rowCount("CBQuotes"), 2);
 }
 
+// A client with no postal lines showed its post code alone.
+TEST_F(QuoteWindow, AClientWithoutPostalLinesShowsItsStreetAddress) {
+  testsupport::updateRows("Cliwip", "CLIENTCOY", "TOTARA-3",
+                          {{"POSTADDR1", ""},
+                           {"POSTADDR2", ""},
+                           {"ADDRESS1", "22 Beach Road"},
+                           {"ADDRESS2", "Paekakariki"}});
+  run([](TQuickQuoteForm&, Driver& d) {
+    d.setText("CliCodeEdit", "TOTARA");
+    d.click("SearchBtn");
+    EXPECT_EQ(d.find<QPlainTextEdit>("AddressMemo")->toPlainText(),
+              "22 Beach Road\nPaekakariki\n\n5512");
+  });
+}
+
 TEST_F(QuoteWindow, ClientsAreFoundByCodePickerOrNavigatorAndShowTheirQuotes) {
   totaraQuotes();
   invoicing::InvoiceTexts(df.path(), 3).writeComment("QUO-2101", "Call before delivery");

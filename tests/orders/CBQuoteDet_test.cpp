@@ -73,24 +73,45 @@ TEST_F(QuoteLineEditor, LinesArePricedAndStoredAsInvoiceLinesInEveryGstMode) {
     const char* price;
     const char* qty;
     const char* discount;
-    const char* shown;   // charge|tax
+    const char* shown;   // charge|tax|the footing shown beside the charge
     const char* stored;  // kQuoteAmounts
   };
   const Case cases[] = {
-      {"inclusive stock", {}, "WX45", "", "3", "", "103.50|13.50", "103.5|103.5|34.5|13.5|0"},
-      {"exclusive stock", {{"GSTEXCL", 1}}, "WX45", "", "2", "", "69.00|9.00", "60|60|30|9|0"},
+      {"inclusive stock",
+       {},
+       "WX45",
+       "",
+       "3",
+       "",
+       "103.50|13.50|incl. GST",
+       "103.5|103.5|34.5|13.5|0"},
+      {"exclusive stock",
+       {{"GSTEXCL", 1}},
+       "WX45",
+       "",
+       "2",
+       "",
+       "60.00|9.00|excl. GST",
+       "60|60|30|9|0"},
       {"stock prices without tax",
        {{"GSTEXCL", 1}, {"USETABLE1", 1}},
        "TAP20",
        "",
        "3",
        "",
-       "69.00|9.00",
+       "60.00|9.00|excl. GST",
        "60|60|20|9|0"},
-      {"exclusive non-stock", {{"GSTEXCL", 1}}, "", "40", "2", "", "80.00|12.00", "80|80|40|12|0"},
+      {"exclusive non-stock",
+       {{"GSTEXCL", 1}},
+       "",
+       "40",
+       "2",
+       "",
+       "80.00|12.00|excl. GST",
+       "80|80|40|12|0"},
       // The discount, typed after the units, comes off the charge.
-      {"discount", {}, "", "40", "2", "12.5", "70.00|9.13", "70|70|40|9.13|12.5"},
-      {"unregistered", {{"GSTENABLED", 0}}, "WX45", "", "1", "", "34.50|0", "34.5|34.5|34.5|0|0"},
+      {"discount", {}, "", "40", "2", "12.5", "70.00|9.13|incl. GST", "70|70|40|9.13|12.5"},
+      {"unregistered", {{"GSTENABLED", 0}}, "WX45", "", "1", "", "34.50|0|", "34.5|34.5|34.5|0|0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +123,9 @@ TEST_F(QuoteLineEditor, LinesArePricedAndStoredAsInvoiceLinesInEveryGstMode) {
                 if (*c.price) d.setText("UnitPriceEdit", c.price);
                 d.setText("QtyEdit", c.qty);
                 if (*c.discount) d.setText("DiscountEdit", c.discount);
-                EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit"), c.shown);
+                EXPECT_EQ(d.text("ChargeEdit") + "|" + d.text("GSTEdit") + "|" +
+                              d.text("ChargeBasisLabel"),
+                          c.shown);
                 d.click("SaveBtn");
               }),
               QDialog::Accepted);
@@ -285,7 +308,8 @@ TEST_F(QuoteLineEditor, ABreakItemOnAnInvoiceLineStoresWhatTheQuoteLineStores) {
     ui::showModal(line);
     EXPECT_EQ(lastLine(stored), rows("InvDetail", stored).last());
   }
-  EXPECT_EQ(lastLine(stored), "2.61|56.35|8.45");
+  // Exclusive: the charge less the GST content of the break price; the unit price as shown.
+  EXPECT_EQ(lastLine(stored), "3|56.35|8.45");
 }
 
 // Editing used to show the item's retail price in place of the line's own, so a line saved again

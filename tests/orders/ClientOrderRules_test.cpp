@@ -216,6 +216,16 @@ TEST_F(ClientOrderRulesTest, TheAddressAndEmailAreTheClientsOfThisCompany) {
 
   EXPECT_TRUE(storeClientEmail(conn, 2, QStringLiteral("KAURI"), QStringLiteral("new@kauri.nz")));
   EXPECT_FALSE(storeClientEmail(conn, 2, QStringLiteral("RIMU"), QStringLiteral("r@rimu.nz")));
+
+  // No postal lines: the street address, never the post code alone.
+  testsupport::updateRows("Cliwip", "CLIENTCOY", "KAURI-2",
+                          {{"POSTADDR1", ""},
+                           {"POSTADDR2", ""},
+                           {"POSTADDR3", ""},
+                           {"ADDRESS1", "8 Mill Lane"},
+                           {"ADDRESS2", "Renwick"}});
+  EXPECT_EQ(readClientOrderParty(conn, 2, QStringLiteral("KAURI")).address,
+            (QStringList{"8 Mill Lane", "Renwick", "", "7201"}));
   EXPECT_EQ(rows("Cliwip", {"CLIENTCOY", "EMAILID"}),
             (QStringList{"KAURI-1|one@kauri.nz", "KAURI-2|new@kauri.nz"}));
 }
@@ -369,9 +379,9 @@ TEST_F(ClientInvoiceTest, EachSettingPricesTheLinesAsTheBillingWindowDoes) {
     const char* header;  // INVAMOUNT|INVGST|ZERORATED
   } cases[] = {
       {"inclusive", true, false, false, false, "2.00 x 125.00 = 250.00|32.61", "282.2|36.81|0"},
-      {"exclusive", true, true, false, false, "2.00 x 108.70 = 217.39|32.61", "282.89|36.9|0"},
+      {"exclusive", true, true, false, false, "2.00 x 108.70 = 217.40|32.61", "282.9|36.9|0"},
       {"stock ex tax, inclusive", true, false, true, false, "2.00 x 125.00 = 287.50|37.5",
-       "323.84|42.33|0"},
+       "323.84|42.24|0"},
       {"stock ex tax, exclusive", true, true, true, false, "2.00 x 125.00 = 250.00|37.5",
        "324.53|42.33|0"},
       {"tax exempt", true, true, true, true, "2.00 x 125.00 = 250.00|0", "282.2|0|1"},
@@ -425,11 +435,15 @@ TEST_F(ClientInvoiceTest, EachSettingPricesTheLinesAsTheBillingWindowDoes) {
                             {"INVDATE", QDate(2027, 4, 10)},
                             {"DUEDATE", QDate(2027, 5, 10)}});
     for (const InvoiceSourceLine& l : v.lines) {
+      // The order's prices are the items'; an exclusive company's line window offers a stock
+      // price including tax less its GST content, as the user would then see it.
+      const bool lessTax = c.enabled && c.exclusive && !c.stockExTax && l.stockNo != "SPECIAL";
+      const double unit = lessTax ? l.pricePerUnit - l.pricePerUnit * 15 / 115 : l.pricePerUnit;
       script.expectWindow<invoicing::TCBInvoiceDetailsForm>(
-          [&l](invoicing::TCBInvoiceDetailsForm&, ui::Driver& d) {
+          [&l, unit](invoicing::TCBInvoiceDetailsForm&, ui::Driver& d) {
             d.setText("StockCodeEdit", l.stockNo);
             d.setText("DescEdit", l.desc);
-            d.setText("UnitPriceEdit", QString::number(l.pricePerUnit, 'f', 2));
+            d.setText("UnitPriceEdit", QString::number(unit, 'f', 2));
             d.setText("QtyEdit", QString::number(l.units));
             d.click("SaveBtn");
           });

@@ -174,6 +174,18 @@ TEST_F(QuotePrintout, ClientParticularsCommentAndNotes) {
   EXPECT_TRUE(report::render(*l).pages.empty());
 }
 
+// A client with no postal lines was printed as its post code alone.
+TEST_F(QuotePrintout, AClientWithoutPostalLinesIsSentToItsStreetAddress) {
+  testsupport::updateRows("Cliwip", "CLIENTCOY", "TOTARA-3",
+                          {{"POSTADDR1", ""},
+                           {"POSTADDR2", ""},
+                           {"ADDRESS1", "22 Beach Road"},
+                           {"ADDRESS2", "Paekakariki"}});
+  const QStringList texts = pageTexts(report::render(*layout()));
+  for (const char* shown : {"Totara Builders", "22 Beach Road", "Paekakariki", "5512"})
+    EXPECT_TRUE(texts.contains(shown)) << shown;
+}
+
 TEST_F(QuotePrintout, TheTextLayoutPrintsEachLinesTextUnderIt) {
   common::IniFile(df.path() / "QuoteTxt3.ini").writeString(u"QUO-2209", u"2", u"Treated pine");
   const QStringList texts = pageTexts(report::render(*layout<TPrintQuickQuoteTextForm>()));

@@ -174,9 +174,47 @@ TEST_F(LoadWindow, CancelOrAListThatCannotBeReadStoresNothingAndLeavesTheWindowI
     script.expectMessage({.text = "Importing of Praxton stock list failed. \"" + folder +
                                   "\" is a folder, not a list. Nothing was stored.",
                           .beep = true});
-    script.expectMessage({.text = "Stock list load did not complete. You may need to run update."});
+    script.expectMessage({.text = "Stock list load did not complete. Check the list against the "
+                                  "layout shown in the window."});
     script.runPosted();
     EXPECT_TRUE(d.isEnabled("ExitButton"));
+    d.click("ExitButton");
+  });
+  EXPECT_EQ(rowCount("Materials"), 0);
+}
+
+// A plain CSV met "Line 2: the item code is empty." with no word on what the list should hold.
+TEST_F(LoadWindow, ShowsTheChosenSourcesLayoutAndPlacesTheFieldThatFailed) {
+  addInvoiceLines({3});
+  const QString list = writeList({"A1,Bolt,EA,HW,BOLTS,1.00,2.00", "N1,Nut,EA,HW,NUTS,one,2.00"});
+  GTestScript script;
+  show(script, [&](TLoadpricesForm& w, Driver& d) {
+    EXPECT_TRUE(label(w, "LayoutLabel")
+                    .startsWith("Praxton list layout. No heading line: every line is an item. "
+                                "Each item line in fixed columns: 1-8 item code"));
+    d.choose("ComboBox1", "Haldens - with groups and sub-groups");
+    EXPECT_EQ(label(w, "LayoutLabel"),
+              "Haldens list layout. No heading line: every line is an item. Each item line, "
+              "fields separated by commas (text may be in double quotes): 1 item code, 2 "
+              "description, 3 units, 4 stock line, 5 stock group, 6 buy price, 7 retail price.");
+    d.choose("ComboBox1", "Tarvex Inventory");
+    EXPECT_TRUE(label(w, "LayoutLabel").contains("4 stock line, 5 stock group, 6 supplier"));
+    d.click("LinesGroupsCheckBox");
+    EXPECT_TRUE(label(w, "LayoutLabel").contains("3 description, 4 supplier"));
+    d.choose("ComboBox1", "Zarn stock table");
+    EXPECT_EQ(label(w, "LayoutLabel"), "");
+
+    d.choose("ComboBox1", "Haldens - with groups and sub-groups");
+    d.setText("SuppCodeEdit", "BOLTCO");
+    getList(script, d, list);
+    d.click("LoadButton");
+    script.expectMessage({.text = "Importing of Haldens stock list failed. Line 2, item N1: buy "
+                                  "price \"one\" is not a number. Buy price is field 6 of each "
+                                  "item line. Nothing was stored.",
+                          .beep = true});
+    script.expectMessage({.text = "Stock list load did not complete. Check the list against the "
+                                  "layout shown in the window."});
+    script.runPosted();
     d.click("ExitButton");
   });
   EXPECT_EQ(rowCount("Materials"), 0);

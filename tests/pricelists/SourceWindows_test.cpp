@@ -100,7 +100,8 @@ TEST_F(SourceWindows, LumexCountsItsLinesInTheStatusLine) {
     script.expectMessage({.text = "Importing of Lumex Electrical stock list failed. The list holds "
                                   "no product line. Nothing was stored.",
                           .beep = true});
-    script.expectMessage({.text = "Stock list load did not complete. You may need to run update."});
+    script.expectMessage({.text = "Stock list load did not complete. Check the list against the "
+                                  "layout shown in the window."});
     script.runPosted();
     getList(script, d, list);
     d.click("LoadButton");

@@ -295,6 +295,29 @@ TEST_F(WindowTest, AFieldTheWindowFocusesSelectsItsText) {
   showModal(form);
 }
 
+// A window that gave the focus as it opened (the cheque window on a new payment) had it arrive
+// as the window became active, unselected: the first key was added to the account number shown.
+TEST_F(WindowTest, AFieldFocusedAsTheWindowOpensSelectsItsTextButNotTextTyped) {
+  GTestScript script;
+  script.expectWindow<TSampleForm>(QDialog::Rejected, [](TSampleForm& w) {
+    auto* e = w.findChild<QLineEdit*>("NameEdit");
+    e->setText(QStringLiteral("12-3140-0123456-00"));
+    e->deselect();
+    QFocusEvent opened(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e, &opened);
+    EXPECT_EQ(e->selectedText(), "12-3140-0123456-00");
+
+    // Back from another window to what the user typed: the cursor stays where it was.
+    e->deselect();
+    e->setModified(true);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e, &back);
+    EXPECT_EQ(e->selectedText(), "");
+  });
+  TSampleForm form(nullptr);
+  showModal(form);
+}
+
 // Enter in a field of the ledger-account settings pressed "Audit", the first button in the tab
 // order, which Qt had made the default as the window showed.
 TEST_F(WindowTest, EnterPressesOnlyTheDefaultTheWindowChose) {
