@@ -350,8 +350,9 @@ TEST(BooksCheck, TheBooksHoldThroughEveryPostingOfAnInvoicesLife) {
   line.stockNo = QStringLiteral("WX45");
   line.stockLine = true;
   line.quantity = 2;
-  line.unitPrice = 34.5;
-  line.charge = 69.0;
+  // An exclusive company's line editor shows every charge before GST, stock lines too.
+  line.unitPrice = 30.0;
+  line.charge = 60.0;
   line.gst = 9.0;
   ASSERT_EQ(invoicing::saveInvoiceLine(conn, line).total, 184.0);
   holds("billed");
