@@ -13,8 +13,7 @@
 #include "data/error.h"
 #include "data/tables/CliContact.h"
 #include "data/tables/Materials.h"
-#include "stock/AllMatList.h"
-#include "stock/DisList.h"
+#include "stock/ItemPicker.h"
 #include "ui/date_picker.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -244,16 +243,7 @@ void TWarrMainForm::findItem() {
 
 // The flat picker for a company without stock lines, the one by line and group otherwise.
 void TWarrMainForm::pickItem() {
-  data::Query lines(conn_);
-  lines.setSql({QStringLiteral("SELECT COYCODE FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
-  lines.setInteger(QStringLiteral("iCoyCode"), iCoycode);
-  lines.open();
-  std::unique_ptr<stock::ItemPicker> picker;
-  if (lines.isEmpty())
-    picker = std::make_unique<stock::TListMatCodesForm>(this);
-  else
-    picker = std::make_unique<stock::TListDisCodesForm>(this);
-  picker->iCoyCode = iCoycode;
+  const std::unique_ptr<stock::ItemPicker> picker = stock::makeItemPicker(this, conn_, iCoycode);
   picker->SelectButton->setEnabled(!editState().browsing());
   ui::showModal(*picker);
   if (picker->bSelected && !editState().browsing()) MatCodeEdit_->setText(picker->CodeHolder);

@@ -32,8 +32,7 @@
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/renderer.h"
-#include "stock/AllMatList.h"
-#include "stock/DisList.h"
+#include "stock/ItemPicker.h"
 #include "stock/QNVMat.h"
 #include "ui/banded_grid.h"
 #include "ui/date_picker.h"
@@ -551,16 +550,7 @@ void TClientOrderForm::clientLookup() {
 
 // The plain item list while the company has no stock lines, else the list by line.
 void TClientOrderForm::stockLookup() {
-  data::Query lines(conn_);
-  lines.setSql({QStringLiteral("SELECT RECNO FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
-  lines.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  lines.open();
-  std::unique_ptr<stock::ItemPicker> picker;
-  if (lines.isEmpty())
-    picker = std::make_unique<stock::TListMatCodesForm>(this);
-  else
-    picker = std::make_unique<stock::TListDisCodesForm>(this);
-  picker->iCoyCode = iCoyCode;
+  const std::unique_ptr<stock::ItemPicker> picker = stock::makeItemPicker(this, conn_, iCoyCode);
   const bool entering = part_ == Part::kLine && !editState().browsing();
   picker->SelectButton->setEnabled(entering);
   if (ui::showModal(*picker) == QDialog::Accepted && picker->bSelected && entering)

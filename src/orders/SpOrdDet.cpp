@@ -15,8 +15,7 @@
 #include "data/tables/Materials.h"
 #include "data/tables/OrdDetail.h"
 #include "orders/OrderRules.h"
-#include "stock/AllMatList.h"
-#include "stock/DisList.h"
+#include "stock/ItemPicker.h"
 #include "stock/ItemsPrompt.h"
 #include "ui/factories.h"
 #include "ui/focus_highlight.h"
@@ -254,16 +253,7 @@ void TSuppOrderDetailForm::lookUp() {
 }
 
 void TSuppOrderDetailForm::lookupClicked() {
-  data::Query lines(conn_);
-  lines.setSql({QStringLiteral("SELECT RECNO FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
-  lines.setInteger(QStringLiteral("iCoyCode"), iCoyCode);
-  lines.open();
-  std::unique_ptr<stock::ItemPicker> picker;
-  if (lines.isEmpty())
-    picker = std::make_unique<stock::TListMatCodesForm>(this);
-  else
-    picker = std::make_unique<stock::TListDisCodesForm>(this);
-  picker->iCoyCode = iCoyCode;
+  const std::unique_ptr<stock::ItemPicker> picker = stock::makeItemPicker(this, conn_, iCoyCode);
   picker->SelectButton->setEnabled(true);
   if (ui::showModal(*picker) != QDialog::Accepted || !picker->bSelected) return;
   StockCodeEdit_->setText(picker->CodeHolder.trimmed());

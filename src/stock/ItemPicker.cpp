@@ -7,7 +7,10 @@
 
 #include "common/link_key.h"
 #include "data/company.h"
+#include "data/query.h"
 #include "data/tables/Materials.h"
+#include "stock/AllMatList.h"
+#include "stock/DisList.h"
 #include "stock/QNVImage.h"
 #include "ui/factories.h"
 #include "ui/guard.h"
@@ -107,6 +110,20 @@ bool ItemPicker::select() {
   }
   CodeHolder = items_->item(Materials::MATCODE).toString();
   return true;
+}
+
+std::unique_ptr<ItemPicker> makeItemPicker(QWidget* owner, data::Connection& conn, int coyCode) {
+  data::Query lines(conn);
+  lines.setSql({QStringLiteral("SELECT RECNO FROM STKLINE WHERE COYCODE = :iCoyCode LIMIT 1")});
+  lines.setInteger(QStringLiteral("iCoyCode"), coyCode);
+  lines.open();
+  std::unique_ptr<ItemPicker> picker;
+  if (lines.isEmpty())
+    picker = std::make_unique<TListMatCodesForm>(owner);
+  else
+    picker = std::make_unique<TListDisCodesForm>(owner);
+  picker->iCoyCode = coyCode;
+  return picker;
 }
 
 }  // namespace stock

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "stock/ItemRows.h"
@@ -18,6 +19,10 @@
 
 class QLineEdit;
 class QRadioButton;
+
+namespace data {
+class Connection;
+}
 
 namespace stock {
 
@@ -65,5 +70,10 @@ class ItemPicker : public ui::ListWindow {
   QRadioButton* ByBarRadio_ = nullptr;
   QLineEdit* SrchDescEdit_ = nullptr;
 };
+
+// The picker a company's items are chosen from: the flat list while the company has no stock line,
+// the list by line and group otherwise; its iCoyCode set.
+[[nodiscard]] std::unique_ptr<ItemPicker> makeItemPicker(QWidget* owner, data::Connection& conn,
+                                                         int coyCode);
 
 }  // namespace stock
