@@ -9,6 +9,7 @@
 #include "labels/PriceTexts.h"
 #include "labels/StockLabel.h"
 #include "report/data_source.h"
+#include "report/text_metrics.h"
 
 namespace labels {
 
@@ -25,7 +26,7 @@ struct Place {
 };
 
 // The right label's description and price reached 11 mm past the page's right edge, so its
-// price printed off the sheet: both end at the band's edge, the price keeping its width.
+// price printed off the sheet: both end at the band's edge, the price after its symbol.
 constexpr double kBandWidth = 220.0 - 15.0 - 7.0;
 const Place kPlaces[TMaterialsLabelForm::kAcross] = {
     {{4.2, 1.1, 20.4, 5.0},
@@ -39,8 +40,17 @@ const Place kPlaces[TMaterialsLabelForm::kAcross] = {
     {{149.8, 1.6, 20.4, 5.0},
      {149.8, 6.3, kBandWidth - 149.8, 4.5},
      {149.8, 12.7, 26.7, 11.6},
-     {kBandWidth - 28.8, 16.7, 28.8, 7.9}},
+     {149.8 + 26.7 + 1.0, 16.7, kBandWidth - (149.8 + 26.7 + 1.0), 7.9}},
 };
+
+// The price's size: the design's 16 pt, smaller for a price that would not fit its box (a price
+// of 1,234.50 ran into the symbol beside it).
+double pricePoints(const QString& text, const QRectF& box) {
+  report::FontSpec f = report::boldFont(16);
+  while (f.pointSize > 8 && report::textWidthMm(text, report::resolveFont(f)) > box.width())
+    f.pointSize -= 1;
+  return f.pointSize;
+}
 
 // The queue as the band sees it: the band moves the query itself through its three rows, and
 // the engine moves it one row on after each band.
@@ -149,6 +159,7 @@ void TMaterialsLabelForm::fill(Position& p, const std::optional<Found>& item) {
   p.code->text = item ? item->code : QString();
   p.description->text = item ? item->description : QString();
   p.price->text = item ? maskPrice(item->price) : QString();
+  p.price->font.pointSize = pricePoints(p.price->text, p.price->rect);
   p.symbol->text = item ? item->barCode : QString();
   p.symbol->visible = item && !item->barCode.isEmpty();
 }

@@ -8,6 +8,7 @@
 #include "report/ean13.h"
 #include "report/preview.h"
 #include "report/renderer.h"
+#include "report/text_metrics.h"
 #include "ui/ui_script.h"
 
 namespace labels {
@@ -34,14 +35,15 @@ std::vector<std::vector<Shown>> bands(const report::Document& doc) {
       // Labels are 72 mm apart; the page's left margin is 15 mm.
       const auto at = static_cast<size_t>(std::clamp((i.rect.x() - 15.0) / 72.0, 0.0, 2.0));
       Shown& s = out.back()[at];
+      // The price alone is right-aligned; its size shrinks for a long price.
       if (i.kind == report::ItemKind::Ean13) {
         s.symbol = i.text;
+      } else if (i.align & Qt::AlignRight) {
+        s.price = i.text;
       } else if (i.font.pointSize == 11) {
         s.code = i.text;
-      } else if (i.font.pointSize == 8) {
-        s.description = i.text;
       } else {
-        s.price = i.text;
+        s.description = i.text;
       }
     }
   }
@@ -138,7 +140,7 @@ TEST_F(SheetTest, PageBandAndLabelPositions) {
       {4.2, 1.1, 20.4, 5.0},    {4.2, 6.3, 59.5, 4.5},     {4.2, 12.7, 27.8, 12.2},
       {34.9, 16.7, 28.8, 7.9},  {76.2, 1.6, 20.4, 5.0},    {76.2, 6.3, 59.5, 4.5},
       {76.2, 12.7, 27.8, 11.9}, {106.9, 16.7, 28.8, 7.9},  {149.8, 1.6, 20.4, 5.0},
-      {149.8, 6.3, 48.2, 4.5},  {149.8, 12.7, 26.7, 11.6}, {169.2, 16.7, 28.8, 7.9}};
+      {149.8, 6.3, 48.2, 4.5},  {149.8, 12.7, 26.7, 11.6}, {177.5, 16.7, 20.5, 7.9}};
   for (size_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(it[i]->rect.x(), expected[i].x(), 1e-9);
@@ -179,6 +181,11 @@ TEST_F(SheetTest, PageBandAndLabelPositions) {
   EXPECT_EQ(printed.size(), 14u);
   EXPECT_EQ(printed[0][1].symbol, "9400000000024");
   EXPECT_EQ(printed[0][1].price, "$1234.50");
+  // A price set smaller where it would run into the symbol beside it.
+  for (const report::PlacedItem& placed : doc.pages[0].items)
+    if (placed.text == "$1234.50")
+      EXPECT_LE(report::textWidthMm(placed.text, report::resolveFont(placed.font)),
+                placed.rect.width());
   EXPECT_EQ(doc.pages[0].items[0].rect.topLeft(), QPointF(15 + 4.2, 7 + 1.1));
   EXPECT_EQ(doc.pages[0].items[12].rect.topLeft(), QPointF(15 + 4.2, 7 + 27 + 1.1));
 }
