@@ -49,7 +49,18 @@ void drawEan13(QPainter& p, const PlacedItem& item) {
   const int quiet = item.quietZones ? 11 + 7 : 0;
   const double module = r.width() / (95 + quiet);
   const double left = r.left() + (item.quietZones ? 11 * module : 0);
-  const QFont font = qtFont(item.font);
+  QFont font = qtFont(item.font);
+  if (item.showDigits && item.text.size() == 13) {
+    // Digits too wide for the space between the guard bars are set smaller: on a narrow symbol
+    // the guards cut through them.
+    const QFontMetricsF fm(font);
+    const double widest = std::max({fm.horizontalAdvance(item.text.mid(1, 6)),
+                                    fm.horizontalAdvance(item.text.mid(7, 6)),
+                                    fm.horizontalAdvance(item.text.left(1)) * 6});
+    const double room = 40 * module;
+    if (widest > room && font.pixelSize() > 0)
+      font.setPixelSize(std::max(1, int(font.pixelSize() * room / widest)));
+  }
   const double textH = item.showDigits ? QFontMetricsF(font).height() : 0;
   const double barsH = std::max(0.0, r.height() - textH);
   p.setPen(Qt::NoPen);
