@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "common/business_share.h"
 #include "common/link_key.h"
 #include "common/rounding.h"
+#include "data/query.h"
 #include "data/record_pass.h"
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBActTr.h"
@@ -117,6 +119,12 @@ void companyRecords(data::Connection& conn, const QString& table,
     if (number ? r.asFloat(0) == double(coyCode) : r.text(0) == coy) each(p, r);
   });
 }
+
+// Looks up a key by its stored text without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+};
 
 // The dates of one range of a pass over the invoices, by the invoice's key as stored: open
 // addressing over the keys' hashes, the keys' bytes side by side in one text, so that a hundred
@@ -491,38 +499,98 @@ BalanceFigures readBalanceFigures(data::Connection& conn, int coyCode, const Per
     // An invoice counts by its invoice date: its debtor row's ENTRYDATE is the day it was typed,
     // which for an invoice entered after the fact lies past the period it belongs to. A debtor
     // row whose invoice is not found (or has no date) keeps its own date.
-    // Each range of the invoices keeps its own keys, looked up in record order, so no single
-    // thread joins them.
-    std::vector<InvoiceDays> dated;
-    companyRecords(
-        conn, Inv::kTable, {Inv::INVCLICOY, Inv::INVDATE}, coyCode,
-        [&](unsigned n) { dated.resize(n); },
-        [&](unsigned p, const data::RecordPass::Record& q) {
-          if (const int32_t day = q.dateKey(2); day != 0) dated[p].add(q.text(1), day);
-        });
-    auto invoiceDay = [&dated](std::string_view key) {
-      const size_t h = InvoiceDays::hash(key);
-      for (const InvoiceDays& part : dated)
-        if (const int32_t day = part.find(key, h); day != 0) return day;
-      return int32_t(0);
-    };
+    // Most rows were typed on or before the end and belong to invoices dated by then, so the
+    // invoices are not read whole: those dated after the end come through the INVDATE tag, and
+    // only the rows typed after the end (or undated) have their invoice looked up. Where either
+    // is many, one pass over the invoices gives every date.
+    constexpr size_t kFew = 2000;
     const int32_t toKey = data::RecordPass::dateKey(to);
+    const QString coy = common::coyText(coyCode);
+    std::unordered_set<std::string, TextHash, std::equal_to<>> datedAfter;
+    bool few = true;
+    {
+      data::Query q(conn);
+      q.setSql({QStringLiteral("SELECT INVCLICOY, COYCODE FROM CBINVOICE WHERE INVDATE > :dTo")});
+      q.setDate(QStringLiteral("dTo"), to);
+      detail::openNamed(q, Inv::kTable);
+      for (q.first(); few && !q.eof(); q.next()) {
+        if (q.value(Inv::COYCODE).toString().trimmed() != coy) continue;
+        datedAfter.insert(q.asString(Inv::INVCLICOY).trimmed().toStdString());
+        few = datedAfter.size() <= kFew;
+      }
+    }
+    struct Pending {
+      std::string key;
+      int32_t entered = 0;
+      int64_t amount = 0, gst = 0;
+    };
     std::vector<std::pair<int64_t, int64_t>> parts;  // amount and GST
+    std::vector<std::vector<Pending>> pending;       // rows whose invoice's date decides
     companyRecords(
         conn, Debt::kTable, {Debt::INVCLILNK, Debt::ENTRYDATE, Debt::AMOUNT, Debt::GSTAMOUNT},
-        coyCode, [&](unsigned n) { parts.resize(n); },
+        coyCode,
+        [&](unsigned n) {
+          parts.resize(n);
+          pending.resize(n);
+        },
         [&](unsigned p, const data::RecordPass::Record& q) {
-          const int32_t invoiced = invoiceDay(q.text(1));
-          const int32_t day = invoiced != 0 ? invoiced : q.dateKey(2);
-          if (day == 0 || day > toKey) return;
-          parts[p].first += q.cents(3);
-          parts[p].second += q.cents(4);
+          const int32_t entered = q.dateKey(2);
+          if (few && entered != 0 && entered <= toKey) {
+            if (!datedAfter.contains(q.text(1))) {
+              parts[p].first += q.cents(3);
+              parts[p].second += q.cents(4);
+            }
+            return;
+          }
+          pending[p].push_back({std::string(q.text(1)), entered, q.cents(3), q.cents(4)});
         });
     int64_t amount = 0, gst = 0;
     for (const auto& [a, g] : parts) {
       amount += a;
       gst += g;
     }
+    size_t waiting = 0;
+    for (const auto& part : pending) waiting += part.size();
+    std::function<int32_t(std::string_view)> invoiceDay;
+    std::vector<InvoiceDays> dated;
+    data::Query one(conn);
+    if (waiting > kFew) {
+      // Each range of the invoices keeps its own keys, looked up in record order.
+      companyRecords(
+          conn, Inv::kTable, {Inv::INVCLICOY, Inv::INVDATE}, coyCode,
+          [&](unsigned n) { dated.resize(n); },
+          [&](unsigned p, const data::RecordPass::Record& q) {
+            if (const int32_t day = q.dateKey(2); day != 0) dated[p].add(q.text(1), day);
+          });
+      invoiceDay = [&dated](std::string_view key) {
+        const size_t h = InvoiceDays::hash(key);
+        for (const InvoiceDays& part : dated)
+          if (const int32_t day = part.find(key, h); day != 0) return day;
+        return int32_t(0);
+      };
+    } else if (waiting > 0) {
+      one.setSql({QStringLiteral("SELECT INVDATE, COYCODE FROM CBINVOICE"),
+                  QStringLiteral("WHERE INVCLICOY = :sKey ORDER BY RECNO")});
+      invoiceDay = [&](std::string_view key) {
+        one.close();
+        one.setString(QStringLiteral("sKey"), QString::fromUtf8(key.data(), qsizetype(key.size())));
+        detail::openNamed(one, Inv::kTable);
+        for (one.first(); !one.eof(); one.next()) {
+          if (one.value(Inv::COYCODE).toString().trimmed() != coy) continue;
+          const QDate d = one.asDate(Inv::INVDATE);
+          return d.isValid() ? data::RecordPass::dateKey(d) : int32_t(0);
+        }
+        return int32_t(0);
+      };
+    }
+    for (const auto& part : pending)
+      for (const Pending& r : part) {
+        const int32_t invoiced = invoiceDay(r.key);
+        const int32_t day = invoiced != 0 ? invoiced : r.entered;
+        if (day == 0 || day > toKey) continue;
+        amount += r.amount;
+        gst += r.gst;
+      }
     addTo(out.receivable, detail::money(amount), detail::money(gst), 1);
   }
   readRows(conn, Notes::kTable,
