@@ -1,6 +1,8 @@
 #include "tools/CBArchiv.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <system_error>
@@ -11,7 +13,7 @@
 #include "data/connection.h"
 #include "tools/FolderBackup.h"
 #include "ui/factories.h"
-#include "ui/file_lists.h"
+#include "ui/text_entry.h"
 #include "ui/guard.h"
 #include "ui/long_run.h"
 #include "ui/messages.h"
@@ -46,6 +48,14 @@ QString driveOf(const QString& folder) {
   return withoutSlash(best);
 }
 
+// A typed folder, "~" standing for the home folder as a shell reads it.
+QString typedFolder(const QString& text, const QString& home) {
+  const QString t = text.trimmed();
+  if (t == u"~") return home;
+  if (t.startsWith(QStringLiteral("~/"))) return home + t.mid(1);
+  return t;
+}
+
 bool isDriveRoot(const QString& folder) {
   const QString f = withoutSlash(folder);
   for (const ui::Drive& d : ui::drives())
@@ -62,26 +72,23 @@ TCBArchiveForm::~TCBArchiveForm() = default;
 void TCBArchiveForm::buildLayout() {
   setWindowTitle(QStringLiteral("Tarvex Korvin - Backing up complete system"));
   setGeometryRecord(kSection);
-  resize(520, 460);
-  ui::makeLabel(this, QStringLiteral("Select a drive to save to"), {8, 8, 250, 20});
-  driveBox_ = new ui::DriveBox(this);
-  driveBox_->setObjectName(QStringLiteral("DriveComboBox1"));
-  driveBox_->setGeometry(8, 28, 300, 24);
-  ui::makeLabel(this, QStringLiteral("Select a folder to save to."), {8, 60, 250, 20});
-  folderList_ = new ui::FolderList(this);
-  folderList_->setObjectName(QStringLiteral("DirectoryListBox1"));
-  folderList_->setGeometry(8, 80, 300, 220);
-  backUpButton_ = ui::makeButton(this, "BackupBtn", QStringLiteral("Back Up"), {330, 28, 120, 30});
-  exitButton_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {330, 66, 120, 30});
-  sourceLabel_ = ui::makeLabel(this, QString(), {8, 310, 504, 20}, "lbSource");
-  targetLabel_ = ui::makeLabel(this, QString(), {8, 332, 504, 20}, "lbTarget");
-  capacityLabel_ = ui::makeLabel(this, QString(), {8, 354, 504, 20}, "lbCapacity");
-  statusLabel_ = ui::makeLabel(this, QString(), {8, 376, 504, 20}, "lbStatus");
+  resize(520, 300);
+  ui::makeLabel(this, QStringLiteral("Save to :"), {8, 12, 70, 20});
+  folderEdit_ = ui::makeEdit(this, "FolderEdit", {80, 8, 300, 24});
+  ui::takesAnyText(*folderEdit_);
+  auto* folderButton =
+      ui::makeButton(this, "FolderButton", QStringLiteral("..."), {386, 8, 48, 24});
+  backUpButton_ = ui::makeButton(this, "BackupBtn", QStringLiteral("Back Up"), {80, 44, 120, 30});
+  exitButton_ = ui::makeButton(this, "ExitBtn", QStringLiteral("Exit"), {212, 44, 120, 30});
+  sourceLabel_ = ui::makeLabel(this, QString(), {8, 90, 504, 20}, "lbSource");
+  targetLabel_ = ui::makeLabel(this, QString(), {8, 112, 504, 20}, "lbTarget");
+  capacityLabel_ = ui::makeLabel(this, QString(), {8, 134, 504, 20}, "lbCapacity");
+  statusLabel_ = ui::makeLabel(this, QString(), {8, 156, 504, 20}, "lbStatus");
   progress_ = new ui::ProgressBar(this);
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
-  progress_->setGeometry(8, 398, 504, 20);
+  progress_->setGeometry(8, 178, 504, 20);
   progress_->setRange(0, kSteps);
-  notesLabel_ = ui::makeLabel(this, QString(), {8, 422, 504, 34}, "lbNotes");
+  notesLabel_ = ui::makeLabel(this, QString(), {8, 202, 504, 90}, "lbNotes");
   notesLabel_->setWordWrap(true);
   notesLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   for (QLabel* l : {sourceLabel_, targetLabel_})
@@ -89,12 +96,15 @@ void TCBArchiveForm::buildLayout() {
 
   setExitButton(exitButton_);
   setCancelButton(exitButton_);
-  connect(driveBox_, &ui::DriveBox::driveChanged, folderList_, &ui::FolderList::setFolder);
-  ui::on(folderList_, &ui::FolderList::folderChanged, this,
-         [this](const QString& folder) { folderChanged(folder); });
+  ui::on(folderEdit_, &QLineEdit::textChanged, this, [this](const QString&) { folderTyped(); });
+  ui::onClicked(folderButton, this, [this] { chooseClicked(); });
   ui::onClicked(backUpButton_, this, [this] { backUpClicked(); });
   connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
-  ui::chainTabOrder({driveBox_, folderList_, backUpButton_, exitButton_});
+  ui::chainTabOrder({folderEdit_, folderButton, backUpButton_, exitButton_});
+}
+
+QString TCBArchiveForm::home() const {
+  return homeFolder.isEmpty() ? QDir::homePath() : homeFolder;
 }
 
 void TCBArchiveForm::onActivate() {
@@ -114,47 +124,55 @@ void TCBArchiveForm::onActivate() {
                         withSlash(QString::fromStdString(dataFolder_.string())));
   capacityLabel_->clear();
 
-  opening_ = true;
-  driveBox_->refresh();
-  const bool mounted = !drive_.isEmpty() && isDriveRoot(drive_);
-  if (mounted && !remembered.isEmpty() && QFileInfo(remembered).isDir()) {
-    driveBox_->setDriveOf(remembered);
-    folderList_->setFolder(withoutSlash(remembered));
-  } else {
-    folderList_->setFolder(driveBox_->drive());
+  const bool mounted = drive_.isEmpty() || isDriveRoot(drive_);
+  const bool there = !remembered.isEmpty() && QFileInfo(remembered).isDir();
+  {
+    opening_ = true;
+    // The stick last saved to stays offered while it is out, so that the user sees why.
+    folderEdit_->setText(there || (!mounted && !remembered.isEmpty()) ? withoutSlash(remembered)
+                                                                      : home());
+    opening_ = false;
   }
-  opening_ = false;
-
-  if (drive_.isEmpty()) return;
   if (!mounted) {
     backUpButton_->setEnabled(false);
     ui::refuse(this, QStringLiteral("There is nothing connected to the selected drive."));
     return;
   }
-  if (remembered.isEmpty()) return;
-  if (isInsideFolder(pathOf(remembered), dataFolder_)) {
-    backUpButton_->setEnabled(false);
-    ui::refuse(this, QStringLiteral("Cannot archive to the same folder as the database!"));
-    return;
-  }
-  if (QFileInfo(remembered).isDir()) setTarget(remembered);
-}
-
-void TCBArchiveForm::folderChanged(const QString& folder) {
-  if (opening_) return;
-  setTarget(folder);
-  // The drive is remembered by a folder below its root, so that a root picked on a passing stick
-  // does not make the next opening look for that stick.
-  if (!isDriveRoot(folder)) {
-    const QString drive = driveOf(folder);
-    if (!drive.isEmpty()) drive_ = drive;
-  }
   if (targetInData()) {
     backUpButton_->setEnabled(false);
     ui::refuse(this, QStringLiteral("Cannot archive to the same folder as the database!"));
-    return;
   }
-  backUpButton_->setEnabled(usable_);
+}
+
+void TCBArchiveForm::folderTyped() {
+  const QString typed = typedFolder(folderEdit_->text(), home());
+  if (typed.isEmpty()) {
+    target_.clear();
+    targetLabel_->clear();
+    capacityLabel_->clear();
+    usable_ = false;
+  } else {
+    setTarget(typed);
+  }
+  backUpButton_->setEnabled(!targetInData());
+  if (opening_ || !usable_) return;
+  // The drive is remembered by a folder below its root, so that a root picked on a passing stick
+  // does not make the next opening look for that stick.
+  if (!isDriveRoot(target_)) {
+    const QString drive = driveOf(target_);
+    if (!drive.isEmpty()) drive_ = drive;
+  }
+}
+
+void TCBArchiveForm::chooseClicked() {
+  const QString typed = typedFolder(folderEdit_->text(), home());
+  const std::optional<QString> chosen =
+      ui::chooseFolder(this, QStringLiteral("Back up to"),
+                       !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : home());
+  if (!chosen) return;
+  folderEdit_->setText(QDir::toNativeSeparators(*chosen));
+  if (targetInData())
+    ui::refuse(this, QStringLiteral("Cannot archive to the same folder as the database!"));
 }
 
 void TCBArchiveForm::setTarget(const QString& folder) {
@@ -184,8 +202,10 @@ bool TCBArchiveForm::targetInData() const {
 
 void TCBArchiveForm::backUpClicked() {
   if (!usable_) {
-    ui::refuse(this, QStringLiteral("There's a problem.  Make sure both lists show the correct "
-                                    "drive."));
+    ui::refuse(this, target_.isEmpty()
+                         ? QStringLiteral("Type or choose the folder to save to.")
+                         : QStringLiteral("The folder ") + withoutSlash(target_) +
+                               QStringLiteral(" does not exist."));
     return;
   }
   if (targetInData()) {

@@ -1,17 +1,20 @@
 #pragma once
-// TCBArchiveForm: the backup window. The user picks a target folder with a drive list and a folder
-// list and presses 'Back Up'; the whole data folder goes into one archive there, read back before
+// TCBArchiveForm: the backup window. The user types the target folder or finds it with the
+// desktop's folder chooser (opening at the home folder) and presses 'Back Up'; the whole data folder goes into one archive there, read back before
 // it is kept (FolderBackup.h). Opened from the tools hub, and at shut-down when the company asks
 // for a backup then.
 //
 // Calling contract: create it with the caller as owner, show it through ui::showModal, destroy
-// it. It has no public fields. It holds no table: the caller has closed its own before.
+// it. Its one public field, `homeFolder`, is for tests. It holds no table: the caller has closed
+// its own before.
 //
 // States (the function behind each arrow):
 //
-//   no target --onActivate(): a remembered folder on a mounted drive--> target usable
-//   no target --folderChanged(): a folder picked--> target usable ('Back Up' enabled unless the
-//                                  folder is the data folder or inside it)
+//   no target --onActivate(): the remembered folder when it is there, else the home folder-->
+//                                  target usable
+//   target usable --folderTyped(), chooseClicked(): a folder typed or chosen--> target usable
+//                                  ('Back Up' enabled unless the folder is the data folder or
+//                                  inside it; a folder not there is refused at 'Back Up')
 //   target usable --backUpClicked()--> running (both buttons disabled; the window cannot be left)
 //                                  --> target usable, the outcome in the status label
 //
@@ -26,11 +29,10 @@
 #include "ui/window.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class DriveBox;
-class FolderList;
 class ProgressBar;
 }  // namespace ui
 
@@ -43,6 +45,8 @@ class TCBArchiveForm : public ui::Window {
   explicit TCBArchiveForm(QWidget* owner);
   ~TCBArchiveForm() override;
 
+  QString homeFolder;  // the user's home folder when empty: offered first; tests set it
+
  protected:
   void onActivate() override;
   bool canClose() override;
@@ -50,7 +54,9 @@ class TCBArchiveForm : public ui::Window {
 
  private:
   void buildLayout();
-  void folderChanged(const QString& folder);
+  [[nodiscard]] QString home() const;
+  void folderTyped();
+  void chooseClicked();
   // Makes `folder` the target: labels, capacity, usable; no message.
   void setTarget(const QString& folder);
   void backUpClicked();
@@ -62,10 +68,9 @@ class TCBArchiveForm : public ui::Window {
   QString drive_;   // the remembered drive's mount point
   bool usable_ = false;
   bool running_ = false;
-  bool opening_ = false;  // lists filled on opening are no user's pick
+  bool opening_ = false;  // the folder put in on opening is no user's pick
 
-  ui::DriveBox* driveBox_ = nullptr;
-  ui::FolderList* folderList_ = nullptr;
+  QLineEdit* folderEdit_ = nullptr;
   QLabel* targetLabel_ = nullptr;
   QLabel* sourceLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;

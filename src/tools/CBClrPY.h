@@ -7,6 +7,9 @@
 // Calling contract: create it with the caller as owner, show it through ui::showModal, destroy
 // it. The caller holds no table of the data folder meanwhile; the window holds none outside a run.
 
+#include <QDate>
+#include <QPair>
+
 #include "ui/window.h"
 
 class QLabel;
@@ -18,6 +21,11 @@ class DatePicker;
 
 namespace tools {
 
+// The range the window opens with: the last complete financial year (1 April to 31 March) before
+// the one `today` falls in, never starting before `firstTransaction` (when valid).
+[[nodiscard]] QPair<QDate, QDate> proposedClearRange(const QDate& today,
+                                                     const QDate& firstTransaction);
+
 class TClearPrevYearForm : public ui::Window {
   Q_OBJECT
 
@@ -26,8 +34,10 @@ class TClearPrevYearForm : public ui::Window {
   ~TClearPrevYearForm() override;
 
   int iCoyCode = 0;  // the company; the tools hub leaves it 0 and the run does not use it
+  QDate today;       // the day the proposed range is counted from; invalid: the current date
 
  protected:
+  void onShow() override;
   void onActivate() override;
 
  private:

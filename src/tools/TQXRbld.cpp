@@ -87,6 +87,8 @@ void TTQXDBRebuildForm::getTables() {
   } catch (const data::Error& e) {
     outcome.reason = e.message();
   }
+  // The steps are fewer than the bar's length, so a whole run must fill it itself.
+  if (outcome.done) progress_->setValue(progress_->maximum());
   statusBar_->setPanelText(
       kMessagePanel, outcome.done
                          ? QStringLiteral("Rebuild successful.")

@@ -875,6 +875,7 @@ TEST_F(CoyOpsTest, AFolderRestoredFromTheToolsIsWhatTheMainWindowReopensAndShows
   tools::BackupRequest backup;
   backup.dataFolder = df.path();
   backup.targetFolder = store.path();
+  backup.started = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
   const tools::BackupResult made = tools::backupDataFolder(backup);
   ASSERT_EQ(made.outcome, tools::BackupResult::Outcome::kDone) << made.reason.toStdString();
   setCompany({{"BUSNAME", "Changed Ltd"}});
@@ -886,15 +887,25 @@ TEST_F(CoyOpsTest, AFolderRestoredFromTheToolsIsWhatTheMainWindowReopensAndShows
   EXPECT_EQ(text(form, "NameEdit"), "Changed Ltd");
   script.expectWindow<tools::TCBToolsForm>([&](tools::TCBToolsForm&, ui::Driver& hub) {
     script.expectWindow<tools::TRestoreArchiveForm>(
-        [&](tools::TRestoreArchiveForm&, ui::Driver& d) {
-          d.find<ui::FolderList>("DirectoryListBox1")
-              ->setFolder(QString::fromStdString(store.path().string()));
+        [&](tools::TRestoreArchiveForm& w, ui::Driver& d) {
+          w.started = QDateTime(QDate(2024, 6, 7), QTime(8, 9, 10));
+          d.setText("FolderEdit", QString::fromStdString(store.path().string()));
           d.find<ui::FileList>("FileListBox1")->setCurrentRow(0);
+          script.expectMessage(
+              {.text = "Restore the backup " +
+                       QString::fromStdString(made.archive.filename().string()) +
+                       " made 2/01/2024 03:04?  The data in " +
+                       QString::fromStdString(df.path().string()) +
+                       " is replaced by it and kept beside it.",
+               .buttons = ui::Buttons::OkCancel});
+          script.expectMessage({.text = "Recovery succeeded.  The previous data is kept in " +
+                                        QString::fromStdString(df.path().string()) +
+                                        ".before-restore-20240607-080910.",
+                                .beep = true});
           d.click("RestoreBtn");
           EXPECT_EQ(d.text("lbStatus"), "Recovery completed.");
           d.click("ExitBtn");
         });
-    script.expectMessage({.text = "Recovery succeeded.", .beep = true});
     hub.click("RecoverBtn");
     hub.click("BackBtn");
   });

@@ -21,6 +21,19 @@ namespace fs = std::filesystem;
 using namespace tools::testing;
 using ui::testing::GTestScript;
 
+// The script, noting where each folder chooser opened.
+class RestoreFolderScript : public GTestScript {
+ public:
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& folder) override {
+    openedAt.push_back(folder);
+    return GTestScript::chooseFolder(parent, title, folder);
+  }
+  QStringList openedAt;
+};
+
+const QDateTime kRestoreMoment(QDate(2024, 6, 7), QTime(8, 9, 10));
+
 class RestoreFormTest : public ::testing::Test {
  protected:
   RestoreFormTest() { script.setDrives({{QStringLiteral("/"), QStringLiteral("root"), 1 << 30}}); }
@@ -42,11 +55,15 @@ class RestoreFormTest : public ::testing::Test {
     script.expectWindow<TRestoreArchiveForm>(act);
     for (ui::ExpectedMessage& m : messages) script.expectMessage(std::move(m));
     TRestoreArchiveForm form(nullptr);
+    form.started = kRestoreMoment;
+    form.homeFolder = text(home.path());
     ui::showModal(form);
     script.verify();
   }
+  // Types `folder` and leaves the field.
   static void pickFolder(ui::Driver& d, const fs::path& folder) {
-    d.find<ui::FolderList>("DirectoryListBox1")->setFolder(text(folder));
+    d.setText("FolderEdit", text(folder));
+    d.focus("FileListBox1");
   }
   // Highlights the archive `name` in the file list.
   static void pickArchive(ui::Driver& d, const QString& name) {
@@ -63,9 +80,10 @@ class RestoreFormTest : public ::testing::Test {
     return out;
   }
 
-  GTestScript script;
+  RestoreFolderScript script;
   testsupport::DataFolder df;
   testsupport::TempDir store;
+  testsupport::TempDir home;
 };
 
 TEST_F(RestoreFormTest, AnArchivePickedIsRestoredAndASecondRunKeepsAnotherFolder) {
@@ -75,18 +93,32 @@ TEST_F(RestoreFormTest, AnArchivePickedIsRestoredAndASecondRunKeepsAnotherFolder
   const std::string clients = readBytes(df.path() / "Clients.dbf");
   df.addRow("Clients", {{"CLICODE", "C2"}, {"COYCODE", "1"}, {"FULLNAME", "Bob Client"}});
   const QString restoring = "Restoring to : " + text(df.path()) + "/";
+  const QString question = "Restore the backup " + QString(kArchiveAtMoment) +
+                           " made 2/01/2024 03:04?  The data in " + text(df.path()) +
+                           " is replaced by it and kept beside it.";
+  const fs::path first = df.path().parent_path() / "data.before-restore-20240607-080910";
+  const fs::path second = df.path().parent_path() / "data.before-restore-20240607-080910-2";
 
   show(
       [&](TRestoreArchiveForm& w, ui::Driver& d) {
         EXPECT_EQ(w.windowTitle(), "Tarvex Korvin : Restoring full system");
-        QStringList captions;
-        for (const QLabel* l : w.findChildren<QLabel*>()) captions << l->text();
-        EXPECT_TRUE(captions.contains("Select a drive to restore from"));
-        EXPECT_TRUE(captions.contains("Select folder to restore from"));
+        EXPECT_EQ(d.text("FolderEdit"), text(home.path())) << "the home folder first";
         EXPECT_EQ(d.text("lbDest"), restoring);
         EXPECT_FALSE(d.isEnabled("RestoreBtn")) << "nothing picked";
 
-        pickFolder(d, store.path());
+        script.expectFolder(text(store.path()));
+        d.click("FolderButton");
+        EXPECT_EQ(d.text("FolderEdit"), text(store.path()));
+        for (ui::ExpectedMessage m : std::vector<ui::ExpectedMessage>{
+                 {.text = question, .answer = ui::Answer::Cancel, .buttons = ui::Buttons::OkCancel},
+                 {.text = question, .buttons = ui::Buttons::OkCancel},
+                 {.text = "Recovery succeeded.  The previous data is kept in " + text(first) + ".",
+                  .beep = true},
+                 {.text = question, .buttons = ui::Buttons::OkCancel},
+                 {.text = "Recovery succeeded.  The previous data is kept in " + text(second) +
+                              ".",
+                  .beep = true}})
+          script.expectMessage(std::move(m));
         EXPECT_EQ(d.text("lbSource"), "Recovering from  " + text(store.path()) + "/");
         EXPECT_FALSE(d.isEnabled("RestoreBtn")) << "a folder, no archive";
         const auto* files = d.find<ui::FileList>("FileListBox1");
@@ -96,10 +128,12 @@ TEST_F(RestoreFormTest, AnArchivePickedIsRestoredAndASecondRunKeepsAnotherFolder
         ASSERT_TRUE(d.isEnabled("RestoreBtn"));
 
         d.click("RestoreBtn");
+        EXPECT_EQ(kept().size(), 0u) << "Cancel to the question restores nothing";
+        EXPECT_EQ(d.text("lbStatus"), "");
+        d.click("RestoreBtn");
         EXPECT_EQ(d.text("lbStatus"), "Recovery completed.");
         EXPECT_EQ(d.text("lbReason"), "");
-        ASSERT_EQ(kept().size(), 1u);
-        const fs::path first = df.path().parent_path() / kept()[0];
+        ASSERT_EQ(kept(), std::vector<std::string>{first.filename().string()});
         EXPECT_EQ(d.text("lbDest"), "Previous data kept in : " + text(first));
         const auto* bar = d.find<QProgressBar>("ProgressBar1");
         EXPECT_EQ(bar->value(), bar->maximum());
@@ -109,10 +143,9 @@ TEST_F(RestoreFormTest, AnArchivePickedIsRestoredAndASecondRunKeepsAnotherFolder
         EXPECT_EQ(kept().size(), 2u) << "a folder of its own for each run";
         EXPECT_NE(readBytes(first / "Clients.dbf"), clients) << "the first one kept as it was";
         d.click("ExitBtn");
-      },
-      {{.text = "Recovery succeeded.", .beep = true},
-       {.text = "Recovery succeeded.", .beep = true}});
+      });
   EXPECT_EQ(readBytes(df.path() / "Clients.dbf"), clients);
+  EXPECT_EQ(script.openedAt, QStringList{text(home.path())});
 }
 
 TEST_F(RestoreFormTest, TheDataFolderOrAFolderInsideItIsRefusedAsSource) {
@@ -141,6 +174,9 @@ TEST_F(RestoreFormTest, ARefusalShowsTheFailedStatusWithItsReasonBelowAndNoMessa
   const std::string bytes = readBytes(archive);
   writeBytes(archive, bytes.substr(0, bytes.size() / 2));
   const auto before = filesBelow(df.path());
+  const QString question = "Restore the backup " + text(archive.filename()) +
+                           "?  The data in " + text(df.path()) +
+                           " is replaced by it and kept beside it.";
   show([&](TRestoreArchiveForm&, ui::Driver& d) {
     pickFolder(d, store.path());
     pickArchive(d, text(archive.filename()));
@@ -152,7 +188,7 @@ TEST_F(RestoreFormTest, ARefusalShowsTheFailedStatusWithItsReasonBelowAndNoMessa
     EXPECT_TRUE(d.isEnabled("RestoreBtn"));
     EXPECT_TRUE(d.isEnabled("ExitBtn"));
     d.click("ExitBtn");
-  });
+  }, {{.text = question, .buttons = ui::Buttons::OkCancel}});
   EXPECT_EQ(filesBelow(df.path()), before);
   EXPECT_TRUE(kept().empty());
 }

@@ -15,7 +15,6 @@
 #include "support/data_folder.h"
 #include "support/temp_dir.h"
 #include "tools/backup_support.h"
-#include "ui/file_lists.h"
 #include "ui/ui_script.h"
 
 namespace tools {
@@ -24,6 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tools::testing;
 using ui::testing::GTestScript;
+
+// The script, noting where each folder chooser opened.
+class ArchiveFolderScript : public GTestScript {
+ public:
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                      const QString& folder) override {
+    openedAt.push_back(folder);
+    return GTestScript::chooseFolder(parent, title, folder);
+  }
+  QStringList openedAt;
+};
 
 const QString kSection = QStringLiteral("CBArchiveForm");
 
@@ -46,20 +56,23 @@ class ArchiveFormTest : public ::testing::Test {
     script.expectWindow<TCBArchiveForm>(act);
     for (ui::ExpectedMessage& m : messages) script.expectMessage(std::move(m));
     TCBArchiveForm form(nullptr);
+    form.homeFolder = QString::fromStdString(home.path().string());
     ui::showModal(form);
     script.verify();
   }
   static void failure(const QString& t) { ADD_FAILURE() << t.toStdString(); }
 
-  GTestScript script;
+  ArchiveFolderScript script;
   testsupport::DataFolder df;
   testsupport::TempDir target;
+  testsupport::TempDir home;
 };
 
 TEST_F(ArchiveFormTest, ARememberedTargetIsShownAndBackedUpTo) {
   remember("/", folder(target.path()));
   show([&](TCBArchiveForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Tarvex Korvin - Backing up complete system");
+    EXPECT_EQ(d.text("FolderEdit"), QString::fromStdString(target.path().string()));
     EXPECT_EQ(d.text("lbSource"), "Source Database is : " + folder(df.path()));
     EXPECT_EQ(d.text("lbTarget"), "Archiving to " + folder(target.path()));
     EXPECT_TRUE(d.text("lbCapacity").startsWith("Space on drive is..."))
@@ -112,14 +125,35 @@ TEST_F(ArchiveFormTest, ARememberedDriveThatIsNotMountedBeepsAndDisablesBackUp) 
   EXPECT_EQ(remembered("Folder"), "/media/stick/backups/");
 }
 
-TEST_F(ArchiveFormTest, BackUpWithNoTargetSaysWhatToDo) {
+// The folder list opened at "/" with no path field. Nothing remembered, the home folder is
+// offered; the desktop's chooser opens at the folder typed, or at home when it is not there.
+TEST_F(ArchiveFormTest, TheHomeFolderIsOfferedFirstAndAFolderIsTypedOrChosen) {
+  const QString homeText = QString::fromStdString(home.path().string());
+  const QString gone = QString::fromStdString((target / "gone").string());
   show(
-      [](TCBArchiveForm&, ui::Driver& d) {
-        EXPECT_EQ(d.text("lbTarget"), "");
+      [&](TCBArchiveForm&, ui::Driver& d) {
+        EXPECT_EQ(d.text("FolderEdit"), homeText);
+        EXPECT_EQ(d.text("lbTarget"), "Archiving to " + folder(home.path()));
+        d.setText("FolderEdit", gone);
+        EXPECT_EQ(d.text("lbTarget"), "Archiving to " + gone + "/");
         d.click("BackupBtn");
+        script.expectFolder(QString::fromStdString(target.path().string()));
+        d.click("FolderButton");
+        EXPECT_EQ(d.text("FolderEdit"), QString::fromStdString(target.path().string()));
+        EXPECT_EQ(d.text("lbTarget"), "Archiving to " + folder(target.path()));
+        d.click("BackupBtn");
+        EXPECT_EQ(d.text("lbStatus"), "Backup finished successfully.");
+        d.setText("FolderEdit", "~");
+        EXPECT_EQ(d.text("lbTarget"), "Archiving to " + folder(home.path()));
+        script.expectFolder(std::nullopt);
+        d.click("FolderButton");
         d.click("ExitBtn");
       },
-      {{.text = "There's a problem.  Make sure both lists show the correct drive.", .beep = true}});
+      {{.text = "The folder " + gone + " does not exist.", .beep = true}});
+  EXPECT_EQ(script.openedAt, (QStringList{homeText, homeText}));
+  EXPECT_EQ(namesIn(target.path()).size(), 1u);
+  EXPECT_TRUE(namesIn(home.path()).empty()) << "the second chooser was cancelled";
+  EXPECT_EQ(remembered("Folder"), folder(home.path()));
 }
 
 TEST_F(ArchiveFormTest, TheDataFolderOrAFolderInsideItIsRefusedAsTarget) {
@@ -137,14 +171,16 @@ TEST_F(ArchiveFormTest, TheDataFolderOrAFolderInsideItIsRefusedAsTarget) {
   show(
       [&](TCBArchiveForm&, ui::Driver& d) {
         EXPECT_TRUE(d.isEnabled("BackupBtn"));
-        d.find<ui::FolderList>("DirectoryListBox1")
-            ->setFolder(QString::fromStdString((df.path() / "images").string()));
-        EXPECT_FALSE(d.isEnabled("BackupBtn"));
-        d.find<ui::FolderList>("DirectoryListBox1")->setFolder(folder(target.path()));
+        d.setText("FolderEdit", QString::fromStdString((df.path() / "images").string()));
+        EXPECT_FALSE(d.isEnabled("BackupBtn")) << "typed: no message at each letter";
+        d.setText("FolderEdit", folder(target.path()));
         EXPECT_TRUE(d.isEnabled("BackupBtn"));
+        script.expectFolder(QString::fromStdString(df.path().string()));
+        script.expectMessage({.text = refusal, .beep = true});
+        d.click("FolderButton");
+        EXPECT_FALSE(d.isEnabled("BackupBtn")) << "chosen";
         d.click("ExitBtn");
-      },
-      {{.text = refusal, .beep = true}});
+      });
   EXPECT_TRUE(namesIn(target.path()).empty());
 }
 
@@ -156,7 +192,7 @@ TEST_F(ArchiveFormTest, DriveAndFolderAreRememberedAtClosingAndARootTargetKeepsT
   script.setDrives({{"/", "root", 1 << 30}, {QString::fromStdString(stick.string()), "stick", 1}});
   remember("/", folder(target.path()));
   auto pick = [](ui::Driver& d, const fs::path& p) {
-    d.find<ui::FolderList>("DirectoryListBox1")->setFolder(QString::fromStdString(p.string()));
+    d.setText("FolderEdit", QString::fromStdString(p.string()));
   };
   show([&](TCBArchiveForm&, ui::Driver& d) {
     pick(d, stick);

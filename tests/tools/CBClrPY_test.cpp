@@ -98,8 +98,6 @@ void clearInWindow(const QDate& start, const QDate& end, ui::Answer answer, QStr
   ui::testing::GTestScript script;
   script.expectWindow<TClearPrevYearForm>([&](TClearPrevYearForm& w, ui::Driver& d) {
     EXPECT_EQ(w.windowTitle(), "Clearing previous year's transactions.");
-    for (const char* picker : {"DateTimePicker1", "DateTimePicker2"})
-      EXPECT_EQ(d.find<ui::DatePicker>(picker)->date(), QDate(2006, 5, 11));
     d.setDate("DateTimePicker1", start);
     d.setDate("DateTimePicker2", end);
     script.expectMessage({.text = "Remove the transactions of every company dated " +
@@ -171,6 +169,39 @@ TEST(ClearPrevYearForm, AStartAfterTheEndRemovesNothingAndFinishes) {
   clearInWindow(kEnd, kStart, ui::Answer::Ok, &status);
   EXPECT_EQ(status, "Finished clearing.");
   EXPECT_EQ(tableFiles(df.path()), before);
+}
+
+TEST(ClearPrevYearForm, OpensAtTheLastCompleteFinancialYearNeverBeforeTheFirstTransaction) {
+  struct Case {
+    QDate today, first, start, end;
+  };
+  const Case cases[] = {
+      {{2026, 12, 18}, {}, {2025, 4, 1}, {2026, 3, 31}},
+      {{2026, 3, 31}, {}, {2024, 4, 1}, {2025, 3, 31}},  // the current year ends today
+      {{2026, 4, 1}, {}, {2025, 4, 1}, {2026, 3, 31}},
+      {{2026, 12, 18}, {2020, 1, 1}, {2025, 4, 1}, {2026, 3, 31}},
+      {{2026, 12, 18}, {2025, 9, 15}, {2025, 9, 15}, {2026, 3, 31}},  // began within that year
+      {{2026, 12, 18}, {2026, 6, 1}, {2026, 3, 31}, {2026, 3, 31}},   // began after it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.today.toString(Qt::ISODate) + " first " + c.first.toString(Qt::ISODate))
+                     .toStdString());
+    EXPECT_EQ(proposedClearRange(c.today, c.first), qMakePair(c.start, c.end));
+  }
+
+  testsupport::DataFolder df;
+  df.addRow("CBBnkTr", {{"TRANDATE", QDate(2025, 7, 2)}, {"AMOUNT", 10.0}});
+  df.addRow("CBBnkTr", {{"TRANDATE", QDate(2025, 8, 9)}, {"AMOUNT", 20.0}});
+  ui::testing::GTestScript script;
+  script.expectWindow<TClearPrevYearForm>([](TClearPrevYearForm&, ui::Driver& d) {
+    EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker1")->date(), QDate(2025, 7, 2));
+    EXPECT_EQ(d.find<ui::DatePicker>("DateTimePicker2")->date(), QDate(2026, 3, 31));
+    d.click("BitBtn2");
+  });
+  TClearPrevYearForm form(nullptr);
+  form.today = QDate(2026, 12, 18);
+  ui::showModal(form);
+  script.verify();
 }
 
 // Fails every write to one table file, as a disk error there would.

@@ -230,7 +230,8 @@ TEST(OptimiseForm, AWholeRunSaysSoAndARunCanBeRepeated) {
       d.click("ProceedBtn");
       EXPECT_EQ(d.find<ui::StatusBar>("StatusBar1")->panelText(1), "Rebuild successful.");
       EXPECT_EQ(d.text("lbReason"), "");
-      EXPECT_EQ(d.find<ui::ProgressBar>("ProgressBar1")->value(), 66);
+      auto* progress = d.find<ui::ProgressBar>("ProgressBar1");
+      EXPECT_EQ(progress->value(), progress->maximum()) << "a whole run fills the bar";
     }
     d.click("ExitBtn");
   });
