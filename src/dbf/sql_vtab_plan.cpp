@@ -139,6 +139,15 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
     // The other comparisons on plain columns become row filters, passed after the plan's own
     // arguments (parseFilters); SQLite still checks them.
     std::string filters;
+    // Appended piece by piece: GCC 12 warns falsely on a chain of temporary strings here.
+    const auto addFilter = [&filters](int column, int op, int arg) {
+      filters += ',';
+      filters += std::to_string(column);
+      filters += ':';
+      filters += std::to_string(op);
+      filters += ':';
+      filters += std::to_string(arg);
+    };
     int argv = static_cast<int>(plan.args.size());
     if (!(plan.idxNum & kPlanRowid)) {
       for (int i = 0; i < info->nConstraint && argv < 16; ++i) {
@@ -150,8 +159,7 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
         if (!binaryText(t, info, i)) continue;
         info->aConstraintUsage[i].argvIndex = ++argv;
         info->aConstraintUsage[i].omit = 0;
-        filters += "," + std::to_string(c.iColumn) + ":" + std::to_string(static_cast<int>(op)) +
-                   ":" + std::to_string(argv - 1);
+        addFilter(c.iColumn, static_cast<int>(op), argv - 1);
       }
     }
     // The walk of the ordered tag checks the other tag's equality row by row, and the key's rows
@@ -159,8 +167,7 @@ int xBestIndex(sqlite3_vtab* p, sqlite3_index_info* info) {
     if (plan.idxNum & kPlanOtherEq)
       for (size_t a = 0; a < plan.args.size(); ++a) {
         const auto& c = info->aConstraint[plan.args[a]];
-        filters += "," + std::to_string(c.iColumn) + ":" +
-                   std::to_string(static_cast<int>(planOp(c.op))) + ":" + std::to_string(a);
+        addFilter(c.iColumn, static_cast<int>(planOp(c.op)), static_cast<int>(a));
       }
     info->idxStr =
         sqlite3_mprintf("%llx%s", static_cast<unsigned long long>(info->colUsed), filters.c_str());
