@@ -1,7 +1,8 @@
 // Several workstations posting into one data folder at once: 1, 2, 3 and 4 processes, each making
 // the same posts in turn into a folder of real size (2,000 clients with their ledgers, 100,000
 // invoices with their lines and debtor rows, 100,000 receipts with their cash-journal lines, 20
-// stock items). Each desk's round cycles through nine kinds, five times over:
+// stock items, 1,000 quotes of one line). Each desk's round cycles through ten kinds, five times
+// over:
 //   an invoice to a client of a general line and a line of a stock item (the item's counts saved);
 //   a receipt of part of that invoice;
 //   a cheque of one line to a supplier out of the one bank account;
@@ -12,14 +13,16 @@
 //   filed (the others: another invoice);
 //   a client's order of a stock item, provided, then invoiced from the order;
 //   a run of the desk's monthly recurring invoice (set up at its first run from the desk's last
-//   invoice, dated from January 2026 on).
+//   invoice, dated from January 2026 on);
+//   a quote of the folder's 1,000, each cloned once, into the invoice of its number.
 // Posts take the program's own rules, so their saves wait for each other as the program's do
 // (data::Transaction); the folder's files stay in the page cache.
 //   Desks/n: a round's wall time, from every desk's start together to the last desk's end;
 //     posts_per_s:  the desks' posts together over that time (each desk makes kPosts a round);
 //     saves_per_s:  the saves those posts made (four an invoice, one a receipt, three a payment,
 //                   two a deposit, two a reconciliation, one a price change, one a filing,
-//                   four an order invoiced, two a recurring run and two more at its set-up);
+//                   four an order invoiced, two a recurring run and two more at its set-up, one a
+//                   clone);
 //     refused:      the share of posts that failed (a lock held past the wait, a refusal);
 //     longest_ms:   the longest post of any desk (a post that waited out the 10-s limit shows).
 // The books check runs over the folder afterwards; a fault fails the program. Run:
@@ -54,6 +57,7 @@
 #include "invoicing/RecurInvoiceRules.h"
 #include "orders/ClientOrderRules.h"
 #include "orders/OrderRules.h"
+#include "orders/QuoteClone.h"
 #include "stock/SaleSettingsRules.h"
 #include "support/books_check.h"
 #include "support/data_folder.h"
@@ -67,7 +71,11 @@ constexpr int kClients = 2000;
 constexpr int kInvoices = 100000;  // each with one line, one debtor row and one receipt
 constexpr int kFirstInvoice = 10001;
 constexpr int kItems = 20;  // stock items, each sold on invoices and repriced
-constexpr int kKinds = 9;
+constexpr int kKinds = 10;
+// Quotes to clone, each once: enough for 50 rounds of 4 desks. A clone's invoice takes its quote's
+// number, which must lie below the invoice counter and clear of the folder's invoices.
+constexpr int kQuotes = 50 * 4 * 5;
+constexpr int kFirstQuote = 1;
 constexpr int kPosts = 5 * kKinds;  // a desk's posts in a round: five of each kind
 const banking::RecAccount kAccount{2, QStringLiteral("0305"), QStringLiteral("880012"),
                                    QStringLiteral("2-0305-880012")};
@@ -144,6 +152,35 @@ void makeFolder(const fs::path& dir) {
       items.append();
     }
     items.finish();
+    bench::TableLoader quotes(dir, "CBQuotes"), quoteLines(dir, "QuoteDet");
+    for (int i = 0; i < kQuotes; ++i) {
+      const std::string no = "QUO-" + std::to_string(kFirstQuote + i);
+      const std::string cli = bench::clientCode(1 + i % kClients);
+      quotes.put("COYCODE", dbf::Value(int64_t(2)));
+      quotes.set("CLICODE", cli);
+      quotes.set("QUOTENO", no);
+      quotes.set("CLIENTCOY", cli + "-2");
+      quotes.set("CLIQUOTECO", no + "-" + cli + "-2");
+      quotes.set("QUDESC", "Hot water cylinder");
+      quotes.set("QUDATE", dbf::Date{dbf::julianFromYmd(2027, 3, 1)});
+      quotes.set("CURRTO", dbf::Date{dbf::julianFromYmd(2027, 3, 31)});
+      quotes.put("QUAMOUNT", 115.0);
+      quotes.append();
+      quoteLines.put("COYCODE", dbf::Value(int64_t(2)));
+      quoteLines.set("CLICODE", cli);
+      quoteLines.set("QUOCLICOY", no + "-" + cli + "-2");
+      quoteLines.set("QUONUM", no);
+      quoteLines.put("QUOLINENUM", dbf::Value(int64_t(1)));
+      quoteLines.set("LINEDESC", "Cylinder fitted");
+      quoteLines.put("LINEAMT", 115.0);
+      quoteLines.put("NETAMT", 100.0);
+      quoteLines.put("LINEGST", 15.0);
+      quoteLines.put("LINEUNITS", 1.0);
+      quoteLines.put("UNITCHAR", 100.0);
+      quoteLines.append();
+    }
+    quotes.finish();
+    quoteLines.finish();
     bench::TableLoader control(dir, "StkCntrl");
     control.put("COYCODE", dbf::Value(int64_t(2)));
     control.put("LASTSTKORD", dbf::Value(int64_t(200)));
@@ -250,8 +287,10 @@ int savesOf(int desk, int n) {
       return desk == 0 ? 1 : kInvoiceSaves;
     case 7:
       return 4;  // the order's number, header and line, and its invoice
-    default:
+    case 8:
       return n < kKinds ? 4 : 2;  // the schedule set up at the first run; a number and the run
+    default:
+      return 1;
   }
 }
 
@@ -259,7 +298,11 @@ int savesOf(int desk, int n) {
 // against the desk's last invoice, the reconciliation presents the desk's last deposit.
 class Desk {
  public:
-  Desk(int desk, int round) : desk_(desk), rng_(uint32_t(1000 * round + desk)) {}
+  // `rounds`: the rounds of every benchmark run before this one, so each clones quotes of its own.
+  Desk(int desk, int round, int rounds)
+      : desk_(desk),
+        quote_((rounds * 4 + desk) * (kPosts / kKinds)),
+        rng_(uint32_t(1000 * round + desk)) {}
 
   void post(data::Connection& conn, int n) {
     switch (n % kKinds) {
@@ -293,8 +336,11 @@ class Desk {
       case 7:
         orderInvoice(conn);
         break;
-      default:
+      case 8:
         runRecurring(conn);
+        break;
+      default:
+        cloneQuote(conn, n);
     }
   }
 
@@ -390,6 +436,18 @@ class Desk {
     }
     refuse("recurring run", int(invoicing::runRecurringInvoice(conn, 2, schedule_, kDay).failed));
   }
+  // A quote no desk cloned before, cloned into the invoice of its number.
+  void cloneQuote(data::Connection& conn, int n) const {
+    const int i = (quote_ + n / kKinds) % kQuotes;
+    orders::CloneValues v;
+    v.coyCode = 2;
+    v.quoteNo = QStringLiteral("QUO-") + QString::number(kFirstQuote + i);
+    v.cliCode = QString::fromStdString(bench::clientCode(1 + i % kClients));
+    v.desc = QStringLiteral("Hot water cylinder");
+    v.billingDate = kDay;
+    v.dueDate = invoicing::proposedDueDate(kDay);
+    refuse("quote clone", int(orders::cloneQuote(conn, v).refusal));
+  }
   // Up one round, down the next, so the prices stay near where they began.
   static void reprice(data::Connection& conn, int n) {
     const double percent = (n / kKinds) % 2 == 0 ? 1.0 : -1.0;
@@ -470,6 +528,7 @@ class Desk {
   }
 
   int desk_;
+  int quote_;  // the first of the desk's quotes this round
   uint32_t deposit_ = 0;
   uint32_t schedule_ = 0;
   std::mt19937 rng_;
@@ -478,6 +537,7 @@ class Desk {
 
 void BM_Desks(benchmark::State& state) {
   const int desks = int(state.range(0));
+  static int rounds = 0;  // of every run so far
   int round = 0;
   double posts = 0, saves = 0, refused = 0, seconds = 0, longest = 0;
   for (auto _ : state) {
@@ -486,7 +546,7 @@ void BM_Desks(benchmark::State& state) {
     const auto began = std::chrono::steady_clock::now();
     const auto calls =
         testsupport::runDesks(desks, kPosts, [&](data::Connection& conn, int desk, int n) {
-          byDesk.try_emplace(desk, desk, round).first->second.post(conn, n);
+          byDesk.try_emplace(desk, desk, round, rounds).first->second.post(conn, n);
         });
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -498,6 +558,7 @@ void BM_Desks(benchmark::State& state) {
       refused += c.error.empty() ? 0 : 1;
       longest = std::max(longest, c.ms);
     }
+    ++rounds;
     std::fputs(testsupport::failures(calls).c_str(), stderr);  // why, for the reader
   }
   state.counters["posts_per_s"] = posts / seconds;
