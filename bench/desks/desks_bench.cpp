@@ -1,7 +1,7 @@
 // Several workstations posting into one data folder at once: 1, 2, 3 and 4 processes, each making
 // the same posts in turn into a folder of real size (2,000 clients with their ledgers, 100,000
 // invoices with their lines and debtor rows, 100,000 receipts with their cash-journal lines, 20
-// stock items, 1,000 quotes of one line). Each desk's round cycles through ten kinds, five times
+// stock items, 1,000 quotes of one line). Each desk's round cycles through eleven kinds, five times
 // over:
 //   an invoice to a client of a general line and a line of a stock item (the item's counts saved);
 //   a receipt of part of that invoice;
@@ -14,7 +14,8 @@
 //   a client's order of a stock item, provided, then invoiced from the order;
 //   a run of the desk's monthly recurring invoice (set up at its first run from the desk's last
 //   invoice, dated from January 2026 on);
-//   a quote of the folder's 1,000, each cloned once, into the invoice of its number.
+//   a quote of the folder's 1,000, each cloned once, into the invoice of its number;
+//   a stock order to the supplier for one item, received whole and completed.
 // Posts take the program's own rules, so their saves wait for each other as the program's do
 // (data::Transaction); the folder's files stay in the page cache.
 //   Desks/n: a round's wall time, from every desk's start together to the last desk's end;
@@ -71,7 +72,7 @@ constexpr int kClients = 2000;
 constexpr int kInvoices = 100000;  // each with one line, one debtor row and one receipt
 constexpr int kFirstInvoice = 10001;
 constexpr int kItems = 20;  // stock items, each sold on invoices and repriced
-constexpr int kKinds = 10;
+constexpr int kKinds = 11;
 // Quotes to clone, each once: enough for 50 rounds of 4 desks. A clone's invoice takes its quote's
 // number, which must lie below the invoice counter and clear of the folder's invoices.
 constexpr int kQuotes = 50 * 4 * 5;
@@ -146,6 +147,7 @@ void makeFolder(const fs::path& dir) {
       items.set("MATCODECOY", itemCode(k) + "-2");
       items.put("MATACTIVE", dbf::Value(int64_t(1)));
       items.set("MATDESC", "Copper pipe");
+      items.set("SUPPCODE", "HARDCO");  // a stock order takes only its supplier's items
       items.put("MATBUY", 6.0);
       items.put("MATPRICE", 10.0);
       items.put("NOITEMS", 1000000.0);
@@ -289,8 +291,10 @@ int savesOf(int desk, int n) {
       return 4;  // the order's number, header and line, and its invoice
     case 8:
       return n < kKinds ? 4 : 2;  // the schedule set up at the first run; a number and the run
-    default:
+    case 9:
       return 1;
+    default:
+      return 4;  // the order's number, header and line, and its completion
   }
 }
 
@@ -339,8 +343,11 @@ class Desk {
       case 8:
         runRecurring(conn);
         break;
-      default:
+      case 9:
         cloneQuote(conn, n);
+        break;
+      default:
+        receiveStock(conn);
     }
   }
 
@@ -447,6 +454,29 @@ class Desk {
     v.billingDate = kDay;
     v.dueDate = invoicing::proposedDueDate(kDay);
     refuse("quote clone", int(orders::cloneQuote(conn, v).refusal));
+  }
+  // A stock order to the supplier for one item, the whole of it arrived and the order completed.
+  void receiveStock(data::Connection& conn) {
+    const std::optional<qint64> number = orders::takeOrderNumber(conn, 2);
+    if (!number) throw std::runtime_error("no order number");
+    orders::OrderHeader h;
+    h.coyCode = 2;
+    h.orderNo = QString::number(*number);
+    h.suppCode = QStringLiteral("HARDCO");
+    h.desc = QStringLiteral("Pipe restock");
+    h.orderDate = kDay;
+    const orders::HeaderOutcome header = orders::saveOrderHeader(conn, h);
+    refuse("stock order", int(header.refusal));
+    orders::OrderLineValues line;
+    line.headerRecno = header.recno;
+    line.stockCode = QString::fromStdString(itemCode(1 + int(rng_() % kItems)));
+    line.desc = QStringLiteral("Copper pipe");
+    line.ordered = line.providedNow = 10;
+    line.buyPrice = 6.0;
+    line.gstRate = 15.0;
+    line.total = orders::orderLineTotal(line.ordered, line.buyPrice, line.gstRate, false);
+    refuse("stock order line", int(orders::saveOrderLine(conn, 2, line).refusal));
+    refuse("stock order received", int(orders::completeOrder(conn, 2, header.recno).refusal));
   }
   // Up one round, down the next, so the prices stay near where they began.
   static void reprice(data::Connection& conn, int n) {
