@@ -23,7 +23,7 @@
 //     saves_per_s:  the saves those posts made (four an invoice, one a receipt, three a payment,
 //                   two a deposit, two a reconciliation, one a price change, one a filing,
 //                   four an order invoiced, two a recurring run and two more at its set-up, one a
-//                   clone);
+//                   clone, four a stock order received);
 //     refused:      the share of posts that failed (a lock held past the wait, a refusal);
 //     longest_ms:   the longest post of any desk (a post that waited out the 10-s limit shows).
 // The books check runs over the folder afterwards; a fault fails the program. Run:
