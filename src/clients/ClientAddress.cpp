@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "data/query.h"
+#include "data/tables/Cliwip.h"
+
 namespace clients {
 
 QString documentAddressSql(const QString& alias) {
@@ -23,6 +26,22 @@ std::array<QString, 3> documentAddress(const std::array<QString, 3>& post,
   for (const QString& line : post)
     if (!line.trimmed().isEmpty()) return post;
   return street;
+}
+
+QStringList documentAddressLines(data::Connection& conn, const QString& clientCoy) {
+  namespace Cliwip = data::tables::Cliwip;
+  data::Query wip(conn);
+  wip.setSql({QStringLiteral("SELECT ") + documentAddressSql() +
+                  QStringLiteral(", POSTZONE FROM CLIWIP"),
+              QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
+  wip.setString(QStringLiteral("sClientCoy"), clientCoy);
+  wip.open();
+  QStringList address;
+  if (!wip.isEmpty())
+    for (const data::Field& f :
+         {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE})
+      address << wip.asString(f).trimmed();
+  return address;
 }
 
 }  // namespace clients

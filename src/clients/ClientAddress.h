@@ -6,7 +6,12 @@
 // Stored rows are not changed.
 
 #include <QString>
+#include <QStringList>
 #include <array>
+
+namespace data {
+class Connection;
+}
 
 namespace clients {
 
@@ -18,5 +23,9 @@ namespace clients {
 // The lines of the document address of postal lines `post` and physical lines `street`.
 [[nodiscard]] std::array<QString, 3> documentAddress(const std::array<QString, 3>& post,
                                                      const std::array<QString, 3>& street);
+
+// The document address of client `clientCoy` (its `CLIENTCOY` key) as a window's address box shows
+// it: the three lines and the post code of its first `Cliwip` row, trimmed; empty without a row.
+[[nodiscard]] QStringList documentAddressLines(data::Connection& conn, const QString& clientCoy);
 
 }  // namespace clients

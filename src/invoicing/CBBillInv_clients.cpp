@@ -167,19 +167,9 @@ void TBillingForm::showClient() {
   clientText_ =
       any ? cliCode_ + u' ' + ClientsQu_.asString(Clients::FULLNAME).trimmed() : QString();
   Label16_->setText(clientText_);
-  QStringList address;
-  if (any && opened(Cliwip::kTable)) {
-    data::Query wip(conn_);
-    wip.setSql({QStringLiteral("SELECT ") + clients::documentAddressSql() +
-                    QStringLiteral(", POSTZONE FROM CLIWIP"),
-                QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
-    wip.setString(QStringLiteral("sClientCoy"), clientCoy_);
-    wip.open();
-    if (!wip.isEmpty())
-      for (const data::Field& f :
-           {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE})
-        address << wip.asString(f).trimmed();
-  }
+  const QStringList address = any && opened(Cliwip::kTable)
+                                  ? clients::documentAddressLines(conn_, clientCoy_)
+                                  : QStringList();
   Memo1_->setPlainText(address.join(u'\n'));
   openInvoices();
 }

@@ -233,19 +233,8 @@ void TQuickQuoteForm::showClient() {
   clientCoy_ = any ? ClientsQu_.asString(Clients::CLIENTCOY).trimmed() : QString();
   ClientLabel_->setText(any ? cliCode_ + u' ' + ClientsQu_.asString(Clients::FULLNAME).trimmed()
                             : QString());
-  QStringList address;
-  if (any) {
-    data::Query wip(conn_);
-    wip.setSql({QStringLiteral("SELECT ") + clients::documentAddressSql() +
-                    QStringLiteral(", POSTZONE FROM CLIWIP"),
-                QStringLiteral("WHERE CLIENTCOY = :sClientCoy ORDER BY RECNO LIMIT 1")});
-    wip.setString(QStringLiteral("sClientCoy"), clientCoy_);
-    wip.open();
-    if (!wip.isEmpty())
-      for (const data::Field& f :
-           {Cliwip::POSTADDR1, Cliwip::POSTADDR2, Cliwip::POSTADDR3, Cliwip::POSTZONE})
-        address << wip.asString(f).trimmed();
-  }
+  const QStringList address =
+      any ? clients::documentAddressLines(conn_, clientCoy_) : QStringList();
   AddressMemo_->setPlainText(address.join(u'\n'));
   openQuotes();
   buttons_->showRecord();
