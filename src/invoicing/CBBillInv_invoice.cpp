@@ -30,7 +30,6 @@
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Clients.h"
 #include "data/tables/Cliledg.h"
-#include "data/tables/Cliwip.h"
 #include "data/tables/Contacts.h"
 #include "data/tables/Debtors.h"
 #include "data/tables/InvDetail.h"
@@ -80,7 +79,6 @@ namespace CBInvCon = data::tables::CBInvCon;
 namespace CBInvoice = data::tables::CBInvoice;
 namespace Clients = data::tables::Clients;
 namespace Cliledg = data::tables::Cliledg;
-namespace Cliwip = data::tables::Cliwip;
 namespace Contacts = data::tables::Contacts;
 namespace Debtors = data::tables::Debtors;
 namespace InvDetail = data::tables::InvDetail;

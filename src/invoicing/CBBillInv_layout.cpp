@@ -25,20 +25,13 @@
 #include "data/tables/CBAccDet.h"
 #include "data/tables/CBCntrl.h"
 #include "data/tables/CBCoy.h"
-#include "data/tables/CBInvCon.h"
 #include "data/tables/CBInvoice.h"
 #include "data/tables/Clients.h"
-#include "data/tables/Cliledg.h"
-#include "data/tables/Cliwip.h"
-#include "data/tables/Contacts.h"
-#include "data/tables/Debtors.h"
-#include "data/tables/InvDetail.h"
 #include "data/tables/KNGlobal.h"
 #include "data/tables/Materials.h"
 #include "data/tables/Matledg.h"
 #include "data/tables/PLTLedger.h"
 #include "data/tables/Tsledger.h"
-#include "data/tables/cliJobs.h"
 #include "debtors/CBAgeDebt.h"
 #include "debtors/CBAgeLst.h"
 #include "debtors/DebtsMain.h"
@@ -75,15 +68,8 @@
 
 namespace invoicing {
 
-namespace CBInvCon = data::tables::CBInvCon;
 namespace CBInvoice = data::tables::CBInvoice;
 namespace Clients = data::tables::Clients;
-namespace Cliledg = data::tables::Cliledg;
-namespace Cliwip = data::tables::Cliwip;
-namespace Contacts = data::tables::Contacts;
-namespace Debtors = data::tables::Debtors;
-namespace InvDetail = data::tables::InvDetail;
-namespace cliJobs = data::tables::cliJobs;
 
 namespace {
 
